@@ -64,6 +64,11 @@ int16_t memberEncrypted;
 uint32_t keys[3];
 int16_t outputHandle;
 
+uint32_t expectedCrc;
+int16_t crcKnown;
+uint32_t outputCrc;
+int16_t outputFailed;
+
 void ResetGlobalState()
 {
     hInst = 0;
@@ -127,4 +132,9 @@ void ResetGlobalState()
     memberEncrypted = 0;
     memset(keys, 0, sizeof keys);
     outputHandle = 0;
+
+    expectedCrc = 0;
+    crcKnown = 0;
+    outputCrc = 0;
+    outputFailed = 0;
 }
