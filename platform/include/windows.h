@@ -566,6 +566,12 @@ HWND SetCapture(HWND hwnd);
 void ReleaseCapture(void);
 HWND GetCapture(void);
 
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
+void ShowScrollBar(HWND hwnd, int bar, BOOL show);
+
 // ---------------------------------------------------------------------------------------------
 // USER: messages and the queue
 

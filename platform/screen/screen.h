@@ -1,0 +1,55 @@
+// A screen shows the framebuffer and delivers the user's input. Two kinds exist: a window on the
+// host's desktop (SDL2) and an in-memory one for tests and unattended runs. Neither knows
+// anything of windows, messages or drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/bitmap.h"
+
+namespace platform {
+
+struct InputEvent {
+    enum class Kind { None, KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, Quit };
+    Kind kind = Kind::None;
+    int key = 0;           // KeyDown/KeyUp: a Windows virtual-key code (VK_*)
+    bool shift = false;    // modifier state with the event
+    bool control = false;
+    bool alt = false;
+    unsigned char character = 0;  // Text: one character in code page 1252
+    gfx::Point position;   // mouse events: framebuffer coordinates
+    int button = 0;        // MouseDown/MouseUp: 1 left, 2 right
+    int clicks = 1;        // MouseDown: 2 for a double click
+    int wheel = 0;         // Wheel: notches, positive away from the user
+};
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+
+    // The framebuffer the window manager composes into.
+    virtual gfx::Bitmap& framebuffer() = 0;
+    // Shows the framebuffer's changed area. May be called very often; a backend presents at
+    // most 60 times a second and always presents the latest state eventually (see flush).
+    virtual void present(const gfx::Rect& changed) = 0;
+    // Presents anything still pending at once.
+    virtual void flush() = 0;
+    // The next input event if one is waiting; never blocks.
+    virtual bool poll_event(InputEvent& event) = 0;
+    // Waits up to timeout_ms for input (0: do not wait); true when an event is waiting.
+    virtual bool wait_event(int timeout_ms) = 0;
+    // Feeds an event as if the user had made it (the scripted responder uses this).
+    virtual void inject(const InputEvent& event) = 0;
+};
+
+// An in-memory screen: presents nothing, input only through inject().
+std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
+
+// A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
+// null (and a reason in error) when no display can be opened. Defined in the SDL2 library
+// (sfx_screen_sdl), which only the programs that show a real window link.
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
+
+}  // namespace platform

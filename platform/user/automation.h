@@ -1,0 +1,31 @@
+// What the scripted responder (and tests) may see and do beyond the Windows interface.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/screen/screen.h"
+
+namespace platform::user {
+
+// Starts the window manager on a screen (headless or SDL). Must be called before any window is
+// made; tests call it with a small headless screen. A second call replaces the screen and
+// destroys every window.
+void StartWindowing(std::unique_ptr<Screen> screen);
+Screen& CurrentScreen();
+// Composes every visible window into the framebuffer now (headless screens compose only on
+// demand) and returns it.
+const gfx::Bitmap& ComposeScreen();
+
+// Called whenever GetMessage or PeekMessage finds the queue empty (before GetMessage would
+// wait). It must return quickly; it may inject input or send messages.
+void SetIdleHook(std::function<void()> hook);
+
+// Texts drawn with TextOut into the window (its client area, its children excluded) that are
+// still visible: text whose area was painted over or erased since is dropped.
+std::vector<std::string> DrawnTexts(HWND hwnd);
+
+}  // namespace platform::user
