@@ -1,0 +1,65 @@
+// Folder creation along a path. MakeDir fails for folders that exist; that is ignored here.
+#include "fs/folders.h"
+
+#include <direct.h>
+#include <string.h>
+
+#include "fs/long_names.h"
+
+namespace {
+
+constexpr size_t kDriveRootLength = 3;  // "C:\": CreatePathDirs looks behind it
+constexpr size_t kMinFolderLength = 4;  // shorter paths are a drive or a root
+constexpr int kFolderSize = 260;        // folder part and parent path
+
+/* The parent of path: its drive followed by its folder part, less one trailing separator.
+   The folder part of the run-time's split ends in the last backslash or slash, and one of
+   either is dropped, so the parent is always shorter than path and the recursion in
+   CreateParentDirs ends. */
+void FormParent(const char* path, char* parent) {
+    char whole[kFolderSize];  // path, cut to 259 characters so that its parts fit
+    size_t n = 0;
+    while (n + 1 < kFolderSize && path[n] != '\0') {
+        whole[n] = path[n];
+        ++n;
+    }
+    whole[n] = '\0';
+
+    char drive[_MAX_DRIVE];    // "C:" or empty
+    char folder[kFolderSize];  // "\DIR\SUB\" or empty
+    _splitpath(whole, drive, folder, nullptr, nullptr);
+
+    size_t used = 0;
+    for (const char* c = drive; *c != '\0' && used + 1 < kFolderSize; ++c) parent[used++] = *c;
+    for (const char* c = folder; *c != '\0' && used + 1 < kFolderSize; ++c) parent[used++] = *c;
+    if (used > 0 && (parent[used - 1] == '\\' || parent[used - 1] == '/')) --used;
+    parent[used] = '\0';
+}
+
+}  // namespace
+
+void CreatePathDirs(char* path) {
+    if (strlen(path) < kDriveRootLength) return;
+    for (char* separator = strchr(path + kDriveRootLength, '\\'); separator != nullptr;
+         separator = strchr(separator + 1, '\\')) {
+        *separator = '\0';
+        MakeDir(path);
+        *separator = '\\';
+    }
+}
+
+void CreateParentDirs(const char* path) {
+    if (strlen(path) < kMinFolderLength) return;
+    char parent[kFolderSize];  // drive and folder part of path
+    FormParent(path, parent);
+    CreateParentDirs(parent);
+    MakeDir(path);
+}
+
+int EnsureFolder(const char* path) {
+    if (strlen(path) < kMinFolderLength) return 0;
+    char parent[kFolderSize];  // drive and folder part of path
+    FormParent(path, parent);
+    CreateParentDirs(parent);
+    return MakeDir(path) >= 0 ? 1 : 0;
+}

@@ -1,0 +1,97 @@
+// The long-file-name services and their run-time counterparts.
+//
+// Register use (interrupt 21h):
+//   7139h make directory    DS:DX path
+//   7141h delete file       DS:DX path, CL 25h / CH 0 attribute masks, SI 0 (no wildcards, so
+//                           the masks do not apply)
+//   7160h get short name    DS:SI path, ES:DI out (at least 80 bytes), CX 0001h
+// Each call starts from cleared register and segment records, so no register carries a stale
+// value into the service.
+#include "fs/long_names.h"
+
+#include <direct.h>
+#include <io.h>
+#include <string.h>
+
+#include "fs/path_map.h"
+#include "startup/globals.h"
+
+namespace {
+
+constexpr uint16_t kMakeDirectory = 0x7139;
+constexpr uint16_t kDeleteFile = 0x7141;
+constexpr uint16_t kShortPathName = 0x7160;
+constexpr uint8_t kDeleteAttributes = 0x25;  // archive, system, hidden, read-only
+constexpr uint16_t kGetShortPath = 0x0001;   // CL 1: short path name, CH 0
+constexpr int kMappedSize = 300;             // MapPathName's output for a path of up to 299
+constexpr int kMinShortNameSize = 80;        // room the short-name service may fill
+
+void ClearRecords(union _REGS* registers, struct _SREGS* segments) {
+    memset(registers, 0, sizeof *registers);
+    memset(segments, 0, sizeof *segments);
+}
+
+}  // namespace
+
+int LongNameCall(uint16_t function, union _REGS* registers, struct _SREGS* segments) {
+    registers->x.ax = function;
+    _intdosx(registers, registers, segments);
+    return registers->x.cflag;
+}
+
+int MakeDir(const char* path) {
+    if (longNames) {
+        union _REGS registers;
+        struct _SREGS segments;
+        ClearRecords(&registers, &segments);
+        segments.ds = _FP_SEG(path);
+        registers.x.dx = _FP_OFF(path);
+        return LongNameCall(kMakeDirectory, &registers, &segments) ? -1 : 0;
+    }
+    char mapped[kMappedSize];  // the 8.3 form of path
+    MapPathName(path, mapped);
+    return _mkdir(mapped);
+}
+
+int RemoveFile(const char* path) {
+    if (longNames) {
+        union _REGS registers;
+        struct _SREGS segments;
+        ClearRecords(&registers, &segments);
+        segments.ds = _FP_SEG(path);
+        registers.x.dx = _FP_OFF(path);
+        registers.h.cl = kDeleteAttributes;
+        registers.h.ch = 0;
+        registers.x.si = 0;
+        return LongNameCall(kDeleteFile, &registers, &segments) ? -1 : 0;
+    }
+    char mapped[kMappedSize];  // the 8.3 form of path
+    MapPathName(path, mapped);
+    return _unlink(mapped);
+}
+
+int GetShortName(const char* path, char* out, int size) {
+    if (longNames) {
+        union _REGS registers;
+        struct _SREGS segments;
+        ClearRecords(&registers, &segments);
+        if (size < kMinShortNameSize) return 0;
+        out[0] = '\0';
+        segments.ds = _FP_SEG(path);
+        registers.x.si = _FP_OFF(path);
+        segments.es = _FP_SEG(out);
+        registers.x.di = _FP_OFF(out);
+        registers.x.cx = kGetShortPath;
+        if (LongNameCall(kShortPathName, &registers, &segments)) return 0;
+        const void* end = memchr(out, '\0', static_cast<size_t>(size));
+        return end != nullptr ? static_cast<int>(static_cast<const char*>(end) - out) : size;
+    }
+    if (size < 1) return 0;
+    size_t n = 0;
+    while (n + 1 < static_cast<size_t>(size) && path[n] != '\0') {
+        out[n] = path[n];
+        ++n;
+    }
+    out[n] = '\0';
+    return static_cast<int>(n);
+}
