@@ -1,0 +1,156 @@
+// CRC-32 over blocks of output data.
+//
+// Two ways, chosen once at run time:
+//   - carry-less multiplication (PCLMULQDQ) on x86-64 processors that have it: the data is
+//     folded 64 bytes a step into four 128-bit remainders, which are folded into one and
+//     finished with one step of the table method;
+//   - elsewhere, the table method sliced 16 bytes a step.
+// Both give exactly the CRC-32 of zlib's crc32() and chain the same way.
+#include "decode/crc32.h"
+
+#include <string.h>
+
+#include <array>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SFX_CRC32_CLMUL 1
+#endif
+
+namespace {
+
+constexpr uint32_t kPolynomial = 0xEDB88320;  // x^32 + x^26 + ... + 1, bit-reflected, x^32 left out
+constexpr int kSlices = 16;                   // bytes taken per step of the table method
+
+/* Table k holds the CRC register change of a byte followed by k zero bytes, so that 16 bytes
+   are taken in one step: byte i of the step goes through table 15 - i. */
+constexpr std::array<std::array<uint32_t, 256>, kSlices> MakeSliceTables() {
+    std::array<std::array<uint32_t, 256>, kSlices> tables{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
+        tables[0][n] = c;
+    }
+    for (int k = 1; k < kSlices; ++k) {
+        for (uint32_t n = 0; n < 256; ++n) {
+            const uint32_t prev = tables[k - 1][n];
+            tables[k][n] = (prev >> 8) ^ tables[0][prev & 0xFF];
+        }
+    }
+    return tables;
+}
+
+constexpr auto kSliceTables = MakeSliceTables();
+static_assert(kSliceTables[0][1] == 0x77073096, "CRC-32 table entry 1");
+static_assert(kSliceTables[0][255] == 0x2D02EF8D, "CRC-32 table entry 255");
+
+uint32_t Load32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+/* The CRC register (no inversions) run over count bytes with the table method. */
+uint32_t SlicedRegister(uint32_t reg, const uint8_t* data, size_t count) {
+    const auto& t = kSliceTables;
+    while (count >= kSlices) {
+        const uint32_t a = reg ^ Load32(data);
+        const uint32_t b = Load32(data + 4);
+        const uint32_t c = Load32(data + 8);
+        const uint32_t d = Load32(data + 12);
+        reg = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+              t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+              t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+              t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
+        data += kSlices;
+        count -= kSlices;
+    }
+    while (count-- > 0) reg = (reg >> 8) ^ t[0][(reg ^ *data++) & 0xFF];
+    return reg;
+}
+
+#ifdef SFX_CRC32_CLMUL
+
+/* Math notes for the folding.
+   A 128-bit lane loaded little-endian holds 128 message bits with the first bit in bit 0; read
+   as a polynomial, bit i is the coefficient of x^(127 - i) (the first bit has the highest
+   degree). Its low 64 bits are the high-degree half. In this bit order the carry-less product
+   of two 64-bit halves a and b, read as a 128-bit lane, is x * a(x) * b(x): one degree more
+   than the product, which the constants below take into account.
+   Moving a remainder X = H * x^64 + L forward over F message bits, X * x^F, is then
+   H * (x^(63 + F) mod P) * x  +  L * (x^(F - 1) mod P) * x, two products whose sum is
+   again 128 bits wide and is added to the lane F bits further on.
+   A remainder of degree below 128 at the very end of the data stands for the whole message
+   as far as the CRC goes, so it is finished as 16 message bytes with the table method. */
+
+/* x^n mod P as a 64-bit operand in the lane's bit order: coefficient of x^d in bit 63 - d. */
+constexpr uint64_t PowerOfX(int n) {
+    uint32_t v = 0x80000000u;  // x^0 in the 32-bit reflected order (x^d in bit 31 - d)
+    for (int i = 0; i < n; ++i) v = (v & 1) ? (v >> 1) ^ kPolynomial : v >> 1;
+    return static_cast<uint64_t>(v) << 32;
+}
+
+constexpr uint64_t kFold512High = PowerOfX(63 + 512);  // four lanes further on
+constexpr uint64_t kFold512Low = PowerOfX(512 - 1);
+constexpr uint64_t kFold128High = PowerOfX(63 + 128);  // the next lane
+constexpr uint64_t kFold128Low = PowerOfX(128 - 1);
+
+__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+    const __m128i high = _mm_clmulepi64_si128(x, k, 0x00);  // low half of x times k's low half
+    const __m128i low = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+__attribute__((target("pclmul,sse2"))) uint32_t FoldedRegister(uint32_t reg, const uint8_t* data,
+                                                                size_t count) {
+    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(kFold512Low),
+                                        static_cast<long long>(kFold512High));
+    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128Low),
+                                        static_cast<long long>(kFold128High));
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+
+    // The register joins the first four message bytes, as in the table method.
+    __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(reg)));
+    __m128i x1 = load(data + 16);
+    __m128i x2 = load(data + 32);
+    __m128i x3 = load(data + 48);
+    data += 64;
+    count -= 64;
+    while (count >= 64) {
+        x0 = Fold(x0, k512, load(data));
+        x1 = Fold(x1, k512, load(data + 16));
+        x2 = Fold(x2, k512, load(data + 32));
+        x3 = Fold(x3, k512, load(data + 48));
+        data += 64;
+        count -= 64;
+    }
+    x1 = Fold(x0, k128, x1);
+    x2 = Fold(x1, k128, x2);
+    x3 = Fold(x2, k128, x3);
+    while (count >= 16) {
+        x3 = Fold(x3, k128, load(data));
+        data += 16;
+        count -= 16;
+    }
+    uint8_t lane[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), x3);
+    reg = SlicedRegister(0, lane, sizeof lane);
+    return SlicedRegister(reg, data, count);
+}
+
+bool HasClmul() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+uint32_t Crc32Block(uint32_t crc, const uint8_t* data, size_t count) {
+    uint32_t reg = ~crc;
+#ifdef SFX_CRC32_CLMUL
+    if (count >= 64 && HasClmul()) return ~FoldedRegister(reg, data, count);
+#endif
+    reg = SlicedRegister(reg, data, count);
+    return ~reg;
+}
