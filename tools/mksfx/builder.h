@@ -1,0 +1,129 @@
+// mksfx: builds self-extracting archives for the 16-bit extractor, and reads them back.
+//
+// An archive is one executable file or a set of volume files:
+//
+//   first volume    0x0000  program image (MS-DOS header, declared header size 512 bytes)
+//                   0x01E0  volume number 1 (16-bit LE), 0x01E2 more-volumes byte
+//                           ...zero fill up to 0xA500
+//                   0xA500  settings block: confirm-overwrite byte, spanned byte, then the texts
+//                           default folder, run-after file, title, intro (CP1252, each ending in 0)
+//                           ZIP data, all offsets counted from the start of the file
+//   continuation    0x0000  minimal MS-DOS header, volume number at 0x1E0, more-volumes byte at
+//   volume                  0x1E2, zero fill, at 8752 the carried size (compressed size of the
+//                           member whose data runs on into this volume, else 0), data from 8756
+//
+// Every function returns true on success; on failure it returns false, sets *error to a one-line
+// reason and leaves no output file behind (outputs are written under temporary names and renamed
+// at the end).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace mksfx {
+
+// The settings the extractor reads from the block at 0xA500. Texts are UTF-8 here and stored in
+// code page 1252. Line breaks in `intro` (LF, CR or CR LF) are stored as CR LF.
+struct Settings {
+    bool confirmOverwrite = false;
+    std::string defaultFolder;  // at most 259 characters
+    std::string runAfter;       // at most 299 characters
+    std::string title;          // at most 79 characters
+    std::string intro;          // at most 999 characters (after line-break conversion)
+};
+
+struct Member {
+    std::string name;  // UTF-8, '/' separators, folders end in '/' (added when missing); stored in CP850
+    std::vector<uint8_t> data;
+    bool folder = false;
+    uint16_t dosTime = 0, dosDate = 0;  // MS-DOS format, local time
+    // MS-DOS attributes: 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 folder, 0x20 archive.
+    // A folder member is always written with 0x10 set and 0x20 cleared.
+    uint8_t attributes = 0x20;
+    int method = -1;  // -1: chosen by level (stored when deflate does not shrink); 0 stored; 8 deflate
+};
+
+struct Options {
+    Settings settings;
+    std::string password;       // empty: no encryption; else every file member (UTF-8, stored as CP1252)
+    int level = 6;              // 0 stores everything; 1..9 deflate level
+    uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
+    std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
+    bool quiet = true;          // false: progress and warnings on stderr
+    // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
+    // paths, "..", backslashes, control characters). The code page conversion still applies.
+    bool allowUnsafeNames = false;
+};
+
+// Packs the members in the given order.
+bool BuildFromMembers(const Options& options, const std::string& outputPath,
+                      const std::vector<Member>& members, std::string* error,
+                      std::vector<std::string>* volumes = nullptr);
+
+// Packs files and folders (recursively). Member names are relative to each input's parent.
+bool BuildFromPaths(const Options& options, const std::string& outputPath,
+                    const std::vector<std::string>& inputPaths, std::string* error,
+                    std::vector<std::string>* volumes = nullptr);
+
+// Takes an existing ZIP archive. A single-file output copies its local headers and data verbatim
+// and rewrites the offsets; a spanned output gives every member a new local header and copies its
+// stored bytes. options.password must be empty; options.level is not used. ZIP64, multi-disk
+// input, methods other than 0 and 8, strong encryption and encrypted members with data
+// descriptors are refused.
+bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
+                  std::string* error, std::vector<std::string>* volumes = nullptr);
+
+// One member as found in an archive.
+struct ParsedMember {
+    std::string name;     // UTF-8, converted from CP850
+    std::string rawName;  // the stored bytes
+    uint16_t versionMadeBy = 0, versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
+    uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
+    uint32_t externalAttributes = 0;  // central directory (0 when walked in a spanned archive)
+    uint8_t attributes = 0;           // spanned: high byte of the flag word; else external & 0xFF
+    bool encrypted = false, folder = false;
+    uint16_t volume = 1;              // volume holding the local header
+    uint32_t localHeaderOffset = 0;   // within that volume
+    std::vector<uint8_t> data;        // decrypted and decompressed, when asked for
+};
+
+struct VolumeInfo {
+    std::string path;
+    uint16_t number = 0;       // the word at 0x1E0
+    uint8_t moreVolumes = 0;   // the byte at 0x1E2
+    uint32_t carriedSize = 0;  // continuation volumes: the word at 8752
+    uint64_t size = 0;
+};
+
+struct ArchiveContents {
+    uint8_t confirmOverwriteByte = 0, spannedByte = 0;
+    Settings settings;
+    uint32_t zipDataOffset = 0;  // first byte behind the settings block
+    std::vector<VolumeInfo> volumes;
+    std::vector<ParsedMember> members;
+};
+
+struct ParseOptions {
+    bool readData = true;  // decrypt, decompress and CRC-check every member
+    std::string password;  // for encrypted members (UTF-8, used as CP1252)
+};
+
+// Reads a single-file archive through its central directory, or a spanned one by walking its
+// local headers across the volumes found beside it; checks the layout as the extractor needs it.
+bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveContents* contents,
+                  std::string* error);
+
+// ParseArchive reduced to the members as they would be given to BuildFromMembers.
+bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,
+                 const std::string& password = {});
+
+// Prints the settings and the member table of an archive.
+bool ListArchive(const std::string& path, std::ostream& out, std::string* error);
+
+// "1440k", "1.44m", "1474560": k = 1024 bytes, m = 1000k (so 1.44m = 1440k = 1474560, as
+// floppy disks are labelled). The result must be a whole number of bytes.
+bool ParseSize(const std::string& text, uint64_t* bytes, std::string* error);
+
+}  // namespace mksfx

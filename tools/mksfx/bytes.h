@@ -1,0 +1,51 @@
+// Little-endian field access for the ZIP and executable records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace mksfx {
+
+using Bytes = std::vector<uint8_t>;
+using ByteView = std::span<const uint8_t>;
+
+inline void PutU16(Bytes& out, uint16_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+inline void PutU32(Bytes& out, uint32_t value) {
+    PutU16(out, static_cast<uint16_t>(value));
+    PutU16(out, static_cast<uint16_t>(value >> 16));
+}
+
+inline void PutText(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+inline void SetU16(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline void SetU32(uint8_t* at, uint32_t value) {
+    SetU16(at, static_cast<uint16_t>(value));
+    SetU16(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+inline uint16_t GetU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+inline uint32_t GetU32(const uint8_t* at) {
+    return static_cast<uint32_t>(GetU16(at)) | (static_cast<uint32_t>(GetU16(at + 2)) << 16);
+}
+
+// True when the four bytes 'P','K',3,4 of a local file header start anywhere in `bytes`.
+inline bool ContainsLocalHeaderSignature(ByteView bytes) {
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+        if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 3 && bytes[i + 3] == 4) return true;
+    }
+    return false;
+}
+
+}  // namespace mksfx

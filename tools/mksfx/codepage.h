@@ -1,0 +1,19 @@
+// Conversions between UTF-8 and the two single-byte code pages the extractor uses: CP850 (the
+// OEM set, for member names) and Windows-1252 (the user interface, for the settings texts).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mksfx {
+
+enum class CodePage { kCp850, kCp1252 };
+
+// Converts UTF-8 into the code page. On failure returns false and sets *bad to the first
+// character that has no form there (as UTF-8), or to "invalid UTF-8".
+bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::string* bad);
+
+// Converts code page bytes to UTF-8; the five unassigned CP1252 bytes become U+FFFD.
+std::string ToUtf8(std::string_view bytes, CodePage page);
+
+}  // namespace mksfx

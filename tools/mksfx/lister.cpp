@@ -1,0 +1,97 @@
+// ListArchive: the settings and the member table of an archive.
+#include <cstdarg>
+#include <cstdio>
+#include <ostream>
+
+#include "builder.h"
+#include "zip_records.h"
+
+namespace mksfx {
+namespace {
+
+std::string Row(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Row(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+std::string AttributeLetters(uint8_t attributes) {
+    std::string letters;
+    letters += (attributes & 0x01) ? 'R' : '-';
+    letters += (attributes & 0x02) ? 'H' : '-';
+    letters += (attributes & 0x04) ? 'S' : '-';
+    letters += (attributes & 0x10) ? 'D' : '-';
+    letters += (attributes & 0x20) ? 'A' : '-';
+    return letters;
+}
+
+std::string MethodName(uint16_t method) {
+    if (method == kMethodStored) return "stored";
+    if (method == kMethodDeflate) return "deflate";
+    return "method" + std::to_string(method);
+}
+
+void PrintIntro(std::ostream& out, const std::string& intro) {
+    out << "Intro:";
+    if (intro.empty()) {
+        out << "\n";
+        return;
+    }
+    out << "\n";
+    size_t start = 0;
+    while (true) {
+        const size_t end = intro.find("\r\n", start);
+        out << "  | " << intro.substr(start, end - start) << "\n";
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+}
+
+}  // namespace
+
+bool ListArchive(const std::string& path, std::ostream& out, std::string* error) {
+    ParseOptions options;
+    options.readData = false;
+    ArchiveContents contents;
+    if (!ParseArchive(path, options, &contents, error)) return false;
+    const bool spanned = contents.spannedByte != 0;
+    out << "Archive:            " << path << "\n";
+    out << "Confirm overwrite:  " << (contents.confirmOverwriteByte ? "yes" : "no") << "\n";
+    out << "Spanned:            " << (spanned ? "yes" : "no") << "\n";
+    out << "Default folder:     " << contents.settings.defaultFolder << "\n";
+    out << "Run after:          " << contents.settings.runAfter << "\n";
+    out << "Title:              " << contents.settings.title << "\n";
+    PrintIntro(out, contents.settings.intro);
+    if (spanned) {
+        out << "Volumes:            " << contents.volumes.size() << "\n";
+        for (const VolumeInfo& volume : contents.volumes) {
+            out << Row("  %5u  more=%u  carried=%-10u %10llu bytes  ", volume.number, volume.moreVolumes,
+                       volume.carriedSize, static_cast<unsigned long long>(volume.size))
+                << volume.path << "\n";
+        }
+    }
+    out << "\n";
+    out << "    Length  Compressed  Method   Encrypted  Attr   Date        Time      Name\n";
+    out << "----------  ----------  -------  ---------  -----  ----------  --------  ----\n";
+    uint64_t length = 0, compressed = 0;
+    for (const ParsedMember& m : contents.members) {
+        out << Row("%10u  %10u  %-7s  %-9s  %s  %04u-%02u-%02u  %02u:%02u:%02u  ", m.uncompressedSize,
+                   m.compressedSize, MethodName(m.method).c_str(), m.encrypted ? "yes" : "no",
+                   AttributeLetters(m.attributes).c_str(), (m.dosDate >> 9) + 1980u, (m.dosDate >> 5) & 15u,
+                   m.dosDate & 31u, m.dosTime >> 11, (m.dosTime >> 5) & 63u, (m.dosTime & 31u) * 2)
+            << m.name << "\n";
+        length += m.uncompressedSize;
+        compressed += m.compressedSize;
+    }
+    out << "----------  ----------\n";
+    out << Row("%10llu  %10llu  %zu members\n", static_cast<unsigned long long>(length),
+               static_cast<unsigned long long>(compressed), contents.members.size());
+    return true;
+}
+
+}  // namespace mksfx

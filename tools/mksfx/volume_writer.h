@@ -1,0 +1,60 @@
+// Writes the archive's bytes into one file or, when spanning, into volumes of at most a given
+// size: records (headers) never split across volumes, member data runs on over as many volumes as
+// it needs, and each continuation volume carries the compressed size of the member it continues.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "output_file.h"
+
+namespace mksfx {
+
+struct Placement {
+    uint16_t volume = 1;  // 1-based
+    uint32_t offset = 0;  // within that volume
+};
+
+class VolumeWriter {
+public:
+    // `firstVolumeStart` is everything in front of the ZIP data (program area and settings).
+    // spanSize 0 writes a single file.
+    bool Open(const std::string& firstPath, ByteView firstVolumeStart, uint64_t spanSize, std::string* error);
+
+    // Writes bytes that must stay in one volume. When spanning, `following` more bytes must also
+    // fit behind them in that volume (the first byte of a member's data). Starts a new volume
+    // when they do not fit; `what` names the record in the error when not even a fresh volume
+    // takes them.
+    bool WriteRecord(ByteView bytes, size_t following, const std::string& what, Placement* where,
+                     std::string* error);
+
+    // Writes member data; every further volume it runs into carries `carriedSize` at 8752.
+    bool WriteData(ByteView bytes, uint32_t carriedSize, std::string* error);
+
+    // Starts the next volume now unless `bytes` still fit into the current one.
+    bool EnsureRoom(size_t bytes, std::string* error);
+
+    Placement Position() const;
+    bool spanned() const { return spanned_; }
+    size_t VolumeCount() const { return files_.size(); }
+
+    // Renames every volume into place; *paths receives their final paths in order.
+    bool Commit(std::vector<std::string>* paths, std::string* error);
+
+private:
+    bool StartVolume(uint32_t carriedSize, std::string* error);
+    uint64_t Offset() const { return files_.back()->Size(); }
+    bool Fresh() const { return Offset() == currentStart_; }
+
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    std::vector<std::string> names_;
+    std::string folder_, firstName_;
+    uint64_t limit_ = 0;
+    bool spanned_ = false;
+    uint64_t currentStart_ = 0;  // size of the current volume's fixed start
+};
+
+}  // namespace mksfx
