@@ -1,0 +1,46 @@
+// The two single-byte character sets a 16-bit Windows program on MS-DOS meets, and UTF-8.
+//
+// Paths handed to MS-DOS and to the C run-time are in the OEM set (code page 850); paths handed
+// to the Windows file calls are in the ANSI set (code page 1252). On the host every name is
+// UTF-8. Host names need not be valid UTF-8: a byte that does not start a valid sequence is kept
+// as a code point of its own (U+DC80 + byte - 0x80) so that it survives the round trip and is
+// never confused with a character of either code page.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::files {
+
+enum class CodePage { Oem850, Ansi1252 };
+
+// The Unicode character of a byte in the given code page.
+char32_t CodePointOf(uint8_t byte, CodePage page);
+// The byte of a Unicode character in the given code page, if the page has one.
+std::optional<uint8_t> ByteOf(char32_t codePoint, CodePage page);
+
+// Bytes in a code page to UTF-8.
+std::string DecodeToUtf8(std::string_view bytes, CodePage page);
+// UTF-8 to bytes in a code page; nothing when a character has no form in the page.
+std::optional<std::string> EncodeFromUtf8(std::string_view utf8, CodePage page);
+
+// The next character of a UTF-8 text, advancing position; invalid bytes come back escaped.
+char32_t NextCodePoint(std::string_view utf8, size_t& position);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Upper case of a character as MS-DOS and Windows compare names: the Latin letters of both code
+// pages; every other character is its own upper case.
+char32_t UpperCase(char32_t codePoint);
+// Names compared without regard to case (both UTF-8).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// Upper case of an OEM byte (a byte whose upper case the page lacks stays as it is).
+uint8_t UpperOem(uint8_t byte);
+
+// One character from code page 850 to code page 1252 and back, with the replacements that
+// OemToAnsi and AnsiToOem make for characters the other page lacks.
+uint8_t OemToAnsiChar(uint8_t oem);
+uint8_t AnsiToOemChar(uint8_t ansi);
+
+}  // namespace platform::files

@@ -1,0 +1,77 @@
+// The MS-DOS path namespace over the host's file system.
+//
+// Each drive letter shows a host folder (C: shows "/" unless mapped otherwise). A DOS path names
+// a drive (or the current one), then folders and a name separated by '\' or '/'; without a
+// leading separator it starts at that drive's current folder (one per drive, as MS-DOS keeps
+// them). The current drive's current folder is the host's working folder: changing either
+// changes the host's, and the host's is read back whenever it is needed.
+//
+// Each existing component is found in its host folder by its exact name, else by a unique match
+// without regard to case, else by its short name, else by the first of several matches without
+// regard to case (in byte order). A missing last component keeps its name as given, so new files
+// and folders are created under that name. "." and ".." are taken lexically; ".." above a
+// drive's root does not exist. Trailing dots and spaces of a component are dropped, as MS-DOS
+// drops them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/code_pages.h"
+#include "platform/files/dos_error.h"
+
+namespace platform::files {
+
+constexpr int kDriveCount = 26;
+// Longest DOS path a call takes, as Windows' MAX_PATH without its terminator.
+constexpr size_t kMaxDosPath = 259;
+
+struct ResolvedPath {
+    int drive = -1;                       // 0 = A:
+    std::vector<std::string> components;  // host names below the drive's root; empty: the root
+    bool exists = false;                  // the last component (or the root) exists
+    std::string HostPath() const;
+    std::string HostFolder() const;       // the folder that holds the last component
+};
+
+// Resolves a DOS path in the given code page. With wildcardsInName the last component may hold
+// '*' and '?' (it is then never looked up and never exists). Errors: kDosPathNotFound for an
+// unmapped drive, a missing folder on the way, ".." above the root, a path longer than
+// kMaxDosPath or a character no DOS name takes; kDosFileNotFound for such a character in the
+// last component.
+DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
+                        bool wildcardsInName = false);
+// The same for a zero-terminated path a program passes (a null pointer names nothing).
+DosError ResolveProgramPath(const char* path, CodePage page, ResolvedPath& out);
+
+enum class NameForm { Long, Short };
+// The DOS form of a resolved path ("C:\DIR\NAME", OEM), or nothing when a component that does
+// not exist has no such form. Long form uses a host name where code page 850 can write it and
+// its short name elsewhere.
+std::optional<std::string> DosFormOf(const ResolvedPath& path, NameForm form);
+// The form the version set gives to programs: long names when available, else short.
+NameForm ProgramNameForm();
+
+// Drives and current folders.
+bool IsDriveMapped(int drive);
+int CurrentDrive();
+// Makes a drive current and the host's working folder its current folder.
+DosError ChangeDrive(int drive);
+// Makes an existing folder its drive's current folder (and the host's, on the current drive).
+DosError ChangeFolder(const ResolvedPath& folder);
+// The current folder of a drive as a resolved path.
+ResolvedPath CurrentFolderOf(int drive);
+
+// The host's working folder through the longest matching drive; nothing when no drive shows it.
+std::optional<ResolvedPath> ResolveHostPath(std::string_view hostPath);
+
+void MapDriveFolder(int drive, const std::string& hostFolder);
+void UnmapDriveFolder(int drive);
+// Only C: -> "/", the current drive and folder taken from the host's working folder.
+void ResetDrives();
+// The current drive and folder taken from the host's working folder.
+void AdoptHostWorkingFolder();
+
+}  // namespace platform::files

@@ -1,0 +1,8 @@
+// Resets of the file services' parts, for ResetForTests.
+#pragma once
+
+namespace platform::files {
+
+void ResetModulePath();
+
+}  // namespace platform::files
