@@ -1,0 +1,215 @@
+// The fast path of InflateCodes.
+//
+// The byte-wise decoder takes one input byte whenever its bit buffer holds fewer bits than the
+// next step needs. Here the bit buffer is 64 bits wide and refilled eight bytes at a time
+// straight from inputBuffer, so a whole literal or match is decoded after a single refill, and
+// matches are copied in wide pieces while the window has room for them.
+//
+// Nothing of this shows outside. The fast path runs only while the input buffer holds enough
+// bytes well before the member's limit (it never reads, never reaches the ten zero bytes) and
+// the member is not encrypted. Whenever it hands over, and before every flush of the window,
+// it puts back the bytes that it took ahead: the byte-wise reader would by then have taken
+// exactly the bytes that its needs so far reached into. So inputIndex, inputConsumed and the
+// bit state come out as the byte-wise decoder leaves them, the window is flushed at the same
+// output positions, and the stop test follows every flush, the one place (besides a read) at
+// which the flag can change.
+//
+// Bookkeeping of the byte-wise reader's position. A need of n bits, made while the wide
+// buffer holds `count` bits and the next unread byte is `in`, makes the byte-wise reader take
+// the bytes up to in - (count - n) / 8. The farthest such point of the needs made so far is
+// `fetched`. Within one step the pointer `in` does not move, so the step keeps the smallest
+// count - n of its needs (`slack`) and folds it into `fetched` before anything can look.
+// A literal's need is overtaken by the next step's (the same width, later in the stream), so
+// literals skip the fold unless a flush comes first.
+#include <string.h>
+
+#include <bit>
+
+#include "decode/inflate.h"
+#include "startup/globals.h"
+
+namespace {
+
+// The fast path stops this many bytes short of the end of what it may read: one refill reads
+// eight bytes from its position, which is at most this far short of it.
+constexpr int32_t kReadReserve = 16;
+
+uint64_t Load64(const uint8_t* p) {
+    uint64_t value;
+    memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+    return value;
+}
+
+void Copy8(uint8_t* dst, const uint8_t* src) {
+    uint64_t value;
+    memcpy(&value, src, sizeof value);
+    memcpy(dst, &value, sizeof value);
+}
+
+void Copy4(uint8_t* dst, const uint8_t* src) {
+    uint32_t value;
+    memcpy(&value, src, sizeof value);
+    memcpy(dst, &value, sizeof value);
+}
+
+/* Copies length bytes forward from src to dst in word-sized pieces, writing nothing past
+   dst + length (the window bytes behind a match are still needed by later distances). src
+   lies at least 8 bytes before dst, or the two do not overlap. */
+void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t length) {
+    if (length >= 8) {
+        uint32_t i = 0;
+        for (; i + 8 < length; i += 8) Copy8(dst + i, src + i);
+        Copy8(dst + length - 8, src + length - 8);  // the last word, ending exactly at the end
+    } else if (length >= 4) {
+        Copy4(dst, src);
+        Copy4(dst + length - 4, src + length - 4);
+    } else {
+        for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
+    }
+}
+
+}  // namespace
+
+int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
+                         const HuffEntry* distanceTable, int32_t literalBits,
+                         int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
+                         uint32_t* windowPos) {
+    uint8_t* const window = state->window;
+    uint32_t wp = *windowPos;        // window position
+    uint64_t bits = *bitBuffer;      // the wide bit buffer
+    uint32_t count = *bitCount;      // valid bits in it
+    const uint8_t* in = inputBuffer + inputIndex;  // next byte not in the bit buffer
+    const uint8_t* synced = in;      // the byte inputIndex stands at
+    const uint8_t* fetched = in;     // end of what the byte-wise reader would have taken
+    int32_t readable = inputCount - inputIndex;  // bytes before the buffer's end or the limit
+    if (inputRemaining - inputConsumed < readable) readable = inputRemaining - inputConsumed;
+    const uint8_t* const stop = in + readable - kReadReserve;
+    const uint32_t literalMask = kBitMasks[literalBits];
+    const uint32_t distanceMask = kBitMasks[distanceBits];
+
+    // Puts back the bytes taken ahead and writes out the byte-wise decoder's state.
+    auto sync = [&] {
+        count -= 8 * static_cast<uint32_t>(in - fetched);
+        in = fetched;
+        bits &= (uint64_t{1} << count) - 1;
+        inputConsumed += static_cast<int32_t>(in - synced);
+        inputIndex = static_cast<int16_t>(in - inputBuffer);
+        synced = in;
+        *bitBuffer = static_cast<uint32_t>(bits);
+        *bitCount = count;
+        *windowPos = wp;
+    };
+    auto fold = [&](uint32_t slack) {
+        const uint8_t* reached = in - (slack >> 3);
+        if (reached > fetched) fetched = reached;
+    };
+    // Writes the full window; false when the engine is to stop.
+    auto flush = [&] {
+        sync();
+        FlushWindow(state, kWindowSize);
+        wp = 0;
+        *windowPos = 0;
+        return StopRequested() == 0;
+    };
+
+    for (;;) {
+        // Refill to 56..63 bits, taking whole bytes only.
+        bits |= Load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+        uint32_t slack = count - static_cast<uint32_t>(literalBits);  // the literal need's
+        if (in > stop) {
+            fold(slack);
+            sync();
+            return kInflateMore;
+        }
+
+        const HuffEntry* entry = &literalTable[bits & literalMask];
+        uint32_t op = entry->op;
+        if (op > kOpLiteral) {
+            do {  // a long code through a sub-table, or an invalid one
+                if (op == kOpInvalid) return kInflateBadData;
+                bits >>= entry->bits;
+                count -= entry->bits;
+                op -= kOpLiteral;
+                if (count - op < slack) slack = count - op;
+                entry = &entry->next[bits & kBitMasks[op]];
+                op = entry->op;
+            } while (op > kOpLiteral);
+            fold(slack);
+        }
+        bits >>= entry->bits;
+        count -= entry->bits;
+
+        if (op == kOpLiteral) {
+            window[wp++] = static_cast<uint8_t>(entry->value);
+            if (wp == kWindowSize) {
+                fold(slack);
+                if (!flush()) return kInflateStopped;
+            }
+            continue;
+        }
+        if (op == kOpEndOfBlock) {
+            fold(slack);
+            sync();
+            return kInflateOk;
+        }
+
+        uint32_t length = entry->value + static_cast<uint32_t>(bits & kBitMasks[op]);
+        bits >>= op;
+        count -= op;
+        if (distanceTable == nullptr) return kInflateBadData;
+        if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
+        entry = &distanceTable[bits & distanceMask];
+        op = entry->op;
+        while (op > kOpLiteral) {
+            if (op == kOpInvalid) return kInflateBadData;
+            bits >>= entry->bits;
+            count -= entry->bits;
+            op -= kOpLiteral;
+            if (count - op < slack) slack = count - op;
+            entry = &entry->next[bits & kBitMasks[op]];
+            op = entry->op;
+        }
+        bits >>= entry->bits;
+        count -= entry->bits;
+        const uint32_t distance = entry->value + static_cast<uint32_t>(bits & kBitMasks[op]);
+        bits >>= op;
+        count -= op;
+        fold(slack);
+        if (distance > state->outPos + wp) return kInflateBadData;  // before the first byte
+
+        uint32_t from = (wp - distance) & (kWindowSize - 1);
+        if (wp + length < kWindowSize && from + length <= kWindowSize) {
+            uint8_t* const dst = window + wp;
+            const uint8_t* const src = window + from;
+            if (distance <= wp ? distance >= 8 : from >= wp + length) {
+                CopyMatch(dst, src, length);
+            } else if (distance == 1) {
+                memset(dst, dst[-1], length);
+            } else if (distance <= wp) {
+                for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
+            } else {
+                memmove(dst, src, length);  // source ahead of the destination, forward
+            }
+            wp += length;
+            continue;
+        }
+        // The match crosses the end of the window on one side or the other.
+        while (length > 0) {
+            from &= kWindowSize - 1;
+            uint32_t piece = kWindowSize - (from > wp ? from : wp);
+            if (piece > length) piece = length;
+            if (wp - from >= piece) {
+                memmove(window + wp, window + from, piece);
+            } else {
+                for (uint32_t i = 0; i < piece; ++i) window[wp + i] = window[from + i];
+            }
+            wp += piece;
+            from += piece;
+            length -= piece;
+            if (wp == kWindowSize && !flush()) return kInflateStopped;
+        }
+    }
+}

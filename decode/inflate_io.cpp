@@ -1,0 +1,93 @@
+// Input and output sides of the inflate engine.
+#include "decode/inflate_io.h"
+
+#include <windows.h>
+
+#include "archive/archive_input.h"
+#include "decode/crc32.h"
+#include "decode/traditional_crypto.h"
+#include "startup/globals.h"
+#include "startup/pump_messages.h"
+#include "ui/messages.h"
+
+/* Format notes: the bit reader of the decoders asks for bytes as it needs bits, so at the end
+   of the last block it may ask for a few bytes beyond the member's data. Up to ten zero bytes
+   are delivered there, without reading, so that a member of known size that ends exactly at
+   the end of a volume does not make ReadArchive move on to the next volume.
+
+   A continuation volume carries the compressed size of the member that runs on into it, as the
+   member's local header records it: with the 12-byte encryption header for an encrypted
+   member, whose data (all that this side counts) is 12 bytes shorter. */
+int16_t NextInputByte(uint16_t* slot) {
+    const int64_t consumed = inputConsumed;
+    if (consumed >= static_cast<int64_t>(inputRemaining) + kZeroTail) return 0;
+    if (consumed >= inputRemaining) {
+        ++inputConsumed;
+        *slot = 0;
+        return 8;
+    }
+    if (inputIndex >= inputCount) {
+        inputCount = ReadArchive(inputBuffer, kInputBufferSize);
+        if (inputCount <= 0) return 0;  // the count stays, so the next call reads again
+        inputIndex = 0;
+        if (spanCarry != 0) {
+            inputRemaining = spanCarry - (memberEncrypted ? kEncryptionHeaderSize : 0);
+            spanRemainder = inputRemaining - inputConsumed;
+            spanCarry = 0;
+        }
+    }
+    uint8_t byte = inputBuffer[inputIndex];
+    if (memberEncrypted) {
+        byte ^= DecryptByte();
+        UpdateKeys(byte);
+    }
+    *slot = byte;
+    ++inputIndex;
+    ++inputConsumed;
+    return 8;
+}
+
+void FlushWindow(InflateState* state, uint32_t count) {
+    WriteOutput(state->window, static_cast<int32_t>(state->outPos), static_cast<int32_t>(count));
+    state->outPos += count;
+}
+
+/* The one place where member data reaches its file: the stored copy writes through here too,
+   so that the CRC-32 of the output and the test for a short write (a full disk) cover every
+   member. */
+int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count) {
+    ReportProgress(count);
+    _llseek(outputHandle, offset, 0);
+    const UINT asked = static_cast<UINT>(count);
+    const UINT written = _lwrite(outputHandle, buffer, asked);
+    if (written == static_cast<UINT>(HFILE_ERROR)) {
+        outputFailed = 1;
+        return -1;
+    }
+    if (written != asked) outputFailed = 1;
+    outputCrc = Crc32Block(outputCrc, buffer, written < asked ? written : asked);
+    return written;
+}
+
+/* The per mille is computed in signed 32-bit arithmetic as the wizard has always done it:
+   above a total of 1000000 bytes by dividing by the total in thousands (no overflow for any
+   total), else as bytesWritten * 1000 / total with the product kept to 32 bits. */
+void ReportProgress(int32_t count) {
+    if (count == 0) return;
+    bytesWritten = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) + static_cast<uint32_t>(count));
+    if (totalBytes != 0) {
+        int32_t permille;  // progress of the whole extraction
+        if (totalBytes > 1000000) {
+            permille = bytesWritten / (totalBytes / 1000);
+        } else {
+            const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) * 1000u);
+            permille = static_cast<int32_t>(static_cast<int64_t>(product) / totalBytes);
+        }
+        SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(permille & 0xFFFF), 0);
+    }
+    bytesSincePump = static_cast<int32_t>(static_cast<uint32_t>(bytesSincePump) + static_cast<uint32_t>(count));
+    if (bytesSincePump > kPumpThreshold) {
+        PumpMessages();
+        bytesSincePump = 0;
+    }
+}

@@ -1,0 +1,39 @@
+// The two sides through which the inflate engine meets the outside: the member's input,
+// delivered byte by byte from inputBuffer, and its output, the 32768-byte sliding window
+// written to the member's file with progress reports.
+#pragma once
+
+#include <stdint.h>
+
+constexpr uint32_t kWindowSize = 32768;  // bytes in the sliding window; also a full flush
+constexpr int32_t kZeroTail = 10;        // zero bytes delivered past the member's end
+constexpr int32_t kPumpThreshold = 10000;  // output bytes between letting messages through
+
+// One member being inflated; taken from the heap by InflateMember with its window.
+struct InflateState {
+    uint32_t windowPos;  // window bytes not yet written; also the next write index (0..32768)
+    uint32_t bitBuffer;  // input bits not yet used, the next one in bit 0
+    uint32_t bitCount;   // valid bits in bitBuffer
+    uint16_t inByte;     // the slot NextInputByte stores the next input byte in
+    uint8_t* window;     // the 32768-byte sliding window, not cleared when taken
+    uint32_t outPos;     // output-file position of the next flush; 0 when the member starts
+};
+
+// Delivers the member's next input byte into *slot: from inputBuffer, refilled through
+// ReadArchive when used up, decrypted when memberEncrypted, and 0 for the ten bytes past the
+// member's end (inputRemaining). Returns 8 when a byte was stored, 0 when none was: the ten
+// zero bytes are used up, or the read failed.
+int16_t NextInputByte(uint16_t* slot);
+
+// Writes the first count bytes of the window at outPos and advances outPos.
+void FlushWindow(InflateState* state, uint32_t count);
+
+// Reports the bytes to the progress accounting, then writes them to outputHandle at offset.
+// Keeps the member's CRC-32 (outputCrc) over the bytes written and sets outputFailed when the
+// file takes fewer bytes than asked. Returns the count the write reports (-1 for a failed
+// write).
+int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count);
+
+// Adds count to bytesWritten, tells the wizard window the progress in per mille (when the
+// total is known) and lets pending messages through every 10000 or more bytes.
+void ReportProgress(int32_t count);
