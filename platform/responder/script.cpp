@@ -1,0 +1,238 @@
+#include "platform/responder/script.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "platform/files/code_pages.h"
+
+namespace platform::responder {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    KeyStroke stroke;
+};
+
+constexpr KeyName kKeys[] = {
+    {"Enter", {VK_RETURN}},    {"Escape", {VK_ESCAPE}},        {"Tab", {VK_TAB}},
+    {"Shift+Tab", {VK_TAB, true}}, {"Space", {VK_SPACE}},      {"Alt+F4", {VK_F4, false, true}},
+    {"Backspace", {VK_BACK}},  {"Delete", {VK_DELETE}},        {"Up", {VK_UP}},
+    {"Down", {VK_DOWN}},       {"Left", {VK_LEFT}},            {"Right", {VK_RIGHT}},
+    {"Home", {VK_HOME}},       {"End", {VK_END}},              {"PageUp", {VK_PRIOR}},
+    {"PageDown", {VK_NEXT}},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits s at the first occurrence of separator outside double quotes.
+std::optional<size_t> FindOutsideQuotes(std::string_view s, std::string_view separator) {
+    bool quoted = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (quoted && s[i] == '\\' && i + 1 < s.size()) {
+            ++i;
+        } else if (s[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && s.substr(i, separator.size()) == separator) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+class LineParser {
+public:
+    LineParser(int line, std::string_view source) : line_(line), source_(source) {}
+
+    const std::string& error() const { return error_; }
+
+    bool fail(std::string message) {
+        error_ = "line " + std::to_string(line_) + ": " + message;
+        return false;
+    }
+
+    // A text argument: quoted or the trimmed rest, in UTF-8.
+    bool text_argument(std::string_view raw, std::string& out) {
+        raw = Trim(raw);
+        out.clear();
+        if (raw.empty() || raw.front() != '"') {
+            out.assign(raw);
+            return true;
+        }
+        size_t i = 1;
+        for (; i < raw.size() && raw[i] != '"'; ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+            out.push_back(raw[i]);
+        }
+        if (i >= raw.size()) return fail("a quoted text has no closing quote");
+        if (i + 1 != raw.size()) return fail("text after the closing quote");
+        return true;
+    }
+
+    // The same, converted to code page 1252 as the windows hold their texts.
+    bool window_text(std::string_view raw, std::string& out) {
+        std::string utf8;
+        if (!text_argument(raw, utf8)) return false;
+        std::optional<std::string> encoded = files::EncodeFromUtf8(utf8, files::CodePage::Ansi1252);
+        if (!encoded) return fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
+        out = std::move(*encoded);
+        return true;
+    }
+
+    // One command (a step or a rule's action): verb and argument.
+    bool command(std::string_view text, Command& command, bool inRule) {
+        text = Trim(text);
+        const size_t blank = text.find_first_of(" \t");
+        const std::string_view verb = text.substr(0, blank);
+        const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        command.line = line_;
+        command.source.assign(source_);
+        if (verb == "wait" || verb == "expect") {
+            if (inRule) return fail("'" + std::string(verb) + "' cannot be a rule's action");
+            command.action = verb == "wait" ? Action::Wait : Action::Expect;
+            if (!window_text(rest, command.text)) return false;
+            if (command.text.empty()) return fail("'" + std::string(verb) + "' needs a text");
+            return true;
+        }
+        if (verb == "click") {
+            command.action = Action::Click;
+            if (!window_text(rest, command.text)) return false;
+            if (command.text.empty()) return fail("'click' needs a button's label");
+            return true;
+        }
+        if (verb == "type") {
+            command.action = Action::Type;
+            if (!window_text(rest, command.text)) return false;
+            if (command.text.empty()) return fail("'type' needs a text");
+            return true;
+        }
+        if (verb == "settext") {
+            command.action = Action::SetText;
+            std::string_view args = Trim(rest);
+            const size_t end = args.find_first_of(" \t");
+            const std::string_view number = args.substr(0, end);
+            const auto [next, status] = std::from_chars(number.data(), number.data() + number.size(), command.id);
+            if (number.empty() || status != std::errc() || next != number.data() + number.size())
+                return fail("'settext' needs a control id (a number) before the text");
+            return window_text(end == std::string_view::npos ? std::string_view{} : args.substr(end + 1), command.text);
+        }
+        if (verb == "key") {
+            command.action = Action::Key;
+            const std::string_view name = Trim(rest);
+            if (!KeyByName(name, command.stroke)) return fail("unknown key '" + std::string(name) + "'");
+            command.text.assign(name);
+            return true;
+        }
+        if (verb == "shot") {
+            command.action = Action::Shot;
+            if (!text_argument(rest, command.text)) return false;
+            if (command.text.empty()) return fail("'shot' needs a file name");
+            return true;
+        }
+        if (verb.empty()) return fail("an action is missing");
+        return fail("unknown command '" + std::string(verb) + "'");
+    }
+
+    bool rule(std::string_view text, bool once, Rule& rule) {
+        rule.once = once;
+        rule.line = line_;
+        rule.source.assign(source_);
+        const std::optional<size_t> arrow = FindOutsideQuotes(text, "->");
+        if (!arrow) return fail(std::string(once ? "'once'" : "'on'") + " needs '->' between the text and its actions");
+        if (!window_text(text.substr(0, *arrow), rule.text)) return false;
+        if (rule.text.empty()) return fail("a rule needs a text to look for");
+        std::string_view actions = text.substr(*arrow + 2);
+        while (true) {
+            const std::optional<size_t> semicolon = FindOutsideQuotes(actions, ";");
+            Command action;
+            if (!command(actions.substr(0, semicolon.value_or(std::string_view::npos)), action, true)) return false;
+            rule.actions.push_back(std::move(action));
+            if (!semicolon) break;
+            actions.remove_prefix(*semicolon + 1);
+        }
+        return true;
+    }
+
+private:
+    int line_;
+    std::string_view source_;
+    std::string error_;
+};
+
+}  // namespace
+
+bool KeyByName(std::string_view name, KeyStroke& stroke) {
+    for (const KeyName& key : kKeys) {
+        if (SameIgnoringCase(name, key.name)) {
+            stroke = key.stroke;
+            return true;
+        }
+    }
+    return false;
+}
+
+ParseResult ParseScript(std::string_view text) {
+    ParseResult result;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    int timeout = 0;
+    int lineNumber = 0;
+    size_t position = 0;
+    while (position < text.size()) {
+        ++lineNumber;
+        size_t end = text.find('\n', position);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(position, end - position);
+        position = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        LineParser parser(lineNumber, trimmed);
+        const size_t blank = trimmed.find_first_of(" \t");
+        const std::string_view verb = trimmed.substr(0, blank);
+        const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : trimmed.substr(blank + 1);
+        bool ok;
+        if (verb == "on" || verb == "once") {
+            Rule rule;
+            ok = parser.rule(rest, verb == "once", rule);
+            if (ok) result.script.rules.push_back(std::move(rule));
+        } else if (verb == "timeout") {
+            const std::string_view number = Trim(rest);
+            int seconds = 0;
+            const auto [next, status] = std::from_chars(number.data(), number.data() + number.size(), seconds);
+            ok = !number.empty() && status == std::errc() && next == number.data() + number.size() && seconds > 0 &&
+                 seconds <= 86400;
+            if (ok)
+                timeout = seconds * 1000;
+            else
+                parser.fail("'timeout' needs a number of seconds (1 to 86400)");
+        } else {
+            Command step;
+            ok = parser.command(trimmed, step, false);
+            step.timeout_ms = timeout;
+            if (ok) result.script.steps.push_back(std::move(step));
+        }
+        if (!ok) {
+            result.error = parser.error();
+            result.script = {};
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace platform::responder
