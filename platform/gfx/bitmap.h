@@ -2,6 +2,7 @@
 // 0xFF opaque) and the geometry the drawing library speaks. Knows nothing of windows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,170 @@
+// The faces Windows 3.1's fonts resolve to, their metrics, and glyphs of code page 1252.
+#include "platform/gfx/font_database.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/gfx/cp1252.h"
+#include "platform/gfx/painter.h"
+
+namespace gfx {
+namespace {
+
+bool LiberationInstalled() {
+    struct stat info {};
+    return stat("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", &info) == 0 &&
+           stat("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", &info) == 0;
+}
+
+#define REQUIRE_LIBERATION()                                                                 \
+    if (!LiberationInstalled())                                                              \
+    GTEST_SKIP() << "fonts-liberation is not installed (/usr/share/fonts/truetype/liberation)"
+
+TEST(Cp1252, HighControlsAndUndefinedBytes) {
+    struct Row {
+        unsigned char byte;
+        char32_t unicode;
+    };
+    constexpr Row rows[] = {{0x41, U'A'},    {0x80, 0x20AC}, {0x82, 0x201A}, {0x8A, 0x0160}, {0x96, 0x2013},
+                            {0x9F, 0x0178},  {0x81, 0x0081}, {0x9D, 0x009D}, {0xA0, 0x00A0}, {0xDF, 0x00DF},
+                            {0xE4, 0x00E4}, {0xFF, 0x00FF}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(Cp1252ToUnicode(row.byte), row.unicode) << "byte " << int(row.byte);
+        EXPECT_EQ(UnicodeToCp1252(row.unicode), row.byte) << "byte " << int(row.byte);
+    }
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(UnicodeToCp1252(Cp1252ToUnicode(static_cast<unsigned char>(c))), c) << "round trip of " << c;
+    EXPECT_EQ(UnicodeToCp1252(0x0100), 0) << "A with macron is not in the code page";
+    EXPECT_EQ(UnicodeToCp1252(0x20AD), 0);
+}
+
+TEST(FontDatabase, WindowsFacesResolveToPinnedLiberationFiles) {
+    REQUIRE_LIBERATION();
+    auto& fonts = FontDatabase::the();
+    struct Case {
+        const char* face;
+        int weight;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Arial", 700, "LiberationSans-Bold.ttf"},
+        {"Arial", 400, "LiberationSans-Regular.ttf"},
+        {"MS Sans Serif", 400, "LiberationSans-Regular.ttf"},
+        {"ms sans serif", 700, "LiberationSans-Bold.ttf"},
+        {"Helv", 400, "LiberationSans-Regular.ttf"},
+        {"", 400, "LiberationSans-Regular.ttf"},
+        {"Times New Roman", 400, "LiberationSerif-Regular.ttf"},
+        {"Courier New", 400, "LiberationMono-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        auto font = fonts.resolve({c.face, -12, c.weight, false});
+        ASSERT_TRUE(font) << c.face;
+        EXPECT_EQ(font->path(), std::string("/usr/share/fonts/truetype/liberation/") + c.file) << c.face;
+    }
+    EXPECT_EQ(fonts.system_font()->family_name(), "Liberation Sans");
+    EXPECT_EQ(fonts.system_font()->style_name(), "Bold");
+}
+
+TEST(FontDatabase, SystemFontHasTheVgaCell) {
+    REQUIRE_LIBERATION();
+    auto font = FontDatabase::the().system_font();
+    const FontMetrics& m = font->metrics();
+    EXPECT_EQ(m.height, 16);
+    EXPECT_EQ(m.ascent, 13);
+    EXPECT_EQ(m.descent, 3);
+    EXPECT_EQ(m.internal_leading, 3);
+    EXPECT_EQ(m.average_width, 8) << "dialog base units 8 x 16";
+    EXPECT_TRUE(m.bold);
+    // The page's longest line of the system font must fit the 480-pixel-wide wizard from x 16.
+    EXPECT_LE(16 + font->text_width("Wenn das Archiv in einen anderen Ordner entpackt werden soll als"), 470);
+}
+
+TEST(FontDatabase, HeightsAsWindowsReadsThem) {
+    REQUIRE_LIBERATION();
+    auto& fonts = FontDatabase::the();
+    // Negative: the em size. The program's title font and MS Sans Serif 8 point at 96 dpi.
+    auto title = fonts.resolve({"Arial", -21, 700, false});
+    EXPECT_EQ(title->metrics().pixel_size, 21);
+    EXPECT_EQ(title->metrics().height, 25);
+    auto dialog = fonts.resolve({"MS Sans Serif", -11, 400, false});
+    EXPECT_EQ(dialog->metrics().pixel_size, 11);
+    EXPECT_EQ(dialog->metrics().height, 13);
+    // Positive: the cell height; the largest em whose cell fits.
+    for (int cell : {13, 16, 25, 40}) {
+        auto font = fonts.resolve({"Arial", cell, 400, false});
+        EXPECT_LE(font->metrics().height, cell) << "cell " << cell;
+        auto bigger = fonts.resolve({"Arial", -(font->metrics().pixel_size + 1), 400, false});
+        EXPECT_GT(bigger->metrics().height, cell) << "cell " << cell;
+    }
+    EXPECT_EQ(fonts.resolve({"Arial", 0, 400, false})->metrics().pixel_size, FontDatabase::kDefaultPixelSize);
+    EXPECT_EQ(fonts.resolve({"System", -40, 400, false}), fonts.system_font()) << "the system font has one size";
+}
+
+TEST(FontDatabase, SameFontSharesOneGlyphCache) {
+    REQUIRE_LIBERATION();
+    auto& fonts = FontDatabase::the();
+    EXPECT_EQ(fonts.resolve({"Arial", -21, 700, false}), fonts.resolve({"Arial", -21, 800, false}));
+    EXPECT_NE(fonts.resolve({"Arial", -21, 700, false}), fonts.resolve({"Arial", -20, 700, false}));
+}
+
+TEST(Font, AdvancesAreWholePixelsWithoutKerning) {
+    REQUIRE_LIBERATION();
+    auto font = FontDatabase::the().resolve({"Arial", -21, 700, false});
+    // "AV" would kern in a kerning renderer; here it is the sum of the two advances.
+    EXPECT_EQ(font->text_width("AV"), font->advance('A') + font->advance('V'));
+    EXPECT_EQ(font->text_width(""), 0);
+    EXPECT_GT(font->advance(' '), 0);
+}
+
+TEST(Font, Cp1252CharactersHaveGlyphs) {
+    REQUIRE_LIBERATION();
+    auto font = FontDatabase::the().system_font();
+    for (unsigned char c : {static_cast<unsigned char>(0xE4), static_cast<unsigned char>(0xDF),
+                            static_cast<unsigned char>(0x80), static_cast<unsigned char>(0xD6)}) {
+        const Glyph& g = font->glyph(c);
+        int ink = 0;
+        for (uint8_t v : g.coverage) ink += v == 255;
+        EXPECT_GT(ink, 5) << "character " << int(c);
+        EXPECT_GT(g.advance, 0) << "character " << int(c);
+        for (uint8_t v : g.coverage) ASSERT_TRUE(v == 0 || v == 255) << "monochrome, character " << int(c);
+    }
+    // a-umlaut is drawn with its dots: more ink than a plain a.
+    auto ink_of = [&](unsigned char c) {
+        int ink = 0;
+        for (uint8_t v : font->glyph(c).coverage) ink += v != 0;
+        return ink;
+    };
+    EXPECT_GT(ink_of(0xE4), ink_of('a'));
+}
+
+TEST(Font, DrawTextPutsInkInsideTheCell) {
+    REQUIRE_LIBERATION();
+    auto font = FontDatabase::the().system_font();
+    const std::string text = "Xj\xE4\x80";
+    const int width = font->text_width(text);
+    Bitmap b(width + 10, 30, Rgb(255, 255, 255));
+    Painter p(b);
+    EXPECT_EQ(p.draw_text({5, 5}, text, *font, Rgb(0, 0, 0)), width);
+    int ink = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.pixel(x, y) != Rgb(255, 255, 255)) {
+                ++ink;
+                EXPECT_EQ(b.pixel(x, y), Rgb(0, 0, 0)) << "crisp: only the text colour, at " << x << "," << y;
+                EXPECT_TRUE((Rect{5, 5, 5 + width, 5 + font->metrics().height}.contains({x, y})))
+                    << "ink outside the cell at " << x << "," << y;
+            }
+    EXPECT_GT(ink, 40);
+}
+
+TEST(Font, BlankFontMeasuresWithoutAFace) {
+    auto font = Font::Blank(12);
+    EXPECT_EQ(font->text_width("abc"), 3 * font->metrics().average_width);
+    EXPECT_GT(font->metrics().height, 12);
+    EXPECT_TRUE(font->glyph('a').coverage.empty());
+    EXPECT_EQ(Font::Open("/nonexistent/font.ttf", 12), nullptr);
+}
+
+}  // namespace
+}  // namespace gfx
