@@ -240,8 +240,9 @@ DosError MatchLongNamePattern(std::string_view oemPattern, uint8_t allowedMask,
     std::string_view name;
     const DosError error = SplitPattern(oemPattern, folder, name);
     if (error != kDosOk) return error;
-    std::u32string pattern = CodePoints(DecodeToUtf8(name, CodePage::Oem850));
-    if (pattern == U"*.*") pattern = U"*";
+    const std::u32string given = CodePoints(DecodeToUtf8(name, CodePage::Oem850));
+    // As on Windows, "*.*" also matches names without a dot.
+    const std::u32string_view pattern = given == U"*.*" ? std::u32string_view(U"*") : given;
     const std::string hostFolder = folder.HostPath();
     const auto entries = ListFolder(hostFolder);
     if (!entries) return kDosPathNotFound;
