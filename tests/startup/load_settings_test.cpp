@@ -82,11 +82,13 @@ struct Entry {
     uint16_t commentLength;
 };
 
-// A central directory with its end record at `at` in a file of `padding` bytes in front;
-// every header's name, extra field and comment are filled with bytes that hold no signature.
-Bytes CentralDirectory(size_t padding, const std::vector<Entry>& entries,
+// front followed by a central directory and its end record (whose offsets count from the start
+// of front); every header's name, extra field and comment are filled with bytes that hold no
+// signature.
+Bytes CentralDirectory(const Bytes& front, const std::vector<Entry>& entries,
                        const std::string& comment = "") {
-    Bytes b(padding, 0xAA);
+    const size_t padding = front.size();
+    Bytes b = front;
     for (const Entry& e : entries) {
         const size_t at = b.size();
         b.resize(at + 46, 0);
@@ -285,7 +287,7 @@ TEST_F(LoadSettingsTest, CutTextDoesNotSpillIntoTheNext) {
 TEST_F(LoadSettingsTest, SpannedSettingsSkipTheSurvey) {
     // A valid directory behind the block, which a survey would count.
     const Bytes front = Concat(Image(1), ExampleBlock(1));
-    const Bytes whole = Concat(front, CentralDirectory(0, {{100, 5, 0, 0}, {200, 7, 0, 0}}));
+    const Bytes whole = CentralDirectory(front, {{100, 5, 0, 0}, {200, 7, 0, 0}});
     WriteExecutable(whole);
     LoadSettings();
     ASSERT_GE(archiveHandle, 0);
@@ -299,13 +301,13 @@ TEST_F(LoadSettingsTest, SpannedSettingsSkipTheSurvey) {
 }
 
 TEST_F(LoadSettingsTest, SingleFileArchiveSetsVolumeSize) {
-    const Bytes whole =
-        Concat(Concat(Image(), ExampleBlock()), CentralDirectory(0, {{100, 5, 0, 0}}));
+    const Bytes whole = CentralDirectory(Concat(Image(), ExampleBlock()), {{100, 5, 0, 0}});
     WriteExecutable(whole);
     LoadSettings();
     EXPECT_EQ(volumeSize, static_cast<int32_t>(whole.size()));
     EXPECT_EQ(entryCount, 1);
     EXPECT_EQ(totalBytes, 100);
+    EXPECT_EQ(centralDirOffset, 0xA561);
 }
 
 // The survey on a real archive, without anything in front: it only reads the end record and
@@ -333,8 +335,8 @@ TEST_F(SurveyTest, RealArchive) {
     EXPECT_EQ(volumeSize, static_cast<int32_t>(archive.size()));
     const std::string comment = "an archive comment";
     ASSERT_GT(archive.size(), comment.size() + 22);
-    EXPECT_EQ(eocdOffset, static_cast<int32_t>(archive.size() - 22 - comment.size() - 1))
-        << "the record in front of the comment (and its line feed)";
+    EXPECT_EQ(eocdOffset, static_cast<int32_t>(archive.size() - 22 - comment.size()))
+        << "the record in front of the comment";
     EXPECT_EQ(entryCount, 12);
     EXPECT_EQ(totalBytes, sum);
     EXPECT_EQ(Bytes(archive.begin() + centralDirOffset, archive.begin() + centralDirOffset + 4),
@@ -364,6 +366,7 @@ TEST_F(SurveyTest, FindsTheHighestSignature) {
         {"straddles the last window's start", 3000, {18}, 18},
         {"at the very start of a long file", 5000, {0}, 0},
         {"highest of several wins", 3000, {100, 1500, 2500}, 2500},
+        {"highest of several in one window wins", 800, {100, 300, 700}, 700},
         {"signature in the last 4 bytes is not examined", 3000, {100, 2996}, 100},
         {"signature at length - 5 is examined", 3000, {100, 2995}, 2995},
         {"small file: last 4 bytes not examined", 200, {10, 196}, 10},
@@ -394,7 +397,7 @@ TEST_F(SurveyTest, FindsTheHighestSignature) {
 TEST_F(SurveyTest, SignatureInTheCommentWins) {
     const std::string fake = "PK\x05\x06" + std::string(18, '\0');  // 0 entries
     const Bytes archive =
-        CentralDirectory(64, {{10, 3, 0, 0}, {20, 4, 0, 0}}, "see " + fake + " here");
+        CentralDirectory(Bytes(64, 0xAA), {{10, 3, 0, 0}, {20, 4, 0, 0}}, "see " + fake + " here");
     const int32_t real = static_cast<int32_t>(archive.size() - 22 - fake.size() - 9);
     OpenArchive(archive);
     SurveyCentralDirectory();
@@ -424,7 +427,7 @@ TEST_F(SurveyTest, CountsEntriesAndSumsSizes) {
         {"a size of 0xFFFFFFFF counts as -1", 0, {{0xFFFFFFFF, 3, 0, 0}, {5, 3, 0, 0}}, 4},
     };
     for (const Case& c : cases) {
-        const Bytes archive = CentralDirectory(c.padding, c.entries);
+        const Bytes archive = CentralDirectory(Bytes(c.padding, 0xAA), c.entries);
         ResetGlobalState();
         OpenArchive(archive);
         SurveyCentralDirectory();
