@@ -28,4 +28,7 @@ void SetIdleHook(std::function<void()> hook);
 // still visible: text whose area was painted over or erased since is dropped.
 std::vector<std::string> DrawnTexts(HWND hwnd);
 
+// How many times MessageBeep was called since StartWindowing (there is no speaker).
+int BeepCount();
+
 }  // namespace platform::user

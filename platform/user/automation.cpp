@@ -1,0 +1,69 @@
+// Starting the window manager on a screen, and what tests and the scripted responder may see.
+#include "platform/user/automation.h"
+
+#include "platform/controls/controls.h"
+#include "platform/gdi/surface.h"
+#include "platform/user/window.h"
+
+namespace platform::user {
+
+void RegisterMenuClass();
+void ResetMetrics();
+
+namespace {
+
+struct Session {
+    std::unique_ptr<Screen> screen;
+    std::function<void()> idleHook;
+};
+
+Session& session() {
+    static Session instance;
+    return instance;
+}
+
+}  // namespace
+
+Screen* ScreenIfStarted() { return session().screen.get(); }
+
+void RunIdleHook() {
+    // Copied: the hook may replace itself.
+    if (auto hook = session().idleHook) hook();
+}
+
+void StartWindowing(std::unique_ptr<Screen> screen) {
+    Session& s = session();
+    ResetWindows();
+    ResetPainting();
+    ResetQueue();
+    ResetFocus();
+    ResetInput();
+    ResetMetrics();
+    s.idleHook = nullptr;
+    s.screen = std::move(screen);
+    if (!s.screen) s.screen = MakeHeadlessScreen(640, 480);
+    gfx::Bitmap& fb = s.screen->framebuffer();
+    gdi::SetScreenSize(fb.width(), fb.height());
+    gdi::SetTextObserver(RecordDrawnText);
+    RegisterMenuClass();
+    controls::RegisterBuiltinClasses();
+    ComposeWholeScreen();
+}
+
+Screen& CurrentScreen() {
+    Session& s = session();
+    if (!s.screen) StartWindowing(nullptr);
+    return *s.screen;
+}
+
+const gfx::Bitmap& ComposeScreen() {
+    CurrentScreen();
+    ComposeWholeScreen();
+    return CurrentScreen().framebuffer();
+}
+
+void SetIdleHook(std::function<void()> hook) { session().idleHook = std::move(hook); }
+
+std::vector<std::string> DrawnTexts(HWND hwnd) { return VisibleTexts(hwnd); }
+
+}  // namespace platform::user

@@ -1,0 +1,238 @@
+// The one message queue of the program's one thread.
+//
+// Retrieval order, as in Windows: posted messages, then input (the screen's events are kept raw
+// and turned into messages one at a time, when they are due, so that hit testing and capture
+// see the state of that moment), then the quit request, then WM_PAINT for a window whose update
+// region is not empty. WM_PAINT is generated, never queued, and stays until the window is
+// validated (BeginPaint, ValidateRect).
+//
+// The quit request: PostQuitMessage sets it. GetMessage returns WM_QUIT (result 0) and clears
+// it. PeekMessage returns WM_QUIT once but leaves the request pending, so that a loop that
+// pumps with PeekMessage during a long operation cannot lose it: the next GetMessage still ends
+// the main loop.
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "platform/user/window.h"
+
+namespace platform::user {
+namespace {
+
+struct Queue {
+    std::deque<MSG> posted;
+    bool quitPending = false;
+    bool quitSeenByPeek = false;  // PeekMessage has handed out the current quit request
+    int quitCode = 0;
+    int sendDepth = 0;
+};
+
+Queue& queue() {
+    static Queue instance;
+    return instance;
+}
+
+bool InRange(UINT message, UINT first, UINT last) {
+    if (first == 0 && last == 0) return true;
+    return message >= first && message <= last;
+}
+
+bool ForWindow(HWND target, HWND filter) {
+    if (filter == nullptr) return true;
+    if (target == filter) return true;
+    Window* w = FindWindowByHandle(target);
+    Window* f = FindWindowByHandle(filter);
+    for (; w && f; w = w->parent) {
+        if (w == f) return true;
+    }
+    return false;
+}
+
+bool TakePosted(MSG* message, HWND hwnd, UINT first, UINT last, bool remove) {
+    auto& posted = queue().posted;
+    for (auto it = posted.begin(); it != posted.end(); ++it) {
+        if (!InRange(it->message, first, last) || !ForWindow(it->hwnd, hwnd)) continue;
+        *message = *it;
+        if (remove) posted.erase(it);
+        return true;
+    }
+    return false;
+}
+
+enum class Caller { Get, Peek };
+
+bool Retrieve(MSG* message, HWND hwnd, UINT first, UINT last, bool remove, Caller caller) {
+    if (TakePosted(message, hwnd, first, last, remove)) return true;
+    while (HasPendingInput()) {
+        TranslateNextInput();
+        if (TakePosted(message, hwnd, first, last, remove)) return true;
+    }
+    Queue& q = queue();
+    if (q.quitPending && (caller == Caller::Get || !q.quitSeenByPeek)) {
+        *message = MSG{};
+        message->message = WM_QUIT;
+        message->wParam = static_cast<WPARAM>(q.quitCode);
+        message->time = MessageTime();
+        if (remove) {
+            if (caller == Caller::Get) {
+                q.quitPending = false;
+                q.quitSeenByPeek = false;
+            } else {
+                q.quitSeenByPeek = true;
+            }
+        }
+        return true;
+    }
+    if (AnyWindowNeedsPaint()) {
+        if (Window* w = NextWindowToPaint(hwnd)) {
+            *message = MSG{};
+            message->hwnd = w->handle;
+            message->message = WM_PAINT;
+            message->time = MessageTime();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DWORD MessageTime() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+void ResetQueue() {
+    Queue& q = queue();
+    q.posted.clear();
+    q.quitPending = false;
+    q.quitSeenByPeek = false;
+    q.quitCode = 0;
+}
+
+void ForgetQueuedMessagesFor(HWND hwnd) {
+    auto& posted = queue().posted;
+    std::erase_if(posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+}
+
+int SendDepth() { return queue().sendDepth; }
+
+void QueueInputMessage(const MSG& message) { queue().posted.push_back(message); }
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowByHandle(hwnd);
+    if (!w || !w->procedure) return 0;
+    WNDPROCPTR procedure = w->procedure;
+    Queue& q = queue();
+    ++q.sendDepth;
+    LRESULT result = procedure(hwnd, message, wParam, lParam);
+    --q.sendDepth;
+    return result;
+}
+
+LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (WNDPROCPTR token = ProcedureFromLong(static_cast<LONG>(reinterpret_cast<intptr_t>(procedure)))) {
+        procedure = token;
+    }
+    if (!procedure) return 0;
+    Queue& q = queue();
+    ++q.sendDepth;
+    LRESULT result = procedure(hwnd, message, wParam, lParam);
+    --q.sendDepth;
+    return result;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !FindWindowByHandle(hwnd)) return FALSE;
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = MessageTime();
+    m.pt = CursorPosition();
+    queue().posted.push_back(m);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    Queue& q = queue();
+    q.quitPending = true;
+    q.quitSeenByPeek = false;
+    q.quitCode = exitCode;
+}
+
+BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
+    MSG scratch{};
+    if (!message) message = &scratch;
+    bool removing = (remove & PM_REMOVE) != 0;
+    FreeDeadWindows();
+    DrainScreenInput();
+    if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
+    RunIdleHook();
+    DrainScreenInput();
+    if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
+    ComposeIfDue(false);
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
+    MSG scratch{};
+    if (!message) message = &scratch;
+    for (;;) {
+        FreeDeadWindows();
+        DrainScreenInput();
+        if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
+        RunIdleHook();
+        DrainScreenInput();
+        if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
+        ComposeIfDue(true);
+        if (platform::Screen* screen = ScreenIfStarted()) {
+            screen->wait_event(20);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+// Characters: printable characters reach the focus window as WM_CHAR straight from the
+// screen's text events (one per character typed, whatever the keyboard layout); keys alone
+// give none. TranslateMessage adds the characters of the keys that have no text event:
+// Backspace, Tab, Enter and Escape.
+BOOL TranslateMessage(const MSG* message) {
+    if (!message) return FALSE;
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
+    char character = 0;
+    switch (message->wParam) {
+    case VK_BACK:
+        character = 8;
+        break;
+    case VK_TAB:
+        character = 9;
+        break;
+    case VK_RETURN:
+        character = 13;
+        break;
+    case VK_ESCAPE:
+        character = 27;
+        break;
+    default:
+        return FALSE;
+    }
+    UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    MSG m = *message;
+    m.message = charMessage;
+    m.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
+    queue().posted.push_back(m);
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* message) {
+    if (!message || !message->hwnd) return 0;
+    return SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
+}
