@@ -21,9 +21,15 @@ void RetargetSurfaceDC(HDC dc, gfx::Bitmap* target, gfx::Point origin, const gfx
 void DestroySurfaceDC(HDC dc);
 
 // Called for every TextOut with the owner window, the text and where it landed (bitmap
-// coordinates). The scripted responder uses it to know what text a window shows.
+// coordinates: the text's cell, clipped to what the DC may touch). Not called for text that is
+// clipped away entirely or drawn into a DC without an owner (a memory DC). The scripted
+// responder uses it to know what text a window shows.
 using TextObserver = std::function<void(HWND owner, std::string_view text, const gfx::Rect& where)>;
 void SetTextObserver(TextObserver observer);
+
+// The screen size GetDeviceCaps reports (HORZRES, VERTRES); 640 x 480 until the window manager
+// sets the size of the screen it runs on.
+void SetScreenSize(int width, int height);
 
 // Draws a picture with per-pixel alpha (0: transparent) at x, y in logical coordinates.
 void DrawImage(HDC dc, int x, int y, const gfx::Bitmap& image);

@@ -1,0 +1,48 @@
+// The in-memory screen: a framebuffer nobody looks at and a queue of injected input.
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "platform/screen/screen.h"
+
+namespace platform {
+namespace {
+
+class HeadlessScreen final : public Screen {
+public:
+    HeadlessScreen(int width, int height) : framebuffer_(width, height) {}
+
+    gfx::Bitmap& framebuffer() override { return framebuffer_; }
+    void present(const gfx::Rect&) override {}
+    void flush() override {}
+
+    bool poll_event(InputEvent& event) override {
+        if (queue_.empty()) return false;
+        event = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+
+    // Nothing but inject() brings input, and only this thread calls it; with an empty queue the
+    // wait is slept through (never longer than asked) so that a loop waiting for input does not
+    // spin.
+    bool wait_event(int timeout_ms) override {
+        if (!queue_.empty()) return true;
+        if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return false;
+    }
+
+    void inject(const InputEvent& event) override { queue_.push_back(event); }
+
+private:
+    gfx::Bitmap framebuffer_;
+    std::deque<InputEvent> queue_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height) {
+    return std::make_unique<HeadlessScreen>(width, height);
+}
+
+}  // namespace platform

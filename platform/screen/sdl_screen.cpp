@@ -1,0 +1,295 @@
+// The screen as a window on the host's desktop (SDL2, X11 or Wayland, whichever SDL_VIDEODRIVER
+// names). The framebuffer is shown through the window surface, scaled by a whole factor with
+// every pixel a square block, no GL needed. Presenting is throttled to 60 frames a second:
+// present() only records the changed area until a frame's time has passed. SDL's input comes
+// back as InputEvents in framebuffer coordinates.
+#include <SDL.h>
+
+#include <errno.h>  // program_invocation_short_name
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <string_view>
+
+#include <windows.h>
+
+#include "platform/gfx/cp1252.h"
+#include "platform/screen/screen.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameTime = std::chrono::microseconds(16667);
+
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT: return VK_MENU;
+        default: return 0;
+    }
+}
+
+// Decodes one UTF-8 sequence at text[*at], advancing *at; malformed bytes give U+FFFD.
+char32_t NextCodePoint(std::string_view text, size_t* at) {
+    const unsigned char lead = static_cast<unsigned char>(text[(*at)++]);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (lead >= 0x80 && extra == 0) return 0xFFFD;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (; extra > 0; --extra) {
+        if (*at >= text.size() || (static_cast<unsigned char>(text[*at]) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (static_cast<unsigned char>(text[(*at)++]) & 0x3F);
+    }
+    return c;
+}
+
+class SdlScreen final : public Screen {
+public:
+    SdlScreen(SDL_Window* window, int width, int height, int scale)
+        : window_(window), framebuffer_(width, height), scale_(scale), last_present_(Clock::now() - kFrameTime) {}
+
+    ~SdlScreen() override {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    gfx::Bitmap& framebuffer() override { return framebuffer_; }
+
+    void present(const gfx::Rect& changed) override {
+        pending_ = pending_.united(changed.intersected(framebuffer_.rect()));
+        present_if_due();
+    }
+
+    void flush() override {
+        if (!pending_.empty()) show();
+    }
+
+    bool poll_event(InputEvent& event) override {
+        present_if_due();
+        pump();
+        return pop(event);
+    }
+
+    // Waiting for input means the program has nothing more to draw for now: what it drew is
+    // shown first.
+    bool wait_event(int timeout_ms) override {
+        flush();
+        pump();
+        if (!queue_.empty()) return true;
+        const auto end = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+        while (queue_.empty()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) break;
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) translate(event);
+            flush();  // an expose may have asked for the whole window
+        }
+        return !queue_.empty();
+    }
+
+    void inject(const InputEvent& event) override { queue_.push_back(event); }
+
+private:
+    void present_if_due() {
+        if (!pending_.empty() && Clock::now() - last_present_ >= kFrameTime) show();
+    }
+
+    void pump() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) translate(event);
+    }
+
+    bool pop(InputEvent& event) {
+        if (queue_.empty()) return false;
+        event = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+
+    // Copies the pending area to the window surface, each pixel as a scale x scale block.
+    void show() {
+        const gfx::Rect area = pending_.intersected(framebuffer_.rect());
+        pending_ = {};
+        last_present_ = Clock::now();
+        if (area.empty()) return;
+        int window_w = 0, window_h = 0;
+        SDL_GetWindowSize(window_, &window_w, &window_h);
+        if (window_w != framebuffer_.width() * scale_ || window_h != framebuffer_.height() * scale_)
+            SDL_SetWindowSize(window_, framebuffer_.width() * scale_, framebuffer_.height() * scale_);
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const SDL_Rect target{area.left * scale_, area.top * scale_, area.width() * scale_, area.height() * scale_};
+        const Uint32 format = surface->format->format;
+        if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+            const gfx::Rect visible = gfx::Rect{target.x, target.y, target.x + target.w, target.y + target.h}
+                                          .intersected({0, 0, surface->w, surface->h});
+            for (int y = visible.top; y < visible.bottom; ++y) {
+                const gfx::Color* source = framebuffer_.row(y / scale_);
+                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+                for (int x = visible.left; x < visible.right; ++x) out[x] = source[x / scale_] | 0xFF000000u;
+            }
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        } else {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+                framebuffer_.row(0), framebuffer_.width(), framebuffer_.height(), 32,
+                framebuffer_.width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
+            if (!source) return;
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_Rect from{area.left, area.top, area.width(), area.height()};
+            SDL_Rect to = target;
+            SDL_BlitScaled(source, &from, surface, &to);
+            SDL_FreeSurface(source);
+        }
+        SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+    }
+
+    void modifiers(InputEvent& e) const {
+        const SDL_Keymod mod = SDL_GetModState();
+        e.shift = (mod & KMOD_SHIFT) != 0;
+        e.control = (mod & KMOD_CTRL) != 0;
+        e.alt = (mod & KMOD_ALT) != 0;
+    }
+
+    gfx::Point to_framebuffer(int x, int y) const {
+        return {std::clamp(x / scale_, 0, std::max(framebuffer_.width() - 1, 0)),
+                std::clamp(y / scale_, 0, std::max(framebuffer_.height() - 1, 0))};
+    }
+
+    void translate(const SDL_Event& event) {
+        InputEvent e;
+        modifiers(e);
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.key = VirtualKey(event.key.keysym.sym);
+                if (e.key == 0) return;
+                e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+                e.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                e.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                queue_.push_back(e);
+                return;
+            case SDL_TEXTINPUT: {
+                // Characters typed with Ctrl or the left Alt are commands, not text.
+                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
+                const std::string_view text(event.text.text);
+                for (size_t at = 0; at < text.size();) {
+                    const unsigned char c = gfx::UnicodeToCp1252(NextCodePoint(text, &at));
+                    if (c < 0x20 || c == 0x7F) continue;
+                    e.kind = InputEvent::Kind::Text;
+                    e.character = c;
+                    queue_.push_back(e);
+                }
+                return;
+            }
+            case SDL_MOUSEMOTION:
+                e.kind = InputEvent::Kind::MouseMove;
+                e.position = mouse_ = to_framebuffer(event.motion.x, event.motion.y);
+                queue_.push_back(e);
+                return;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return;
+                e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+                e.button = event.button.button == SDL_BUTTON_LEFT ? 1 : 2;
+                // SDL counts on (3, 4, ...); Windows pairs clicks: every second one is a double.
+                e.clicks = (event.button.clicks >= 2 && event.button.clicks % 2 == 0) ? 2 : 1;
+                e.position = mouse_ = to_framebuffer(event.button.x, event.button.y);
+                queue_.push_back(e);
+                return;
+            case SDL_MOUSEWHEEL:
+                e.kind = InputEvent::Kind::Wheel;
+                e.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                e.position = mouse_;
+                if (e.wheel != 0) queue_.push_back(e);
+                return;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    close_request();
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    pending_ = framebuffer_.rect();
+                }
+                return;
+            case SDL_QUIT: close_request(); return;
+            default: return;
+        }
+    }
+
+    // Closing the host window acts as Alt+F4 does on the active window.
+    void close_request() {
+        InputEvent e;
+        e.key = VK_F4;
+        e.alt = true;
+        e.kind = InputEvent::Kind::KeyDown;
+        queue_.push_back(e);
+        e.kind = InputEvent::Kind::KeyUp;
+        queue_.push_back(e);
+    }
+
+    SDL_Window* window_;
+    gfx::Bitmap framebuffer_;
+    int scale_;
+    gfx::Rect pending_;
+    Clock::time_point last_present_;
+    gfx::Point mouse_;
+    std::deque<InputEvent> queue_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error) {
+    scale = std::max(scale, 1);
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "the screen needs a positive size";
+        return nullptr;
+    }
+    // Ctrl+C in the terminal ends the program as usual; closing the window is a request to the
+    // program, not to SDL; no GL for the window surface.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width * scale, height * scale, SDL_WINDOW_SHOWN);
+    if (!window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    auto screen = std::make_unique<SdlScreen>(window, width, height, scale);
+    screen->present(screen->framebuffer().rect());
+    screen->flush();
+    return screen;
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// TextOut, GetTextExtent and GetTextMetrics with the program's three fonts.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/inspect.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+bool LiberationInstalled() {
+    struct stat info {};
+    return stat("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", &info) == 0 &&
+           stat("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", &info) == 0;
+}
+
+#define REQUIRE_LIBERATION()    \
+    if (!LiberationInstalled()) \
+    GTEST_SKIP() << "fonts-liberation is not installed (/usr/share/fonts/truetype/liberation)"
+
+HFONT TitleFont() { return CreateFont(-21, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"); }
+HFONT DialogFont() { return CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif"); }
+
+// The program's start-up measuring: "Xj" in a memory DC.
+TEST(GdiText, ExtentsOfTheThreeFonts) {
+    REQUIRE_LIBERATION();
+    HDC dc = CreateCompatibleDC(nullptr);
+    struct Case {
+        const char* name;
+        HFONT font;  // null: the stock system font
+        const char* family;
+        const char* style;
+        int width_low, width_high;  // sane range of the width of "Xj"
+        int height;
+    };
+    const Case cases[] = {
+        {"title font, Arial bold -21", TitleFont(), "Liberation Sans", "Bold", 18, 22, 25},
+        {"system font", nullptr, "Liberation Sans", "Bold", 11, 15, 16},
+        {"MS Sans Serif 8 point", DialogFont(), "Liberation Sans", "Regular", 8, 12, 13},
+    };
+    for (const Case& c : cases) {
+        HGDIOBJ previous = SelectObject(dc, c.font ? c.font : GetStockObject(SYSTEM_FONT));
+        DWORD extent = GetTextExtent(dc, "Xj", 2);
+        EXPECT_GE(LOWORD(extent), c.width_low) << c.name;
+        EXPECT_LE(LOWORD(extent), c.width_high) << c.name;
+        EXPECT_EQ(HIWORD(extent), c.height) << c.name;
+        auto face = platform::gdi::FontOf(dc);
+        ASSERT_TRUE(face) << c.name;
+        EXPECT_EQ(face->family_name(), c.family) << c.name;
+        EXPECT_EQ(face->style_name(), c.style) << c.name;
+        SelectObject(dc, previous);
+        if (c.font) {
+            EXPECT_TRUE(DeleteObject(c.font)) << c.name;
+        }
+    }
+    EXPECT_EQ(GetTextExtent(dc, "", 0), MAKELONG(0, 16)) << "empty text: no width, the cell height";
+    DeleteDC(dc);
+}
+
+TEST(GdiText, SystemFontMetricsGiveTheDialogBaseUnits) {
+    REQUIRE_LIBERATION();
+    HDC dc = CreateCompatibleDC(nullptr);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAscent, 13);
+    EXPECT_EQ(tm.tmDescent, 3);
+    EXPECT_EQ(tm.tmInternalLeading, 3);
+    EXPECT_EQ(tm.tmAveCharWidth, 8);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+    EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+
+    HFONT title = TitleFont();
+    SelectObject(dc, title);
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmHeight, HIWORD(GetTextExtent(dc, "Xj", 2)));
+    EXPECT_EQ(tm.tmWeight, 700);
+    EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 21);
+    EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, 0x20) << "swiss";
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(title);
+    EXPECT_FALSE(GetTextMetrics(nullptr, &tm));
+    DeleteDC(dc);
+}
+
+class GdiTextOut : public testing::Test {
+protected:
+    void SetUp() override {
+        dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.rect(), owner_);
+    }
+    void TearDown() override {
+        platform::gdi::DestroySurfaceDC(dc_);
+        platform::gdi::SetTextObserver(nullptr);
+    }
+
+    // The bounding box of pixels that differ from colour c.
+    gfx::Rect Changed(gfx::Color c) const {
+        gfx::Rect box;
+        for (int y = 0; y < store_.height(); ++y)
+            for (int x = 0; x < store_.width(); ++x)
+                if (store_.pixel(x, y) != c) box = box.united({x, y, x + 1, y + 1});
+        return box;
+    }
+    int Count(gfx::Color c) const {
+        int n = 0;
+        for (gfx::Color p : store_.pixels()) n += p == c;
+        return n;
+    }
+
+    HWND owner_ = reinterpret_cast<HWND>(0x1234);
+    gfx::Bitmap store_{120, 40, gfx::Rgb(0, 128, 0)};
+    HDC dc_ = nullptr;
+};
+
+TEST_F(GdiTextOut, OpaqueBackgroundCoversExactlyTheExtent) {
+    REQUIRE_LIBERATION();
+    SetTextColor(dc_, RGB(0, 0, 255));
+    SetBkColor(dc_, RGB(255, 255, 0));
+    DWORD extent = GetTextExtent(dc_, "Xj\xE4", 3);
+    ASSERT_TRUE(TextOut(dc_, 7, 5, "Xj\xE4", 3));
+    EXPECT_EQ(Changed(gfx::Rgb(0, 128, 0)), (gfx::Rect{7, 5, 7 + LOWORD(extent), 5 + HIWORD(extent)}));
+    const int text = Count(gfx::Rgb(0, 0, 255));
+    const int background = Count(gfx::Rgb(255, 255, 0));
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(text + background, LOWORD(extent) * HIWORD(extent)) << "only the two colours, crisp";
+}
+
+TEST_F(GdiTextOut, TransparentModeLeavesTheBackground) {
+    REQUIRE_LIBERATION();
+    EXPECT_EQ(SetBkMode(dc_, TRANSPARENT), OPAQUE) << "opaque by default";
+    EXPECT_EQ(GetTextColor(dc_), RGB(0, 0, 0)) << "black text by default";
+    EXPECT_EQ(GetBkColor(dc_), RGB(255, 255, 255)) << "on white";
+    DWORD extent = GetTextExtent(dc_, "Xj", 2);
+    ASSERT_TRUE(TextOut(dc_, 3, 3, "Xj", 2));
+    const int ink = Count(gfx::Rgb(0, 0, 0));
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(ink + Count(gfx::Rgb(0, 128, 0)), store_.width() * store_.height()) << "nothing but ink changed";
+    EXPECT_TRUE((gfx::Rect{3, 3, 3 + LOWORD(extent), 3 + HIWORD(extent)}.intersected(Changed(gfx::Rgb(0, 128, 0))) ==
+                 Changed(gfx::Rgb(0, 128, 0))));
+    EXPECT_EQ(SetBkMode(dc_, 7), 0) << "no such mode";
+    EXPECT_EQ(GetBkMode(dc_), TRANSPARENT);
+}
+
+TEST_F(GdiTextOut, ClipAndObserver) {
+    REQUIRE_LIBERATION();
+    struct Seen {
+        HWND owner;
+        std::string text;
+        gfx::Rect where;
+    };
+    std::vector<Seen> seen;
+    platform::gdi::SetTextObserver([&](HWND owner, std::string_view text, const gfx::Rect& where) {
+        seen.push_back({owner, std::string(text), where});
+    });
+    HDC child = platform::gdi::CreateSurfaceDC(&store_, {10, 10}, {10, 10, 40, 20}, owner_);
+    DWORD extent = GetTextExtent(child, "Weiter >", 8);
+    ASSERT_TRUE(TextOut(child, 0, 0, "Weiter >", 8));
+    EXPECT_TRUE(gfx::Rect({10, 10, 40, 20}).intersected(Changed(gfx::Rgb(0, 128, 0))) == Changed(gfx::Rgb(0, 128, 0)))
+        << "nothing outside the clip";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].owner, owner_);
+    EXPECT_EQ(seen[0].text, "Weiter >");
+    EXPECT_EQ(seen[0].where, (gfx::Rect{10, 10, std::min(40, 10 + LOWORD(extent)), 20}));
+    TextOut(child, 100, 100, "unseen", 6);
+    EXPECT_EQ(seen.size(), 1u) << "text clipped away entirely is not reported";
+    HDC memory = CreateCompatibleDC(nullptr);
+    TextOut(memory, 0, 0, "measure", 7);
+    EXPECT_EQ(seen.size(), 1u) << "a memory DC has no owner";
+    DeleteDC(memory);
+    platform::gdi::DestroySurfaceDC(child);
+}
+
+TEST_F(GdiTextOut, BadArguments) {
+    EXPECT_FALSE(TextOut(nullptr, 0, 0, "x", 1));
+    EXPECT_FALSE(TextOut(dc_, 0, 0, nullptr, 3));
+    EXPECT_FALSE(TextOut(dc_, 0, 0, "x", -1));
+    EXPECT_TRUE(TextOut(dc_, 0, 0, "", 0));
+    EXPECT_EQ(GetTextExtent(nullptr, "x", 1), 0u);
+    EXPECT_EQ(Changed(gfx::Rgb(0, 128, 0)), gfx::Rect{});
+}
+
+TEST(GdiFonts, ColouredTextIsTheTextColour) {
+    REQUIRE_LIBERATION();
+    gfx::Bitmap store(60, 20, gfx::Rgb(255, 255, 255));
+    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
+    HFONT font = DialogFont();
+    SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkColor(dc, RGB(192, 192, 192));
+    TextOut(dc, 0, 0, "\x80\xDF", 2);
+    int red = 0;
+    for (gfx::Color p : store.pixels()) red += p == gfx::Rgb(255, 0, 0);
+    EXPECT_GT(red, 10) << "euro sign and sharp s have ink";
+    EXPECT_EQ(store.pixel(0, 12), gfx::Rgb(192, 192, 192)) << "the cell's last row is background";
+    EXPECT_EQ(store.pixel(0, 13), gfx::Rgb(255, 255, 255)) << "13 rows high";
+    platform::gdi::DestroySurfaceDC(dc);
+    EXPECT_TRUE(DeleteObject(font));
+}
+
+}  // namespace

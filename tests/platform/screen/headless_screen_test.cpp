@@ -1,0 +1,50 @@
+#include "platform/screen/screen.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(HeadlessScreen, FramebufferOfTheAskedSize) {
+    auto screen = MakeHeadlessScreen(64, 48);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->framebuffer().width(), 64);
+    EXPECT_EQ(screen->framebuffer().height(), 48);
+    screen->framebuffer().set_pixel(63, 47, gfx::Rgb(1, 2, 3));
+    screen->present(screen->framebuffer().rect());
+    screen->flush();
+    EXPECT_EQ(screen->framebuffer().pixel(63, 47), gfx::Rgb(1, 2, 3)) << "presenting changes nothing";
+}
+
+TEST(HeadlessScreen, InjectedEventsComeBackInOrder) {
+    auto screen = MakeHeadlessScreen(10, 10);
+    InputEvent event;
+    EXPECT_FALSE(screen->poll_event(event)) << "nothing yet";
+    EXPECT_FALSE(screen->wait_event(0));
+
+    InputEvent key;
+    key.kind = InputEvent::Kind::KeyDown;
+    key.key = 0x41;
+    key.shift = true;
+    InputEvent click;
+    click.kind = InputEvent::Kind::MouseDown;
+    click.position = {3, 4};
+    click.button = 1;
+    click.clicks = 2;
+    screen->inject(key);
+    screen->inject(click);
+
+    EXPECT_TRUE(screen->wait_event(1000)) << "an event is waiting: no wait";
+    ASSERT_TRUE(screen->poll_event(event));
+    EXPECT_EQ(event.kind, InputEvent::Kind::KeyDown);
+    EXPECT_EQ(event.key, 0x41);
+    EXPECT_TRUE(event.shift);
+    ASSERT_TRUE(screen->poll_event(event));
+    EXPECT_EQ(event.kind, InputEvent::Kind::MouseDown);
+    EXPECT_EQ(event.position, (gfx::Point{3, 4}));
+    EXPECT_EQ(event.clicks, 2);
+    EXPECT_FALSE(screen->poll_event(event));
+}
+
+}  // namespace
+}  // namespace platform
