@@ -117,6 +117,15 @@ bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::strin
     return true;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    size_t pos = 0;
+    char32_t code = 0;
+    while (pos < text.size()) {
+        if (!DecodeUtf8(text, &pos, &code)) return false;
+    }
+    return true;
+}
+
 std::string ToUtf8(std::string_view bytes, CodePage page) {
     std::string out;
     for (const char c : bytes) {

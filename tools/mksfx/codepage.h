@@ -13,6 +13,9 @@ enum class CodePage { kCp850, kCp1252 };
 // character that has no form there (as UTF-8), or to "invalid UTF-8".
 bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::string* bad);
 
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 // Converts code page bytes to UTF-8; the five unassigned CP1252 bytes become U+FFFD.
 std::string ToUtf8(std::string_view bytes, CodePage page);
 

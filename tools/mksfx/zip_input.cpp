@@ -13,6 +13,7 @@ namespace mksfx {
 namespace {
 
 constexpr uint16_t kZip64ExtraId = 0x0001;
+constexpr uint16_t kUnicodePathExtraId = 0x7075;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // "PK\6\7"
 
 // One member of the input: its central directory entry and where its local header and data are.
@@ -31,16 +32,27 @@ struct InputZip {
     std::vector<InputMember> members;
 };
 
-bool HasZip64Extra(const Bytes& extra) {
+bool HasExtra(const Bytes& extra, uint16_t id) {
     for (size_t at = 0; at + 4 <= extra.size();) {
-        if (GetU16(extra.data() + at) == kZip64ExtraId) return true;
+        if (GetU16(extra.data() + at) == id) return true;
         at += 4 + GetU16(extra.data() + at + 2);
     }
     return false;
 }
 
+// Whether a non-ASCII name is really UTF-8: flagged so, or carrying Info-ZIP's Unicode path
+// field, or well-formed UTF-8 from a host other than MS-DOS (Info-ZIP zip on Unix stores the
+// bytes it gets, without the flag).
+bool HasUtf8Name(const CentralHeader& central) {
+    const bool ascii = std::all_of(central.name.begin(), central.name.end(),
+                                   [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (ascii) return false;
+    return (central.flags & kFlagUtf8) || HasExtra(central.extra, kUnicodePathExtraId) ||
+           ((central.versionMadeBy >> 8) != 0 && IsValidUtf8(central.name));
+}
+
 std::string DisplayName(const CentralHeader& central) {
-    return (central.flags & kFlagUtf8) ? central.name : ToUtf8(central.name, CodePage::kCp850);
+    return HasUtf8Name(central) ? central.name : ToUtf8(central.name, CodePage::kCp850);
 }
 
 // Checks a member for what the extractor can handle and finds its local header.
@@ -48,7 +60,7 @@ bool CheckMember(const InputZip& zip, InputMember* member, std::string* error) {
     const CentralHeader& c = member->central;
     const std::string quoted = "member '" + DisplayName(c) + "'";
     if (c.compressedSize == 0xFFFFFFFF || c.uncompressedSize == 0xFFFFFFFF || c.localHeaderOffset == 0xFFFFFFFF ||
-        HasZip64Extra(c.extra)) {
+        HasExtra(c.extra, kZip64ExtraId)) {
         *error = quoted + " uses ZIP64, which the extractor cannot read";
         return false;
     }
@@ -131,14 +143,14 @@ bool LoadZip(const std::string& path, InputZip* zip, std::string* error) {
     return true;
 }
 
+// Names are copied as they are; the extractor reads them as code page 850.
 void WarnAboutUtf8Names(const InputZip& zip, bool quiet) {
     if (quiet) return;
     for (const InputMember& member : zip.members) {
-        const std::string& name = member.central.name;
-        const bool wide = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
-        if ((member.central.flags & kFlagUtf8) && wide) {
-            std::cerr << "mksfx: warning: member '" << name
-                      << "' has a UTF-8 name; the extractor reads names as code page 850\n";
+        if (HasUtf8Name(member.central)) {
+            std::cerr << "mksfx: warning: member '" << member.central.name
+                      << "' has a UTF-8 name; the extractor reads names as code page 850 and shows '"
+                      << ToUtf8(member.central.name, CodePage::kCp850) << "'\n";
         }
     }
 }
