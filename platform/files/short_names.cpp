@@ -64,7 +64,7 @@ AliasBasis AliasBasisOf(std::string_view hostName) {
         if (basis.extension.size() == 3) break;
         if (c != U' ') basis.extension.push_back(AliasChar(c));
     }
-    if (basis.stem.empty()) basis.stem = "_";
+    if (basis.stem.empty()) basis.stem.push_back('_');  // a name of spaces and dots only
     return basis;
 }
 

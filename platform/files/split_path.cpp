@@ -15,7 +15,7 @@ namespace {
 void CopyPart(std::string_view part, char* out, size_t capacity) {
     if (out == nullptr) return;
     const size_t length = std::min(part.size(), capacity - 1);
-    std::memcpy(out, part.data(), length);
+    std::copy_n(part.begin(), length, out);
     out[length] = '\0';
 }
 

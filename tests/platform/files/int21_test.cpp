@@ -202,11 +202,11 @@ TEST_F(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
     ASSERT_EQ(_chdrive(4), 0);
     ASSERT_FALSE(Call(0x4E00).DsDx("SETUP2.*").Cx(0x27).Run().failed());
     EXPECT_STREQ(dta_.name, "SETUP2.EXE");
-    EXPECT_EQ(dta_.size, 13u);
-    EXPECT_EQ(dta_.attrib, 0x20) << "a host file counts as archive";
+    EXPECT_EQ(uint32_t{dta_.size}, 13u);  // copies: the DTA is packed
+    EXPECT_EQ(int{dta_.attrib}, 0x20) << "a host file counts as archive";
     const struct tm* local = localtime(&status.st_mtime);
-    EXPECT_EQ(dta_.wr_date, ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
-    EXPECT_EQ(dta_.wr_time, (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
+    EXPECT_EQ(int{dta_.wr_date}, ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
+    EXPECT_EQ(int{dta_.wr_time}, (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
     EXPECT_EQ(Call(0x4F00).Run().ax(), 18) << "no more files";
 
     ASSERT_EQ(_chdir("SUB"), 0);
