@@ -67,6 +67,8 @@ void PutByte(InflateState* state, uint32_t& windowPos, uint8_t byte) {
 
 }  // namespace
 
+int16_t inflateFastPath = 1;
+
 int16_t StopRequested() { return (cancelRequested || outputFailed) ? 1 : 0; }
 
 /* The window and the bit buffer carry over from block to block; nothing is kept from one
@@ -149,7 +151,7 @@ int16_t InflateStored(InflateState* state) {
         if (inputRemaining - inputConsumed < run) run = inputRemaining - inputConsumed;
         if (static_cast<int32_t>(kWindowSize - windowPos) < run) run = kWindowSize - windowPos;
         if (static_cast<int32_t>(length) < run) run = static_cast<int32_t>(length);
-        if (bitCount == 0 && run > 0) {
+        if (inflateFastPath && bitCount == 0 && run > 0) {
             uint8_t* out = state->window + windowPos;
             const uint8_t* in = inputBuffer + inputIndex;
             if (memberEncrypted) {
@@ -177,6 +179,7 @@ int16_t InflateStored(InflateState* state) {
         if (result != kInflateOk) return result;
         PutByte(state, windowPos, static_cast<uint8_t>(bitBuffer));
         DropBits(bitBuffer, bitCount, 8);
+        --length;
     }
 
     state->bitBuffer = bitBuffer;
@@ -367,11 +370,12 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
     uint8_t* const window = state->window;
 
     for (;;) {
-        if (!memberEncrypted && literalTable != nullptr &&
+        if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
             inputCount - inputIndex >= kFastInputMinimum &&
             inputRemaining - inputConsumed >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
                                                   distanceBits, &bitBuffer, &bitCount, &windowPos);
+            if (fast == kInflateOk) break;
             if (fast != kInflateMore) return fast;
         }
 
@@ -386,12 +390,7 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
             PutByte(state, windowPos, static_cast<uint8_t>(entry->value));
             continue;
         }
-        if (op == kOpEndOfBlock) {
-            state->bitBuffer = bitBuffer;
-            state->bitCount = bitCount;
-            state->windowPos = windowPos;
-            return kInflateOk;
-        }
+        if (op == kOpEndOfBlock) break;
         result = NeedBits(state, bitBuffer, bitCount, op);
         if (result != kInflateOk) return result;
         uint32_t length = entry->value + (bitBuffer & kBitMasks[op]);  // bytes still to copy
@@ -429,4 +428,8 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
             }
         }
     }
+    state->bitBuffer = bitBuffer;  // the end of the block
+    state->bitCount = bitCount;
+    state->windowPos = windowPos;
+    return kInflateOk;
 }

@@ -102,6 +102,10 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,
                          int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
                          uint32_t* windowPos);
+// 1 (the default): InflateCodes and InflateStored take their fast ways when they can; 0: the
+// byte-wise way only. The two give the same output, input consumption and flushes; the switch
+// exists so that tests and benchmarks can compare them.
+extern int16_t inflateFastPath;
 // Input bytes InflateCodes wants left in the buffer, and before the member's limit, before it
 // takes the fast path.
 constexpr int32_t kFastInputMinimum = 32;

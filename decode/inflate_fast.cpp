@@ -18,7 +18,9 @@
 // buffer holds `count` bits and the next unread byte is `in`, makes the byte-wise reader take
 // the bytes up to in - (count - n) / 8. The farthest such point of the needs made so far is
 // `fetched`. Within one step the pointer `in` does not move, so the step keeps the smallest
-// count - n of its needs (`slack`) and folds it into `fetched` before anything can look.
+// count - n of its needs (`slack`) and folds it into `fetched` before anything can look; the
+// need of extra bits reaches just as far as they go, so a match counts them with what is
+// left after them.
 // A literal's need is overtaken by the next step's (the same width, later in the stream), so
 // literals skip the fold unless a flush comes first.
 #include <string.h>
@@ -177,6 +179,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         const uint32_t distance = entry->value + static_cast<uint32_t>(bits & kBitMasks[op]);
         bits >>= op;
         count -= op;
+        if (count < slack) slack = count;  // the need of the extra bits reaches this far
         fold(slack);
         if (distance > state->outPos + wp) return kInflateBadData;  // before the first byte
 
