@@ -13,8 +13,9 @@ int MakeDir(const char* path);
 int RemoveFile(const char* path);
 
 // Writes the short form of path to out (size bytes) and returns its length, or 0 on failure.
-// With long names out must hold at least 80 bytes, else 0 comes back and out is untouched.
-// Without long names path is already short and is copied, cut to fit size.
+// With long names out must hold at least 80 bytes, else 0 comes back and out is untouched; a
+// short form that does not fit in size bytes is a failure too (out is then empty). Without
+// long names path is already short and is copied, cut to fit size.
 int GetShortName(const char* path, char* out, int size);
 
 // Issues interrupt 21h function `function` (stored in AX) with the general registers in

@@ -64,6 +64,8 @@ protected:
     testsupport::ScratchFolder scratch_{SFX_TEST_TMP, "fs_folders"};
 };
 
+void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.name; }
+
 std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
 
 TEST_P(FolderTest, CreatePathDirsMakesEveryFolderButTheLast) {
@@ -208,6 +210,26 @@ TEST_P(FolderTest, GetShortName) {
 
         std::strcpy(out, "kept?");
         EXPECT_EQ(GetShortName("D:\\no such file.text", out, 260), 0) << "missing file";
+
+        // A short form longer than out: refused, nothing written behind size.
+        std::string deep = "D:";
+        fs::path host = scratch_.path();
+        for (int i = 0; i < 10; ++i) {
+            const std::string folder = "long folder name " + std::to_string(i);
+            deep += "\\" + folder;
+            host /= folder;
+        }
+        fs::create_directories(host);
+        ASSERT_TRUE(testsupport::WriteFileBytes(host / "the file.text", {'o', 'k'}));
+        deep += "\\the file.text";
+        const int full = GetShortName(deep.c_str(), out, 260);
+        ASSERT_GE(full, 80) << "fixture: the short form must not fit in 80 bytes";
+        EXPECT_EQ(full, static_cast<int>(std::strlen(out)));
+        std::memset(out, 'Q', sizeof out);
+        EXPECT_EQ(GetShortName(deep.c_str(), out, 80), 0) << "short form over size";
+        EXPECT_EQ(out[0], '\0');
+        EXPECT_EQ(std::string(out + 80, out + sizeof out), std::string(sizeof out - 80, 'Q'))
+            << "wrote behind size";
     } else {
         // The path is already short; it is copied, cut to fit out.
         EXPECT_EQ(GetShortName("D:\\DEST\\FILE.TXT", out, 260), 16);
