@@ -6,6 +6,7 @@
 #include "mksfx/builder.h"
 #include "mksfx/settings_block.h"
 #include "mksfx/stub.h"
+#include "mksfx/zip_records.h"
 #include "test_util.h"
 
 using namespace mksfx_test;
@@ -135,6 +136,20 @@ TEST(LayoutTest, SettingsBlockDecoderStopsAt1700Bytes) {
     std::string error;
     EXPECT_FALSE(mksfx::DecodeSettingsBlock(block, &settings, &confirm, &spanned, &length, &error));
     EXPECT_NE(error.find("1700"), std::string::npos) << error;
+}
+
+TEST(LayoutTest, EndRecordFieldsThatFormASecondSignatureAreCaught) {
+    // 19280 (0x4B50) entries and a directory size whose low half is 0x0605: "PK\5\6" at offset 10
+    // of the record, where the extractor's backward search would find it first.
+    mksfx::EndRecord end;
+    end.entriesOnDisk = end.totalEntries = 0x4B50;
+    end.centralDirectorySize = 0x00120605;
+    EXPECT_TRUE(mksfx::EndRecordHidesASecondSignature(mksfx::Encode(end)));
+    end.centralDirectorySize = 0x00120604;
+    EXPECT_FALSE(mksfx::EndRecordHidesASecondSignature(mksfx::Encode(end)));
+    end.totalEntries = end.entriesOnDisk = 2;
+    end.centralDirectoryOffset = 0x06054B50;  // an offset of 100993872
+    EXPECT_TRUE(mksfx::EndRecordHidesASecondSignature(mksfx::Encode(end)));
 }
 
 }  // namespace

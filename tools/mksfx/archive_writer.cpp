@@ -275,6 +275,11 @@ bool ArchiveWriter::Finish(std::vector<std::string>* volumes, std::string* error
                  "take for a member; change a file's time and build again";
         return false;
     }
+    if (!spanned() && EndRecordHidesASecondSignature(record)) {
+        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
+                 "take; add or remove a member and build again";
+        return false;
+    }
     if (!volumes_.WriteRecord(record, 0, "the end record", nullptr, error)) return false;
     if (!volumes_.Commit(volumes, error)) return false;
     ReportProgress(true);

@@ -40,12 +40,19 @@ inline uint32_t GetU32(const uint8_t* at) {
     return static_cast<uint32_t>(GetU16(at)) | (static_cast<uint32_t>(GetU16(at + 2)) << 16);
 }
 
-// True when the four bytes 'P','K',3,4 of a local file header start anywhere in `bytes`.
-inline bool ContainsLocalHeaderSignature(ByteView bytes) {
+// True when the signature 'P','K',third,fourth starts anywhere in `bytes`.
+inline bool ContainsSignature(ByteView bytes, uint8_t third, uint8_t fourth) {
     for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
-        if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 3 && bytes[i + 3] == 4) return true;
+        if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == third && bytes[i + 3] == fourth) return true;
     }
     return false;
 }
+
+// 'P','K',3,4: a local file header, as the extractor scans for it in spanned archives.
+inline bool ContainsLocalHeaderSignature(ByteView bytes) { return ContainsSignature(bytes, 3, 4); }
+
+// The extractor takes the end record at the highest 'P','K',5,6 of the file; the record's own
+// fields (counts, sizes, offset) must not form a second one behind its start.
+inline bool EndRecordHidesASecondSignature(ByteView record) { return ContainsSignature(record.subspan(1), 5, 6); }
 
 }  // namespace mksfx

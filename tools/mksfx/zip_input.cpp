@@ -196,6 +196,11 @@ bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zi
     end.centralDirectoryOffset = static_cast<uint32_t>(zip.directoryStart + shift);
     end.comment.clear();  // never shown by the extractor, and a comment can mislead its end-record search
     const Bytes endBytes = Encode(end);
+    if (EndRecordHidesASecondSignature(endBytes)) {
+        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
+                 "take";
+        return false;
+    }
 
     VolumeWriter writer;
     if (!writer.Open(outputPath, start, 0, error) || !writer.WriteData(data, 0, error) ||
