@@ -1,19 +1,20 @@
+// Registration of the built-in classes.
 #include "platform/controls/controls.h"
 
 #include <windows.h>
+
+#include "platform/controls/control_support.h"
 
 namespace platform::controls {
 
 namespace {
 
-// Until each class has its own procedure, the classes exist and behave as plain windows.
-LRESULT CALLBACK PlainControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void RegisterControlClass(const char* name) {
+void Register(const char* name, WNDPROCPTR procedure, UINT style, int extraBytes, HCURSOR cursor) {
     WNDCLASS windowClass{};
-    windowClass.lpfnWndProc = PlainControlProc;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = extraBytes;
+    windowClass.hCursor = cursor;
     windowClass.lpszClassName = name;
     RegisterClass(&windowClass);
 }
@@ -21,9 +22,18 @@ void RegisterControlClass(const char* name) {
 }  // namespace
 
 void RegisterBuiltinClasses() {
-    RegisterControlClass("BUTTON");
-    RegisterControlClass("EDIT");
-    RegisterControlClass("STATIC");
+    // A new window manager has no windows: state kept for old ones must not meet new windows
+    // that happen to get the same handles.
+    ResetButtons();
+    ResetEdits();
+    ResetStatics();
+    ResetDialogs();
+    ResetScrollBars();
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    Register("BUTTON", ButtonProc, CS_DBLCLKS, 0, arrow);
+    Register("EDIT", EditProc, CS_DBLCLKS, 0, LoadCursor(nullptr, IDC_IBEAM));
+    Register("STATIC", StaticProc, 0, 0, arrow);
+    Register(kDialogClass, DialogProc, 0, kDialogExtraBytes, arrow);
 }
 
 }  // namespace platform::controls

@@ -1,0 +1,188 @@
+#include "ui_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gfx/png.h"
+#include "platform/screen/screen.h"
+#include "platform/user/automation.h"
+
+namespace ui_test {
+
+namespace {
+
+using platform::InputEvent;
+
+void Inject(const InputEvent& event) { platform::user::CurrentScreen().inject(event); }
+
+InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
+    InputEvent e;
+    e.kind = kind;
+    e.position = {x, y};
+    e.button = 1;
+    return e;
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) Commands().push_back({static_cast<int>(wParam), HIWORD(static_cast<uint32_t>(lParam))});
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void StartHeadless(int width, int height) {
+    platform::user::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    Commands().clear();
+    WNDCLASS parentClass{};
+    parentClass.lpfnWndProc = ParentProc;
+    parentClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+    parentClass.lpszClassName = "UiTestParent";
+    RegisterClass(&parentClass);
+}
+
+void MoveMouse(int x, int y) { Inject(Mouse(InputEvent::Kind::MouseMove, x, y)); }
+void PressMouse(int x, int y) {
+    MoveMouse(x, y);
+    Inject(Mouse(InputEvent::Kind::MouseDown, x, y));
+}
+void ReleaseMouse(int x, int y) {
+    MoveMouse(x, y);
+    Inject(Mouse(InputEvent::Kind::MouseUp, x, y));
+}
+void Click(int x, int y) {
+    PressMouse(x, y);
+    ReleaseMouse(x, y);
+}
+void ClickWindow(HWND hwnd) {
+    const RECT r = WindowRect(hwnd);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void Key(int key, bool shift, bool alt) {
+    InputEvent e;
+    e.key = key;
+    e.shift = shift;
+    e.alt = alt;
+    e.kind = InputEvent::Kind::KeyDown;
+    Inject(e);
+    e.kind = InputEvent::Kind::KeyUp;
+    Inject(e);
+}
+
+void Type(const std::string& text) {
+    for (char c : text) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.character = static_cast<unsigned char>(c);
+        Inject(e);
+    }
+}
+
+void Wheel(int notches) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Wheel;
+    e.wheel = notches;
+    Inject(e);
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+HWND MakeParent(const char* caption, int x, int y, int width, int height, DWORD style) {
+    HWND hwnd = CreateWindow("UiTestParent", caption, style, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
+    Pump();
+    return hwnd;
+}
+
+HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y, int width, int height) {
+    HWND hwnd = CreateWindow(className, text, style | WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(id))), nullptr, nullptr);
+    Pump();
+    return hwnd;
+}
+
+IdleScript::IdleScript(int limit) : limit_(limit) {
+    platform::user::SetIdleHook([this] { run(); });
+}
+
+IdleScript::~IdleScript() { platform::user::SetIdleHook(nullptr); }
+
+IdleScript& IdleScript::then(Action action) {
+    actions_.push_back(std::move(action));
+    return *this;
+}
+
+IdleScript& IdleScript::then_do(std::function<void()> action) {
+    return then([action = std::move(action)] {
+        action();
+        return true;
+    });
+}
+
+void IdleScript::run() {
+    if (++calls_ > limit_) {
+        if (calls_ == limit_ + 1) ADD_FAILURE() << "the idle script did not finish; action " << next_ << " of " << actions_.size();
+        if (HWND active = GetActiveWindow()) EndDialog(active, -99);
+        return;
+    }
+    if (next_ < actions_.size() && actions_[next_]()) ++next_;
+}
+
+gfx::Color ScreenPixel(int x, int y) {
+    const gfx::Bitmap& screen = platform::user::ComposeScreen();
+    return screen.pixel(x, y) | 0xFF000000u;
+}
+
+const gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
+
+gfx::Color AsScreenColor(COLORREF color) { return gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+RECT WindowRect(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+RECT ClientRectOnScreen(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    OffsetRect(&r, origin.x, origin.y);
+    return r;
+}
+
+std::string TextOf(HWND hwnd) {
+    char buffer[1024];
+    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? length : 0);
+}
+
+std::string ClassOf(HWND hwnd) {
+    char buffer[64];
+    const int length = GetClassName(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? length : 0);
+}
+
+std::string OutputFolder() {
+    std::filesystem::create_directories(SFX_TEST_OUTPUT);
+    return SFX_TEST_OUTPUT;
+}
+
+void SaveScreen(const std::string& name) {
+    const std::string path = OutputFolder() + "/" + name;
+    EXPECT_TRUE(gfx::WritePng(platform::user::ComposeScreen(), path)) << path;
+}
+
+}  // namespace ui_test
