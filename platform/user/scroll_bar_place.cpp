@@ -1,5 +1,6 @@
-// The place WS_VSCROLL reserves in the frame; the bar itself (painting, tracking) is the
-// scroll bar's own code.
+// The frame's part of WS_VSCROLL: the window manager reserves the bar's place (non_client.cpp)
+// and hands its painting and the presses on it to the scroll bar (scroll_bar.cpp).
+#include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -9,11 +10,12 @@ void PaintScrollBarOf(HWND hwnd, const gfx::Rect& bar) {
     if (!w) return;
     HDC dc = AcquireFrameDC(w);
     if (!dc) return;
-    RECT r{bar.left, bar.top, bar.right, bar.bottom};
-    FillRect(dc, &r, SysColorBrush(COLOR_SCROLLBAR));
-    ReleaseFrameDC(w, dc);
+    PaintScrollBar(hwnd, dc, RECT{bar.left, bar.top, bar.right, bar.bottom});
+    if (Window* still = FindWindowByHandle(hwnd)) ReleaseFrameDC(still, dc);
 }
 
-void TrackScrollBarOf(HWND, const gfx::Rect&, gfx::Point) {}
+void TrackScrollBarOf(HWND hwnd, const gfx::Rect& bar, gfx::Point point) {
+    TrackScrollBar(hwnd, RECT{bar.left, bar.top, bar.right, bar.bottom}, POINT{point.x, point.y});
+}
 
 }  // namespace platform::user
