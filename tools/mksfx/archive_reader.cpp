@@ -49,6 +49,13 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
         }
         member->data = *compressed;
     } else if (member->method == kMethodDeflate) {
+        // Deflate expands at most about 1032 to 1; refuse sizes no stream can reach before
+        // allocating for them.
+        if (member->uncompressedSize > uint64_t{compressed->size()} * 1032 + 1024) {
+            *error = quoted + ": size " + std::to_string(member->uncompressedSize) + " cannot come from " +
+                     std::to_string(compressed->size()) + " bytes of deflate data";
+            return false;
+        }
         std::string reason;
         if (!InflateRaw(*compressed, member->uncompressedSize, &member->data, &reason)) {
             *error = quoted + ": " + reason;
