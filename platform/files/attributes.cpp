@@ -18,7 +18,8 @@ constexpr uint8_t kFileXattrBits = kAttrHidden | kAttrSystem | kAttrArchive;
 constexpr uint8_t kFolderXattrBits = kFileXattrBits | kAttrReadOnly;
 
 std::optional<uint8_t> ReadXattr(const std::string& hostPath) {
-    char text[32];
+    // Room for what Samba 4 writes behind the text: its binary form, which is not read here.
+    char text[256];
     const ssize_t length = getxattr(hostPath.c_str(), kXattrName, text, sizeof text - 1);
     if (length < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
     unsigned value = 0;
@@ -41,13 +42,26 @@ void WriteXattr(const std::string& hostPath, uint8_t bits, uint8_t absentMeans) 
     (void)setxattr(hostPath.c_str(), kXattrName, text, static_cast<size_t>(length), 0);
 }
 
-// The write bits a new file would get: the owner's always, group and others as the umask
-// lets them.
-mode_t WriteBitsFromUmask() {
+// The process's umask, read without changing it where the kernel tells it.
+mode_t CurrentUmask() {
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
     const mode_t mask = umask(0);
     umask(mask);
-    return static_cast<mode_t>((0222 & ~mask) | 0200);
+    return mask;
 }
+
+// The write bits a new file would get: the owner's always, group and others as the umask
+// lets them.
+mode_t WriteBitsFromUmask() { return static_cast<mode_t>((0222 & ~CurrentUmask()) | 0200); }
 
 }  // namespace
 
