@@ -126,9 +126,15 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     return ToColorRef(color);
 }
 
+static bool IsBrush(HBRUSH handle) {
+    GdiObject* object = GdiState::the().object(handle);
+    return object && object->kind == GdiObject::Kind::Brush;
+}
+
+// Fails (0) for a handle that names no brush; a hollow brush paints nothing and succeeds.
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = GdiState::the().dc(handle);
-    if (!dc || !rect) return 0;
+    if (!dc || !rect || !IsBrush(brush)) return 0;
     auto color = BrushColor(brush);
     auto painter = PainterFor(*dc);
     if (color && painter) painter->fill_rect(platform::gdi::ToRect(*rect), *color);
@@ -138,7 +144,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 // A one-pixel frame along the inside of the rectangle.
 int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = GdiState::the().dc(handle);
-    if (!dc || !rect) return 0;
+    if (!dc || !rect || !IsBrush(brush)) return 0;
     auto color = BrushColor(brush);
     auto painter = PainterFor(*dc);
     const gfx::Rect r = platform::gdi::ToRect(*rect);

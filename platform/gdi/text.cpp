@@ -48,8 +48,8 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     GdiState& state = GdiState::the();
     DeviceContext* dc = state.dc(handle);
     if (!dc || !metrics) return FALSE;
+    const gfx::Font& font = state.font_of(*dc);  // first: it may add the stock font to the table
     GdiObject* object = state.object(dc->font);
-    const gfx::Font& font = state.font_of(*dc);
     const gfx::FontMetrics& m = font.metrics();
     const bool system_font = object && object->stock;  // the stock fonts are raster fonts in Windows 3.1
 

@@ -12,8 +12,6 @@
 namespace gfx {
 namespace {
 
-constexpr std::string_view kLiberationDir = "/usr/share/fonts/truetype/liberation/";
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -34,11 +32,11 @@ std::string_view FamilyName(FontFamily family) {
     return "Liberation Sans";
 }
 
-std::string PinnedFile(FontFamily family, bool bold, bool italic) {
+std::string PinnedFile(const std::string& directory, FontFamily family, bool bold, bool italic) {
     std::string name(FamilyName(family));
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
     const char* style = bold ? (italic ? "-BoldItalic" : "-Bold") : (italic ? "-Italic" : "-Regular");
-    return std::string(kLiberationDir) + name + style + ".ttf";
+    return directory + name + style + ".ttf";
 }
 
 std::string FontconfigFile(FontFamily family, bool bold, bool italic) {
@@ -90,10 +88,16 @@ std::string FontDatabase::file_for(FontFamily family, bool bold, bool italic) {
     const int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     auto found = files_.find(key);
     if (found != files_.end()) return found->second;
-    std::string path = PinnedFile(family, bold, italic);
+    std::string path = PinnedFile(pinned_directory_, family, bold, italic);
     if (!IsReadableFile(path)) path = FontconfigFile(family, bold, italic);
     files_[key] = path;
     return path;
+}
+
+void FontDatabase::set_pinned_directory(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    pinned_directory_ = std::move(directory);
+    files_.clear();
 }
 
 int FontDatabase::pixel_size_for_cell(const std::string& path, int cell_height) {

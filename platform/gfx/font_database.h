@@ -52,6 +52,10 @@ public:
 
     static FontFamily FamilyOf(std::string_view face);
 
+    // Where the pinned files are looked for (Debian's folder unless changed; tests point it
+    // elsewhere to exercise the fallback). Forgets which files were found.
+    void set_pinned_directory(std::string directory);
+
 private:
     FontDatabase() = default;
     int pixel_size_for_cell(const std::string& path, int cell_height);
@@ -59,6 +63,7 @@ private:
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Font>> fonts_;
     std::map<std::pair<std::string, int>, int> cell_sizes_;
     std::map<int, std::string> files_;
+    std::string pinned_directory_ = "/usr/share/fonts/truetype/liberation/";
 };
 
 }  // namespace gfx

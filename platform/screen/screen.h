@@ -48,8 +48,19 @@ public:
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
-// null (and a reason in error) when no display can be opened. Defined in the SDL2 library
-// (sfx_screen_sdl), which only the programs that show a real window link.
+// null (and a reason in error) when no display can be opened; the display is the one the
+// environment's SDL_VIDEODRIVER names (tests set it: without it SDL may quietly pick another).
+// Defined in the SDL2 library (sfx_screen_sdl), which only the programs that show a real window
+// link.
+//
+// Its input: keys as KeyDown/KeyUp (repeats included) for letters, digits, F1..F12, Enter, Tab,
+// Escape, Backspace, Space, the arrows, Home, End, PageUp, PageDown, Insert, Delete, Shift,
+// Ctrl and Alt; typed characters as Text events in code page 1252 (printable ones only, none
+// while Ctrl or the left Alt is held; characters the code page lacks are dropped); the mouse
+// in framebuffer pixels (window pixels divided by the scale), the second click of a pair with
+// clicks = 2, the wheel in notches. Closing the host window arrives as Alt+F4: a KeyDown and a
+// KeyUp of VK_F4 with alt set, which the window manager treats as the user's Alt+F4 on the
+// active window (Kind::Quit is never produced).
 std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
 
 }  // namespace platform

@@ -75,6 +75,9 @@ public:
     ~SdlScreen() override {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The screen is SDL's only user here: once nothing else is running, SDL's own
+        // helpers (its D-Bus connection) go too.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     gfx::Bitmap& framebuffer() override { return framebuffer_; }

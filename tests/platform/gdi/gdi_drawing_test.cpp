@@ -43,6 +43,11 @@ TEST_F(GdiDrawing, FillRectLeavesRightAndBottomEdgesOut) {
     RECT backwards{8, 8, 6, 6};
     FillRect(dc_, &backwards, black);
     EXPECT_EQ(Row(7), "..........") << "a reversed rectangle is empty";
+    EXPECT_EQ(FillRect(dc_, &r, reinterpret_cast<HBRUSH>(uintptr_t{COLOR_BTNFACE + 1})), 0)
+        << "a system colour number is no brush";
+    EXPECT_EQ(FillRect(dc_, &r, GetStockObject(BLACK_PEN)), 0) << "nor is a pen";
+    EXPECT_EQ(FillRect(dc_, &r, GetStockObject(NULL_BRUSH)), 1);
+    EXPECT_EQ(Row(2), "..###.....");
     DeleteObject(black);
 }
 

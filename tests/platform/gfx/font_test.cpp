@@ -66,6 +66,20 @@ TEST(FontDatabase, WindowsFacesResolveToPinnedLiberationFiles) {
     EXPECT_EQ(fonts.system_font()->style_name(), "Bold");
 }
 
+TEST(FontDatabase, FontconfigStandsInWhenThePinnedFilesAreMissing) {
+    auto& fonts = FontDatabase::the();
+    fonts.set_pinned_directory("/nonexistent-fonts");
+    const std::string path = fonts.file_for(FontFamily::Sans, true, false);
+    auto font = fonts.resolve({"Arial", -13, 700, false});
+    fonts.set_pinned_directory("/usr/share/fonts/truetype/liberation");
+    if (path.empty()) GTEST_SKIP() << "built without fontconfig, or fontconfig knows no font";
+    EXPECT_EQ(path.find("/nonexistent-fonts"), std::string::npos);
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(font->path(), path);
+    EXPECT_FALSE(font->glyph('X').coverage.empty()) << "a real face, not the blank one";
+}
+
 TEST(FontDatabase, SystemFontHasTheVgaCell) {
     REQUIRE_LIBERATION();
     auto font = FontDatabase::the().system_font();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -166,9 +167,17 @@ TEST(SdlScreen, ShowsTheFramebufferAndDeliversInput) {
     if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
     if (!OnPath("import")) GTEST_SKIP() << "import is not installed (Debian package imagemagick)";
     std::filesystem::create_directories(SFX_TEST_TMP);
+    // libdbus, which SDL loads, keeps an allocation until the process ends; the leak checker of
+    // a sanitizer build is told so.
+    const std::string suppressions = std::string(SFX_TEST_TMP) + "/lsan_dbus.supp";
+    if (FILE* file = std::fopen(suppressions.c_str(), "w")) {
+        std::fputs("leak:libdbus-1.so\n", file);
+        std::fclose(file);
+    }
     // SDL must be told its driver: without one it may pick another quietly.
     const std::string command = std::string("xvfb-run -a -s '-screen 0 320x240x24' env SDL_VIDEODRIVER=x11 ") +
-                                kChildVariable + "=1 /proc/" + std::to_string(getpid()) +
+                                "LSAN_OPTIONS=suppressions=" + suppressions + " " + kChildVariable + "=1 /proc/" +
+                                std::to_string(getpid()) +
                                 "/exe --gtest_filter=SdlScreen.ShowsTheFramebufferAndDeliversInput";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the run on Xvfb failed (its output is above)";
 }
