@@ -71,7 +71,9 @@ std::vector<HWND> ChildrenOf(HWND dialog) {
     return children;
 }
 
-bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// A control the keyboard can reach: shown and enabled (its own styles; the dialog itself may
+// still be hidden while it is being set up).
+bool Usable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 LRESULT DialogCode(HWND control, const MSG* message = nullptr) {
     return SendMessage(control, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(message));
