@@ -135,26 +135,20 @@ LookupResult Lookup(const std::string& folder, const std::string& name, std::str
     if (errno != ENOENT) return LookupResult::FolderUnusable;
     const auto entries = ListFolder(folder);
     if (!entries) return LookupResult::FolderUnusable;
-    const FolderEntry* firstMatch = nullptr;
-    int matches = 0;
-    for (const FolderEntry& entry : *entries) {
-        if (EqualIgnoringCase(entry.hostName, name)) {
-            if (matches++ == 0) firstMatch = &entry;
-        }
-    }
-    if (matches == 1) {
-        hostName = firstMatch->hostName;
-        return LookupResult::Found;
-    }
+    // Short names are unique in a folder, so they settle which of several names that differ
+    // only in case is meant ("Readme.Txt" beside readme.txt and README.TXT); a single match
+    // without regard to case is found either way, as a valid 8.3 name is its own short name.
     for (const FolderEntry& entry : *entries) {
         if (EqualIgnoringCase(DecodeToUtf8(entry.shortName, CodePage::Oem850), name)) {
             hostName = entry.hostName;
             return LookupResult::Found;
         }
     }
-    if (firstMatch != nullptr) {
-        hostName = firstMatch->hostName;
-        return LookupResult::Found;
+    for (const FolderEntry& entry : *entries) {
+        if (EqualIgnoringCase(entry.hostName, name)) {
+            hostName = entry.hostName;
+            return LookupResult::Found;
+        }
     }
     return LookupResult::Missing;
 }

@@ -6,9 +6,9 @@
 // them). The current drive's current folder is the host's working folder: changing either
 // changes the host's, and the host's is read back whenever it is needed.
 //
-// Each existing component is found in its host folder by its exact name, else by a unique match
-// without regard to case, else by its short name, else by the first of several matches without
-// regard to case (in byte order). A missing last component keeps its name as given, so new files
+// Each existing component is found in its host folder by its exact name, else by its short
+// name, else by a match without regard to case (the first in byte order, should several names
+// differ only in case and none be meant by its short name). A missing last component keeps its name as given, so new files
 // and folders are created under that name. "." and ".." are taken lexically; ".." above a
 // drive's root does not exist. Trailing dots and spaces of a component are dropped, as MS-DOS
 // drops them.
