@@ -736,6 +736,9 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...);
 // Resources linked into a program. A dialog template is held in code as a table of controls;
 // positions and sizes are in dialog units. An icon is a picture of rows of characters, one per
 // pixel: '0'..'9' and 'A'..'F' pick one of the 16 standard VGA colours, ' ' is transparent.
+// The digits follow the VGA's palette order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey, 8 dark grey, 9 light blue, A light green, B light cyan, C light red,
+// D light magenta, E yellow, F white (dark colours at half intensity, light grey C0C0C0).
 
 typedef struct tagDLGITEMDEF {
     LPCSTR className;  // "BUTTON", "EDIT", "STATIC"
