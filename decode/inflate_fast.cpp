@@ -91,7 +91,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     const uint32_t distanceMask = kBitMasks[distanceBits];
 
     // Puts back the bytes taken ahead and writes out the byte-wise decoder's state.
-    auto sync = [&] {
+    auto sync = [&]() __attribute__((always_inline)) {
         count -= 8 * static_cast<uint32_t>(in - fetched);
         in = fetched;
         bits &= (uint64_t{1} << count) - 1;
@@ -102,12 +102,12 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         *bitCount = count;
         *windowPos = wp;
     };
-    auto fold = [&](uint32_t slack) {
+    auto fold = [&](uint32_t slack) __attribute__((always_inline)) {
         const uint8_t* reached = in - (slack >> 3);
         if (reached > fetched) fetched = reached;
     };
     // Writes the full window; false when the engine is to stop.
-    auto flush = [&] {
+    auto flush = [&]() __attribute__((always_inline)) {
         sync();
         FlushWindow(state, kWindowSize);
         wp = 0;
@@ -149,6 +149,22 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             if (wp == kWindowSize) {
                 fold(slack);
                 if (!flush()) return kInflateStopped;
+                continue;
+            }
+            // Two more literals of the root table from the same refill: a literal took at
+            // most 15 bits, so at least 26 are left for two codes of at most 9 bits.
+            for (int more = 0; more < 2; ++more) {
+                entry = &literalTable[bits & literalMask];
+                if (entry->op != kOpLiteral) break;
+                slack = count - static_cast<uint32_t>(literalBits);
+                bits >>= entry->bits;
+                count -= entry->bits;
+                window[wp++] = static_cast<uint8_t>(entry->value);
+                if (wp == kWindowSize) {
+                    fold(slack);
+                    if (!flush()) return kInflateStopped;
+                    break;
+                }
             }
             continue;
         }

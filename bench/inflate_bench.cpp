@@ -1,0 +1,356 @@
+// InflateMember against zlib's inflate() on the same raw deflate streams.
+//
+// Both sides do the same work: the stream is read from a file on a tmpfs in pieces of 5000
+// bytes, inflated through a 32 KiB window, every filled window is written to a file on the
+// tmpfs, and the CRC-32 of the output is computed. Ours goes through the program's real
+// input side (ReadArchive, NextInputByte) and output side (WriteOutput: _llseek, _lwrite, the
+// CRC-32); zlib's side uses read(), inflate() into a 32 KiB buffer, write() and crc32().
+//
+// Inputs, made deterministically here, 24 MiB of output each: English-like text, binary
+// records with moderate redundancy, C-like source code, and random bytes (which zlib stores).
+// The streams are made with zlib at level 6. After the runs a table of ratios is printed.
+//
+//   build-inflate/bench/inflate_bench [--benchmark_filter=...] [--benchmark_min_time=1s]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <io.h>
+#include <unistd.h>
+#include <windows.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode/inflate.h"
+#include "platform/files/dos_environment.h"
+#include "startup/globals.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t kOutputSize = 24u << 20;
+constexpr size_t kReadPiece = 5000;
+
+// --- Inputs --------------------------------------------------------------------------------
+
+class Rng {
+public:
+    explicit Rng(uint32_t seed) : engine_(seed) {}
+    uint32_t operator()(uint32_t n) { return static_cast<uint32_t>(engine_() % n); }
+    // Roughly Zipf: small indexes far more often.
+    uint32_t Skewed(uint32_t n) {
+        const double u = std::uniform_real_distribution<double>(0, 1)(engine_);
+        return static_cast<uint32_t>(static_cast<double>(n) * u * u * u) % n;
+    }
+    std::mt19937& engine() { return engine_; }
+
+private:
+    std::mt19937 engine_;
+};
+
+std::vector<std::string> Vocabulary(Rng& rng, int count) {
+    static const char* const syllables[] = {"ka", "lo", "ve", "ran", "te", "mi", "sto", "el", "an",
+                                            "ber", "gi", "us", "or", "ne", "pa", "di", "qu", "ix"};
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        std::string w;
+        const uint32_t n = 1 + rng(4);
+        for (uint32_t s = 0; s < n; ++s) w += syllables[rng(18)];
+        words.push_back(w);
+    }
+    return words;
+}
+
+Bytes MakeText() {
+    Rng rng(1);
+    const auto words = Vocabulary(rng, 3000);
+    std::string out;
+    size_t column = 0;
+    bool capital = true;
+    while (out.size() < kOutputSize) {
+        std::string w = words[rng.Skewed(3000)];
+        if (capital) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        capital = false;
+        const uint32_t p = rng(20);
+        if (p == 0) w += ',';
+        if (p == 1) {
+            w += '.';
+            capital = true;
+        }
+        if (column + w.size() > 72) {
+            out += '\n';
+            column = 0;
+        } else if (column != 0) {
+            out += ' ';
+            ++column;
+        }
+        out += w;
+        column += w.size();
+    }
+    out.resize(kOutputSize);
+    return Bytes(out.begin(), out.end());
+}
+
+Bytes MakeRecords() {
+    Rng rng(2);
+    Bytes out;
+    uint32_t id = 0;
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    while (out.size() < kOutputSize) {
+        put(id += 1 + rng(3), 4);             // ascending key
+        put(rng.Skewed(40), 2);               // type from a small set
+        put(1000 + rng.Skewed(5000) * 10, 4); // amount, rounded
+        put(rng.Skewed(12) == 0 ? rng(1u << 31) : 0, 4);  // mostly empty field
+        put(0x20260000 + rng.Skewed(365), 4); // date
+        put(static_cast<uint32_t>(rng.engine()()), rng(4) == 0 ? 4 : 0);  // sometimes noise
+    }
+    out.resize(kOutputSize);
+    return out;
+}
+
+Bytes MakeSource() {
+    Rng rng(3);
+    const auto names = Vocabulary(rng, 400);
+    static const char* const types[] = {"int", "uint32_t", "int16_t", "const char*", "size_t", "bool"};
+    std::string out;
+    int function = 0;
+    while (out.size() < kOutputSize) {
+        const std::string& name = names[rng.Skewed(400)];
+        const char* type = types[rng(6)];
+        out += "/* " + names[rng.Skewed(400)] + " the " + names[rng.Skewed(400)] + " of each " +
+               names[rng.Skewed(400)] + ". */\n";
+        out += "static " + std::string(type) + " " + name + "_" + std::to_string(function++) +
+               "(struct " + names[rng.Skewed(400)] + "* state, int count) {\n";
+        const uint32_t lines = 3 + rng(12);
+        for (uint32_t l = 0; l < lines; ++l) {
+            const std::string& a = names[rng.Skewed(400)];
+            const std::string& b = names[rng.Skewed(400)];
+            switch (rng(5)) {
+                case 0: out += "    for (int i = 0; i < count; ++i) state->" + a + "[i] = " + b + "(i);\n"; break;
+                case 1: out += "    if (state->" + a + " == " + std::to_string(rng(100)) + ") return " + b + ";\n"; break;
+                case 2: out += "    " + std::string(type) + " " + a + " = state->" + b + " + " + std::to_string(rng(16)) + ";\n"; break;
+                case 3: out += "    " + a + "(state, " + b + ", count);\n"; break;
+                default: out += "    state->" + a + " += state->" + b + " * count;\n"; break;
+            }
+        }
+        out += "    return 0;\n}\n\n";
+    }
+    out.resize(kOutputSize);
+    return Bytes(out.begin(), out.end());
+}
+
+Bytes MakeRandom() {
+    Rng rng(4);
+    Bytes out(kOutputSize);
+    for (auto& b : out) b = static_cast<uint8_t>(rng.engine()());
+    return out;
+}
+
+Bytes Deflate(const Bytes& data) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&z, data.size()));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct Input {
+    std::string name;
+    std::string streamPath;  // host path of the stream file
+    uint32_t crc = 0;
+    size_t size = 0;
+    size_t packed = 0;
+};
+
+// A folder on the tmpfs, mapped as drive D:, with one stream file per input.
+class Workspace {
+public:
+    Workspace() {
+        folder_ = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                      : std::filesystem::temp_directory_path();
+        folder_ /= "sfx-inflate-bench-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder_);
+        platform::files::ResetForTests();
+        platform::files::MapDrive('D', folder_.string());
+        const std::pair<const char*, Bytes (*)()> makers[] = {
+            {"text", MakeText}, {"binary", MakeRecords}, {"source", MakeSource}, {"random", MakeRandom}};
+        for (const auto& [name, make] : makers) {
+            const Bytes data = make();
+            const Bytes stream = Deflate(data);
+            Input input;
+            input.name = name;
+            input.streamPath = (folder_ / (std::string(name) + ".def")).string();
+            input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+            input.size = data.size();
+            input.packed = stream.size();
+            FILE* f = fopen(input.streamPath.c_str(), "wb");
+            fwrite(stream.data(), 1, stream.size(), f);
+            fclose(f);
+            inputs_.push_back(input);
+        }
+    }
+    ~Workspace() { std::filesystem::remove_all(folder_); }
+    const Input& input(const std::string& name) const {
+        for (const auto& i : inputs_) {
+            if (i.name == name) return i;
+        }
+        return inputs_.front();
+    }
+    const std::vector<Input>& inputs() const { return inputs_; }
+    std::string outPath() const { return (folder_ / "zlib.out").string(); }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<Input> inputs_;
+};
+
+Workspace& Work() {
+    static Workspace work;
+    return work;
+}
+
+// --- The two sides -------------------------------------------------------------------------
+
+// One member through the program's path, as ExtractMember prepares it. Returns its CRC-32.
+uint32_t InflateOurs(const Input& input) {
+    const std::string dosName = "D:\\" + input.name + ".DEF";
+    archiveHandle = static_cast<int16_t>(_open(dosName.c_str(), _O_RDONLY | _O_BINARY));
+    inputConsumed = 0;
+    inputRemaining = static_cast<int32_t>(input.packed);
+    inputCount = inputIndex = 0;
+    memberEncrypted = 0;
+    outputHandle = static_cast<int16_t>(_lcreat("D:\\OURS.OUT", 0));
+    outputCrc = 0;
+    outputFailed = 0;
+    const int16_t ok = InflateMember();
+    _lclose(outputHandle);
+    _close(archiveHandle);
+    archiveHandle = -1;
+    return ok ? outputCrc : 0;
+}
+
+uint32_t InflateZlib(const Input& input, const std::string& outPath) {
+    const int in = open(input.streamPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    z_stream z{};
+    inflateInit2(&z, -15);
+    uint8_t piece[kReadPiece];
+    uint8_t window[32768];
+    uLong crc = crc32(0, nullptr, 0);
+    int status = Z_OK;
+    z.next_out = window;
+    z.avail_out = sizeof window;
+    while (status == Z_OK) {
+        if (z.avail_in == 0) {
+            const ssize_t got = read(in, piece, sizeof piece);
+            if (got <= 0) break;
+            z.next_in = piece;
+            z.avail_in = static_cast<uInt>(got);
+        }
+        status = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0 || status == Z_STREAM_END) {
+            const size_t n = sizeof window - z.avail_out;
+            if (write(out, window, n) != static_cast<ssize_t>(n)) status = Z_ERRNO;
+            crc = crc32(crc, window, static_cast<uInt>(n));
+            z.next_out = window;
+            z.avail_out = sizeof window;
+        }
+    }
+    inflateEnd(&z);
+    close(in);
+    close(out);
+    return status == Z_STREAM_END ? static_cast<uint32_t>(crc) : 0;
+}
+
+void BM_Ours(benchmark::State& state, const std::string& name, int16_t fast) {
+    const Input& input = Work().input(name);
+    inflateFastPath = fast;
+    for (auto _ : state) {
+        if (InflateOurs(input) != input.crc) state.SkipWithError("wrong output");
+    }
+    inflateFastPath = 1;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
+}
+
+void BM_Zlib(benchmark::State& state, const std::string& name) {
+    const Input& input = Work().input(name);
+    for (auto _ : state) {
+        if (InflateZlib(input, Work().outPath()) != input.crc) state.SkipWithError("wrong output");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
+}
+
+// Keeps the time per iteration of every run, for the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions the median counts, else the one run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
+                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        std::printf("\n%-8s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio", "ours MB/s",
+                    "zlib MB/s", "byte-wise", "ratio");
+        for (const auto& input : Work().inputs()) {
+            const auto ours = seconds_.find("ours/" + input.name);
+            const auto zlib = seconds_.find("zlib/" + input.name);
+            const auto slow = seconds_.find("bytewise/" + input.name);
+            if (ours == seconds_.end() || zlib == seconds_.end()) continue;
+            const double mb = static_cast<double>(input.size) / 1e6;
+            // Times are in the runs' unit (ms here); MB/s from the output size.
+            const double oursRate = mb / (ours->second / 1e3);
+            const double zlibRate = mb / (zlib->second / 1e3);
+            std::printf("%-8s %7.1f%% %9.2fx %10.0f %10.0f", input.name.c_str(),
+                        100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
+                        zlib->second / ours->second,
+                        oursRate, zlibRate);
+            if (slow != seconds_.end()) {
+                std::printf(" %12.0f %11.2fx", mb / (slow->second / 1e3), zlib->second / slow->second);
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Work();
+    for (const auto& input : Work().inputs()) {
+        const std::string name = input.name;
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name, int16_t{1})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("zlib/" + name).c_str(), BM_Zlib, name)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("bytewise/" + name).c_str(), BM_Ours, name, int16_t{0})
+            ->Unit(benchmark::kMillisecond);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
