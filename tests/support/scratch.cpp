@@ -1,13 +1,16 @@
 #include "support/scratch.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 namespace testsupport {
 
+// The process id in the name keeps tests that ctest runs side by side out of each other's folders.
 ScratchFolder::ScratchFolder(const std::filesystem::path& base, const std::string& name)
-    : path_(base / name) {
+    : path_(base / (name + "." + std::to_string(getpid()))) {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     std::filesystem::create_directories(path_, ignored);

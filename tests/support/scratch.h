@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-// A fresh empty folder base/name (base is created when missing), removed with everything in it
+// A fresh empty folder base/name.PID (base is created when missing), removed with everything in it
 // on destruction. An older folder of that name is emptied first.
 class ScratchFolder {
 public:
