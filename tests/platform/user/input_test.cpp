@@ -248,7 +248,7 @@ TEST_F(Input, CaptureGetsTheMouseEverywhere) {
     ASSERT_THAT(Messages(child), ElementsAre(WM_LBUTTONUP));
     POINT p{300, 200};
     ScreenToClient(child, &p);
-    const Logged& l = Log().back();
+    const Logged l = Log().back();
     EXPECT_EQ(static_cast<int16_t>(LOWORD(l.lParam)), p.x);
     EXPECT_EQ(static_cast<int16_t>(HIWORD(l.lParam)), p.y);
     ReleaseCapture();
