@@ -41,23 +41,27 @@ std::string PinnedFile(const std::string& directory, FontFamily family, bool bol
 
 std::string FontconfigFile(FontFamily family, bool bold, bool italic) {
 #ifdef SFX_HAVE_FONTCONFIG
-    if (!FcInit()) return {};
+    // A configuration of its own, dropped after the lookup: fontconfig's global one would stay
+    // allocated for the rest of the run.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
     std::string family_name(FamilyName(family));
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string path;
     FcChar8* file = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
         path = reinterpret_cast<const char*>(file);
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return path;
 #else
     (void)family;
