@@ -91,7 +91,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return MA_ACTIVATE;
     case WM_SETCURSOR:
-        if (w->parent) return SendMessage(w->parent->handle, WM_SETCURSOR, wParam, lParam);
+        // The parent may set a cursor for its children; otherwise the class cursor over the
+        // client area and the arrow elsewhere.
+        if (w->parent && SendMessage(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if (LOWORD(static_cast<uint32_t>(lParam)) == HTCLIENT && w->windowClass->cursor) {
+            SetCursor(w->windowClass->cursor);
+            return TRUE;
+        }
+        if (!w->parent) SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return FALSE;
     case WM_MOUSEWHEEL:
         if (w->parent) return SendMessage(w->parent->handle, WM_MOUSEWHEEL, wParam, lParam);

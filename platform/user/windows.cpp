@@ -19,6 +19,8 @@ struct Tree {
     uintptr_t nextHandle = 0x0100;
     ATOM nextAtom = 0xC000;
     std::vector<WNDPROCPTR> procedureTokens;          // GWL_WNDPROC values handed out
+    WindowClass desktopClass;                          // the desktop's class, not registered
+    HWND desktop = nullptr;
 };
 
 Tree& tree() {
@@ -168,6 +170,33 @@ bool Contains(const Window* ancestor, const Window* window) {
 
 int DefaultCoordinate(int value, int fallback) { return value == CW_USEDEFAULT ? fallback : value; }
 
+// The desktop window: the screen's rectangle, parent of nothing drawn (top-level windows are
+// composed over the desktop colour, not painted into it). It never gets WM_PAINT: it is not
+// WS_VISIBLE in the window manager's sense.
+Window* Desktop() {
+    Tree& t = tree();
+    auto found = t.windows.find(reinterpret_cast<uintptr_t>(t.desktop));
+    Window* w = found != t.windows.end() ? found->second.get() : nullptr;
+    if (!w) {
+        auto owned = std::make_unique<Window>();
+        w = owned.get();
+        t.desktopClass.name = "#32769";
+        t.desktopClass.procedure = DefWindowProc;
+        w->handle = NewHandle();
+        w->windowClass = &t.desktopClass;
+        w->procedure = DefWindowProc;
+        w->style = WS_CLIPCHILDREN;
+        w->created = true;
+        t.desktop = w->handle;
+        t.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), std::move(owned));
+    }
+    w->rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    w->client = w->rect;
+    return w;
+}
+
+bool IsDesktop(const Window* w) { return w && w->handle == tree().desktop; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -260,6 +289,7 @@ void ResetWindows() {
     t.topLevels.clear();
     t.classes.clear();
     t.procedureTokens.clear();
+    t.desktop = nullptr;
 }
 
 void FreeDeadWindows() {
@@ -370,6 +400,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     WindowClass* c = FindClass(className);
     if (!c) return nullptr;
     Window* parentWindow = FindWindowByHandle(parent);
+    if (IsDesktop(parentWindow)) {
+        // A window of the desktop is a top-level window.
+        parentWindow = nullptr;
+        style &= ~WS_CHILD;
+    }
     if ((style & WS_CHILD) && !parentWindow) return nullptr;
 
     auto owned = std::make_unique<Window>();
@@ -456,7 +491,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 // WM_NCDESTROY to the children before the window (the window's is the very last message).
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindowByHandle(hwnd);
-    if (!w || w->destroying) return FALSE;
+    if (!w || w->destroying || IsDesktop(w)) return FALSE;
     if (!w->parent) {
         std::vector<HWND> ownedWindows;
         for (Window* other : tree().topLevels) {
@@ -497,7 +532,7 @@ BOOL IsWindowVisible(HWND hwnd) {
 
 BOOL ShowWindow(HWND hwnd, int command) {
     Window* w = FindWindowByHandle(hwnd);
-    if (!w) return FALSE;
+    if (!w || IsDesktop(w)) return FALSE;
     BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     if (command == SW_HIDE) {
         if (!wasVisible) return FALSE;
@@ -542,7 +577,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 // Windows DefWindowProc derives them from WM_WINDOWPOSCHANGED; the program sees the same).
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     Window* w = FindWindowByHandle(hwnd);
-    if (!w) return FALSE;
+    if (!w || IsDesktop(w)) return FALSE;
     gfx::Rect old = w->rect;
     gfx::Rect oldClient = w->client;
     gfx::Rect r = old;
@@ -728,6 +763,10 @@ HWND GetParent(HWND hwnd) {
 HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return nullptr;
+    if (IsDesktop(w)) {
+        const auto& tops = tree().topLevels;
+        return relation == GW_CHILD && !tops.empty() ? tops.front()->handle : nullptr;
+    }
     const auto& siblings = w->parent ? w->parent->children : tree().topLevels;
     auto at = std::find(siblings.begin(), siblings.end(), w);
     switch (relation) {
@@ -856,4 +895,4 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     return old;
 }
 
-HWND GetDesktopWindow(void) { return nullptr; }
+HWND GetDesktopWindow(void) { return Desktop()->handle; }

@@ -222,6 +222,15 @@ TEST_F(WindowApi, MetricsColoursAndDialogBaseUnits) {
     EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), RGB(0, 0, 0));
     EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0, 0, 128));
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, kWidth);
+    EXPECT_EQ(desktop.bottom, kHeight);
+    EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
+    HWND top = CreateWindow(kClassName, "", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(), nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr) << "a window of the desktop is a top-level window";
+    EXPECT_EQ(GetParent(top), nullptr);
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), top);
 
     LONG units = GetDialogBaseUnits();
     HDC dc = CreateCompatibleDC(nullptr);
