@@ -5,11 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/inspect.h"
 #include "platform/gdi/surface.h"
+#include "platform/gfx/png.h"
 
 namespace {
 
@@ -202,6 +205,42 @@ TEST(GdiFonts, ColouredTextIsTheTextColour) {
     EXPECT_EQ(store.pixel(0, 13), gfx::Rgb(255, 255, 255)) << "13 rows high";
     platform::gdi::DestroySurfaceDC(dc);
     EXPECT_TRUE(DeleteObject(font));
+}
+
+// The three fonts with German text, kept as text_sample.png in the test output so a person can
+// look at the rendering. Every line must leave ink.
+TEST(GdiFonts, SampleSheet) {
+    REQUIRE_LIBERATION();
+    gfx::Bitmap store(480, 120, gfx::Rgb(192, 192, 192));
+    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
+    SetBkColor(dc, RGB(192, 192, 192));
+    struct Line {
+        HFONT font;
+        const char* text;
+    };
+    const Line lines[] = {
+        {TitleFont(), "Kalvero Selbstentpackendes Archiv"},
+        {nullptr, "Bitte warten Sie w\xE4hrend die Dateien entpackt werden."},
+        {nullptr, "\x80 \xDF \xC4\xD6\xDC \xE4\xF6\xFC \x84Zitat\x93 \x96 Gedankenstrich"},
+        {DialogFont(), "Abbrechen   < Zur\xFC" "ck   Weiter >   Fertig   Ja   Nein   OK"},
+    };
+    int y = 4;
+    for (const Line& line : lines) {
+        HGDIOBJ previous = SelectObject(dc, line.font ? line.font : GetStockObject(SYSTEM_FONT));
+        const int length = static_cast<int>(std::strlen(line.text));
+        const int height = HIWORD(GetTextExtent(dc, line.text, length));
+        TextOut(dc, 8, y, line.text, length);
+        int ink = 0;
+        for (int row = y; row < y + height; ++row)
+            for (int x = 0; x < store.width(); ++x) ink += store.pixel(x, row) == gfx::Rgb(0, 0, 0);
+        EXPECT_GT(ink, 50) << line.text;
+        y += height + 4;
+        SelectObject(dc, previous);
+        if (line.font) DeleteObject(line.font);
+    }
+    platform::gdi::DestroySurfaceDC(dc);
+    std::filesystem::create_directories(SFX_TEST_TMP);
+    EXPECT_TRUE(gfx::WritePng(store, std::string(SFX_TEST_TMP) + "/text_sample.png"));
 }
 
 }  // namespace
