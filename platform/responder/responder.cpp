@@ -1,0 +1,356 @@
+#include "platform/responder/responder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/controls/text_layout.h"
+#include "platform/files/code_pages.h"
+#include "platform/gfx/png.h"
+#include "platform/screen/screen.h"
+#include "platform/user/automation.h"
+
+namespace platform::responder {
+
+namespace {
+
+constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure message
+constexpr size_t kMaxMessage = 2000;      // characters of the screen's description
+
+std::string TextOf(HWND hwnd) {
+    char buffer[1024];
+    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::string ClassOf(HWND hwnd) {
+    char buffer[64];
+    const int length = GetClassName(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+void CollectDescendants(HWND hwnd, std::vector<HWND>& out) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        out.push_back(child);
+        CollectDescendants(child, out);
+    }
+}
+
+std::vector<HWND> Descendants(HWND hwnd) {
+    std::vector<HWND> out;
+    CollectDescendants(hwnd, out);
+    return out;
+}
+
+std::string WithoutPrefix(const std::string& text) { return controls::ParseLabel(text).text; }
+
+bool Shows(HWND hwnd, const std::string& text) {
+    for (const std::string& shown : TextsShownBy(hwnd))
+        if (shown.find(text) != std::string::npos) return true;
+    return false;
+}
+
+HWND FindButton(HWND window, const std::string& label) {
+    for (HWND child : Descendants(window)) {
+        if (ClassOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+        const std::string text = TextOf(child);
+        if (text == label || WithoutPrefix(text) == label) return child;
+    }
+    return nullptr;
+}
+
+HWND FindControl(HWND window, int id) {
+    for (HWND child : Descendants(window))
+        if (static_cast<WORD>(GetDlgCtrlID(child)) == static_cast<WORD>(id)) return child;
+    return nullptr;
+}
+
+void Inject(const InputEvent& event) { user::CurrentScreen().inject(event); }
+
+void PressAt(int x, int y) {
+    InputEvent e;
+    e.position = {x, y};
+    e.button = 1;
+    e.kind = InputEvent::Kind::MouseMove;
+    Inject(e);
+    e.kind = InputEvent::Kind::MouseDown;
+    Inject(e);
+    e.kind = InputEvent::Kind::MouseUp;
+    Inject(e);
+}
+
+void PressKey(const KeyStroke& stroke) {
+    InputEvent e;
+    e.key = stroke.key;
+    e.shift = stroke.shift;
+    e.alt = stroke.alt;
+    e.kind = InputEvent::Kind::KeyDown;
+    Inject(e);
+    e.kind = InputEvent::Kind::KeyUp;
+    Inject(e);
+}
+
+void TypeText(const std::string& text) {
+    for (char c : text) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Text;
+        e.character = static_cast<unsigned char>(c);
+        Inject(e);
+    }
+}
+
+// Top-level windows in z order, found through any window there is.
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    HWND start = GetActiveWindow();
+    if (!start) start = GetFocus();
+    while (start && GetParent(start) && (GetWindowLong(start, GWL_STYLE) & WS_CHILD)) start = GetParent(start);
+    if (!start) return windows;
+    for (HWND w = GetWindow(start, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) windows.push_back(w);
+    return windows;
+}
+
+bool PaintPending() {
+    for (HWND top : TopLevelWindows()) {
+        if (!IsWindowVisible(top)) continue;
+        if (GetUpdateRect(top, nullptr, FALSE)) return true;
+        for (HWND child : Descendants(top))
+            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) return true;
+    }
+    return false;
+}
+
+std::string Utf8(const std::string& cp1252) { return files::DecodeToUtf8(cp1252, files::CodePage::Ansi1252); }
+
+std::string Quoted(const std::string& cp1252) {
+    std::string text = cp1252.size() > kMaxTextShown ? cp1252.substr(0, kMaxTextShown) + "..." : cp1252;
+    return "\"" + Utf8(text) + "\"";
+}
+
+// What the screen shows, for a failure message: each visible top-level window, the active one
+// first, with its caption and the other texts it shows.
+std::string DescribeScreen() {
+    HWND active = GetActiveWindow();
+    std::vector<HWND> windows = TopLevelWindows();
+    std::string out;
+    if (!active) out = "no window is active. ";
+    bool first = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (HWND w : windows) {
+            if ((pass == 0) != (w == active) || !IsWindowVisible(w)) continue;
+            const std::vector<std::string> texts = TextsShownBy(w);
+            out += first ? "" : "; ";
+            first = false;
+            out += (w == active ? "the active window " : "window ") + Quoted(TextOf(w)) + " shows ";
+            bool any = false;
+            for (size_t i = 1; i < texts.size(); ++i) {
+                out += (any ? ", " : "") + Quoted(texts[i]);
+                any = true;
+            }
+            if (!any) out += "nothing else";
+            if (out.size() > kMaxMessage) return out.substr(0, kMaxMessage) + "...";
+        }
+    }
+    if (first && active) out += "nothing is visible";
+    return out;
+}
+
+std::string ActionName(const Command& command) {
+    static constexpr const char* kVerbs[] = {"wait", "expect", "click", "settext", "type", "key", "shot"};
+    std::string name = kVerbs[static_cast<int>(command.action)];
+    if (command.action == Action::SetText) name += " " + std::to_string(command.id);
+    const std::string text = command.action == Action::Shot || command.action == Action::Key ? command.text : Utf8(command.text);
+    return text.empty() ? name : name + " " + text;
+}
+
+std::string StepName(const Command& step) { return "line " + std::to_string(step.line) + " (" + step.source + ")"; }
+
+}  // namespace
+
+std::vector<std::string> TextsShownBy(HWND hwnd) {
+    std::vector<std::string> texts;
+    auto add = [&](const std::string& text) {
+        if (text.empty()) return;
+        for (const std::string& t : texts)
+            if (t == text) return;
+        texts.push_back(text);
+    };
+    texts.push_back(TextOf(hwnd));  // the caption comes first, even when empty
+    for (const std::string& drawn : user::DrawnTexts(hwnd)) add(drawn);
+    for (HWND child : Descendants(hwnd)) {
+        if (!IsWindowVisible(child)) continue;
+        const std::string text = TextOf(child);
+        add(text);
+        if (ClassOf(child) == "BUTTON") add(WithoutPrefix(text));
+        for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);
+    }
+    return texts;
+}
+
+Responder::Responder(Script script, Options options)
+    : script_(std::move(script)), options_(std::move(options)), rules_(script_.rules.size()) {
+    if (script_.steps.empty()) status_ = Status::Done;
+}
+
+Responder::~Responder() {
+    if (installed_) user::SetIdleHook(nullptr);
+}
+
+void Responder::Install() {
+    installed_ = true;
+    user::SetIdleHook([this] { Tick(); });
+}
+
+void Responder::Fail(const std::string& message) {
+    if (status_ == Status::Failed) return;
+    status_ = Status::Failed;
+    message_ = "responder: " + message;
+    if (options_.on_failure) {
+        options_.on_failure(message_);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message_.c_str());
+    std::fflush(nullptr);
+    // Ends at once: the failure is found deep inside the program's message loop, where
+    // running destructors of the window manager's state would not be safe.
+    std::_Exit(kFailureExitCode);
+}
+
+bool Responder::Act(const Command& command, std::string& error) {
+    HWND active = GetActiveWindow();
+    switch (command.action) {
+        case Action::Wait:
+            return active && TextOf(active) == command.text;
+        case Action::Expect:
+            return active && Shows(active, command.text);
+        case Action::Click: {
+            HWND button = active ? FindButton(active, command.text) : nullptr;
+            if (!button) return false;
+            RECT r;
+            GetWindowRect(button, &r);
+            PressAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return true;
+        }
+        case Action::SetText: {
+            HWND control = active ? FindControl(active, command.id) : nullptr;
+            if (!control) return false;
+            SendMessage(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.text.c_str()));
+            return true;
+        }
+        case Action::Type:
+            if (!active) return false;
+            TypeText(command.text);
+            return true;
+        case Action::Key:
+            if (!active) return false;
+            PressKey(command.stroke);
+            return true;
+        case Action::Shot: {
+            if (PaintPending()) return false;
+            std::filesystem::path path(command.text);
+            if (path.is_relative() && !options_.shot_folder.empty()) path = std::filesystem::path(options_.shot_folder) / path;
+            std::error_code ignored;
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+            if (!gfx::WritePng(user::ComposeScreen(), path.string())) error = "cannot write " + path.string();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Responder::TryStep(const Command& step) {
+    std::string error;
+    const bool done = Act(step, error);
+    if (!error.empty()) Fail(StepName(step) + ": " + error);
+    return done;
+}
+
+void Responder::Tick() {
+    if (ticking_ || status_ == Status::Failed) return;
+    ticking_ = true;
+    HWND active = GetActiveWindow();
+    bool acted = false;
+    for (size_t i = 0; i < script_.rules.size() && !acted; ++i) {
+        const Rule& rule = script_.rules[i];
+        RuleState& state = rules_[i];
+        const bool shows = active && Shows(active, rule.text);
+        const bool fresh = shows && !(state.held && state.window == active);
+        state.held = shows;
+        state.window = active;
+        if (!fresh || (rule.once && state.used)) continue;
+        state.used = true;
+        for (const Command& action : rule.actions) {
+            std::string error;
+            if (!Act(action, error) && error.empty()) {
+                Fail("line " + std::to_string(rule.line) + " (" + rule.source + "): its action '" + ActionName(action) +
+                     "' could not be done; " + DescribeScreen());
+                break;
+            }
+            if (!error.empty()) {
+                Fail("line " + std::to_string(rule.line) + " (" + rule.source + "): " + error);
+                break;
+            }
+        }
+        acted = true;
+    }
+    if (!acted && status_ == Status::Running) {
+        const Command& step = script_.steps[next_];
+        const DWORD now = GetTickCount();
+        if (!stepStarted_) {
+            stepStarted_ = true;
+            stepStart_ = now;
+        }
+        if (TryStep(step)) {
+            stepStarted_ = false;
+            if (++next_ >= script_.steps.size()) status_ = Status::Done;
+        } else if (status_ == Status::Running) {
+            const int timeout = step.timeout_ms > 0 ? step.timeout_ms : options_.step_timeout_ms;
+            if (static_cast<int>(now - stepStart_) >= timeout) {
+                std::ostringstream seconds;
+                seconds << timeout / 1000.0;
+                Fail(StepName(step) + " timed out after " + seconds.str() + " s; " + DescribeScreen());
+            }
+        }
+    }
+    ticking_ = false;
+}
+
+void Responder::Finish() {
+    if (status_ != Status::Running) return;
+    Fail("the program ended before " + StepName(script_.steps[next_]) + " was done; " + DescribeScreen());
+}
+
+std::unique_ptr<Responder> StartScript(const std::string& path, Options options, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) *error = "cannot read the script " + path;
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    ParseResult parsed = ParseScript(text.str());
+    if (!parsed.ok) {
+        if (error) *error = path + ": " + parsed.error;
+        return nullptr;
+    }
+    auto responder = std::make_unique<Responder>(std::move(parsed.script), std::move(options));
+    responder->Install();
+    return responder;
+}
+
+std::unique_ptr<Responder> StartScriptFromEnvironment() {
+    const char* path = std::getenv("SFX_SCRIPT");
+    if (!path || !*path) return nullptr;
+    std::string error;
+    auto responder = StartScript(path, Options{}, &error);
+    if (!responder) {
+        std::fprintf(stderr, "responder: %s\n", error.c_str());
+        std::fflush(nullptr);
+        std::_Exit(kFailureExitCode);
+    }
+    return responder;
+}
+
+}  // namespace platform::responder

@@ -1,0 +1,96 @@
+// The scripted responder: plays a script (script.h) against the running program from the
+// window manager's idle hook, acting through real input as a user would (mouse presses at a
+// button's centre, keys, typed characters), so that the program sees what a user's actions
+// produce. It works the same when the program is busy and pumps its messages with PeekMessage:
+// the idle hook runs there too.
+//
+// Each step waits until it can act: wait and expect until the active window shows what they
+// look for, click until the active window has the button, settext until it has the control,
+// type and key until some window is active, shot until no visible window waits to be painted.
+// A step that cannot act within its time (10 s unless the script or the options say otherwise)
+// fails the run with a message naming the step and what the screen showed.
+//
+// Rules fire when the active window comes to show their text: once each time a window
+// showing it becomes active (or the active window begins to show it). 'once' rules fire only
+// the first time. A rule takes precedence over the next step; one action group or one step is
+// done per idle call.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/responder/script.h"
+
+namespace platform::responder {
+
+struct Options {
+    int step_timeout_ms = 10000;  // for steps the script gives no 'timeout'
+    std::string shot_folder;      // where relative 'shot' files go ("" : the working folder)
+    // Told of a failure, once. Left empty: the message goes to stderr and the process ends
+    // with exit code kFailureExitCode, as unattended runs want.
+    std::function<void(const std::string& message)> on_failure;
+};
+
+// The exit code of a process whose script failed (with the default failure handling).
+inline constexpr int kFailureExitCode = 3;
+
+enum class Status { Running, Done, Failed };
+
+class Responder {
+public:
+    Responder(Script script, Options options);
+    ~Responder();
+    Responder(const Responder&) = delete;
+    Responder& operator=(const Responder&) = delete;
+
+    // Makes this responder the idle hook (until it is destroyed).
+    void Install();
+    // One idle call: a rule's actions or one step, if they can act now.
+    void Tick();
+    // The program has ended: steps still waiting fail the run.
+    void Finish();
+
+    Status status() const { return status_; }
+    const std::string& message() const { return message_; }  // the failure, in UTF-8
+    size_t steps_done() const { return next_; }
+
+private:
+    struct RuleState {
+        bool held = false;     // the active window showed the text at the last call
+        HWND window = nullptr; // which window that was
+        bool used = false;     // a 'once' rule that fired
+    };
+
+    bool TryStep(const Command& step);
+    bool Act(const Command& command, std::string& error);
+    void Fail(const std::string& message);
+
+    Script script_;
+    Options options_;
+    std::vector<RuleState> rules_;
+    size_t next_ = 0;
+    bool stepStarted_ = false;
+    DWORD stepStart_ = 0;
+    Status status_ = Status::Running;
+    std::string message_;
+    bool installed_ = false;
+    bool ticking_ = false;
+};
+
+// Reads a script file and installs a responder for it; null with the reason in error when the
+// file cannot be read or has an error.
+std::unique_ptr<Responder> StartScript(const std::string& path, Options options, std::string* error);
+
+// For the program's start: when the environment variable SFX_SCRIPT names a script file, starts
+// it with the default failure handling (a script that cannot be read ends the process with
+// kFailureExitCode too). Null when the variable is not set.
+std::unique_ptr<Responder> StartScriptFromEnvironment();
+
+// What a window shows: its caption, its controls' texts and the texts drawn into it and them.
+std::vector<std::string> TextsShownBy(HWND hwnd);
+
+}  // namespace platform::responder
