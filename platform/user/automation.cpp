@@ -14,7 +14,7 @@ namespace {
 
 struct Session {
     std::unique_ptr<Screen> screen;
-    std::function<void()> idleHook;
+    std::shared_ptr<std::function<void()>> idleHook;  // shared: a running hook may replace itself
 };
 
 Session& session() {
@@ -27,8 +27,7 @@ Session& session() {
 Screen* ScreenIfStarted() { return session().screen.get(); }
 
 void RunIdleHook() {
-    // Copied: the hook may replace itself.
-    if (auto hook = session().idleHook) hook();
+    if (auto hook = session().idleHook) (*hook)();
 }
 
 void StartWindowing(std::unique_ptr<Screen> screen) {
@@ -62,7 +61,9 @@ const gfx::Bitmap& ComposeScreen() {
     return CurrentScreen().framebuffer();
 }
 
-void SetIdleHook(std::function<void()> hook) { session().idleHook = std::move(hook); }
+void SetIdleHook(std::function<void()> hook) {
+    session().idleHook = hook ? std::make_shared<std::function<void()>>(std::move(hook)) : nullptr;
+}
 
 std::vector<std::string> DrawnTexts(HWND hwnd) { return VisibleTexts(hwnd); }
 

@@ -88,7 +88,6 @@ HDC ClientDC(Window* w, const gfx::Rect* area, HWND owner) {
     gfx::Point origin = ClientOriginInTopLevel(w);
     gfx::Rect clip = VisibleClientInTopLevel(w);
     if (area) clip = clip.intersected(area->translated(origin.x, origin.y));
-    if (!IsVisibleOnScreen(w) && !area) clip = VisibleClientInTopLevel(w);
     return MakeDC(w, origin, clip, owner);
 }
 
@@ -244,6 +243,13 @@ void ForgetWindowPainting(Window* w) {
     w->dcs.clear();
     w->texts.clear();
     if (!w->parent && (w->style & WS_VISIBLE)) MarkScreenDirty(w->rect);
+}
+
+void ForgetPaintOfTree(Window* w) {
+    SetWants(w, false, false);
+    w->update = {};
+    w->erasePending = false;
+    for (Window* child : w->children) ForgetPaintOfTree(child);
 }
 
 void TopLevelSizeChanged(Window* w) {

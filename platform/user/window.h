@@ -106,6 +106,7 @@ void MarkWindowDirty(Window* window);                // the window's outer area 
 Window* NextWindowToPaint(HWND filter);  // parents before children, top windows first
 bool AnyWindowNeedsPaint();
 void ForgetWindowPainting(Window* window);           // before the window is freed
+void ForgetPaintOfTree(Window* window);              // hidden: nothing of it is painted
 void TopLevelSizeChanged(Window* window);            // backing store follows the outer size
 void PaintNonClient(Window* window);                 // sends WM_NCPAINT when visible
 void ComposeIfDue(bool force);                       // compose the framebuffer and present

@@ -540,6 +540,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!FindWindowByHandle(hwnd)) return wasVisible;
         bool onScreen = IsVisibleOnScreen(w);
         w->style &= ~WS_VISIBLE;
+        ForgetPaintOfTree(w);
         if (onScreen) {
             if (w->parent) {
                 ExposeParentArea(w, w->rect);
