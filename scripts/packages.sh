@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libfreetype-dev libsdl2-dev fonts-liberation
+  zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
   zip unzip p7zip-full python3
   xvfb xauth xdotool imagemagick
 )
