@@ -3,7 +3,8 @@
 //
 //  keys        WM_KEYDOWN/WM_KEYUP to the focus window, or to the active window when nothing
 //              has the focus; WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held and for F10.
-//  text        one WM_CHAR per character to the same window (WM_SYSCHAR with Alt held).
+//  text        one WM_CHAR per character to the same window; ignored with Alt held (then
+//              TranslateMessage makes WM_SYSCHAR from the key).
 //  mouse       to the capture window (client messages) or to the window under the pointer,
 //              which answers WM_NCHITTEST first: HTCLIENT gives client messages, other codes
 //              the WM_NC... messages with screen coordinates. WM_SETCURSOR precedes moves.
@@ -105,10 +106,11 @@ void TranslateKey(const InputEvent& e, bool up) {
     Queue(target->handle, message, static_cast<WPARAM>(e.key), KeyData(e, up));
 }
 
+// With Alt held the character comes from TranslateMessage of the key (WM_SYSCHAR).
 void TranslateText(const InputEvent& e) {
     Window* target = KeyboardTarget();
-    if (!target || e.character == 0) return;
-    Queue(target->handle, e.alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(e.character), KeyData(e, false));
+    if (!target || e.character == 0 || e.alt) return;
+    Queue(target->handle, WM_CHAR, static_cast<WPARAM>(e.character), KeyData(e, false));
 }
 
 UINT ClientMessage(InputEvent::Kind kind, int button, bool doubleClick) {

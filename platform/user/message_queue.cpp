@@ -203,31 +203,33 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
 // Characters: printable characters reach the focus window as WM_CHAR straight from the
 // screen's text events (one per character typed, whatever the keyboard layout); keys alone
 // give none. TranslateMessage adds the characters of the keys that have no text event:
-// Backspace, Tab, Enter and Escape.
+// Backspace, Tab, Enter and Escape. With Alt held the screen's text is ignored and
+// TranslateMessage makes WM_SYSCHAR from the key itself (letters in lower case, digits,
+// space): mnemonics and Alt+Space work whether or not the host reports text for them.
 BOOL TranslateMessage(const MSG* message) {
     if (!message) return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
-    char character = 0;
-    switch (message->wParam) {
-    case VK_BACK:
+    bool system = message->message == WM_SYSKEYDOWN;
+    WPARAM key = message->wParam;
+    unsigned char character = 0;
+    if (key == VK_BACK) {
         character = 8;
-        break;
-    case VK_TAB:
+    } else if (key == VK_TAB) {
         character = 9;
-        break;
-    case VK_RETURN:
+    } else if (key == VK_RETURN) {
         character = 13;
-        break;
-    case VK_ESCAPE:
+    } else if (key == VK_ESCAPE) {
         character = 27;
-        break;
-    default:
+    } else if (system && key >= 'A' && key <= 'Z') {
+        character = static_cast<unsigned char>(key - 'A' + 'a');
+    } else if (system && ((key >= '0' && key <= '9') || key == VK_SPACE)) {
+        character = static_cast<unsigned char>(key);
+    } else {
         return FALSE;
     }
-    UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     MSG m = *message;
-    m.message = charMessage;
-    m.wParam = static_cast<WPARAM>(static_cast<unsigned char>(character));
+    m.message = system ? WM_SYSCHAR : WM_CHAR;
+    m.wParam = character;
     queue().posted.push_back(m);
     return TRUE;
 }

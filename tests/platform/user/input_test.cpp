@@ -461,13 +461,25 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
         seen = true;
         Type('s');  // the mnemonic of Schließen
     });
+    // Alt+Space, with the text event a host may or may not send along: one menu all the same.
     platform::InputEvent e;
-    e.kind = Kind::Text;
-    e.character = ' ';
+    e.kind = Kind::KeyDown;
+    e.key = VK_SPACE;
     e.alt = true;
     Inject(e);
+    e.kind = Kind::Text;
+    e.character = ' ';
+    Inject(e);
+    e.kind = Kind::KeyUp;
+    Inject(e);
+    int menus = 0;
+    SetHandler([&](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU) ++menus;
+        return false;
+    });
     Pump();
     EXPECT_TRUE(seen);
+    EXPECT_EQ(menus, 1);
     EXPECT_FALSE(IsWindow(hwnd));
 }
 

@@ -249,7 +249,7 @@ TEST_F(MessageCore, PaintComesWhenTheQueueIsEmptyAndStopsAfterValidation) {
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(MessageCore, TranslateMessageAddsCharactersOfControlKeysOnly) {
+TEST_F(MessageCore, TranslateMessageAddsCharactersOfControlKeysAndAltKeys) {
     HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     Pump();
     MSG key{};
@@ -259,10 +259,16 @@ TEST_F(MessageCore, TranslateMessageAddsCharactersOfControlKeysOnly) {
     EXPECT_TRUE(TranslateMessage(&key));
     key.wParam = 'A';
     EXPECT_FALSE(TranslateMessage(&key)) << "printable characters come from the screen's text events";
+    key.message = WM_SYSKEYDOWN;
+    key.wParam = 'W';
+    EXPECT_TRUE(TranslateMessage(&key)) << "with Alt the key itself gives the character";
     MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_CHAR);
     EXPECT_EQ(msg.wParam, 13);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_SYSCHAR);
+    EXPECT_EQ(msg.wParam, 'w');
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
