@@ -272,5 +272,50 @@ TEST_F(MessageCore, TranslateMessageAddsCharactersOfControlKeysAndAltKeys) {
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// The extraction runs inside a WM_COMMAND handler and pumps with PeekMessage: input that waits
+// is dispatched there, re-entering the procedure, and the paint of the new page comes too.
+TEST_F(MessageCore, PumpingInsideAHandlerDispatchesPendingInputAndPaint) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 200, 150);
+    Pump();
+    std::vector<std::string> trace;
+    int depth = 0;
+    SetHandler([&](HWND h, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message == WM_LBUTTONDOWN) trace.push_back("click at depth " + std::to_string(depth));
+        if (message == WM_PAINT) {
+            if (!GetUpdateRect(h, nullptr, TRUE)) return true;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            TextOut(dc, 10, 10, "Dateien werden entpackt", 23);
+            EndPaint(h, &ps);
+            trace.push_back("paint at depth " + std::to_string(depth));
+            *result = 0;
+            return true;
+        }
+        if (message != WM_COMMAND) return false;
+        ++depth;
+        InvalidateRect(h, nullptr, TRUE);
+        for (int step = 0; step < 3; ++step) {
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        --depth;
+        *result = 0;
+        return true;
+    });
+    // Posted messages come before input, as in Windows: the command runs first and both clicks
+    // arrive inside it.
+    Click(100, 100);
+    PostMessage(hwnd, WM_COMMAND, 101, 0);
+    Click(100, 100);
+    Pump();
+    EXPECT_EQ(trace, (std::vector<std::string>{"click at depth 1", "click at depth 1", "paint at depth 1"}));
+    EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Dateien werden entpackt"));
+    const gfx::Bitmap& fb = platform::user::ComposeScreen();
+    EXPECT_EQ(fb.pixel(150, 140) | 0xFF000000u, gfx::Rgb(255, 255, 255)) << "erased with the class brush";
+}
+
 }  // namespace
 }  // namespace user_test
