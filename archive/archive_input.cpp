@@ -36,7 +36,8 @@ int16_t ScanVolume() {
         const int n = _read(archiveHandle, window, kScanWindowSize);
         if (n <= 0) return 0;
         for (int i = 0; i + kSignatureSize < n; ++i) {
-            if (window[i] == kLocalHeaderSignature[0] && window[i + 1] == kLocalHeaderSignature[1] &&
+            if (window[i] == kLocalHeaderSignature[0] &&
+                window[i + 1] == kLocalHeaderSignature[1] &&
                 window[i + 2] == kLocalHeaderSignature[2] &&
                 window[i + 3] == kLocalHeaderSignature[3]) {
                 archivePos += i;

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr uint8_t kDosSetDta = 0x1A;       // int 21h: set disk transfer area (DS:DX)
-constexpr uint8_t kDosFindFirst = 0x4E;    // int 21h: find first (CX attributes, DS:DX pattern)
-constexpr uint8_t kDosFindNext = 0x4F;     // int 21h: find next, state in the DTA
-constexpr uint16_t kFindAttributes = 0x27; // read-only, hidden, system, archive; no folders
-constexpr int kPatternSize = 10;           // at most 4 + '*' + 4 and the terminator
-constexpr int kFloppyDrives = 2;           // drive indices 0 and 1: A: and B:
-constexpr int16_t kOtherDrive = 2;         // drive index of a path without a drive letter
+constexpr uint8_t kDosSetDta = 0x1A;        // int 21h: set disk transfer area (DS:DX)
+constexpr uint8_t kDosFindFirst = 0x4E;     // int 21h: find first (CX attributes, DS:DX pattern)
+constexpr uint8_t kDosFindNext = 0x4F;      // int 21h: find next, state in the DTA
+constexpr uint16_t kFindAttributes = 0x27;  // read-only, hidden, system, archive; no folders
+constexpr int kPatternSize = 10;            // at most 4 + '*' + 4 and the terminator
+constexpr int kFloppyDrives = 2;            // drive indices 0 and 1: A: and B:
+constexpr int16_t kOtherDrive = 2;          // drive index of a path without a drive letter
 
 /* Copies src into dst (size bytes), cutting it to fit; dst is always terminated. */
 void CopyBounded(char* dst, int size, const char* src) {
@@ -87,11 +87,11 @@ void TakeVolume(int16_t handle) {
 
     uint8_t carried[4] = {0, 0, 0, 0};
     _lseek(archiveHandle, kCarriedSizeOffset, SEEK_SET_);
-    if (_read(archiveHandle, carried, 4) != 4) carried[0] = carried[1] = carried[2] = carried[3] = 0;
-    spanCarry = static_cast<int32_t>(static_cast<uint32_t>(carried[0]) |
-                                     (static_cast<uint32_t>(carried[1]) << 8) |
-                                     (static_cast<uint32_t>(carried[2]) << 16) |
-                                     (static_cast<uint32_t>(carried[3]) << 24));
+    if (_read(archiveHandle, carried, 4) != 4)
+        carried[0] = carried[1] = carried[2] = carried[3] = 0;
+    spanCarry = static_cast<int32_t>(
+        static_cast<uint32_t>(carried[0]) | (static_cast<uint32_t>(carried[1]) << 8) |
+        (static_cast<uint32_t>(carried[2]) << 16) | (static_cast<uint32_t>(carried[3]) << 24));
     _lseek(archiveHandle, kVolumeDataOffset, SEEK_SET_);
 
     archivePos = kVolumeDataOffset;

@@ -33,8 +33,9 @@ int16_t CopyStored() {
     int16_t limitKnown = sizeKnown;  // the copy must reach inputRemaining to succeed
     int32_t copied = 0;              // bytes written so far, and so the next output offset
     while (inputRemaining > 0) {
-        const int16_t piece =
-            inputRemaining >= kStoredPieceSize ? kStoredPieceSize : static_cast<int16_t>(inputRemaining);
+        const int16_t piece = inputRemaining >= kStoredPieceSize
+                                  ? kStoredPieceSize
+                                  : static_cast<int16_t>(inputRemaining);
         int32_t got = ReadArchive(inputBuffer, piece);
         if (got <= 0) return (limitKnown || cancelRequested) ? 0 : 1;
 

@@ -28,7 +28,8 @@ namespace {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("seek_local_header_fuzz." + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() /
+        ("seek_local_header_fuzz." + std::to_string(getpid()));
     return folder;
 }
 

@@ -58,9 +58,12 @@ TEST(FileNamePart, NameBehindTheLastBackslash) {
         const char* path;
         const char* name;
     } cases[] = {
-        {"C:\\DIR\\SETUP.EXE", "SETUP.EXE"}, {"SETUP.EXE", "SETUP.EXE"},
-        {"A:\\SETUP.EXE", "SETUP.EXE"},      {"C:\\DIR\\", ""},
-        {"\\\\SERVER\\SHARE\\X.EXE", "X.EXE"}, {"C:SETUP.EXE", "C:SETUP.EXE"},
+        {"C:\\DIR\\SETUP.EXE", "SETUP.EXE"},
+        {"SETUP.EXE", "SETUP.EXE"},
+        {"A:\\SETUP.EXE", "SETUP.EXE"},
+        {"C:\\DIR\\", ""},
+        {"\\\\SERVER\\SHARE\\X.EXE", "X.EXE"},
+        {"C:SETUP.EXE", "C:SETUP.EXE"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -158,7 +161,7 @@ TEST_F(FindVolumeFileTest, SearchesOnlyTheCurrentFolder) {
 }
 
 class OpenNextVolumeTest : public testsupport::DriveFixture {
-protected:
+  protected:
     void SetUp() override {
         DriveFixture::SetUp();
         SetArchivePath("C:\\SETUP.EXE");
@@ -265,9 +268,10 @@ TEST_F(OpenNextVolumeTest, DiskPromptRepeatsUntilTheVolumeIsThere) {
 
 TEST_F(OpenNextVolumeTest, PartPromptStartsWithTheUsersLastText) {
     PromptScript script;
-    script.PartLocation(1, "D:\\ELSEWHERE\\SETUP.EXE")  // not in the current folder
-        .PartLocation(1, "")                            // an empty answer means the first path
-        .PartLocation(1, "X:\\PARTS\\DISK.EXE")         // only the name part is searched for
+    script
+        .PartLocation(1, "D:\\ELSEWHERE\\SETUP.EXE")  // not in the current folder
+        .PartLocation(1, "")                          // an empty answer means the first path
+        .PartLocation(1, "X:\\PARTS\\DISK.EXE")       // only the name part is searched for
         .PartLocation(1, std::nullopt,
                       [&] { Put("DISK7.EXE", ContinuationVolume(2, 0, 0, data_)); });
     OpenNextVolume();

@@ -25,8 +25,10 @@ constexpr int kAnswerSize = 300;  // path and password buffers of the prompts
 /* The answer a prompt gives when it is cancelled. */
 int16_t CancelResult(Prompt prompt) {
     switch (prompt) {
-        case Prompt::kOverwrite: return 1;  // Nein
-        default: return 0;
+        case Prompt::kOverwrite:
+            return 1;  // Nein
+        default:
+            return 0;
     }
 }
 
@@ -45,11 +47,16 @@ void CopyBounded(char* dst, const std::string& src) {
 
 const char* PromptName(Prompt prompt) {
     switch (prompt) {
-        case Prompt::kForDisk: return "AskForDisk";
-        case Prompt::kPartLocation: return "AskPartLocation";
-        case Prompt::kPassword: return "AskPassword";
-        case Prompt::kOverwrite: return "AskOverwrite";
-        case Prompt::kConfirmCancel: return "ConfirmCancel";
+        case Prompt::kForDisk:
+            return "AskForDisk";
+        case Prompt::kPartLocation:
+            return "AskPartLocation";
+        case Prompt::kPassword:
+            return "AskPassword";
+        case Prompt::kOverwrite:
+            return "AskOverwrite";
+        case Prompt::kConfirmCancel:
+            return "ConfirmCancel";
     }
     return "?";
 }
@@ -62,7 +69,9 @@ PromptScript::PromptScript() {
     active = this;
 }
 
-PromptScript::~PromptScript() { active = nullptr; }
+PromptScript::~PromptScript() {
+    active = nullptr;
+}
 
 PromptScript& PromptScript::Then(PromptAnswer answer) {
     answers_.push_back(std::move(answer));

@@ -47,7 +47,7 @@ struct PromptAnswer {
 };
 
 class PromptScript {
-public:
+  public:
     // Becomes the active script; only one may be active at a time.
     PromptScript();
     ~PromptScript();
@@ -71,7 +71,7 @@ public:
     // Used by the prompt definitions: records the call and hands out the next answer.
     PromptAnswer Answer(const PromptCall& call);
 
-private:
+  private:
     std::deque<PromptAnswer> answers_;
     std::vector<PromptCall> calls_;
     bool cancelUnscripted_ = false;

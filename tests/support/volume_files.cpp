@@ -8,19 +8,18 @@
 #include "platform/files/dos_environment.h"
 #include "startup/globals.h"
 
-
 namespace testsupport {
 
 std::vector<uint8_t> ContinuationVolume(uint16_t number, uint8_t more, uint32_t carried,
                                         const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> bytes(8756, 0);
+    std::vector<uint8_t> bytes(8756 + data.size(), 0);
     bytes[0] = 'M';
     bytes[1] = 'Z';
     bytes[0x1E0] = static_cast<uint8_t>(number);
     bytes[0x1E1] = static_cast<uint8_t>(number >> 8);
     bytes[0x1E2] = more;
     for (int i = 0; i < 4; ++i) bytes[8752 + i] = static_cast<uint8_t>(carried >> (8 * i));
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    for (size_t i = 0; i < data.size(); ++i) bytes[8756 + i] = data[i];
     return bytes;
 }
 
