@@ -36,7 +36,6 @@ struct MetricsState {
     std::array<HBRUSH, kSystemColors.size()> brushes{};
     LONG baseUnits = 0;
     int beeps = 0;
-    std::vector<UINT> beepTypes;
 };
 
 MetricsState& state() {
@@ -61,7 +60,6 @@ void ResetMetrics() {
     }
     s.baseUnits = 0;
     s.beeps = 0;
-    s.beepTypes.clear();
 }
 
 int BeepCount() { return state().beeps; }
@@ -144,8 +142,4 @@ LONG GetDialogBaseUnits(void) {
 }
 
 // There is no speaker: a beep is counted, so that tests can see it happen.
-void MessageBeep(UINT type) {
-    MetricsState& s = state();
-    s.beeps++;
-    s.beepTypes.push_back(type);
-}
+void MessageBeep(UINT) { state().beeps++; }

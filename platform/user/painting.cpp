@@ -199,11 +199,6 @@ void MarkScreenDirty(const gfx::Rect& screenArea) {
     s.dirty = s.dirty.empty() ? screenArea : s.dirty.united(screenArea);
 }
 
-void MarkWindowDirty(Window* w) {
-    Window* top = TopLevelOf(w);
-    if (IsVisibleOnScreen(w)) MarkTopLevelAreaDirty(top, VisibleWindowInTopLevel(w));
-}
-
 bool AnyWindowNeedsPaint() { return state().census > 0; }
 
 Window* NextWindowToPaint(HWND filter) {

@@ -67,7 +67,6 @@ struct Window {
     std::vector<HDC> dcs;                  // DCs handed out and not yet released
     std::vector<DrawnText> texts;          // this window's own visible texts
 
-    bool is_child() const { return (style & WS_CHILD) != 0; }
 };
 
 // Handle lookup: null for a handle that never was or is no longer a window.
@@ -102,7 +101,6 @@ void InvalidateWholeWindow(Window* window);          // client area of it and ev
 void ValidateWindowArea(Window* window, const gfx::Rect* clientArea);
 void ExposeParentArea(Window* child, const gfx::Rect& rectInParent);  // a child left this area
 void MarkScreenDirty(const gfx::Rect& screenArea);
-void MarkWindowDirty(Window* window);                // the window's outer area changed on screen
 Window* NextWindowToPaint(HWND filter);  // parents before children, top windows first
 bool AnyWindowNeedsPaint();
 void ForgetWindowPainting(Window* window);           // before the window is freed

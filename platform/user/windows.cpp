@@ -277,8 +277,8 @@ bool IsVisibleOnScreen(const Window* window) {
 
 void ResetWindows() {
     Tree& t = tree();
-    // Destroy what a previous run left, top-level windows first, without asking their procedures:
-    // the program that made them is gone.
+    // Forget what a previous session left, without asking the procedures: the program or test
+    // that made those windows is done with them.
     for (auto& [handle, window] : t.windows) {
         window->dead = true;
         window->children.clear();
