@@ -1,5 +1,7 @@
 #include "zip_records.h"
 
+#include <algorithm>
+
 namespace mksfx {
 
 Bytes Encode(const LocalHeader& header) {
@@ -135,6 +137,32 @@ bool DecodeEndRecord(ByteView bytes, EndRecord* record, size_t* length) {
     }
     record->comment = TextAt(bytes, kEndRecordSize, commentLength);
     return true;
+}
+
+bool FindExtra(ByteView extra, uint16_t id, ByteView* data) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const size_t length = GetU16(extra.data() + at + 2);
+        if (at + 4 + length > extra.size()) return false;
+        if (GetU16(extra.data() + at) == id) {
+            *data = extra.subspan(at + 4, length);
+            return true;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
+
+Bytes WithoutExtra(ByteView extra, uint16_t id) {
+    Bytes kept;
+    size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        const size_t end = std::min(extra.size(), at + 4 + GetU16(extra.data() + at + 2));
+        if (GetU16(extra.data() + at) != id) kept.insert(kept.end(), extra.data() + at, extra.data() + end);
+        at = end;
+    }
+    // Bytes too few for a field header are kept as they were.
+    kept.insert(kept.end(), extra.data() + at, extra.data() + extra.size());
+    return kept;
 }
 
 }  // namespace mksfx

@@ -64,6 +64,12 @@ bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length);
 bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length);
 bool DecodeEndRecord(ByteView bytes, EndRecord* record, size_t* length);
 
+// Extra fields: blocks of a 16-bit id, a 16-bit length and that many bytes. FindExtra gives the
+// first field with the id (its data without id and length); a field that runs past the block's
+// end counts as missing. WithoutExtra drops every field with the id and keeps the rest in order.
+bool FindExtra(ByteView extra, uint16_t id, ByteView* data);
+Bytes WithoutExtra(ByteView extra, uint16_t id);
+
 }  // namespace mksfx
 
 namespace mksfx {
