@@ -58,22 +58,6 @@ Manifest MakeTree(const std::string& root) {
     };
 }
 
-// ZIP tools on this host store names in UTF-8; those members are left out where the test
-// compares names with the peers (the names are copied as they are).
-Manifest WithoutNonAsciiNames(const Manifest& manifest) {
-    Manifest kept;
-    for (const auto& entry : manifest) {
-        const bool ascii = std::all_of(entry.first.begin(), entry.first.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
-            kept.push_back(entry);
-        } else {
-            fs::remove(entry.second);
-        }
-    }
-    return kept;
-}
-
 std::vector<mksfx::Member> MixedMembers() {
     auto member = [](std::string name, std::vector<uint8_t> data, int method) {
         mksfx::Member m;
@@ -202,7 +186,8 @@ TEST_P(FromZipTest, AdjustedArchivePassesThePeers) {
     REQUIRE_PEER("unzip");
     REQUIRE_PEER("python3");
     TempDir dir;
-    Manifest manifest = WithoutNonAsciiNames(MakeTree(dir.path()));
+    // Größe.txt among them: its UTF-8 name reaches the peers as the extractor gets it, in CP850.
+    const Manifest manifest = MakeTree(dir.path());
     ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);  // 7-Zip keeps modes; keep the peers simple
     const CommandResult zipped = RunCommand("cd " + Quote(dir.path()) + " && " + maker.command);
     ASSERT_EQ(zipped.status, 0) << zipped.output;
@@ -238,7 +223,7 @@ TEST(FromZipTest, SevenZipEncryptedMembersKeepTheirPassword) {
     REQUIRE_PEER("unzip");
     REQUIRE_PEER("python3");
     TempDir dir;
-    Manifest manifest = WithoutNonAsciiNames(MakeTree(dir.path()));
+    const Manifest manifest = MakeTree(dir.path());
     ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);
     const CommandResult zipped =
         RunCommand("cd " + Quote(dir.path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack");
@@ -281,17 +266,6 @@ TEST(FromZipTest, DataDescriptorSizesAreFilledIntoTheLocalHeader) {
     EXPECT_EQ(m.uncompressedSize, 3000u);
 }
 
-TEST(FromZipTest, WarnsAboutUtf8Names) {
-    REQUIRE_PEER("zip");
-    TempDir dir;
-    WriteFile(dir / "Größe.txt", std::string("x\n"));
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && zip -q in.zip Größe.txt").status, 0);
-    const CommandResult built = RunMksfx({"--from-zip", dir / "in.zip", dir / "out.exe"});
-    ASSERT_EQ(built.status, 0) << built.output;
-    EXPECT_NE(built.output.find("warning: member 'Größe.txt' has a UTF-8 name"), std::string::npos) << built.output;
-    EXPECT_EQ(RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out2.exe"}).output, "") << "-q keeps it quiet";
-}
-
 struct RefusedZip {
     const char* name;
     const char* command;  // writes in.zip from big.bin
@@ -321,7 +295,6 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, RefusedZipTest,
     ::testing::Values(RefusedZip{"Zip64", "zip -q -fz in.zip big.bin", "ZIP64"},
                       RefusedZip{"MultiDisk", "zip -q -s 64k in.zip big.bin", "multi-disk"},
-                      RefusedZip{"EncryptedWithDescriptor", "zip -q -P pw in.zip big.bin", "data descriptor"},
                       RefusedZip{"Bzip2", "zip -q -Z bzip2 in.zip big.bin", "compression method 12"}),
     [](const auto& info) { return std::string(info.param.name); });
 

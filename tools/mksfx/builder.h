@@ -67,11 +67,15 @@ bool BuildFromPaths(const Options& options, const std::string& outputPath,
                     const std::vector<std::string>& inputPaths, std::string* error,
                     std::vector<std::string>* volumes = nullptr);
 
-// Takes an existing ZIP archive. A single-file output copies its local headers and data verbatim
-// and rewrites the offsets; a spanned output gives every member a new local header and copies its
-// stored bytes. options.password must be empty; options.level is not used. ZIP64, multi-disk
-// input, methods other than 0 and 8, strong encryption and encrypted members with data
-// descriptors are refused.
+// Takes an existing ZIP archive and copies every member's stored bytes. A single-file output
+// writes each local header anew and copies what follows it up to the next one (data and any data
+// descriptor), with new offsets; a spanned output gives every member a new local header. UTF-8
+// names (flag bit 11, a matching Info-ZIP Unicode Path field, or well-formed UTF-8 from a
+// non-MS-DOS host) are converted to CP850 and lose the flag and the field. Local headers of
+// members with data descriptors get CRC and sizes; encrypted ones keep flag bit 3, which tells
+// that their check byte is the high byte of the file time. options.password must be empty;
+// options.level is not used. ZIP64, multi-disk input, methods other than 0 and 8, strong
+// encryption, overlapping members and UTF-8 names without a CP850 form are refused.
 bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
                   std::string* error, std::vector<std::string>* volumes = nullptr);
 

@@ -38,8 +38,9 @@ options:
   --stub FILE           program image to put in front (483 to 42240 bytes); its bytes
                         0x1E0..0x1E2 are overwritten with the volume number and the
                         more-volumes flag. Default: a built-in minimal MS-DOS program
-  --from-zip ZIP        take the members of ZIP (copied as they are; not with --password or
-                        --level; ZIP64 and multi-disk archives are refused)
+  --from-zip ZIP        take the members of ZIP (their data copied as it is, UTF-8 names
+                        converted to code page 850; not with --password or --level; ZIP64
+                        and multi-disk archives are refused)
   --list ARCHIVE        print the settings and the member table
   -q, --quiet           no progress or warnings on stderr
   -h, --help            this text

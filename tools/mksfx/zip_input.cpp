@@ -8,17 +8,18 @@
 #include "host_files.h"
 #include "settings_block.h"
 #include "stub.h"
+#include "zip_names.h"
 
 namespace mksfx {
 namespace {
 
 constexpr uint16_t kZip64ExtraId = 0x0001;
-constexpr uint16_t kUnicodePathExtraId = 0x7075;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // "PK\6\7"
 
 // One member of the input: its central directory entry and where its local header and data are.
 struct InputMember {
     CentralHeader central;
+    InputName name;
     size_t localOffset = 0;  // in the input file
     size_t dataOffset = 0;
     LocalHeader local;
@@ -30,35 +31,19 @@ struct InputZip {
     size_t directoryStart = 0;  // file position of the central directory
     EndRecord end;
     std::vector<InputMember> members;
+    std::vector<size_t> fileOrder;  // indices into members, in the order of their local headers
 };
 
 bool HasExtra(const Bytes& extra, uint16_t id) {
-    for (size_t at = 0; at + 4 <= extra.size();) {
-        if (GetU16(extra.data() + at) == id) return true;
-        at += 4 + GetU16(extra.data() + at + 2);
-    }
-    return false;
-}
-
-// Whether a non-ASCII name is really UTF-8: flagged so, or carrying Info-ZIP's Unicode path
-// field, or well-formed UTF-8 from a host other than MS-DOS (Info-ZIP zip on Unix stores the
-// bytes it gets, without the flag).
-bool HasUtf8Name(const CentralHeader& central) {
-    const bool ascii = std::all_of(central.name.begin(), central.name.end(),
-                                   [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-    if (ascii) return false;
-    return (central.flags & kFlagUtf8) || HasExtra(central.extra, kUnicodePathExtraId) ||
-           ((central.versionMadeBy >> 8) != 0 && IsValidUtf8(central.name));
-}
-
-std::string DisplayName(const CentralHeader& central) {
-    return HasUtf8Name(central) ? central.name : ToUtf8(central.name, CodePage::kCp850);
+    ByteView unused;
+    return FindExtra(extra, id, &unused);
 }
 
 // Checks a member for what the extractor can handle and finds its local header.
 bool CheckMember(const InputZip& zip, InputMember* member, std::string* error) {
     const CentralHeader& c = member->central;
-    const std::string quoted = "member '" + DisplayName(c) + "'";
+    if (!ConvertInputName(c, &member->name, error)) return false;
+    const std::string quoted = "member '" + member->name.display + "'";
     if (c.compressedSize == 0xFFFFFFFF || c.uncompressedSize == 0xFFFFFFFF || c.localHeaderOffset == 0xFFFFFFFF ||
         HasExtra(c.extra, kZip64ExtraId)) {
         *error = quoted + " uses ZIP64, which the extractor cannot read";
@@ -77,12 +62,8 @@ bool CheckMember(const InputZip& zip, InputMember* member, std::string* error) {
         *error = quoted + " uses strong encryption; the extractor handles only the traditional one";
         return false;
     }
-    if ((c.flags & kFlagEncrypted) && (c.flags & kFlagDataDescriptor)) {
-        *error = quoted + " is encrypted with a data descriptor (its check byte comes from the file time), which the "
-                 "extractor cannot verify; build from the files with --password instead";
-        return false;
-    }
-    const std::string reason = UnsafeNameReason(c.name, !c.name.empty() && c.name.back() == '/');
+    const std::string& name = member->name.name;
+    const std::string reason = UnsafeNameReason(name, !name.empty() && name.back() == '/');
     if (!reason.empty()) {
         *error = quoted + ": name " + reason;
         return false;
@@ -140,23 +121,65 @@ bool LoadZip(const std::string& path, InputZip* zip, std::string* error) {
         if (!CheckMember(*zip, &member, error)) return false;
         zip->members.push_back(std::move(member));
     }
+    // Every member's bytes are copied on their own, so no local header may lie inside another
+    // member's header or data (as in archives built to unpack the same bytes many times).
+    for (size_t i = 0; i < zip->members.size(); ++i) zip->fileOrder.push_back(i);
+    std::stable_sort(zip->fileOrder.begin(), zip->fileOrder.end(), [zip](size_t a, size_t b) {
+        return zip->members[a].localOffset < zip->members[b].localOffset;
+    });
+    for (size_t i = 1; i < zip->fileOrder.size(); ++i) {
+        const InputMember& before = zip->members[zip->fileOrder[i - 1]];
+        const InputMember& member = zip->members[zip->fileOrder[i]];
+        if (member.localOffset < before.dataOffset + before.central.compressedSize) {
+            *error = "member '" + member.name.display + "' lies inside member '" + before.name.display +
+                     "'; overlapping members are not supported";
+            return false;
+        }
+    }
     return true;
 }
 
-// Names are copied as they are; the extractor reads them as code page 850.
-void WarnAboutUtf8Names(const InputZip& zip, bool quiet) {
-    if (quiet) return;
-    for (const InputMember& member : zip.members) {
-        if (HasUtf8Name(member.central)) {
-            std::cerr << "mksfx: warning: member '" << member.central.name
-                      << "' has a UTF-8 name; the extractor reads names as code page 850 and shows '"
-                      << ToUtf8(member.central.name, CodePage::kCp850) << "'\n";
+// The headers as the extractor reads them. Names go to CP850 in both headers, with flag bit 11
+// cleared and the Unicode Path fields dropped (they would describe a name no longer there); a
+// converted name beyond ASCII is marked as made by MS-DOS, which tells other ZIP readers that it
+// is in the OEM code page. The comment of a converted entry goes to CP850 as well, or is dropped
+// when it has no form there (the extractor never reads it). Members written with a data
+// descriptor get CRC and sizes in the local header, where the extractor takes them from; their
+// flag bit 3 stays set: the descriptor stays behind the data, and for an encrypted member the bit
+// tells that the check byte is the high byte of the file time, not of the CRC.
+void RewriteHeaders(InputMember* member, bool quiet) {
+    CentralHeader& c = member->central;
+    LocalHeader& local = member->local;
+    c.name = local.name = member->name.name;
+    c.flags &= static_cast<uint16_t>(~kFlagUtf8);
+    local.flags &= static_cast<uint16_t>(~kFlagUtf8);
+    c.extra = WithoutExtra(c.extra, kUnicodePathExtraId);
+    local.extra = WithoutExtra(local.extra, kUnicodePathExtraId);
+    if (member->name.converted) {
+        if (std::any_of(c.name.begin(), c.name.end(), [](char ch) { return static_cast<uint8_t>(ch) >= 0x80; })) {
+            c.versionMadeBy &= 0x00FF;
         }
+        std::string comment, bad;
+        if (FromUtf8(c.comment, CodePage::kCp850, &comment, &bad)) {
+            c.comment = comment;
+        } else {
+            if (!quiet) {
+                std::cerr << "mksfx: warning: member '" << member->name.display
+                          << "': comment dropped, it has no form in code page 850\n";
+            }
+            c.comment.clear();
+        }
+    }
+    if (local.flags & kFlagDataDescriptor) {
+        local.crc32 = c.crc32;
+        local.compressedSize = c.compressedSize;
+        local.uncompressedSize = c.uncompressedSize;
     }
 }
 
-// Single file: the input's local headers and data verbatim behind the settings, the central
-// directory and end record with their offsets moved by the size of everything in front.
+// Single file: behind the settings, every member's local header as rewritten, followed by the
+// input's bytes from its data up to the next local header (its data descriptor, if any, goes
+// along); then the central directory and end record with the new offsets.
 bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zip, std::string* error,
              std::vector<std::string>* volumes) {
     Bytes start;
@@ -169,31 +192,32 @@ bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zi
     if (!EncodeSettingsBlock(options.settings, false, &settings, error)) return false;
     start.insert(start.end(), settings.begin(), settings.end());
     const uint64_t base = start.size();
-    const uint64_t shift = base - zip.zipStart;  // new position minus old position, for every byte
-    if (base + (zip.directoryStart - zip.zipStart) + zip.end.centralDirectorySize + kEndRecordSize > 0x7FFFFFFF) {
-        *error = "archive would exceed 2 GiB, more than the extractor can address";
-        return false;
-    }
-    Bytes data(zip.file.begin() + static_cast<std::ptrdiff_t>(zip.zipStart),
-               zip.file.begin() + static_cast<std::ptrdiff_t>(zip.directoryStart));
-    for (const InputMember& member : zip.members) {
-        // The extractor takes the CRC and the sizes from the local header: members written with a
-        // data descriptor get them filled in (the descriptor stays behind the data).
-        if (member.local.flags & kFlagDataDescriptor) {
-            uint8_t* header = data.data() + (member.localOffset - zip.zipStart);
-            SetU32(header + 14, member.central.crc32);
-            SetU32(header + 18, member.central.compressedSize);
-            SetU32(header + 22, member.central.uncompressedSize);
-        }
+
+    const uint8_t* file = zip.file.data();
+    const std::vector<size_t>& order = zip.fileOrder;
+    // Whatever lies in front of the first local header (a split-archive marker, say) stays.
+    Bytes data(file + zip.zipStart,
+               file + (order.empty() ? zip.directoryStart : zip.members[order.front()].localOffset));
+    for (size_t i = 0; i < order.size(); ++i) {
+        InputMember& member = zip.members[order[i]];
+        const size_t next = i + 1 < order.size() ? zip.members[order[i + 1]].localOffset : zip.directoryStart;
+        member.central.localHeaderOffset = static_cast<uint32_t>(base + data.size());
+        const Bytes header = Encode(member.local);
+        data.insert(data.end(), header.begin(), header.end());
+        data.insert(data.end(), file + member.dataOffset, file + next);
     }
     Bytes directory;
-    for (InputMember& member : zip.members) {
-        member.central.localHeaderOffset = static_cast<uint32_t>(member.localOffset + shift);
+    for (const InputMember& member : zip.members) {
         const Bytes record = Encode(member.central);
         directory.insert(directory.end(), record.begin(), record.end());
     }
+    if (base + data.size() + directory.size() + kEndRecordSize > 0x7FFFFFFF) {
+        *error = "archive would exceed 2 GiB, more than the extractor can address";
+        return false;
+    }
     EndRecord end = zip.end;
-    end.centralDirectoryOffset = static_cast<uint32_t>(zip.directoryStart + shift);
+    end.centralDirectoryOffset = static_cast<uint32_t>(base + data.size());
+    end.centralDirectorySize = static_cast<uint32_t>(directory.size());
     end.comment.clear();  // never shown by the extractor, and a comment can mislead its end-record search
     const Bytes endBytes = Encode(end);
     if (EndRecordHidesASecondSignature(endBytes)) {
@@ -214,8 +238,9 @@ bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zi
     return true;
 }
 
-// Spanned: every member gets a new local header (no data descriptor, attributes in the flag
-// word's high byte); its stored bytes are copied unchanged.
+// Spanned: every member gets a new local header (attributes in the flag word's high byte, no
+// data descriptor, and flag bit 3 only on encrypted members, for their check byte); its stored
+// bytes are copied unchanged.
 bool SpanZip(const Options& options, const std::string& outputPath, const InputZip& zip, std::string* error,
              std::vector<std::string>* volumes) {
     ArchiveWriter writer(options);
@@ -224,10 +249,11 @@ bool SpanZip(const Options& options, const std::string& outputPath, const InputZ
         const CentralHeader& c = member.central;
         PreparedMember prepared;
         prepared.name = c.name;
-        prepared.displayName = DisplayName(c);
+        prepared.displayName = member.name.display;
         prepared.versionMadeBy = c.versionMadeBy;
         prepared.versionNeeded = c.versionNeeded;
-        prepared.flags = static_cast<uint16_t>(c.flags & 0xFF & ~kFlagDataDescriptor);
+        const uint16_t keep = (c.flags & kFlagEncrypted) ? 0xFF : (0xFF & ~kFlagDataDescriptor);
+        prepared.flags = static_cast<uint16_t>(c.flags & keep);
         prepared.method = c.method;
         prepared.dosTime = c.dosTime;
         prepared.dosDate = c.dosDate;
@@ -254,7 +280,7 @@ bool BuildFromZip(const Options& options, const std::string& outputPath, const s
     }
     InputZip zip;
     if (!LoadZip(zipPath, &zip, error)) return false;
-    WarnAboutUtf8Names(zip, options.quiet);
+    for (InputMember& member : zip.members) RewriteHeaders(&member, options.quiet);
     return options.spanSize == 0 ? CopyZip(options, outputPath, zip, error, volumes)
                                  : SpanZip(options, outputPath, zip, error, volumes);
 }
