@@ -202,6 +202,16 @@ TEST_F(DialogTest, CloseFromTheSystemMenuOnlyWithWsSysmenu) {
         script.then_do([] { PostMessage(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
         EXPECT_EQ(Run(kPartDialog), IDCANCEL) << "Close of the system menu";
     }
+    commands.clear();
+    {
+        // A double click on the system-menu box, as Windows 3.1 closes a window.
+        IdleScript script;
+        script.then_do([] {
+            const RECT r = WindowRect(GetActiveWindow());
+            DoubleClick(r.left + 4 + 9, r.top + 4 + 9);
+        });
+        EXPECT_EQ(Run(kPartDialog), IDCANCEL) << "double click on the system-menu box";
+    }
     // Without it nothing closes the dialog but its buttons.
     commands.clear();
     procedure = EndingOn({IDCANCEL, 108, 109});

@@ -39,6 +39,9 @@ TEST(SdlSmoke, ClickTypeAndScreenshotUnderXvfb) {
 # Runs under xvfb-run: starts the demo, clicks and types with xdotool, takes a picture.
 cd "$1"
 export SDL_VIDEODRIVER=x11
+# Under the sanitizers: the desktop's D-Bus library keeps a buffer to the end, not ours to free.
+printf 'leak:libdbus-1.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$2" > out.txt 2> err.txt &
 demo=$!
 for i in $(seq 200); do grep -q '^ok ' out.txt && break; sleep 0.05; done

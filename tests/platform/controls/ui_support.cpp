@@ -54,6 +54,15 @@ void Click(int x, int y) {
     PressMouse(x, y);
     ReleaseMouse(x, y);
 }
+void DoubleClick(int x, int y) {
+    Click(x, y);
+    MoveMouse(x, y);
+    InputEvent down = Mouse(InputEvent::Kind::MouseDown, x, y);
+    down.clicks = 2;
+    Inject(down);
+    Inject(Mouse(InputEvent::Kind::MouseUp, x, y));
+}
+
 void ClickWindow(HWND hwnd) {
     const RECT r = WindowRect(hwnd);
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);

@@ -21,6 +21,7 @@ void MoveMouse(int x, int y);
 void PressMouse(int x, int y);
 void ReleaseMouse(int x, int y);
 void Click(int x, int y);
+void DoubleClick(int x, int y);
 void ClickWindow(HWND hwnd);  // at the centre of its window rectangle
 void Key(int key, bool shift = false, bool alt = false);
 void Type(const std::string& text);
