@@ -204,6 +204,11 @@ LRESULT DefaultDialogMessage(HWND hwnd, DialogState* state, UINT message, WPARAM
             FillRect(dc, &client, reinterpret_cast<HBRUSH>(brush));
             return 1;
         }
+        case WM_CTLCOLOR:
+            // A push button's corners show the dialog's own background, as in Windows 3.1.
+            if (HIWORD(static_cast<uint32_t>(lParam)) == CTLCOLOR_BTN)
+                return DefWindowProc(hwnd, WM_CTLCOLOR, wParam, MAKELPARAM(LOWORD(static_cast<uint32_t>(lParam)), CTLCOLOR_DLG));
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CLOSE:
             PostMessage(hwnd, WM_COMMAND, IDCANCEL, CommandParam(GetDlgItem(hwnd, IDCANCEL), BN_CLICKED));
             return 0;
