@@ -10,7 +10,9 @@
 // records with moderate redundancy, C-like source code, and random bytes (which zlib stores).
 // The streams are made with zlib at level 6. After the runs a table of ratios is printed.
 //
-//   build-inflate/bench/inflate_bench [--benchmark_filter=...] [--benchmark_min_time=1s]
+//   build-inflate/bench/inflate_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+//
+// With repetitions the ratios are taken from each side's fastest repetition.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
@@ -18,6 +20,8 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -293,14 +297,63 @@ void BM_Zlib(benchmark::State& state, const std::string& name) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
 }
 
+// Both sides in turn, iteration by iteration, so that both see the same state of a machine
+// that may be busy with other work; each side's fastest iteration gives its rate.
+struct PairResult {
+    double ours = 1e30;  // seconds
+    double zlib = 1e30;
+    double bytewise = 1e30;
+};
+std::map<std::string, PairResult>& PairResults() {
+    static std::map<std::string, PairResult> results;
+    return results;
+}
+
+void BM_Pair(benchmark::State& state, const std::string& name) {
+    const Input& input = Work().input(name);
+    PairResult& result = PairResults()[name];
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const uint32_t ours = InflateOurs(input);
+        const auto t1 = Clock::now();
+        const uint32_t zlib = InflateZlib(input, Work().outPath());
+        const auto t2 = Clock::now();
+        if (ours != input.crc || zlib != input.crc) state.SkipWithError("wrong output");
+        result.ours = std::min(result.ours, std::chrono::duration<double>(t1 - t0).count());
+        result.zlib = std::min(result.zlib, std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size * 2));
+    const double mb = static_cast<double>(input.size) / 1e6;
+    state.counters["ours_MBps"] = mb / result.ours;
+    state.counters["zlib_MBps"] = mb / result.zlib;
+    state.counters["ratio"] = result.zlib / result.ours;
+}
+
+void PrintPairs() {
+    if (PairResults().empty()) return;
+    std::printf("\nIn turn, fastest iteration of each side:\n%-8s %8s %10s %10s %10s\n", "input", "packed",
+                "ratio", "ours MB/s", "zlib MB/s");
+    for (const auto& input : Work().inputs()) {
+        const auto found = PairResults().find(input.name);
+        if (found == PairResults().end()) continue;
+        const double mb = static_cast<double>(input.size) / 1e6;
+        std::printf("%-8s %7.1f%% %9.2fx %10.0f %10.0f\n", input.name.c_str(),
+                    100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
+                    found->second.zlib / found->second.ours, mb / found->second.ours,
+                    mb / found->second.zlib);
+    }
+}
+
 // Keeps the time per iteration of every run, for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.error_occurred) continue;
-            // With repetitions the median counts, else the one run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            // With repetitions the fastest counts (the machine may be busy with other work),
+            // else the one run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
                 seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
             } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
                 seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -340,17 +393,26 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Work();
+    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     for (const auto& input : Work().inputs()) {
         const std::string name = input.name;
         benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name, int16_t{1})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("zlib/" + name).c_str(), BM_Zlib, name)->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("zlib/" + name).c_str(), BM_Zlib, name)
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", fastest);
+        benchmark::RegisterBenchmark(("pair/" + name).c_str(), BM_Pair, name)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3.0);
         benchmark::RegisterBenchmark(("bytewise/" + name).c_str(), BM_Ours, name, int16_t{0})
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->ComputeStatistics("min", fastest);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    PrintPairs();
     benchmark::Shutdown();
     return 0;
 }

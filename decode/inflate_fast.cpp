@@ -21,8 +21,13 @@
 // count - n of its needs (`slack`) and folds it into `fetched` before anything can look; the
 // need of extra bits reaches just as far as they go, so a match counts them with what is
 // left after them.
-// A literal's need is overtaken by the next step's (the same width, later in the stream), so
-// literals skip the fold unless a flush comes first.
+// Folding can wait for the points where the state is handed over (the end of the block, the
+// hand-back to the byte-wise way, a flush), which fold the current step: every earlier need
+// is overtaken by a later step's literal/length need, which has the root width and comes
+// later in the stream. That holds for a sub-table's need too (at most 6 bits behind a 9-bit
+// root, 2 behind the fixed code's 7), and for a match's distance needs whenever the distance
+// root is at most one bit wider than the literal/length root, as in every block an encoder
+// makes; blocks with a wider one fold each match.
 #include <string.h>
 
 #include <bit>
@@ -35,6 +40,8 @@ namespace {
 // The fast path stops this many bytes short of the end of what it may read: one refill reads
 // eight bytes from its position, which is at most this far short of it.
 constexpr int32_t kReadReserve = 16;
+// Room a match copy wants behind the match's end, and behind its source, for its last word.
+constexpr uint32_t kWordSlack = 8;
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -43,32 +50,42 @@ uint64_t Load64(const uint8_t* p) {
     return value;
 }
 
+/* The low n bits of bits (n at most 16). */
+uint64_t LowBits(uint64_t bits, uint32_t n) { return bits & ((uint64_t{1} << n) - 1); }
+
 void Copy8(uint8_t* dst, const uint8_t* src) {
     uint64_t value;
     memcpy(&value, src, sizeof value);
     memcpy(dst, &value, sizeof value);
 }
 
-void Copy4(uint8_t* dst, const uint8_t* src) {
-    uint32_t value;
-    memcpy(&value, src, sizeof value);
-    memcpy(dst, &value, sizeof value);
+/* Copies a match of length bytes from src to dst, eight bytes at a time. src lies at least
+   8 bytes before dst, or after the whole of dst. The last word may run past the match's end;
+   the bytes there are still needed by later distances (they are the oldest of the window), so
+   they are read first and put back afterwards. The caller leaves room for that word. */
+void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t length) {
+    uint64_t behind;  // the window bytes just past the match
+    memcpy(&behind, dst + length, sizeof behind);
+    uint32_t i = 0;
+    do {
+        Copy8(dst + i, src + i);
+        i += 8;
+    } while (i < length);
+    memcpy(dst + length, &behind, sizeof behind);
 }
 
-/* Copies length bytes forward from src to dst in word-sized pieces, writing nothing past
-   dst + length (the window bytes behind a match are still needed by later distances). src
-   lies at least 8 bytes before dst, or the two do not overlap. */
-void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t length) {
-    if (length >= 8) {
-        uint32_t i = 0;
-        for (; i + 8 < length; i += 8) Copy8(dst + i, src + i);
-        Copy8(dst + length - 8, src + length - 8);  // the last word, ending exactly at the end
-    } else if (length >= 4) {
-        Copy4(dst, src);
-        Copy4(dst + length - 4, src + length - 4);
-    } else {
-        for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
-    }
+/* A match at distance 1: length copies of the byte before dst, with the same care for the
+   bytes past its end. */
+void RepeatByte(uint8_t* dst, uint32_t length) {
+    uint64_t behind;
+    memcpy(&behind, dst + length, sizeof behind);
+    const uint64_t pattern = 0x0101010101010101ull * dst[-1];
+    uint32_t i = 0;
+    do {
+        memcpy(dst + i, &pattern, sizeof pattern);
+        i += 8;
+    } while (i < length);
+    memcpy(dst + length, &behind, sizeof behind);
 }
 
 }  // namespace
@@ -89,6 +106,8 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     const uint8_t* const stop = in + readable - kReadReserve;
     const uint32_t literalMask = kBitMasks[literalBits];
     const uint32_t distanceMask = kBitMasks[distanceBits];
+    uint32_t flushed = state->outPos;  // output before the window, for the distance check
+    const bool foldMatches = distanceBits > literalBits + 1;
 
     // Puts back the bytes taken ahead and writes out the byte-wise decoder's state.
     auto sync = [&]() __attribute__((always_inline)) {
@@ -110,13 +129,16 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     auto flush = [&]() __attribute__((always_inline)) {
         sync();
         FlushWindow(state, kWindowSize);
+        flushed = state->outPos;
         wp = 0;
         *windowPos = 0;
         return StopRequested() == 0;
     };
 
+    const HuffEntry* entry = nullptr;  // the next symbol's root entry, when looked up already
     for (;;) {
-        // Refill to 56..63 bits, taking whole bytes only.
+        // Refill to 56..63 bits, taking whole bytes only. An entry looked up before stays
+        // right: a refill only adds bits above those it was found with.
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
@@ -127,8 +149,30 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             return kInflateMore;
         }
 
-        const HuffEntry* entry = &literalTable[bits & literalMask];
+        if (entry == nullptr) entry = &literalTable[bits & literalMask];
         uint32_t op = entry->op;
+        if (op == kOpLiteral) {
+            // Up to five literals of the root table from one refill: each takes at most 9
+            // bits, and a refill leaves at least 56. The entry after them is looked up here
+            // too (at least 11 bits are left, the root width at most 9) and kept for the next
+            // round.
+            int more = 4;
+            for (;;) {
+                bits >>= entry->bits;
+                count -= entry->bits;
+                window[wp++] = static_cast<uint8_t>(entry->value);
+                if (wp == kWindowSize) {
+                    fold(slack);
+                    if (!flush()) return kInflateStopped;
+                    entry = nullptr;
+                    break;
+                }
+                entry = &literalTable[bits & literalMask];
+                if (more-- == 0 || entry->op != kOpLiteral) break;
+                slack = count - static_cast<uint32_t>(literalBits);
+            }
+            continue;
+        }
         if (op > kOpLiteral) {
             do {  // a long code through a sub-table, or an invalid one
                 if (op == kOpInvalid) return kInflateBadData;
@@ -136,35 +180,19 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                 count -= entry->bits;
                 op -= kOpLiteral;
                 if (count - op < slack) slack = count - op;
-                entry = &entry->next[bits & kBitMasks[op]];
+                entry = &entry->next[LowBits(bits, op)];
                 op = entry->op;
             } while (op > kOpLiteral);
-            fold(slack);
         }
         bits >>= entry->bits;
         count -= entry->bits;
 
-        if (op == kOpLiteral) {
+        if (op == kOpLiteral) {  // a long literal code
             window[wp++] = static_cast<uint8_t>(entry->value);
+            entry = nullptr;
             if (wp == kWindowSize) {
                 fold(slack);
                 if (!flush()) return kInflateStopped;
-                continue;
-            }
-            // Two more literals of the root table from the same refill: a literal took at
-            // most 15 bits, so at least 26 are left for two codes of at most 9 bits.
-            for (int more = 0; more < 2; ++more) {
-                entry = &literalTable[bits & literalMask];
-                if (entry->op != kOpLiteral) break;
-                slack = count - static_cast<uint32_t>(literalBits);
-                bits >>= entry->bits;
-                count -= entry->bits;
-                window[wp++] = static_cast<uint8_t>(entry->value);
-                if (wp == kWindowSize) {
-                    fold(slack);
-                    if (!flush()) return kInflateStopped;
-                    break;
-                }
             }
             continue;
         }
@@ -174,7 +202,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             return kInflateOk;
         }
 
-        uint32_t length = entry->value + static_cast<uint32_t>(bits & kBitMasks[op]);
+        uint32_t length = entry->value + static_cast<uint32_t>(LowBits(bits, op));
         bits >>= op;
         count -= op;
         if (distanceTable == nullptr) return kInflateBadData;
@@ -187,26 +215,27 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             count -= entry->bits;
             op -= kOpLiteral;
             if (count - op < slack) slack = count - op;
-            entry = &entry->next[bits & kBitMasks[op]];
+            entry = &entry->next[LowBits(bits, op)];
             op = entry->op;
         }
         bits >>= entry->bits;
         count -= entry->bits;
-        const uint32_t distance = entry->value + static_cast<uint32_t>(bits & kBitMasks[op]);
+        const uint32_t distance = entry->value + static_cast<uint32_t>(LowBits(bits, op));
+        entry = nullptr;
         bits >>= op;
         count -= op;
         if (count < slack) slack = count;  // the need of the extra bits reaches this far
-        fold(slack);
-        if (distance > state->outPos + wp) return kInflateBadData;  // before the first byte
+        if (foldMatches) fold(slack);
+        if (distance > flushed + wp) return kInflateBadData;  // before the first byte
 
         uint32_t from = (wp - distance) & (kWindowSize - 1);
-        if (wp + length < kWindowSize && from + length <= kWindowSize) {
+        if (wp + length + kWordSlack <= kWindowSize && from + length + kWordSlack <= kWindowSize) {
             uint8_t* const dst = window + wp;
             const uint8_t* const src = window + from;
             if (distance <= wp ? distance >= 8 : from >= wp + length) {
                 CopyMatch(dst, src, length);
             } else if (distance == 1) {
-                memset(dst, dst[-1], length);
+                RepeatByte(dst, length);
             } else if (distance <= wp) {
                 for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
             } else {
@@ -216,6 +245,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             continue;
         }
         // The match crosses the end of the window on one side or the other.
+        fold(slack);
         while (length > 0) {
             from &= kWindowSize - 1;
             uint32_t piece = kWindowSize - (from > wp ? from : wp);
