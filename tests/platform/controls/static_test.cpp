@@ -147,3 +147,30 @@ TEST(Cursors, LoadAndSetAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controls of the wizard's pages on its grey background, for a person to look at.
+TEST(WizardControls, Picture) {
+    StartHeadless();
+    const DWORD units = static_cast<DWORD>(GetDialogBaseUnits());
+    const int bx = LOWORD(units), by = HIWORD(units);
+    auto px = [&](int dlu) { return dlu * bx / 4; };
+    auto py = [&](int dlu) { return dlu * by / 8; };
+    HWND wizard = MakeParent("Kalvero Selbstentpackendes Archiv", 10, 10, 60 * bx + 8, 150 * by / 8 + 27,
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE);
+    std::string intro = "Dieses Archiv enth\xE4lt die Dateien des Programms.\r\n\r\n";
+    for (int i = 0; i < 8; ++i) intro += "Ein langer Absatz, der umbrochen werden muss, damit er in das Feld passt. ";
+    MakeChild(wizard, "EDIT", intro.c_str(), WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 103, px(10),
+              40, px(220), py(60));
+    MakeChild(wizard, "STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, 104, px(20), py(83), px(200), py(12));
+    MakeChild(wizard, "STATIC", " Kopiert: C:\\TEMP\\ZIEL\\LIESMICH.TXT", WS_BORDER | SS_LEFTNOWORDWRAP, 106, px(20), py(100),
+              px(200), py(10));
+    MakeChild(wizard, "BUTTON", "< Zur\xFC" "ck", WS_TABSTOP, 100, px(76), py(133), px(50), py(14));
+    MakeChild(wizard, "BUTTON", "Weiter >", WS_TABSTOP | BS_DEFPUSHBUTTON, 101, px(131), py(133), px(50), py(14));
+    MakeChild(wizard, "BUTTON", "Abbrechen", WS_TABSTOP, 102, px(186), py(133), px(50), py(14));
+    SaveScreen("wizard_controls.png");
+    EXPECT_TRUE(IsWindow(wizard));
+}
+
+}  // namespace
