@@ -17,6 +17,10 @@ constexpr uint16_t _S_IFREG = 0x8000;
 constexpr uint16_t _S_IREAD = 0x0100;
 constexpr uint16_t _S_IWRITE = 0x0080;
 
+// A C library may define st_mtime as a macro for a field of its own stat record; the field below
+// keeps its name whichever headers came first.
+#pragma push_macro("st_mtime")
+#undef st_mtime
 struct _stat {
     int16_t st_dev;    // drive number, 0 = A:
     uint16_t st_mode;  // _S_IFDIR or _S_IFREG, plus _S_IREAD / _S_IWRITE
@@ -24,6 +28,7 @@ struct _stat {
     int32_t st_size;
     int32_t st_mtime;  // seconds since 1970, local time as MS-DOS keeps it
 };
+#pragma pop_macro("st_mtime")
 
 // 0 and the file's description, or -1 when nothing of that name exists.
 int _stat(const char* path, struct _stat* buffer);

@@ -11,8 +11,10 @@
 //              A press in a top-level window that is not active asks WM_MOUSEACTIVATE and
 //              activates it. WM_LBUTTONDBLCLK only for classes with CS_DBLCLKS; non-client
 //              double clicks always. A disabled window gets nothing; a press on one beeps.
-//  wheel       WM_MOUSEWHEEL to the focus window, wParam the signed delta (120 a notch),
-//              lParam the pointer in screen coordinates; DefWindowProc hands it to the parent.
+//  wheel       WM_MOUSEWHEEL to the enabled window under the pointer (so a read-only text
+//              scrolls without being clicked first), else to the focus window; wParam the
+//              signed delta (120 a notch), lParam the pointer in screen coordinates;
+//              DefWindowProc hands it to the parent.
 //  quit        (the host closed the screen's window) WM_SYSCOMMAND SC_CLOSE to the active window.
 #include <deque>
 
@@ -201,7 +203,9 @@ void TranslateMouse(const InputEvent& e) {
 
 void TranslateWheel(const InputEvent& e) {
     state().cursor = e.position;
-    Window* target = KeyboardTarget();
+    HWND under = WindowFromPoint(POINT{e.position.x, e.position.y});
+    Window* target = under == GetDesktopWindow() ? nullptr : FindWindowByHandle(under);
+    if (!target || !Enabled(target) || !Enabled(TopLevelOf(target))) target = KeyboardTarget();
     if (!target || !Enabled(target)) return;
     int delta = e.wheel * 120;
     Queue(target->handle, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<int16_t>(delta)),

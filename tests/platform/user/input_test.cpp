@@ -255,21 +255,41 @@ TEST_F(Input, CaptureGetsTheMouseEverywhere) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Input, WheelGoesToTheFocusAndUpToItsParent) {
+// The wheel goes to the window under the pointer, so a text scrolls without a click into it;
+// with nothing of the program's under the pointer it goes to the focus. Unhandled, it climbs
+// to the parent.
+TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
     HWND main = MakeFramed();
-    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, main, 7);
-    SetFocus(child);
+    HWND focused = Make(WS_CHILD | WS_VISIBLE, 10, 10, 30, 20, main, 7);
+    HWND other = Make(WS_CHILD | WS_VISIBLE, 50, 10, 30, 20, main, 8);
+    SetFocus(focused);
     Pump();
-    Clear();
-    platform::InputEvent e;
-    e.kind = Kind::Wheel;
-    e.wheel = -2;
-    e.position = {5, 5};
-    Inject(e);
-    Pump();
-    auto seq = Sequence({WM_MOUSEWHEEL});
-    EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEWHEEL}, {main, WM_MOUSEWHEEL}}));
-    EXPECT_EQ(static_cast<int16_t>(Log().back().wParam), -240);
+    POINT overOther{60, 15};
+    ClientToScreen(main, &overOther);
+    RECT outer;
+    GetWindowRect(main, &outer);
+    const struct {
+        const char* name;
+        gfx::Point position;
+        HWND first;
+    } cases[] = {
+        {"over another child", {overOther.x, overOther.y}, other},
+        {"outside every window", {outer.right + 5, outer.bottom + 5}, focused},
+    };
+    for (const auto& c : cases) {
+        Clear();
+        platform::InputEvent e;
+        e.kind = Kind::Wheel;
+        e.wheel = -2;
+        e.position = c.position;
+        Inject(e);
+        Pump();
+        auto seq = Sequence({WM_MOUSEWHEEL});
+        EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{c.first, WM_MOUSEWHEEL}, {main, WM_MOUSEWHEEL}}))
+            << c.name;
+        ASSERT_FALSE(Log().empty()) << c.name;
+        EXPECT_EQ(static_cast<int16_t>(Log().back().wParam), -240) << c.name;
+    }
 }
 
 // A modal dialog disables its owner: the owner gets no clicks, nothing is activated, it beeps.
