@@ -42,6 +42,8 @@ namespace {
 constexpr int32_t kReadReserve = 16;
 // Room a match copy wants behind the match's end, and behind its source, for its last word.
 constexpr uint32_t kWordSlack = 8;
+constexpr uint32_t kMaxLengthBits = 20;    // longest literal/length code with its extra bits
+constexpr uint32_t kMaxDistanceBits = 28;  // longest distance code with its extra bits
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -135,10 +137,8 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         return StopRequested() == 0;
     };
 
-    const HuffEntry* entry = nullptr;  // the next symbol's root entry, when looked up already
     for (;;) {
-        // Refill to 56..63 bits, taking whole bytes only. An entry looked up before stays
-        // right: a refill only adds bits above those it was found with.
+        // Refill to 56..63 bits, taking whole bytes only.
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
@@ -149,32 +149,14 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             return kInflateMore;
         }
 
-        if (entry == nullptr) entry = &literalTable[bits & literalMask];
-        uint32_t op = entry->op;
-        if (op == kOpLiteral) {
-            // Up to five literals of the root table from one refill: each takes at most 9
-            // bits, and a refill leaves at least 56. The entry after them is looked up here
-            // too (at least 11 bits are left, the root width at most 9) and kept for the next
-            // round.
-            int more = 4;
-            for (;;) {
-                bits >>= entry->bits;
-                count -= entry->bits;
-                window[wp++] = static_cast<uint8_t>(entry->value);
-                if (wp == kWindowSize) {
-                    fold(slack);
-                    if (!flush()) return kInflateStopped;
-                    entry = nullptr;
-                    break;
-                }
-                entry = &literalTable[bits & literalMask];
-                if (more-- == 0 || entry->op != kOpLiteral) break;
-                slack = count - static_cast<uint32_t>(literalBits);
-            }
-            continue;
-        }
-        if (op > kOpLiteral) {
-            do {  // a long code through a sub-table, or an invalid one
+        // Literals, for as long as the bit buffer holds a literal/length code of any length
+        // with its extra bits.
+        const HuffEntry* entry;
+        uint32_t op;
+        for (;;) {
+            entry = &literalTable[bits & literalMask];
+            op = entry->op;
+            while (op > kOpLiteral) {  // a long code through a sub-table, or an invalid one
                 if (op == kOpInvalid) return kInflateBadData;
                 bits >>= entry->bits;
                 count -= entry->bits;
@@ -182,20 +164,20 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                 if (count - op < slack) slack = count - op;
                 entry = &entry->next[LowBits(bits, op)];
                 op = entry->op;
-            } while (op > kOpLiteral);
-        }
-        bits >>= entry->bits;
-        count -= entry->bits;
-
-        if (op == kOpLiteral) {  // a long literal code
+            }
+            bits >>= entry->bits;
+            count -= entry->bits;
+            if (op != kOpLiteral) break;
             window[wp++] = static_cast<uint8_t>(entry->value);
-            entry = nullptr;
             if (wp == kWindowSize) {
                 fold(slack);
                 if (!flush()) return kInflateStopped;
+                break;
             }
-            continue;
+            if (count < kMaxLengthBits) break;
+            slack = count - static_cast<uint32_t>(literalBits);
         }
+        if (op == kOpLiteral) continue;
         if (op == kOpEndOfBlock) {
             fold(slack);
             sync();
@@ -206,6 +188,14 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         bits >>= op;
         count -= op;
         if (distanceTable == nullptr) return kInflateBadData;
+        if (count < kMaxDistanceBits) {
+            // Refill for the distance; the needs so far stay where they reach.
+            const uint32_t before = count;
+            bits |= Load64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+            slack += count - before;
+        }
         if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
         entry = &distanceTable[bits & distanceMask];
         op = entry->op;
@@ -221,7 +211,6 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         bits >>= entry->bits;
         count -= entry->bits;
         const uint32_t distance = entry->value + static_cast<uint32_t>(LowBits(bits, op));
-        entry = nullptr;
         bits >>= op;
         count -= op;
         if (count < slack) slack = count;  // the need of the extra bits reaches this far
