@@ -2,8 +2,9 @@
 //
 // The byte-wise decoder takes one input byte whenever its bit buffer holds fewer bits than the
 // next step needs. Here the bit buffer is 64 bits wide and refilled eight bytes at a time
-// straight from inputBuffer, so a whole literal or match is decoded after a single refill, and
-// matches are copied in wide pieces while the window has room for them.
+// straight from inputBuffer, so a run of literals, or a match, is decoded after one refill (a
+// match may take a second one for its distance), and matches are copied in wide pieces while
+// the window has room for them.
 //
 // Nothing of this shows outside. The fast path runs only while the input buffer holds enough
 // bytes well before the member's limit (it never reads, never reaches the ten zero bytes) and
@@ -37,8 +38,9 @@
 
 namespace {
 
-// The fast path stops this many bytes short of the end of what it may read: one refill reads
-// eight bytes from its position, which is at most this far short of it.
+// The fast path stops this many bytes short of the end of what it may read. A round tests its
+// position after its first refill; a refill for a distance may move it 7 bytes on, and the
+// next round's refill reads 8 bytes from there before it tests again.
 constexpr int32_t kReadReserve = 16;
 // Room a match copy wants behind the match's end, and behind its source, for its last word.
 constexpr uint32_t kWordSlack = 8;
