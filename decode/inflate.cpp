@@ -69,6 +69,8 @@ void PutByte(InflateState* state, uint32_t& windowPos, uint8_t byte) {
 
 int16_t inflateFastPath = 1;
 
+int64_t InputLeft() { return static_cast<int64_t>(inputRemaining) - inputConsumed; }
+
 int16_t StopRequested() { return (cancelRequested || outputFailed) ? 1 : 0; }
 
 /* The window and the bit buffer carry over from block to block; nothing is kept from one
@@ -148,7 +150,7 @@ int16_t InflateStored(InflateState* state) {
 
     while (length > 0) {
         int32_t run = inputCount - inputIndex;  // bytes to move in one piece
-        if (inputRemaining - inputConsumed < run) run = inputRemaining - inputConsumed;
+        if (InputLeft() < run) run = static_cast<int32_t>(InputLeft());
         if (static_cast<int32_t>(kWindowSize - windowPos) < run) run = kWindowSize - windowPos;
         if (static_cast<int32_t>(length) < run) run = static_cast<int32_t>(length);
         if (inflateFastPath && bitCount == 0 && run > 0) {
@@ -372,7 +374,7 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
     for (;;) {
         if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
             inputCount - inputIndex >= kFastInputMinimum &&
-            inputRemaining - inputConsumed >= kFastInputMinimum) {
+            InputLeft() >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
                                                   distanceBits, &bitBuffer, &bitCount, &windowPos);
             if (fast == kInflateOk) break;

@@ -110,5 +110,8 @@ extern int16_t inflateFastPath;
 // takes the fast path.
 constexpr int32_t kFastInputMinimum = 32;
 
+// Input bytes of the member before its limit (negative past it), without overflow.
+int64_t InputLeft();
+
 // 1 when the engine is to stop: the user cancelled, or a write stored fewer bytes than asked.
 int16_t StopRequested();

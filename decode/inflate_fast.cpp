@@ -106,7 +106,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     const uint8_t* synced = in;      // the byte inputIndex stands at
     const uint8_t* fetched = in;     // end of what the byte-wise reader would have taken
     int32_t readable = inputCount - inputIndex;  // bytes before the buffer's end or the limit
-    if (inputRemaining - inputConsumed < readable) readable = inputRemaining - inputConsumed;
+    if (InputLeft() < readable) readable = static_cast<int32_t>(InputLeft());
     const uint8_t* const stop = in + readable - kReadReserve;
     const uint32_t literalMask = kBitMasks[literalBits];
     const uint32_t distanceMask = kBitMasks[distanceBits];

@@ -31,8 +31,11 @@ int16_t NextInputByte(uint16_t* slot) {
         if (inputCount <= 0) return 0;  // the count stays, so the next call reads again
         inputIndex = 0;
         if (spanCarry != 0) {
-            inputRemaining = spanCarry - (memberEncrypted ? kEncryptionHeaderSize : 0);
-            spanRemainder = inputRemaining - inputConsumed;
+            // The carried size comes from the volume file; wrap rather than overflow.
+            inputRemaining = static_cast<int32_t>(static_cast<uint32_t>(spanCarry) -
+                                                  (memberEncrypted ? kEncryptionHeaderSize : 0u));
+            spanRemainder = static_cast<int32_t>(static_cast<uint32_t>(inputRemaining) -
+                                                 static_cast<uint32_t>(inputConsumed));
             spanCarry = 0;
         }
     }
