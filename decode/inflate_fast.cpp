@@ -129,6 +129,12 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         const uint8_t* reached = in - (slack >> 3);
         if (reached > fetched) fetched = reached;
     };
+    // Bad data: the member fails; the state is left as the byte-wise decoder leaves it there.
+    auto fail = [&](uint32_t slack) __attribute__((always_inline)) {
+        fold(slack);
+        sync();
+        return kInflateBadData;
+    };
     // Writes the full window; false when the engine is to stop.
     auto flush = [&]() __attribute__((always_inline)) {
         sync();
@@ -159,7 +165,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             entry = &literalTable[bits & literalMask];
             op = entry->op;
             while (op > kOpLiteral) {  // a long code through a sub-table, or an invalid one
-                if (op == kOpInvalid) return kInflateBadData;
+                if (op == kOpInvalid) return fail(slack);
                 bits >>= entry->bits;
                 count -= entry->bits;
                 op -= kOpLiteral;
@@ -189,7 +195,8 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         uint32_t length = entry->value + static_cast<uint32_t>(LowBits(bits, op));
         bits >>= op;
         count -= op;
-        if (distanceTable == nullptr) return kInflateBadData;
+        if (count < slack) slack = count;  // the need of the length's extra bits
+        if (distanceTable == nullptr) return fail(slack);
         if (count < kMaxDistanceBits) {
             // Refill for the distance; the needs so far stay where they reach.
             const uint32_t before = count;
@@ -202,7 +209,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         entry = &distanceTable[bits & distanceMask];
         op = entry->op;
         while (op > kOpLiteral) {
-            if (op == kOpInvalid) return kInflateBadData;
+            if (op == kOpInvalid) return fail(slack);
             bits >>= entry->bits;
             count -= entry->bits;
             op -= kOpLiteral;
@@ -217,7 +224,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         count -= op;
         if (count < slack) slack = count;  // the need of the extra bits reaches this far
         if (foldMatches) fold(slack);
-        if (distance > flushed + wp) return kInflateBadData;  // before the first byte
+        if (distance > flushed + wp) return fail(slack);  // before the member's first byte
 
         uint32_t from = (wp - distance) & (kWindowSize - 1);
         if (wp + length + kWordSlack <= kWindowSize && from + length + kWordSlack <= kWindowSize) {

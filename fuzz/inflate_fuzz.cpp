@@ -1,8 +1,8 @@
 // Arbitrary bytes as the deflate data of one member, through the real path: the bytes lie in a
 // file on a mapped drive, are read through ReadArchive and NextInputByte, and the output is
-// written with _lwrite. Nothing may crash or hang; when zlib inflates the bytes to a proper
-// end, the member must decode to the same output, and when the member decodes, its output
-// must be zlib's wherever zlib decodes too.
+// written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
+// agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
+// member must decode to the same output.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
 #include <stdint.h>
@@ -59,15 +59,18 @@ Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
     return out;
 }
 
-}  // namespace
+// What one member run leaves behind.
+struct Run {
+    int16_t ok;
+    Bytes output;
+    int32_t consumed;
+    int16_t index;
+    uint32_t crc;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = Folder();
-    {
-        std::ofstream file(folder / "MEMBER.BIN", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+Run RunMember(size_t size, int16_t fast) {
     ResetGlobalState();
+    inflateFastPath = fast;
     archiveHandle = static_cast<int16_t>(_open("F:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
     if (archiveHandle < 0) abort();
     inputConsumed = 0;
@@ -75,13 +78,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inputCount = inputIndex = 0;
     outputHandle = static_cast<int16_t>(_lcreat("F:\\OUT.BIN", 0));
     if (outputHandle < 0) abort();
-    const int16_t ok = InflateMember();
+    Run run;
+    run.ok = InflateMember();
     _lclose(outputHandle);
     _close(archiveHandle);
     archiveHandle = -1;
+    inflateFastPath = 1;
+    std::ifstream file(Folder() / "OUT.BIN", std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    run.consumed = inputConsumed;
+    run.index = inputIndex;
+    run.crc = outputCrc;
+    return run;
+}
 
-    std::ifstream file(folder / "OUT.BIN", std::ios::binary);
-    const Bytes ours((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream file(Folder() / "MEMBER.BIN", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const Run fast = RunMember(size, 1);
+    const Run slow = RunMember(size, 0);
+    if (fast.ok != slow.ok || fast.output != slow.output || fast.consumed != slow.consumed ||
+        fast.index != slow.index) {
+        fprintf(stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
+                fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed,
+                slow.consumed);
+        abort();
+    }
+    const Bytes& ours = fast.output;
+    const int16_t ok = fast.ok;
     bool zlibOk = false;
     const Bytes theirs = ZlibInflate(data, size, &zlibOk);
     if (zlibOk && !ok) {
@@ -92,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fprintf(stderr, "outputs differ: %zu bytes against zlib's %zu\n", ours.size(), theirs.size());
         abort();
     }
-    if (ok && outputCrc != crc32(0, ours.data(), static_cast<uInt>(ours.size()))) {
+    if (ok && fast.crc != crc32(0, ours.data(), static_cast<uInt>(ours.size()))) {
         fprintf(stderr, "output CRC-32 is not the CRC-32 of the output\n");
         abort();
     }

@@ -445,6 +445,20 @@ TEST_F(InflateTest, AcceptedOddCodes) {
     }
 }
 
+// Regression (found by the fuzzer): bad data met on the fast way left the input counters where
+// the fast way had begun. A failed member's counters show nowhere in the program, but both ways
+// must still agree on every stream.
+TEST_F(InflateTest, BadDataFarIntoAStream) {
+    const Bytes good = Deflate(TextBytes(120000, 14), 6);
+    std::mt19937 engine(15);
+    for (int round = 0; round < 40; ++round) {
+        Bytes bad = good;
+        const size_t at = 100 + engine() % (bad.size() - 200);
+        bad[at] ^= static_cast<uint8_t>(1 + engine() % 255);
+        RunBoth(bad, "byte " + std::to_string(at) + " changed");
+    }
+}
+
 // --- Truncation ----------------------------------------------------------------------------
 
 TEST_F(InflateTest, TruncatedAtEveryOffset) {
