@@ -370,13 +370,16 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
     uint32_t bitCount = state->bitCount;
     uint32_t windowPos = state->windowPos;
     uint8_t* const window = state->window;
+    FastCodeTable fastTable;  // filled on the first use of the fast path in this block
+    fastTable.built = 0;
 
     for (;;) {
         if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
             inputCount - inputIndex >= kFastInputMinimum &&
             InputLeft() >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
-                                                  distanceBits, &bitBuffer, &bitCount, &windowPos);
+                                                  distanceBits, &bitBuffer, &bitCount, &windowPos,
+                                                  &fastTable);
             if (fast == kInflateOk) break;
             if (fast != kInflateMore) return fast;
         }

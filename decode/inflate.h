@@ -98,10 +98,25 @@ int16_t FreeHuffmanTable(InflateState* state, HuffEntry* table);
 // byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
 // itself, else InflateCodes' result.
 constexpr int16_t kInflateMore = -1;
+
+// The fast path's own view of a block's codes: one 32-bit entry per index of a wider root,
+// made by walking the HuffEntry tables, so that codes up to that width take one lookup. Bits
+// 0..3 of an entry are the code bits it takes, 4..7 how many bits past them the byte-wise
+// decoder's needs for the code reach, 8..15 the op of the final HuffEntry (kOpFastSlow: go
+// through the HuffEntry tables), 16..31 its value.
+constexpr int32_t kFastLiteralBits = 11;
+constexpr int32_t kFastDistanceBits = 8;
+constexpr uint32_t kOpFastSlow = 17;
+struct FastCodeTable {
+    int16_t built;  // 0 until InflateCodesFast fills the entries for the block
+    uint32_t literal[1u << kFastLiteralBits];
+    uint32_t distance[1u << kFastDistanceBits];
+};
+
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,
                          int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
-                         uint32_t* windowPos);
+                         uint32_t* windowPos, FastCodeTable* fastTable);
 // 1 (the default): InflateCodes and InflateStored take their fast ways when they can; 0: the
 // byte-wise way only. The two give the same output, input consumption and flushes; the switch
 // exists so that tests and benchmarks can compare them.

@@ -92,12 +92,59 @@ void RepeatByte(uint8_t* dst, uint32_t length) {
     memcpy(dst + length, &behind, sizeof behind);
 }
 
+/* The entry of the wide table at index for the code whose root table of rootBits is given:
+   the walk the byte-wise decoder makes, as far as the index's width bits decide it. A code
+   whose final entry lies beyond them, or an invalid one, gets kOpFastSlow. */
+uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint32_t width) {
+    const HuffEntry* entry = &root[index & kBitMasks[rootBits]];
+    uint32_t taken = 0;                              // bits of the links walked
+    uint32_t need = static_cast<uint32_t>(rootBits);  // farthest need so far
+    uint32_t op = entry->op;
+    while (op > kOpLiteral) {
+        if (op == kOpInvalid) return kOpFastSlow << 8;
+        taken += entry->bits;
+        if (taken >= width) return kOpFastSlow << 8;
+        uint32_t sub = op - kOpLiteral;
+        if (taken + sub > need) need = taken + sub;
+        uint32_t known = width - taken;  // index bits left for the sub-table
+        if (known > sub) known = sub;
+        entry = &entry->next[(index >> taken) & kBitMasks[known]];
+        op = entry->op;
+        // With fewer index bits than the sub-table takes, the entry stands for every index
+        // beyond them only when its code ends within them.
+        if (known < sub && (op > kOpLiteral || entry->bits > known)) return kOpFastSlow << 8;
+    }
+    const uint32_t length = taken + entry->bits;
+    if (length > width || need - length > 15) return kOpFastSlow << 8;
+    return length | (need - length) << 4 | op << 8 | static_cast<uint32_t>(entry->value) << 16;
+}
+
+void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
+                    const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits) {
+    for (uint32_t i = 0; i < (1u << kFastLiteralBits); ++i) {
+        fast->literal[i] = FastEntry(literalTable, literalBits, i, kFastLiteralBits);
+    }
+    for (uint32_t i = 0; i < (1u << kFastDistanceBits); ++i) {
+        fast->distance[i] = distanceTable == nullptr
+                                ? kOpFastSlow << 8
+                                : FastEntry(distanceTable, distanceBits, i, kFastDistanceBits);
+    }
+    fast->built = 1;
+}
+
 }  // namespace
 
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,
                          int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
-                         uint32_t* windowPos) {
+                         uint32_t* windowPos, FastCodeTable* fastTable) {
+    if (!fastTable->built) {
+        BuildFastTable(fastTable, literalTable, distanceTable, literalBits, distanceBits);
+    }
+    const uint32_t* const fastLiteral = fastTable->literal;
+    const uint32_t* const fastDistance = fastTable->distance;
+    constexpr uint64_t kFastLiteralMask = (1u << kFastLiteralBits) - 1;
+    constexpr uint64_t kFastDistanceMask = (1u << kFastDistanceBits) - 1;
     uint8_t* const window = state->window;
     uint32_t wp = *windowPos;        // window position
     uint64_t bits = *bitBuffer;      // the wide bit buffer
@@ -159,31 +206,41 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
 
         // Literals, for as long as the bit buffer holds a literal/length code of any length
         // with its extra bits.
-        const HuffEntry* entry;
         uint32_t op;
+        uint32_t value;
         for (;;) {
-            entry = &literalTable[bits & literalMask];
-            op = entry->op;
-            while (op > kOpLiteral) {  // a long code through a sub-table, or an invalid one
-                if (op == kOpInvalid) return fail(slack);
+            const uint32_t fast = fastLiteral[bits & kFastLiteralMask];
+            op = (fast >> 8) & 0xff;
+            if (op != kOpFastSlow) {
+                bits >>= fast & 15;
+                count -= fast & 15;
+                slack = count - ((fast >> 4) & 15);
+                value = fast >> 16;
+            } else {
+                slack = count - static_cast<uint32_t>(literalBits);
+                const HuffEntry* entry = &literalTable[bits & literalMask];
+                op = entry->op;
+                while (op > kOpLiteral) {  // a long code through a sub-table, or an invalid one
+                    if (op == kOpInvalid) return fail(slack);
+                    bits >>= entry->bits;
+                    count -= entry->bits;
+                    op -= kOpLiteral;
+                    if (count - op < slack) slack = count - op;
+                    entry = &entry->next[LowBits(bits, op)];
+                    op = entry->op;
+                }
                 bits >>= entry->bits;
                 count -= entry->bits;
-                op -= kOpLiteral;
-                if (count - op < slack) slack = count - op;
-                entry = &entry->next[LowBits(bits, op)];
-                op = entry->op;
+                value = entry->value;
             }
-            bits >>= entry->bits;
-            count -= entry->bits;
             if (op != kOpLiteral) break;
-            window[wp++] = static_cast<uint8_t>(entry->value);
+            window[wp++] = static_cast<uint8_t>(value);
             if (wp == kWindowSize) {
                 fold(slack);
                 if (!flush()) return kInflateStopped;
                 break;
             }
             if (count < kMaxLengthBits) break;
-            slack = count - static_cast<uint32_t>(literalBits);
         }
         if (op == kOpLiteral) continue;
         if (op == kOpEndOfBlock) {
@@ -192,7 +249,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             return kInflateOk;
         }
 
-        uint32_t length = entry->value + static_cast<uint32_t>(LowBits(bits, op));
+        uint32_t length = value + static_cast<uint32_t>(LowBits(bits, op));
         bits >>= op;
         count -= op;
         if (count < slack) slack = count;  // the need of the length's extra bits
@@ -205,21 +262,32 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             count |= 56;
             slack += count - before;
         }
-        if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
-        entry = &distanceTable[bits & distanceMask];
-        op = entry->op;
-        while (op > kOpLiteral) {
-            if (op == kOpInvalid) return fail(slack);
+        const uint32_t fast = fastDistance[bits & kFastDistanceMask];
+        op = (fast >> 8) & 0xff;
+        if (op != kOpFastSlow) {
+            const uint32_t need = (fast & 15) + ((fast >> 4) & 15);
+            if (count - need < slack) slack = count - need;
+            bits >>= fast & 15;
+            count -= fast & 15;
+            value = fast >> 16;
+        } else {
+            if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
+            const HuffEntry* entry = &distanceTable[bits & distanceMask];
+            op = entry->op;
+            while (op > kOpLiteral) {
+                if (op == kOpInvalid) return fail(slack);
+                bits >>= entry->bits;
+                count -= entry->bits;
+                op -= kOpLiteral;
+                if (count - op < slack) slack = count - op;
+                entry = &entry->next[LowBits(bits, op)];
+                op = entry->op;
+            }
             bits >>= entry->bits;
             count -= entry->bits;
-            op -= kOpLiteral;
-            if (count - op < slack) slack = count - op;
-            entry = &entry->next[LowBits(bits, op)];
-            op = entry->op;
+            value = entry->value;
         }
-        bits >>= entry->bits;
-        count -= entry->bits;
-        const uint32_t distance = entry->value + static_cast<uint32_t>(LowBits(bits, op));
+        const uint32_t distance = value + static_cast<uint32_t>(LowBits(bits, op));
         bits >>= op;
         count -= op;
         if (count < slack) slack = count;  // the need of the extra bits reaches this far
