@@ -246,9 +246,11 @@ gfx::Point ClientOriginInTopLevel(const Window* window) {
     return {p.x - top->rect.left, p.y - top->rect.top};
 }
 
-gfx::Rect VisibleClientInTopLevel(const Window* window) {
-    gfx::Point origin = ClientOriginInTopLevel(window);
-    gfx::Rect area{origin.x, origin.y, origin.x + window->client.width(), origin.y + window->client.height()};
+namespace {
+
+// area (top-level coordinates) clipped to the client areas of window's ancestors and to the
+// top-level window itself.
+gfx::Rect ClipToAncestors(const Window* window, gfx::Rect area) {
     for (const Window* w = window->parent; w; w = w->parent) {
         gfx::Point o = ClientOriginInTopLevel(w);
         area = area.intersected({o.x, o.y, o.x + w->client.width(), o.y + w->client.height()});
@@ -257,15 +259,18 @@ gfx::Rect VisibleClientInTopLevel(const Window* window) {
     return area.intersected({0, 0, top->rect.width(), top->rect.height()});
 }
 
+}  // namespace
+
+gfx::Rect VisibleClientInTopLevel(const Window* window) {
+    gfx::Point origin = ClientOriginInTopLevel(window);
+    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->client.width(),
+                                    origin.y + window->client.height()});
+}
+
 gfx::Rect VisibleWindowInTopLevel(const Window* window) {
     gfx::Point origin = WindowOriginInTopLevel(window);
-    gfx::Rect area{origin.x, origin.y, origin.x + window->rect.width(), origin.y + window->rect.height()};
-    for (const Window* w = window->parent; w; w = w->parent) {
-        gfx::Point o = ClientOriginInTopLevel(w);
-        area = area.intersected({o.x, o.y, o.x + w->client.width(), o.y + w->client.height()});
-    }
-    const Window* top = TopLevelOf(const_cast<Window*>(window));
-    return area.intersected({0, 0, top->rect.width(), top->rect.height()});
+    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->rect.width(),
+                                    origin.y + window->rect.height()});
 }
 
 bool IsVisibleOnScreen(const Window* window) {
