@@ -419,11 +419,7 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
             from &= kWindowSize - 1;
             uint32_t piece = kWindowSize - (from > windowPos ? from : windowPos);
             if (piece > length) piece = length;
-            if (windowPos - from >= piece) {
-                memmove(window + windowPos, window + from, piece);
-            } else {
-                for (uint32_t i = 0; i < piece; ++i) window[windowPos + i] = window[from + i];
-            }
+            CopyMatchPiece(window, windowPos, from, piece);
             windowPos += piece;
             from += piece;
             length -= piece;

@@ -316,11 +316,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             from &= kWindowSize - 1;
             uint32_t piece = kWindowSize - (from > wp ? from : wp);
             if (piece > length) piece = length;
-            if (wp - from >= piece) {
-                memmove(window + wp, window + from, piece);
-            } else {
-                for (uint32_t i = 0; i < piece; ++i) window[wp + i] = window[from + i];
-            }
+            CopyMatchPiece(window, wp, from, piece);
             wp += piece;
             from += piece;
             length -= piece;
