@@ -101,13 +101,20 @@ int16_t FreeHuffmanTable(InflateState* state, HuffEntry* table);
 constexpr int16_t kInflateMore = -1;
 
 // The fast path's own view of a block's codes: one 32-bit entry per index of a wider root,
-// made by walking the HuffEntry tables, so that codes up to that width take one lookup. Bits
-// 0..3 of an entry are the code bits it takes, 4..7 how many bits past them the byte-wise
-// decoder's needs for the code reach, 8..15 the op of the final HuffEntry (kOpFastSlow: go
-// through the HuffEntry tables), 16..31 its value.
+// made by walking the HuffEntry tables, so that codes up to that width take one lookup, and a
+// length or distance takes its extra bits in the same step. An entry holds the bits the step
+// takes (kFastTaken: the code, with the extra bits of a length or distance), the code's own
+// bits (8..11), how many bits past the step the byte-wise decoder's needs reach (12..15), the
+// literal byte, length base or distance base (16..30), and what the code stands for: a
+// literal (kFastLiteral), the end of the block (kFastEnd), anything else through the
+// HuffEntry tables (kFastSlow: a code longer than the wide root, or an invalid one), else a
+// length or a distance.
 constexpr int32_t kFastLiteralBits = 11;
 constexpr int32_t kFastDistanceBits = 8;
-constexpr uint32_t kOpFastSlow = 17;
+constexpr uint32_t kFastTaken = 0x3F;
+constexpr uint32_t kFastSlow = 1u << 6;
+constexpr uint32_t kFastEnd = 1u << 7;
+constexpr uint32_t kFastLiteral = 1u << 31;
 struct FastCodeTable {
     int16_t built;  // 0 until InflateCodesFast fills the entries for the block
     uint32_t literal[1u << kFastLiteralBits];

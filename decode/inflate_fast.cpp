@@ -42,10 +42,9 @@ namespace {
 // position after its first refill; a refill for a distance may move it 7 bytes on, and the
 // next round's refill reads 8 bytes from there before it tests again.
 constexpr int32_t kReadReserve = 16;
-// Room a match copy wants behind the match's end, and behind its source, for its last word.
-constexpr uint32_t kWordSlack = 8;
+// Room a match copy wants behind the match's end, and behind its source, for its last words.
+constexpr uint32_t kWordSlack = 16;
 constexpr uint32_t kMaxLengthBits = 20;    // longest literal/length code with its extra bits
-constexpr uint32_t kMaxDistanceBits = 28;  // longest distance code with its extra bits
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -54,7 +53,7 @@ uint64_t Load64(const uint8_t* p) {
     return value;
 }
 
-/* The low n bits of bits (n at most 16). */
+/* The low n bits of bits (n below 64). */
 uint64_t LowBits(uint64_t bits, uint32_t n) { return bits & ((uint64_t{1} << n) - 1); }
 
 void Copy8(uint8_t* dst, const uint8_t* src) {
@@ -63,47 +62,46 @@ void Copy8(uint8_t* dst, const uint8_t* src) {
     memcpy(dst, &value, sizeof value);
 }
 
-/* Copies a match of length bytes from src to dst, eight bytes at a time. src lies at least
-   8 bytes before dst, or after the whole of dst. The last word may run past the match's end;
-   the bytes there are still needed by later distances (they are the oldest of the window), so
-   they are read first and put back afterwards. The caller leaves room for that word. */
+/* Copies a match of length bytes from src to dst, eight bytes at a time and never fewer than
+   sixteen, so that the common short match takes no branch. src lies at least 8 bytes before
+   dst, or after the whole of dst. The words may run up to 16 bytes past the match's end; the
+   bytes there are still needed by later distances (they are the oldest of the window), so
+   they are read first and put back afterwards. The caller leaves room for them. */
 void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t length) {
-    uint64_t behind;  // the window bytes just past the match
-    memcpy(&behind, dst + length, sizeof behind);
-    uint32_t i = 0;
-    do {
-        Copy8(dst + i, src + i);
-        i += 8;
-    } while (i < length);
-    memcpy(dst + length, &behind, sizeof behind);
+    uint64_t behind[2];  // the window bytes just past the match
+    memcpy(behind, dst + length, sizeof behind);
+    Copy8(dst, src);
+    Copy8(dst + 8, src + 8);
+    for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
+    memcpy(dst + length, behind, sizeof behind);
 }
 
 /* A match at distance 1: length copies of the byte before dst, with the same care for the
    bytes past its end. */
 void RepeatByte(uint8_t* dst, uint32_t length) {
-    uint64_t behind;
-    memcpy(&behind, dst + length, sizeof behind);
+    uint64_t behind[2];
+    memcpy(behind, dst + length, sizeof behind);
     const uint64_t pattern = 0x0101010101010101ull * dst[-1];
     uint32_t i = 0;
     do {
         memcpy(dst + i, &pattern, sizeof pattern);
         i += 8;
     } while (i < length);
-    memcpy(dst + length, &behind, sizeof behind);
+    memcpy(dst + length, behind, sizeof behind);
 }
 
 /* The entry of the wide table at index for the code whose root table of rootBits is given:
    the walk the byte-wise decoder makes, as far as the index's width bits decide it. A code
-   whose final entry lies beyond them, or an invalid one, gets kOpFastSlow. */
+   whose final entry lies beyond them, or an invalid one, gets kFastSlow. */
 uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint32_t width) {
     const HuffEntry* entry = &root[index & kBitMasks[rootBits]];
     uint32_t taken = 0;                              // bits of the links walked
     uint32_t need = static_cast<uint32_t>(rootBits);  // farthest need so far
     uint32_t op = entry->op;
     while (op > kOpLiteral) {
-        if (op == kOpInvalid) return kOpFastSlow << 8;
+        if (op == kOpInvalid) return kFastSlow;
         taken += entry->bits;
-        if (taken >= width) return kOpFastSlow << 8;
+        if (taken >= width) return kFastSlow;
         uint32_t sub = op - kOpLiteral;
         if (taken + sub > need) need = taken + sub;
         uint32_t known = width - taken;  // index bits left for the sub-table
@@ -112,11 +110,21 @@ uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint
         op = entry->op;
         // With fewer index bits than the sub-table takes, the entry stands for every index
         // beyond them only when its code ends within them.
-        if (known < sub && (op > kOpLiteral || entry->bits > known)) return kOpFastSlow << 8;
+        if (known < sub && (op > kOpLiteral || entry->bits > known)) return kFastSlow;
     }
     const uint32_t length = taken + entry->bits;
-    if (length > width || need - length > 15) return kOpFastSlow << 8;
-    return length | (need - length) << 4 | op << 8 | static_cast<uint32_t>(entry->value) << 16;
+    if (length > width || need - length > 15) return kFastSlow;
+    uint32_t kind = 0;
+    uint32_t step = length;  // a base takes its extra bits in the same step
+    if (op == kOpLiteral) {
+        kind = kFastLiteral;
+    } else if (op == kOpEndOfBlock) {
+        kind = kFastEnd;
+    } else {
+        step += op;
+    }
+    const uint32_t reach = need > step ? need - step : 0;
+    return kind | static_cast<uint32_t>(entry->value) << 16 | reach << 12 | length << 8 | step;
 }
 
 void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
@@ -126,7 +134,7 @@ void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
     }
     for (uint32_t i = 0; i < (1u << kFastDistanceBits); ++i) {
         fast->distance[i] = distanceTable == nullptr
-                                ? kOpFastSlow << 8
+                                ? kFastSlow
                                 : FastEntry(distanceTable, distanceBits, i, kFastDistanceBits);
     }
     fast->built = 1;
@@ -197,100 +205,124 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
-        uint32_t slack = count - static_cast<uint32_t>(literalBits);  // the literal need's
         if (in > stop) {
-            fold(slack);
+            fold(count - static_cast<uint32_t>(literalBits));  // the next code's need
             sync();
             return kInflateMore;
         }
 
         // Literals, for as long as the bit buffer holds a literal/length code of any length
-        // with its extra bits.
-        uint32_t op;
-        uint32_t value;
-        for (;;) {
-            const uint32_t fast = fastLiteral[bits & kFastLiteralMask];
-            op = (fast >> 8) & 0xff;
-            if (op != kOpFastSlow) {
-                bits >>= fast & 15;
-                count -= fast & 15;
-                slack = count - ((fast >> 4) & 15);
-                value = fast >> 16;
-            } else {
-                slack = count - static_cast<uint32_t>(literalBits);
-                const HuffEntry* entry = &literalTable[bits & literalMask];
-                op = entry->op;
-                while (op > kOpLiteral) {  // a long code through a sub-table, or an invalid one
-                    if (op == kOpInvalid) return fail(slack);
-                    bits >>= entry->bits;
-                    count -= entry->bits;
-                    op -= kOpLiteral;
-                    if (count - op < slack) slack = count - op;
-                    entry = &entry->next[LowBits(bits, op)];
-                    op = entry->op;
-                }
-                bits >>= entry->bits;
-                count -= entry->bits;
-                value = entry->value;
-            }
-            if (op != kOpLiteral) break;
-            window[wp++] = static_cast<uint8_t>(value);
+        // with its extra bits. Each one's need is overtaken by the next code's, so it is
+        // folded only where the window is written.
+        uint32_t entry = fastLiteral[bits & kFastLiteralMask];
+        while (entry & kFastLiteral) {
+            const uint32_t literal = entry;
+            bits >>= literal & kFastTaken;
+            count -= literal & kFastTaken;
+            entry = fastLiteral[bits & kFastLiteralMask];
+            window[wp++] = static_cast<uint8_t>(literal >> 16);
             if (wp == kWindowSize) {
-                fold(slack);
+                fold(count - ((literal >> 12) & 15));
                 if (!flush()) return kInflateStopped;
+                entry = kFastLiteral;  // on with a refill
                 break;
             }
-            if (count < kMaxLengthBits) break;
+            if (count < kMaxLengthBits) {
+                entry = kFastLiteral;
+                break;
+            }
         }
-        if (op == kOpLiteral) continue;
-        if (op == kOpEndOfBlock) {
-            fold(slack);
+        if (entry & kFastLiteral) continue;
+
+        uint32_t length;
+        uint32_t slack;  // the smallest count - need of this step's needs
+        if ((entry & (kFastSlow | kFastEnd)) == 0) {
+            const uint64_t saved = bits;
+            bits >>= entry & kFastTaken;
+            count -= entry & kFastTaken;
+            length = (entry >> 16) + static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >>
+                                                           ((entry >> 8) & 15));
+            slack = count - ((entry >> 12) & 15);
+        } else if (entry & kFastEnd) {
+            bits >>= entry & kFastTaken;
+            count -= entry & kFastTaken;
+            fold(count - ((entry >> 12) & 15));
             sync();
             return kInflateOk;
+        } else {
+            // A long code through a sub-table, or an invalid one.
+            slack = count - static_cast<uint32_t>(literalBits);
+            const HuffEntry* code = &literalTable[bits & literalMask];
+            uint32_t op = code->op;
+            while (op > kOpLiteral) {
+                if (op == kOpInvalid) return fail(slack);
+                bits >>= code->bits;
+                count -= code->bits;
+                op -= kOpLiteral;
+                if (count - op < slack) slack = count - op;
+                code = &code->next[LowBits(bits, op)];
+                op = code->op;
+            }
+            bits >>= code->bits;
+            count -= code->bits;
+            if (op == kOpLiteral) {
+                window[wp++] = static_cast<uint8_t>(code->value);
+                if (wp == kWindowSize) {
+                    fold(slack);
+                    if (!flush()) return kInflateStopped;
+                }
+                continue;
+            }
+            if (op == kOpEndOfBlock) {
+                fold(slack);
+                sync();
+                return kInflateOk;
+            }
+            length = code->value + static_cast<uint32_t>(LowBits(bits, op));
+            bits >>= op;
+            count -= op;
+            if (count < slack) slack = count;  // the need of the length's extra bits
         }
 
-        uint32_t length = value + static_cast<uint32_t>(LowBits(bits, op));
-        bits >>= op;
-        count -= op;
-        if (count < slack) slack = count;  // the need of the length's extra bits
-        if (distanceTable == nullptr) return fail(slack);
-        if (count < kMaxDistanceBits) {
-            // Refill for the distance; the needs so far stay where they reach.
+        {
+            // Refill for the distance (whether needed or not: a branch here would be hard to
+            // predict); the needs so far stay where they reach.
             const uint32_t before = count;
             bits |= Load64(in) << count;
             in += (63 - count) >> 3;
             count |= 56;
             slack += count - before;
         }
-        const uint32_t fast = fastDistance[bits & kFastDistanceMask];
-        op = (fast >> 8) & 0xff;
-        if (op != kOpFastSlow) {
-            const uint32_t need = (fast & 15) + ((fast >> 4) & 15);
-            if (count - need < slack) slack = count - need;
-            bits >>= fast & 15;
-            count -= fast & 15;
-            value = fast >> 16;
+        uint32_t distance;
+        entry = fastDistance[bits & kFastDistanceMask];
+        if ((entry & kFastSlow) == 0) {
+            const uint64_t saved = bits;
+            bits >>= entry & kFastTaken;
+            count -= entry & kFastTaken;
+            distance = (entry >> 16) + static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >>
+                                                             ((entry >> 8) & 15));
+            if (count - ((entry >> 12) & 15) < slack) slack = count - ((entry >> 12) & 15);
         } else {
+            if (distanceTable == nullptr) return fail(slack);
             if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
-            const HuffEntry* entry = &distanceTable[bits & distanceMask];
-            op = entry->op;
+            const HuffEntry* code = &distanceTable[bits & distanceMask];
+            uint32_t op = code->op;
             while (op > kOpLiteral) {
                 if (op == kOpInvalid) return fail(slack);
-                bits >>= entry->bits;
-                count -= entry->bits;
+                bits >>= code->bits;
+                count -= code->bits;
                 op -= kOpLiteral;
                 if (count - op < slack) slack = count - op;
-                entry = &entry->next[LowBits(bits, op)];
-                op = entry->op;
+                code = &code->next[LowBits(bits, op)];
+                op = code->op;
             }
-            bits >>= entry->bits;
-            count -= entry->bits;
-            value = entry->value;
+            bits >>= code->bits;
+            count -= code->bits;
+            distance = code->value + static_cast<uint32_t>(LowBits(bits, op));
+            bits >>= op;
+            count -= op;
+            if (count < slack) slack = count;  // the need of the extra bits reaches this far
         }
-        const uint32_t distance = value + static_cast<uint32_t>(LowBits(bits, op));
-        bits >>= op;
-        count -= op;
-        if (count < slack) slack = count;  // the need of the extra bits reaches this far
         if (foldMatches) fold(slack);
         if (distance > flushed + wp) return fail(slack);  // before the member's first byte
 
