@@ -127,16 +127,34 @@ uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint
     return kind | static_cast<uint32_t>(entry->value) << 16 | reach << 12 | length << 8 | step;
 }
 
+/* Fills the 2^width entries of a wide table for the code whose root table is given. A root
+   entry that is not a link stands for every index with its low rootBits bits, so its wide
+   entry is made once and repeated; only the indexes under a link are walked one by one. */
+void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_t rootBits) {
+    const uint32_t size = 1u << width;
+    if (root == nullptr) {
+        for (uint32_t i = 0; i < size; ++i) fast[i] = kFastSlow;
+        return;
+    }
+    if (static_cast<uint32_t>(rootBits) > width) {
+        for (uint32_t i = 0; i < size; ++i) fast[i] = FastEntry(root, rootBits, i, width);
+        return;
+    }
+    const uint32_t stride = 1u << rootBits;
+    for (uint32_t low = 0; low < stride; ++low) {
+        if (root[low].op > kOpLiteral && root[low].op != kOpInvalid) {
+            for (uint32_t i = low; i < size; i += stride) fast[i] = FastEntry(root, rootBits, i, width);
+        } else {
+            const uint32_t value = FastEntry(root, rootBits, low, width);
+            for (uint32_t i = low; i < size; i += stride) fast[i] = value;
+        }
+    }
+}
+
 void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits) {
-    for (uint32_t i = 0; i < (1u << kFastLiteralBits); ++i) {
-        fast->literal[i] = FastEntry(literalTable, literalBits, i, kFastLiteralBits);
-    }
-    for (uint32_t i = 0; i < (1u << kFastDistanceBits); ++i) {
-        fast->distance[i] = distanceTable == nullptr
-                                ? kFastSlow
-                                : FastEntry(distanceTable, distanceBits, i, kFastDistanceBits);
-    }
+    FillFastTable(fast->literal, kFastLiteralBits, literalTable, literalBits);
+    FillFastTable(fast->distance, kFastDistanceBits, distanceTable, distanceBits);
     fast->built = 1;
 }
 
@@ -200,39 +218,53 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         return StopRequested() == 0;
     };
 
-    for (;;) {
-        // Refill to 56..63 bits, taking whole bytes only.
+    // Refills to 56..63 bits, taking whole bytes only; false when the fast path is to hand
+    // over, the state written out as the byte-wise decoder has it before its next code.
+    auto refill = [&]() __attribute__((always_inline)) {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
-        if (in > stop) {
-            fold(count - static_cast<uint32_t>(literalBits));  // the next code's need
-            sync();
-            return kInflateMore;
-        }
+        if (in <= stop) return true;
+        fold(count - static_cast<uint32_t>(literalBits));  // the next code's need
+        sync();
+        return false;
+    };
+    uint32_t entry;  // the wide-table entry of the next literal/length code
+    auto next = [&]() __attribute__((always_inline)) {
+        if (!refill()) return false;
+        entry = fastLiteral[bits & kFastLiteralMask];
+        return true;
+    };
 
-        // Literals, for as long as the bit buffer holds a literal/length code of any length
-        // with its extra bits. Each one's need is overtaken by the next code's, so it is
-        // folded only where the window is written.
-        uint32_t entry = fastLiteral[bits & kFastLiteralMask];
-        while (entry & kFastLiteral) {
-            const uint32_t literal = entry;
-            bits >>= literal & kFastTaken;
-            count -= literal & kFastTaken;
-            entry = fastLiteral[bits & kFastLiteralMask];
-            window[wp++] = static_cast<uint8_t>(literal >> 16);
-            if (wp == kWindowSize) {
-                fold(count - ((literal >> 12) & 15));
-                if (!flush()) return kInflateStopped;
-                entry = kFastLiteral;  // on with a refill
-                break;
-            }
-            if (count < kMaxLengthBits) {
-                entry = kFastLiteral;
-                break;
+    // Each round starts with 56 bits or more and the entry of its first code looked up. The
+    // next code is always looked up before the present one's work is done, from bits that
+    // hold it whole, so that the lookup does not wait for that work or for the refill.
+    if (!next()) return kInflateMore;
+    for (;;) {
+        // Up to three literals: each takes at most 11 bits, so the fourth code still lies
+        // whole in the bit buffer. Each literal's need is overtaken by the next code's, so it
+        // is folded only where the window is written.
+        if (entry & kFastLiteral) {
+            int32_t run = 3;
+            do {
+                const uint32_t literal = entry;
+                bits >>= literal & kFastTaken;
+                count -= literal & kFastTaken;
+                entry = fastLiteral[bits & kFastLiteralMask];
+                window[wp++] = static_cast<uint8_t>(literal >> 16);
+                if (wp == kWindowSize) {
+                    fold(count - ((literal >> 12) & 15));
+                    if (!flush()) return kInflateStopped;
+                    if (!next()) return kInflateMore;
+                    run = 4;
+                    continue;
+                }
+            } while ((entry & kFastLiteral) && --run > 0);
+            if (entry & kFastLiteral) {
+                if (!refill()) return kInflateMore;
+                continue;
             }
         }
-        if (entry & kFastLiteral) continue;
 
         uint32_t length;
         uint32_t slack;  // the smallest count - need of this step's needs
@@ -271,6 +303,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                     fold(slack);
                     if (!flush()) return kInflateStopped;
                 }
+                if (!next()) return kInflateMore;
                 continue;
             }
             if (op == kOpEndOfBlock) {
@@ -326,6 +359,8 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         if (foldMatches) fold(slack);
         if (distance > flushed + wp) return fail(slack);  // before the member's first byte
 
+        entry = fastLiteral[bits & kFastLiteralMask];  // the next code, at least 28 bits here
+
         uint32_t from = (wp - distance) & (kWindowSize - 1);
         if (wp + length + kWordSlack <= kWindowSize && from + length + kWordSlack <= kWindowSize) {
             uint8_t* const dst = window + wp;
@@ -340,6 +375,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                 memmove(dst, src, length);  // source ahead of the destination, forward
             }
             wp += length;
+            if (!refill()) return kInflateMore;
             continue;
         }
         // The match crosses the end of the window on one side or the other.
@@ -354,5 +390,6 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             length -= piece;
             if (wp == kWindowSize && !flush()) return kInflateStopped;
         }
+        if (!next()) return kInflateMore;
     }
 }
