@@ -224,8 +224,9 @@ Bytes FixedStream(const std::vector<Piece>& pieces) {
 }
 
 TEST_F(InflateTest, FarAndOverlappingDistances) {
-    // zlib never emits distances above 32506; these reach 32768, mixed with short overlapping
-    // ones, so that a copy writing past a match's end spoils bytes a later match still needs.
+    // zlib never emits distances above 32506; these reach 32768 (the 16 bytes ahead of the
+    // window position are the oldest ones), mixed with short overlapping ones, so that a copy
+    // writing past a match's end spoils bytes a later match still needs.
     std::mt19937 engine(11);
     auto rng = [&] { return static_cast<uint32_t>(engine()); };
     for (int round = 0; round < 4; ++round) {
@@ -236,7 +237,7 @@ TEST_F(InflateTest, FarAndOverlappingDistances) {
             const uint32_t kind = rng() % 8;
             Piece p;
             if (kind == 0) p = {0, rng() & 0xFF};
-            else if (kind <= 2) p = {3 + rng() % 256, 32768 - rng() % 8};
+            else if (kind <= 2) p = {3 + rng() % 256, 32768 - rng() % 20};
             else if (kind == 3) p = {3 + rng() % 256, 1 + rng() % 8};
             else if (kind == 4) p = {258, 32768};
             else p = {3 + rng() % 20, 1 + rng() % 32768};
