@@ -13,6 +13,14 @@
 //   build-inflate/bench/inflate_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
 // With repetitions the ratios are taken from each side's fastest repetition.
+//
+// For instruction counts, one member of one side without the benchmark around it (the streams
+// made once and kept in the folder that SFX_BENCH_STREAMS names, so that a later run under
+// valgrind does not make them again):
+//
+//   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary
+//   SFX_BENCH_STREAMS=/dev/shm/streams valgrind --tool=cachegrind --branch-sim=yes
+//       build-inflate/bench/inflate_bench --once zlib binary      (one command line)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
@@ -22,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -183,15 +192,21 @@ struct Input {
 class Workspace {
 public:
     Workspace() {
-        folder_ = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                      : std::filesystem::temp_directory_path();
-        folder_ /= "sfx-inflate-bench-" + std::to_string(getpid());
+        if (const char* kept = getenv("SFX_BENCH_STREAMS")) {
+            folder_ = kept;
+            keep_ = true;
+        } else {
+            folder_ = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path();
+            folder_ /= "sfx-inflate-bench-" + std::to_string(getpid());
+        }
         std::filesystem::create_directories(folder_);
         platform::files::ResetForTests();
         platform::files::MapDrive('D', folder_.string());
         const std::pair<const char*, Bytes (*)()> makers[] = {
             {"text", MakeText}, {"binary", MakeRecords}, {"source", MakeSource}, {"random", MakeRandom}};
         for (const auto& [name, make] : makers) {
+            if (keep_ && Reuse(name)) continue;
             const Bytes data = make();
             const Bytes stream = Deflate(data);
             Input input;
@@ -203,10 +218,17 @@ public:
             FILE* f = fopen(input.streamPath.c_str(), "wb");
             fwrite(stream.data(), 1, stream.size(), f);
             fclose(f);
+            if (keep_) {
+                f = fopen((input.streamPath + ".sum").c_str(), "w");
+                fprintf(f, "%08x %zu\n", input.crc, input.size);
+                fclose(f);
+            }
             inputs_.push_back(input);
         }
     }
-    ~Workspace() { std::filesystem::remove_all(folder_); }
+    ~Workspace() {
+        if (!keep_) std::filesystem::remove_all(folder_);
+    }
     const Input& input(const std::string& name) const {
         for (const auto& i : inputs_) {
             if (i.name == name) return i;
@@ -217,7 +239,25 @@ public:
     std::string outPath() const { return (folder_ / "zlib.out").string(); }
 
 private:
+    // Takes a kept stream with its sum file (CRC-32 and size of the output); false if there is
+    // none.
+    bool Reuse(const std::string& name) {
+        Input input;
+        input.name = name;
+        input.streamPath = (folder_ / (name + ".def")).string();
+        FILE* f = fopen((input.streamPath + ".sum").c_str(), "r");
+        if (f == nullptr) return false;
+        const bool read = fscanf(f, "%x %zu", &input.crc, &input.size) == 2;
+        fclose(f);
+        std::error_code error;
+        input.packed = static_cast<size_t>(std::filesystem::file_size(input.streamPath, error));
+        if (!read || error) return false;
+        inputs_.push_back(input);
+        return true;
+    }
+
     std::filesystem::path folder_;
+    bool keep_ = false;
     std::vector<Input> inputs_;
 };
 
@@ -391,6 +431,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--once") {
+        const std::string side = argv[2];
+        const Input& input = Work().input(argv[3]);
+        const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().outPath()) : InflateOurs(input);
+        std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
+                    crc, input.crc);
+        return crc == input.crc ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     Work();
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
