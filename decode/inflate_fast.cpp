@@ -90,6 +90,100 @@ void RepeatByte(uint8_t* dst, uint32_t length) {
     memcpy(dst + length, behind, sizeof behind);
 }
 
+/* The state the lean loop below works on. */
+struct FastRun {
+    uint64_t bits;       // the wide bit buffer
+    uint32_t count;      // valid bits in it
+    const uint8_t* in;   // next byte not in the bit buffer
+    uint32_t wp;         // window position
+    uint32_t entry;      // the wide-table entry of the next code, looked up
+};
+
+// Window room the lean loop wants for a round: three literals and the longest match with the
+// words a copy may write past it.
+constexpr uint32_t kRunRoom = 3 + 258 + kWordSlack;
+
+/* Runs literals and matches that take the wide table only, for as long as the window has room
+   for a round, the input lies before stop, and every match's source lies whole before the
+   window's end and after the member's first byte. It stops at the start of a code that asks
+   for anything else (a long or invalid code, the end of the block, a distance too far back, a
+   source across the window's end), before taking any of its bits, with that code's entry in
+   run.entry. It keeps no account of the byte-wise reader's position: every code it takes is
+   followed by one it leaves to InflateCodesFast, whose need reaches beyond them all (blocks in
+   which that is not so do not come here), and no window is written while it runs.
+   On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
+   56 bits or more. */
+__attribute__((noinline)) void RunFastCodes(FastRun& run, const uint32_t* fast, uint8_t* window,
+                                            const uint8_t* stop, uint32_t flushed) {
+    uint64_t bits = run.bits;
+    uint32_t count = run.count;
+    const uint8_t* in = run.in;
+    uint32_t wp = run.wp;
+    uint32_t entry = run.entry;
+    constexpr uint64_t kLiteralMask = (1u << kFastLiteralBits) - 1;
+    constexpr uint64_t kDistanceMask = (1u << kFastDistanceBits) - 1;
+    const uint32_t* const fastDistance = fast + (1u << kFastLiteralBits);
+    auto refill = [&]() __attribute__((always_inline)) {
+        bits |= Load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+    };
+    while (wp <= kWindowSize - kRunRoom) {
+        if (entry & kFastLiteral) {
+            int32_t left = 3;
+            do {
+                const uint32_t literal = entry;
+                bits >>= literal & kFastTaken;
+                count -= literal & kFastTaken;
+                entry = fast[bits & kLiteralMask];
+                window[wp++] = static_cast<uint8_t>(literal >> 16);
+            } while ((entry & kFastLiteral) && --left > 0);
+            if (entry & kFastLiteral) {
+                refill();
+                if (in > stop) break;
+                continue;
+            }
+        }
+        if (entry & (kFastSlow | kFastEnd)) break;
+
+        // A match: the refill first, so that the length, the distance and the next code lie
+        // in the bit buffer together (16 + 21 + 11 bits at most).
+        refill();
+        const uint32_t lengthTaken = entry & kFastTaken;
+        const uint64_t afterLength = bits >> lengthTaken;
+        const uint32_t distanceEntry = fastDistance[afterLength & kDistanceMask];
+        if (distanceEntry & kFastSlow) break;
+        const uint32_t length =
+            (entry >> 16) + static_cast<uint32_t>(LowBits(bits, lengthTaken) >> ((entry >> 8) & 15));
+        const uint32_t distanceTaken = distanceEntry & kFastTaken;
+        const uint32_t distance =
+            (distanceEntry >> 16) + static_cast<uint32_t>(LowBits(afterLength, distanceTaken) >>
+                                                          ((distanceEntry >> 8) & 15));
+        if (distance > flushed + wp) break;
+        const uint32_t from = (wp - distance) & (kWindowSize - 1);
+        if (from + length + kWordSlack > kWindowSize) break;
+        bits = afterLength >> distanceTaken;
+        count -= lengthTaken + distanceTaken;
+        entry = fast[bits & kLiteralMask];
+
+        uint8_t* const dst = window + wp;
+        const uint8_t* const src = window + from;
+        if (distance <= wp ? distance >= 8 : from >= wp + length) {
+            CopyMatch(dst, src, length);
+        } else if (distance == 1) {
+            RepeatByte(dst, length);
+        } else if (distance <= wp) {
+            for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
+        } else {
+            memmove(dst, src, length);  // source ahead of the destination, forward
+        }
+        wp += length;
+        refill();
+        if (in > stop) break;
+    }
+    run = {bits, count, in, wp, entry};
+}
+
 /* The entry of the wide table at index for the code whose root table of rootBits is given:
    the walk the byte-wise decoder makes, as far as the index's width bits decide it. A code
    whose final entry lies beyond them, or an invalid one, gets kFastSlow. */
@@ -218,6 +312,12 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         return StopRequested() == 0;
     };
 
+    // Hands the next code over to the byte-wise way, with the state as it has it before the
+    // code.
+    auto handBack = [&]() __attribute__((always_inline)) {
+        fold(count - static_cast<uint32_t>(literalBits));  // the next code's need
+        sync();
+    };
     // Refills to 56..63 bits, taking whole bytes only; false when the fast path is to hand
     // over, the state written out as the byte-wise decoder has it before its next code.
     auto refill = [&]() __attribute__((always_inline)) {
@@ -225,8 +325,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
         in += (63 - count) >> 3;
         count |= 56;
         if (in <= stop) return true;
-        fold(count - static_cast<uint32_t>(literalBits));  // the next code's need
-        sync();
+        handBack();
         return false;
     };
     uint32_t entry;  // the wide-table entry of the next literal/length code
@@ -241,6 +340,22 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     // hold it whole, so that the lookup does not wait for that work or for the refill.
     if (!next()) return kInflateMore;
     for (;;) {
+        if (!foldMatches && wp <= kWindowSize - kRunRoom) {
+            FastRun run{bits, count, in, wp, entry};
+            RunFastCodes(run, fastLiteral, window, stop, flushed);
+            bits = run.bits;
+            count = run.count;
+            in = run.in;
+            wp = run.wp;
+            entry = run.entry;
+            // The lean loop may stop up to 14 bytes past stop (a match refills twice), too far
+            // for another refill.
+            if (in > stop) {
+                handBack();
+                return kInflateMore;
+            }
+            if (!refill()) return kInflateMore;
+        }
         // Up to three literals: each takes at most 11 bits, so the fourth code still lies
         // whole in the bit buffer. Each literal's need is overtaken by the next code's, so it
         // is folded only where the window is written.
