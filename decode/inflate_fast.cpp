@@ -29,6 +29,11 @@
 // root, 2 behind the fixed code's 7), and for a match's distance needs whenever the distance
 // root is at most one bit wider than the literal/length root, as in every block an encoder
 // makes; blocks with a wider one fold each match.
+//
+// Most codes are taken by a lean loop (RunFastCodes) that keeps no such account at all: it
+// runs only where nothing can look (no flush, no hand-over, no failure inside it) and stops
+// at the start of the first code it cannot take whole, which the general round then takes
+// and folds; that code's need overtakes every need of the codes before it.
 #include <string.h>
 
 #include <bit>
