@@ -104,9 +104,9 @@ struct FastRun {
     uint32_t entry;      // the wide-table entry of the next code, looked up
 };
 
-// Window room the lean loop wants for a round: three literals and the longest match with the
+// Window room the lean loop wants for a round: four literals and the longest match with the
 // words a copy may write past it.
-constexpr uint32_t kRunRoom = 3 + 258 + kWordSlack;
+constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
 
 /* Runs literals and matches that take the wide table only, for as long as the window has room
    for a round, the input lies before stop, and every match's source lies whole before the
@@ -118,8 +118,8 @@ constexpr uint32_t kRunRoom = 3 + 258 + kWordSlack;
    which that is not so do not come here), and no window is written while it runs.
    On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
    56 bits or more. */
-__attribute__((noinline)) void RunFastCodes(FastRun& run, const uint32_t* fast, uint8_t* window,
-                                            const uint8_t* stop, uint32_t flushed) {
+__attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
+                                            uint8_t* window, const uint8_t* stop, uint32_t flushed) {
     uint64_t bits = run.bits;
     uint32_t count = run.count;
     const uint8_t* in = run.in;
@@ -127,15 +127,18 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const uint32_t* fast, 
     uint32_t entry = run.entry;
     constexpr uint64_t kLiteralMask = (1u << kFastLiteralBits) - 1;
     constexpr uint64_t kDistanceMask = (1u << kFastDistanceBits) - 1;
-    const uint32_t* const fastDistance = fast + (1u << kFastLiteralBits);
+    const uint32_t* const fast = table.literal;
+    const uint32_t* const fastDistance = table.distance;
     auto refill = [&]() __attribute__((always_inline)) {
         bits |= Load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
     };
     while (wp <= kWindowSize - kRunRoom) {
+        // Up to four literals of at most 11 bits each: at least 12 bits are left after them,
+        // enough to look the next code up; a match refills before it takes any.
         if (entry & kFastLiteral) {
-            int32_t left = 3;
+            int32_t left = 4;
             do {
                 const uint32_t literal = entry;
                 bits >>= literal & kFastTaken;
@@ -347,7 +350,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
     for (;;) {
         if (!foldMatches && wp <= kWindowSize - kRunRoom) {
             FastRun run{bits, count, in, wp, entry};
-            RunFastCodes(run, fastLiteral, window, stop, flushed);
+            RunFastCodes(run, *fastTable, window, stop, flushed);
             bits = run.bits;
             count = run.count;
             in = run.in;
