@@ -3,8 +3,8 @@
 // The byte-wise decoder takes one input byte whenever its bit buffer holds fewer bits than the
 // next step needs. Here the bit buffer is 64 bits wide and refilled eight bytes at a time
 // straight from inputBuffer, so a run of literals, or a match, is decoded after one refill (a
-// match may take a second one for its distance), and matches are copied in wide pieces while
-// the window has room for them.
+// match takes a second one for its distance), and matches are copied in wide pieces while the
+// window has room for them.
 //
 // Nothing of this shows outside. The fast path runs only while the input buffer holds enough
 // bytes well before the member's limit (it never reads, never reaches the ten zero bytes) and
@@ -49,7 +49,6 @@ namespace {
 constexpr int32_t kReadReserve = 16;
 // Room a match copy wants behind the match's end, and behind its source, for its last words.
 constexpr uint32_t kWordSlack = 16;
-constexpr uint32_t kMaxLengthBits = 20;    // longest literal/length code with its extra bits
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -93,6 +92,24 @@ void RepeatByte(uint8_t* dst, uint32_t length) {
         i += 8;
     } while (i < length);
     memcpy(dst + length, behind, sizeof behind);
+}
+
+/* Copies a match that lies whole inside the window on both sides, with room for the words
+   of CopyMatch behind it: from is the source's position, distance how far it lies behind. */
+inline __attribute__((always_inline)) void CopyWithinWindow(uint8_t* window, uint32_t wp,
+                                                            uint32_t from, uint32_t distance,
+                                                            uint32_t length) {
+    uint8_t* const dst = window + wp;
+    const uint8_t* const src = window + from;
+    if (distance <= wp ? distance >= 8 : from >= wp + length) {
+        CopyMatch(dst, src, length);
+    } else if (distance == 1) {
+        RepeatByte(dst, length);
+    } else if (distance <= wp) {
+        for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
+    } else {
+        memmove(dst, src, length);  // source ahead of the destination, forward
+    }
 }
 
 /* The state the lean loop below works on. */
@@ -174,17 +191,7 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         count -= lengthTaken + distanceTaken;
         entry = fast[bits & kLiteralMask];
 
-        uint8_t* const dst = window + wp;
-        const uint8_t* const src = window + from;
-        if (distance <= wp ? distance >= 8 : from >= wp + length) {
-            CopyMatch(dst, src, length);
-        } else if (distance == 1) {
-            RepeatByte(dst, length);
-        } else if (distance <= wp) {
-            for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
-        } else {
-            memmove(dst, src, length);  // source ahead of the destination, forward
-        }
+        CopyWithinWindow(window, wp, from, distance, length);
         wp += length;
         refill();
         if (in > stop) break;
@@ -486,17 +493,7 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
 
         uint32_t from = (wp - distance) & (kWindowSize - 1);
         if (wp + length + kWordSlack <= kWindowSize && from + length + kWordSlack <= kWindowSize) {
-            uint8_t* const dst = window + wp;
-            const uint8_t* const src = window + from;
-            if (distance <= wp ? distance >= 8 : from >= wp + length) {
-                CopyMatch(dst, src, length);
-            } else if (distance == 1) {
-                RepeatByte(dst, length);
-            } else if (distance <= wp) {
-                for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
-            } else {
-                memmove(dst, src, length);  // source ahead of the destination, forward
-            }
+            CopyWithinWindow(window, wp, from, distance, length);
             wp += length;
             if (!refill()) return kInflateMore;
             continue;
