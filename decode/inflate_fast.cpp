@@ -112,6 +112,32 @@ inline __attribute__((always_inline)) void CopyWithinWindow(uint8_t* window, uin
     }
 }
 
+/* A code longer than the wide root, walked through its HuffEntry tables as the byte-wise
+   decoder walks it, its bits taken: the code's final entry (null for an invalid code), the
+   bit buffer after it, and slack with the needs of the sub-tables. Kept out of line: long
+   codes are rare, and the fast path's registers are better spent on the common ones. */
+struct LongCode {
+    const HuffEntry* entry;
+    uint64_t bits;
+    uint32_t count;
+    uint32_t slack;
+};
+
+__attribute__((noinline)) LongCode WalkLongCode(const HuffEntry* code, uint64_t bits,
+                                                uint32_t count, uint32_t slack) {
+    uint32_t op = code->op;
+    while (op > kOpLiteral) {
+        if (op == kOpInvalid) return {nullptr, bits, count, slack};
+        bits >>= code->bits;
+        count -= code->bits;
+        op -= kOpLiteral;
+        if (count - op < slack) slack = count - op;
+        code = &code->next[LowBits(bits, op)];
+        op = code->op;
+    }
+    return {code, bits >> code->bits, count - code->bits, slack};
+}
+
 /* The state the lean loop below works on. */
 struct FastRun {
     uint64_t bits;       // the wide bit buffer
@@ -415,18 +441,13 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             // A long code through a sub-table, or an invalid one.
             slack = count - static_cast<uint32_t>(literalBits);
             const HuffEntry* code = &literalTable[bits & literalMask];
-            uint32_t op = code->op;
-            while (op > kOpLiteral) {
-                if (op == kOpInvalid) return fail(slack);
-                bits >>= code->bits;
-                count -= code->bits;
-                op -= kOpLiteral;
-                if (count - op < slack) slack = count - op;
-                code = &code->next[LowBits(bits, op)];
-                op = code->op;
-            }
-            bits >>= code->bits;
-            count -= code->bits;
+            const LongCode walked = WalkLongCode(code, bits, count, slack);
+            bits = walked.bits;
+            count = walked.count;
+            slack = walked.slack;
+            if (walked.entry == nullptr) return fail(slack);
+            code = walked.entry;
+            const uint32_t op = code->op;
             if (op == kOpLiteral) {
                 window[wp++] = static_cast<uint8_t>(code->value);
                 if (wp == kWindowSize) {
@@ -469,18 +490,13 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
             if (distanceTable == nullptr) return fail(slack);
             if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
             const HuffEntry* code = &distanceTable[bits & distanceMask];
-            uint32_t op = code->op;
-            while (op > kOpLiteral) {
-                if (op == kOpInvalid) return fail(slack);
-                bits >>= code->bits;
-                count -= code->bits;
-                op -= kOpLiteral;
-                if (count - op < slack) slack = count - op;
-                code = &code->next[LowBits(bits, op)];
-                op = code->op;
-            }
-            bits >>= code->bits;
-            count -= code->bits;
+            const LongCode walked = WalkLongCode(code, bits, count, slack);
+            bits = walked.bits;
+            count = walked.count;
+            slack = walked.slack;
+            if (walked.entry == nullptr) return fail(slack);
+            code = walked.entry;
+            const uint32_t op = code->op;
             distance = code->value + static_cast<uint32_t>(LowBits(bits, op));
             bits >>= op;
             count -= op;
