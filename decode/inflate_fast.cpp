@@ -204,16 +204,21 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         const uint64_t afterLength = bits >> lengthTaken;
         const uint32_t distanceEntry = fastDistance[afterLength & kDistanceMask];
         if (distanceEntry & kFastSlow) break;
+        // The bits a code takes, with its extra bits, are those of the buffer before it less
+        // the buffer after it moved back into place.
         const uint32_t length =
-            (entry >> 16) + static_cast<uint32_t>(LowBits(bits, lengthTaken) >> ((entry >> 8) & 15));
+            (entry >> 16) +
+            static_cast<uint32_t>((bits ^ (afterLength << lengthTaken)) >> ((entry >> 8) & 15));
         const uint32_t distanceTaken = distanceEntry & kFastTaken;
+        const uint64_t afterDistance = afterLength >> distanceTaken;
         const uint32_t distance =
-            (distanceEntry >> 16) + static_cast<uint32_t>(LowBits(afterLength, distanceTaken) >>
-                                                          ((distanceEntry >> 8) & 15));
+            (distanceEntry >> 16) +
+            static_cast<uint32_t>((afterLength ^ (afterDistance << distanceTaken)) >>
+                                  ((distanceEntry >> 8) & 15));
         if (distance > flushed + wp) break;
         const uint32_t from = (wp - distance) & (kWindowSize - 1);
         if (from + length + kWordSlack > kWindowSize) break;
-        bits = afterLength >> distanceTaken;
+        bits = afterDistance;
         count -= lengthTaken + distanceTaken;
         entry = fast[bits & kLiteralMask];
 
