@@ -79,7 +79,7 @@ int16_t StopRequested() { return (cancelRequested || outputFailed) ? 1 : 0; }
 int16_t InflateMember() {
     InflateState* state = static_cast<InflateState*>(malloc(sizeof(InflateState)));
     if (state == nullptr) return 0;
-    state->window = static_cast<uint8_t*>(malloc(kWindowSize));
+    state->window = TakeWindow();
     if (state->window == nullptr) {
         free(state);
         return 0;
@@ -100,7 +100,7 @@ int16_t InflateMember() {
             break;
         }
     }
-    free(state->window);
+    GiveBackWindow(state->window);
     free(state);
     return ok;
 }

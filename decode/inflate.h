@@ -115,10 +115,11 @@ constexpr uint32_t kFastTaken = 0x3F;
 constexpr uint32_t kFastSlow = 1u << 6;
 constexpr uint32_t kFastEnd = 1u << 7;
 constexpr uint32_t kFastLiteral = 1u << 31;
+constexpr uint32_t kFastDistanceOffset = 1u << kFastLiteralBits;  // where the distances start
 struct FastCodeTable {
     int16_t built;  // 0 until InflateCodesFast fills the entries for the block
-    uint32_t literal[1u << kFastLiteralBits];
-    uint32_t distance[1u << kFastDistanceBits];
+    // The literal/length entries, then the distance entries (one array, one base pointer).
+    uint32_t entries[kFastDistanceOffset + (1u << kFastDistanceBits)];
 };
 
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,

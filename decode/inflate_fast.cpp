@@ -4,7 +4,7 @@
 // next step needs. Here the bit buffer is 64 bits wide and refilled eight bytes at a time
 // straight from inputBuffer, so a run of literals, or a match, is decoded after one refill (a
 // match takes a second one for its distance), and matches are copied in wide pieces while the
-// window has room for them.
+// window has room for them, their sources in one piece in the window or in its history.
 //
 // Nothing of this shows outside. The fast path runs only while the input buffer holds enough
 // bytes well before the member's limit (it never reads, never reaches the ten zero bytes) and
@@ -13,7 +13,8 @@
 // exactly the bytes that its needs so far reached into. So inputIndex, inputConsumed and the
 // bit state come out as the byte-wise decoder leaves them, the window is flushed at the same
 // output positions, and the stop test follows every flush, the one place (besides a read) at
-// which the flag can change.
+// which the flag can change. The window bytes past the window position, which the word copies
+// change, are put back from the history on the way out.
 //
 // Bookkeeping of the byte-wise reader's position. A need of n bits, made while the wide
 // buffer holds `count` bits and the next unread byte is `in`, makes the byte-wise reader take
@@ -47,7 +48,7 @@ namespace {
 // position after its first refill; a refill for a distance may move it 7 bytes on, and the
 // next round's refill reads 8 bytes from there before it tests again.
 constexpr int32_t kReadReserve = 16;
-// Room a match copy wants behind the match's end, and behind its source, for its last words.
+// Room a match copy wants behind the match's end for its last words.
 constexpr uint32_t kWordSlack = 16;
 
 uint64_t Load64(const uint8_t* p) {
@@ -66,50 +67,40 @@ void Copy8(uint8_t* dst, const uint8_t* src) {
     memcpy(dst, &value, sizeof value);
 }
 
-/* Copies a match of length bytes from src to dst, eight bytes at a time and never fewer than
-   sixteen, so that the common short match takes no branch. src lies at least 8 bytes before
-   dst, or after the whole of dst. The words may run up to 16 bytes past the match's end; the
-   bytes there are still needed by later distances (they are the oldest of the window), so
-   they are read first and put back afterwards. The caller leaves room for them. */
-void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t length) {
-    uint64_t behind[2];  // the window bytes just past the match
-    memcpy(behind, dst + length, sizeof behind);
-    Copy8(dst, src);
-    Copy8(dst + 8, src + 8);
-    for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
-    memcpy(dst + length, behind, sizeof behind);
-}
-
-/* A match at distance 1: length copies of the byte before dst, with the same care for the
-   bytes past its end. */
-void RepeatByte(uint8_t* dst, uint32_t length) {
-    uint64_t behind[2];
-    memcpy(behind, dst + length, sizeof behind);
-    const uint64_t pattern = 0x0101010101010101ull * dst[-1];
-    uint32_t i = 0;
-    do {
-        memcpy(dst + i, &pattern, sizeof pattern);
-        i += 8;
-    } while (i < length);
-    memcpy(dst + length, behind, sizeof behind);
-}
-
-/* Copies a match that lies whole inside the window on both sides, with room for the words
-   of CopyMatch behind it: from is the source's position, distance how far it lies behind. */
-inline __attribute__((always_inline)) void CopyWithinWindow(uint8_t* window, uint32_t wp,
-                                                            uint32_t from, uint32_t distance,
-                                                            uint32_t length) {
-    uint8_t* const dst = window + wp;
-    const uint8_t* const src = window + from;
-    if (distance <= wp ? distance >= 8 : from >= wp + length) {
-        CopyMatch(dst, src, length);
+/* Copies a match of length bytes to dst from distance bytes behind it, in the window or in
+   its history before it (one piece either way). A source at least 8 bytes back goes eight
+   bytes at a time, never fewer than sixteen, so that the common short match takes no branch;
+   the words may run up to 15 bytes past the match's end, into window bytes that nothing
+   reads before they are written again (see RepairWindow). */
+inline __attribute__((always_inline)) void CopyMatch(uint8_t* dst, uint32_t distance,
+                                                     uint32_t length) {
+    const uint8_t* const src = dst - distance;
+    if (distance >= 8) {
+        Copy8(dst, src);
+        Copy8(dst + 8, src + 8);
+        for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
     } else if (distance == 1) {
-        RepeatByte(dst, length);
-    } else if (distance <= wp) {
-        for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
+        const uint64_t pattern = 0x0101010101010101ull * src[0];
+        uint32_t i = 0;
+        do {
+            memcpy(dst + i, &pattern, sizeof pattern);
+            i += 8;
+        } while (i < length);
     } else {
-        memmove(dst, src, length);  // source ahead of the destination, forward
+        for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];  // a short repeated pattern
     }
+}
+
+/* The window as the byte-wise decoder has it: past the window position it holds the bytes of
+   the window written out before, which it reads for distances that reach back past the
+   window's start. A match copied in words leaves up to 15 other bytes just past the position;
+   they are put back from the history, which holds the same bytes (there is none, and nothing
+   reads there, before the first full window). */
+void RepairWindow(const InflateState* state, uint32_t wp) {
+    if (state->outPos == 0 || wp >= kWindowSize) return;
+    uint32_t count = kWordSlack;
+    if (count > kWindowSize - wp) count = kWindowSize - wp;
+    memcpy(state->window + wp, state->window - kWindowHistory + wp, count);
 }
 
 /* A code longer than the wide root, walked through its HuffEntry tables as the byte-wise
@@ -152,13 +143,13 @@ struct FastRun {
 constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
 
 /* Runs literals and matches that take the wide table only, for as long as the window has room
-   for a round, the input lies before stop, and every match's source lies whole before the
-   window's end and after the member's first byte. It stops at the start of a code that asks
-   for anything else (a long or invalid code, the end of the block, a distance too far back, a
-   source across the window's end), before taking any of its bits, with that code's entry in
-   run.entry. It keeps no account of the byte-wise reader's position: every code it takes is
-   followed by one it leaves to InflateCodesFast, whose need reaches beyond them all (blocks in
-   which that is not so do not come here), and no window is written while it runs.
+   for a round, the input lies before stop, and every match's source lies after the member's
+   first byte. It stops at the start of a code that asks for anything else (a long or invalid
+   code, the end of the block, a distance too far back), before taking any of its bits, with
+   that code's entry in run.entry. It keeps no account of the byte-wise reader's position:
+   every code it takes is followed by one it leaves to InflateCodesFast, whose need reaches
+   beyond them all (blocks in which that is not so do not come here), and no window is
+   written out while it runs.
    On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
    56 bits or more. */
 __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
@@ -170,11 +161,12 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
     uint32_t entry = run.entry;
     constexpr uint64_t kLiteralMask = (1u << kFastLiteralBits) - 1;
     constexpr uint64_t kDistanceMask = (1u << kFastDistanceBits) - 1;
-    const uint32_t* const fast = table.literal;
-    const uint32_t* const fastDistance = table.distance;
+    const uint32_t* const fast = table.entries;
+    // Only the low six bits of count are kept right (the bits above them take whatever the
+    // subtractions leave), so that a code's whole entry can be subtracted from it.
     auto refill = [&]() __attribute__((always_inline)) {
-        bits |= Load64(in) << count;
-        in += (63 - count) >> 3;
+        bits |= Load64(in) << (count & 63);
+        in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
     while (wp <= kWindowSize - kRunRoom) {
@@ -185,7 +177,7 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
             do {
                 const uint32_t literal = entry;
                 bits >>= literal & kFastTaken;
-                count -= literal & kFastTaken;
+                count -= literal;
                 entry = fast[bits & kLiteralMask];
                 window[wp++] = static_cast<uint8_t>(literal >> 16);
             } while ((entry & kFastLiteral) && --left > 0);
@@ -202,7 +194,7 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         refill();
         const uint32_t lengthTaken = entry & kFastTaken;
         const uint64_t afterLength = bits >> lengthTaken;
-        const uint32_t distanceEntry = fastDistance[afterLength & kDistanceMask];
+        const uint32_t distanceEntry = fast[kFastDistanceOffset + (afterLength & kDistanceMask)];
         if (distanceEntry & kFastSlow) break;
         // The bits a code takes, with its extra bits, are those of the buffer before it less
         // the buffer after it moved back into place.
@@ -216,18 +208,16 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
             static_cast<uint32_t>((afterLength ^ (afterDistance << distanceTaken)) >>
                                   ((distanceEntry >> 8) & 15));
         if (distance > flushed + wp) break;
-        const uint32_t from = (wp - distance) & (kWindowSize - 1);
-        if (from + length + kWordSlack > kWindowSize) break;
         bits = afterDistance;
-        count -= lengthTaken + distanceTaken;
+        count -= entry + distanceEntry;
         entry = fast[bits & kLiteralMask];
 
-        CopyWithinWindow(window, wp, from, distance, length);
+        CopyMatch(window + wp, distance, length);
         wp += length;
         refill();
         if (in > stop) break;
     }
-    run = {bits, count, in, wp, entry};
+    run = {bits, count & 63, in, wp, entry};
 }
 
 /* The entry of the wide table at index for the code whose root table of rootBits is given:
@@ -293,22 +283,23 @@ void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_
 
 void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits) {
-    FillFastTable(fast->literal, kFastLiteralBits, literalTable, literalBits);
-    FillFastTable(fast->distance, kFastDistanceBits, distanceTable, distanceBits);
+    FillFastTable(fast->entries, kFastLiteralBits, literalTable, literalBits);
+    FillFastTable(fast->entries + kFastDistanceOffset, kFastDistanceBits, distanceTable,
+                  distanceBits);
     fast->built = 1;
 }
 
-}  // namespace
-
-int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
-                         const HuffEntry* distanceTable, int32_t literalBits,
-                         int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
-                         uint32_t* windowPos, FastCodeTable* fastTable) {
+/* InflateCodesFast but for the window bytes past the window position, which the word copies
+   may leave changed. */
+int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
+                   const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
+                   uint32_t* bitBuffer, uint32_t* bitCount, uint32_t* windowPos,
+                   FastCodeTable* fastTable) {
     if (!fastTable->built) {
         BuildFastTable(fastTable, literalTable, distanceTable, literalBits, distanceBits);
     }
-    const uint32_t* const fastLiteral = fastTable->literal;
-    const uint32_t* const fastDistance = fastTable->distance;
+    const uint32_t* const fastLiteral = fastTable->entries;
+    const uint32_t* const fastDistance = fastTable->entries + kFastDistanceOffset;
     constexpr uint64_t kFastLiteralMask = (1u << kFastLiteralBits) - 1;
     constexpr uint64_t kFastDistanceMask = (1u << kFastDistanceBits) - 1;
     uint8_t* const window = state->window;
@@ -512,25 +503,45 @@ int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
 
         entry = fastLiteral[bits & kFastLiteralMask];  // the next code, at least 28 bits here
 
-        uint32_t from = (wp - distance) & (kWindowSize - 1);
-        if (wp + length + kWordSlack <= kWindowSize && from + length + kWordSlack <= kWindowSize) {
-            CopyWithinWindow(window, wp, from, distance, length);
+        if (wp + length + kWordSlack <= kWindowSize) {
+            CopyMatch(window + wp, distance, length);
             wp += length;
             if (!refill()) return kInflateMore;
             continue;
         }
-        // The match crosses the end of the window on one side or the other.
+        // The match reaches the end of the window: copied in pieces up to it, its source
+        // moving into the history with every flush.
         fold(slack);
+        const uint8_t* from = window + wp - distance;
         while (length > 0) {
-            from &= kWindowSize - 1;
-            uint32_t piece = kWindowSize - (from > wp ? from : wp);
+            uint32_t piece = kWindowSize - wp;
             if (piece > length) piece = length;
-            CopyMatchPiece(window, wp, from, piece);
+            uint8_t* const to = window + wp;
+            if (distance >= piece) {
+                memcpy(to, from, piece);
+            } else {
+                for (uint32_t i = 0; i < piece; ++i) to[i] = from[i];
+            }
             wp += piece;
             from += piece;
             length -= piece;
-            if (wp == kWindowSize && !flush()) return kInflateStopped;
+            if (wp == kWindowSize) {
+                if (!flush()) return kInflateStopped;
+                from -= kWindowSize;
+            }
         }
         if (!next()) return kInflateMore;
     }
+}
+
+}  // namespace
+
+int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
+                         const HuffEntry* distanceTable, int32_t literalBits,
+                         int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
+                         uint32_t* windowPos, FastCodeTable* fastTable) {
+    const int16_t result = DecodeWide(state, literalTable, distanceTable, literalBits,
+                                      distanceBits, bitBuffer, bitCount, windowPos, fastTable);
+    RepairWindow(state, *windowPos);
+    return result;
 }

@@ -1,6 +1,8 @@
 // Input and output sides of the inflate engine.
 #include "decode/inflate_io.h"
 
+#include <stdlib.h>
+#include <string.h>
 #include <windows.h>
 
 #include "archive/archive_input.h"
@@ -50,9 +52,19 @@ int16_t NextInputByte(uint16_t* slot) {
     return 8;
 }
 
+uint8_t* TakeWindow() {
+    uint8_t* block = static_cast<uint8_t*>(malloc(kWindowHistory + kWindowSize));
+    return block == nullptr ? nullptr : block + kWindowHistory;
+}
+
+void GiveBackWindow(uint8_t* window) {
+    if (window != nullptr) free(window - kWindowHistory);
+}
+
 void FlushWindow(InflateState* state, uint32_t count) {
     WriteOutput(state->window, static_cast<int32_t>(state->outPos), static_cast<int32_t>(count));
     state->outPos += count;
+    if (count == kWindowSize) memcpy(state->window - kWindowHistory, state->window, kWindowSize);
 }
 
 /* The one place where member data reaches its file: the stored copy writes through here too,

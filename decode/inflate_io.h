@@ -15,9 +15,18 @@ struct InflateState {
     uint32_t bitBuffer;  // input bits not yet used, the next one in bit 0
     uint32_t bitCount;   // valid bits in bitBuffer
     uint16_t inByte;     // the slot NextInputByte stores the next input byte in
-    uint8_t* window;     // the 32768-byte sliding window, not cleared when taken
+    uint8_t* window;     // the 32768-byte sliding window, not cleared when taken (TakeWindow)
     uint32_t outPos;     // output-file position of the next flush; 0 when the member starts
 };
+
+// The window is taken with room before it for its history: a copy of the whole window as it
+// was last written out in full (FlushWindow keeps it). A source that reaches back past the
+// window's start then lies in one piece before the window, so the fast path copies matches
+// without wrapping. The byte-wise decoder does not look at it.
+constexpr uint32_t kWindowHistory = kWindowSize;
+// A window with its history room; null when there is no memory.
+uint8_t* TakeWindow();
+void GiveBackWindow(uint8_t* window);
 
 // Delivers the member's next input byte into *slot: from inputBuffer, refilled through
 // ReadArchive when used up, decrypted when memberEncrypted, and 0 for the ten bytes past the
@@ -25,7 +34,8 @@ struct InflateState {
 // zero bytes are used up, or the read failed.
 int16_t NextInputByte(uint16_t* slot);
 
-// Writes the first count bytes of the window at outPos and advances outPos.
+// Writes the first count bytes of the window at outPos and advances outPos; after a full
+// window also copies it into its history.
 void FlushWindow(InflateState* state, uint32_t count);
 
 // Reports the bytes to the progress accounting, then writes them to outputHandle at offset.

@@ -35,7 +35,7 @@ protected:
         outputFailed = 0;
         totalBytes = 0;
         InflateState state{};
-        state.window = static_cast<uint8_t*>(malloc(kWindowSize));
+        state.window = TakeWindow();
         std::vector<int16_t> results;
         for (;;) {
             int32_t last = 0;
@@ -43,7 +43,7 @@ protected:
             results.push_back(result);
             if (result != kInflateOk || last) break;
         }
-        free(state.window);
+        GiveBackWindow(state.window);
         _lclose(outputHandle);
         return results;
     }
