@@ -151,9 +151,12 @@ constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
    beyond them all (blocks in which that is not so do not come here), and no window is
    written out while it runs.
    On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
-   56 bits or more. */
+   56 bits or more. Only in the member's first window can a distance reach back before its
+   first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
+   tests every distance, the loop for the later windows none. */
+template <bool firstWindow>
 __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
-                                            uint8_t* window, const uint8_t* stop, uint32_t flushed) {
+                                            uint8_t* window, const uint8_t* stop) {
     uint64_t bits = run.bits;
     uint32_t count = run.count;
     const uint8_t* in = run.in;
@@ -207,7 +210,7 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
             (distanceEntry >> 16) +
             static_cast<uint32_t>((afterLength ^ (afterDistance << distanceTaken)) >>
                                   ((distanceEntry >> 8) & 15));
-        if (distance > flushed + wp) break;
+        if (firstWindow && distance > wp) break;
         bits = afterDistance;
         count -= entry + distanceEntry;
         entry = fast[bits & kLiteralMask];
@@ -379,7 +382,11 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     for (;;) {
         if (!foldMatches && wp <= kWindowSize - kRunRoom) {
             FastRun run{bits, count, in, wp, entry};
-            RunFastCodes(run, *fastTable, window, stop, flushed);
+            if (flushed == 0) {
+                RunFastCodes<true>(run, *fastTable, window, stop);
+            } else {
+                RunFastCodes<false>(run, *fastTable, window, stop);
+            }
             bits = run.bits;
             count = run.count;
             in = run.in;
