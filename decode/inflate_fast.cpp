@@ -223,6 +223,22 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
     run = {bits, count & 63, in, wp, entry};
 }
 
+/* The wide entry of a code's final HuffEntry: length bits of code in all, with the byte-wise
+   decoder's farthest need on its way (need, at most 15 bits past the code). */
+inline uint32_t WideEntry(const HuffEntry& final, uint32_t length, uint32_t need) {
+    uint32_t kind = 0;
+    uint32_t step = length;  // a base takes its extra bits in the same step
+    if (final.op == kOpLiteral) {
+        kind = kFastLiteral;
+    } else if (final.op == kOpEndOfBlock) {
+        kind = kFastEnd;
+    } else {
+        step += final.op;
+    }
+    const uint32_t reach = need > step ? need - step : 0;
+    return kind | static_cast<uint32_t>(final.value) << 16 | reach << 12 | length << 8 | step;
+}
+
 /* The entry of the wide table at index for the code whose root table of rootBits is given:
    the walk the byte-wise decoder makes, as far as the index's width bits decide it. A code
    whose final entry lies beyond them, or an invalid one, gets kFastSlow. */
@@ -247,22 +263,13 @@ uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint
     }
     const uint32_t length = taken + entry->bits;
     if (length > width || need - length > 15) return kFastSlow;
-    uint32_t kind = 0;
-    uint32_t step = length;  // a base takes its extra bits in the same step
-    if (op == kOpLiteral) {
-        kind = kFastLiteral;
-    } else if (op == kOpEndOfBlock) {
-        kind = kFastEnd;
-    } else {
-        step += op;
-    }
-    const uint32_t reach = need > step ? need - step : 0;
-    return kind | static_cast<uint32_t>(entry->value) << 16 | reach << 12 | length << 8 | step;
+    return WideEntry(*entry, length, need);
 }
 
 /* Fills the 2^width entries of a wide table for the code whose root table is given. A root
-   entry that is not a link stands for every index with its low rootBits bits, so its wide
-   entry is made once and repeated; only the indexes under a link are walked one by one. */
+   entry that is not a link stands for every index with its low rootBits bits: the first
+   2^rootBits entries are made from the root and repeated over the table, and only the indexes
+   under a link are walked one by one. */
 void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_t rootBits) {
     const uint32_t size = 1u << width;
     if (root == nullptr) {
@@ -274,12 +281,24 @@ void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_
         return;
     }
     const uint32_t stride = 1u << rootBits;
+    bool links = false;
+    for (uint32_t low = 0; low < stride; ++low) {
+        const HuffEntry& entry = root[low];
+        if (entry.op == kOpInvalid) {
+            fast[low] = kFastSlow;
+        } else if (entry.op <= kOpLiteral) {
+            fast[low] = WideEntry(entry, entry.bits, static_cast<uint32_t>(rootBits));
+        } else {
+            links = true;
+        }
+    }
+    for (uint32_t filled = stride; filled < size; filled *= 2) {
+        memcpy(fast + filled, fast, filled * sizeof *fast);
+    }
+    if (!links) return;
     for (uint32_t low = 0; low < stride; ++low) {
         if (root[low].op > kOpLiteral && root[low].op != kOpInvalid) {
             for (uint32_t i = low; i < size; i += stride) fast[i] = FastEntry(root, rootBits, i, width);
-        } else {
-            const uint32_t value = FastEntry(root, rootBits, low, width);
-            for (uint32_t i = low; i < size; i += stride) fast[i] = value;
         }
     }
 }
