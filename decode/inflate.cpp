@@ -89,6 +89,7 @@ int16_t InflateMember() {
     state->bitCount = 0;
     state->inByte = 0;
     state->outPos = 0;
+    state->historyValid = 0;
 
     int16_t ok = 0;  // the member's result
     for (;;) {

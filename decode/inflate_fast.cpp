@@ -91,13 +91,21 @@ inline __attribute__((always_inline)) void CopyMatch(uint8_t* dst, uint32_t dist
     }
 }
 
+/* Copies the window from position wp on into its history: the bytes there are still those of
+   the window written out last, and a distance (at most 32768) reaches back no further than
+   them from here on. */
+void KeepHistory(InflateState* state, uint32_t wp) {
+    memcpy(state->window - kWindowHistory + wp, state->window + wp, kWindowSize - wp);
+    state->historyValid = 1;
+}
+
 /* The window as the byte-wise decoder has it: past the window position it holds the bytes of
    the window written out before, which it reads for distances that reach back past the
    window's start. A match copied in words leaves up to 15 other bytes just past the position;
    they are put back from the history, which holds the same bytes (there is none, and nothing
    reads there, before the first full window). */
 void RepairWindow(const InflateState* state, uint32_t wp) {
-    if (state->outPos == 0 || wp >= kWindowSize) return;
+    if (!state->historyValid || wp >= kWindowSize) return;
     uint32_t count = kWordSlack;
     if (count > kWindowSize - wp) count = kWindowSize - wp;
     memcpy(state->window + wp, state->window - kWindowHistory + wp, count);
@@ -337,6 +345,7 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     const uint32_t literalMask = kBitMasks[literalBits];
     const uint32_t distanceMask = kBitMasks[distanceBits];
     uint32_t flushed = state->outPos;  // output before the window, for the distance check
+    if (flushed != 0 && !state->historyValid) KeepHistory(state, wp);
     const bool foldMatches = distanceBits > literalBits + 1;
 
     // Puts back the bytes taken ahead and writes out the byte-wise decoder's state.
@@ -365,6 +374,7 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     auto flush = [&]() __attribute__((always_inline)) {
         sync();
         FlushWindow(state, kWindowSize);
+        KeepHistory(state, 0);
         flushed = state->outPos;
         wp = 0;
         *windowPos = 0;

@@ -2,7 +2,6 @@
 #include "decode/inflate_io.h"
 
 #include <stdlib.h>
-#include <string.h>
 #include <windows.h>
 
 #include "archive/archive_input.h"
@@ -64,7 +63,7 @@ void GiveBackWindow(uint8_t* window) {
 void FlushWindow(InflateState* state, uint32_t count) {
     WriteOutput(state->window, static_cast<int32_t>(state->outPos), static_cast<int32_t>(count));
     state->outPos += count;
-    if (count == kWindowSize) memcpy(state->window - kWindowHistory, state->window, kWindowSize);
+    if (count == kWindowSize) state->historyValid = 0;
 }
 
 /* The one place where member data reaches its file: the stored copy writes through here too,

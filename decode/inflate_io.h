@@ -17,12 +17,14 @@ struct InflateState {
     uint16_t inByte;     // the slot NextInputByte stores the next input byte in
     uint8_t* window;     // the 32768-byte sliding window, not cleared when taken (TakeWindow)
     uint32_t outPos;     // output-file position of the next flush; 0 when the member starts
+    uint16_t historyValid;  // 1 while the window's history is kept (see TakeWindow)
 };
 
-// The window is taken with room before it for its history: a copy of the whole window as it
-// was last written out in full (FlushWindow keeps it). A source that reaches back past the
-// window's start then lies in one piece before the window, so the fast path copies matches
-// without wrapping. The byte-wise decoder does not look at it.
+// The window is taken with room before it for its history: a copy of the window as it was
+// last written out in full, from the window position on. A source that reaches back past the
+// window's start then lies in one piece before the window, so that the fast path copies
+// matches without wrapping. Only the fast path keeps and reads it: a full flush marks it
+// stale, and the fast path copies what it needs when it starts.
 constexpr uint32_t kWindowHistory = kWindowSize;
 // A window with its history room; null when there is no memory.
 uint8_t* TakeWindow();
@@ -34,8 +36,8 @@ void GiveBackWindow(uint8_t* window);
 // zero bytes are used up, or the read failed.
 int16_t NextInputByte(uint16_t* slot);
 
-// Writes the first count bytes of the window at outPos and advances outPos; after a full
-// window also copies it into its history.
+// Writes the first count bytes of the window at outPos and advances outPos; a full window
+// makes its history stale.
 void FlushWindow(InflateState* state, uint32_t count);
 
 // Reports the bytes to the progress accounting, then writes them to outputHandle at offset.

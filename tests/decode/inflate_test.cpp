@@ -200,8 +200,7 @@ struct Piece {
     uint32_t distance;  // or the literal byte
 };
 
-Bytes Expand(const std::vector<Piece>& pieces) {
-    Bytes out;
+Bytes Expand(const std::vector<Piece>& pieces, Bytes out = {}) {
     for (const auto& p : pieces) {
         if (p.length == 0) {
             out.push_back(static_cast<uint8_t>(p.distance));
@@ -264,6 +263,32 @@ TEST_F(InflateTest, MatchesAcrossTheWindowEnd) {
         const std::string name = "window end after " + std::to_string(lead) + " literals";
         ExpectGood(FixedStream(pieces), name);
         EXPECT_TRUE(Run(FixedStream(pieces)).output == Expand(pieces)) << name;
+    }
+}
+
+TEST_F(InflateTest, FarDistancesAfterAWindowWrittenByAStoredBlock) {
+    // The stored block writes the first window out, then fixed codes reach back into it from
+    // various window positions: the fast path must find the bytes of that window.
+    for (uint32_t stored : {32768u, 32769u, 40000u, 65535u}) {
+        const Bytes data = RandomBytes(stored, stored);
+        BitWriter w;
+        w.Bits(0, 1).Bits(0, 2).Align().Bits(stored, 16).Bits(~stored & 0xFFFF, 16);
+        for (uint8_t byte : data) w.Byte(byte);
+        std::vector<Piece> pieces;
+        for (uint32_t i = 0; i < 2000; ++i) {
+            pieces.push_back({3 + i % 250, 32768 - i % 37});
+            pieces.push_back({0, i & 0xFF});
+        }
+        w.Bits(1, 1).Bits(1, 2);
+        for (const auto& p : pieces) {
+            if (p.length == 0) w.FixedLiteral(p.distance);
+            else w.FixedMatch(p.length, p.distance);
+        }
+        w.FixedEnd();
+        const Bytes stream = w.Finish();
+        const std::string name = "far distances after " + std::to_string(stored) + " stored bytes";
+        ExpectGood(stream, name);
+        EXPECT_TRUE(Run(stream).output == Expand(pieces, data)) << name;
     }
 }
 
