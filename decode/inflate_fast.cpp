@@ -456,6 +456,15 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
 
         uint32_t length;
         uint32_t slack;  // the smallest count - need of this step's needs
+        // Takes a code longer than the wide root out of line; its final entry, null when the
+        // code is invalid.
+        auto walkLong = [&](const HuffEntry* code) __attribute__((always_inline)) {
+            const LongCode walked = WalkLongCode(code, bits, count, slack);
+            bits = walked.bits;
+            count = walked.count;
+            slack = walked.slack;
+            return walked.entry;
+        };
         if ((entry & (kFastSlow | kFastEnd)) == 0) {
             const uint64_t saved = bits;
             bits >>= entry & kFastTaken;
@@ -472,13 +481,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
         } else {
             // A long code through a sub-table, or an invalid one.
             slack = count - static_cast<uint32_t>(literalBits);
-            const HuffEntry* code = &literalTable[bits & literalMask];
-            const LongCode walked = WalkLongCode(code, bits, count, slack);
-            bits = walked.bits;
-            count = walked.count;
-            slack = walked.slack;
-            if (walked.entry == nullptr) return fail(slack);
-            code = walked.entry;
+            const HuffEntry* code = walkLong(&literalTable[bits & literalMask]);
+            if (code == nullptr) return fail(slack);
             const uint32_t op = code->op;
             if (op == kOpLiteral) {
                 window[wp++] = static_cast<uint8_t>(code->value);
@@ -521,13 +525,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
         } else {
             if (distanceTable == nullptr) return fail(slack);
             if (count - static_cast<uint32_t>(distanceBits) < slack) slack = count - distanceBits;
-            const HuffEntry* code = &distanceTable[bits & distanceMask];
-            const LongCode walked = WalkLongCode(code, bits, count, slack);
-            bits = walked.bits;
-            count = walked.count;
-            slack = walked.slack;
-            if (walked.entry == nullptr) return fail(slack);
-            code = walked.entry;
+            const HuffEntry* code = walkLong(&distanceTable[bits & distanceMask]);
+            if (code == nullptr) return fail(slack);
             const uint32_t op = code->op;
             distance = code->value + static_cast<uint32_t>(LowBits(bits, op));
             bits >>= op;
