@@ -292,12 +292,11 @@ void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_
     bool links = false;
     for (uint32_t low = 0; low < stride; ++low) {
         const HuffEntry& entry = root[low];
-        if (entry.op == kOpInvalid) {
-            fast[low] = kFastSlow;
-        } else if (entry.op <= kOpLiteral) {
+        if (entry.op <= kOpLiteral) {
             fast[low] = WideEntry(entry, entry.bits, static_cast<uint32_t>(rootBits));
         } else {
-            links = true;
+            fast[low] = kFastSlow;  // invalid, or a link walked below
+            if (entry.op != kOpInvalid) links = true;
         }
     }
     for (uint32_t filled = stride; filled < size; filled *= 2) {
