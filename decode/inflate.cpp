@@ -56,6 +56,18 @@ void DropBits(uint32_t& bitBuffer, uint32_t& bitCount, uint32_t n) {
     bitCount -= n;
 }
 
+/* Copies one piece of a match inside the window, piece bytes from from to to, neither running
+   past the window's end. Apart ranges move as one block; a source just behind the destination
+   is copied byte by byte in increasing order, so that bytes written early in the piece are read
+   again later in it (a distance shorter than the length repeats a pattern). */
+void CopyMatchPiece(uint8_t* window, uint32_t to, uint32_t from, uint32_t piece) {
+    if (to - from >= piece) {
+        memmove(window + to, window + from, piece);
+    } else {
+        for (uint32_t i = 0; i < piece; ++i) window[to + i] = window[from + i];
+    }
+}
+
 /* Puts one byte into the window, writing the window out when it is full. */
 void PutByte(InflateState* state, uint32_t& windowPos, uint8_t byte) {
     state->window[windowPos++] = byte;

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
 
 #include <array>
 
@@ -136,18 +135,6 @@ constexpr int32_t kFastInputMinimum = 32;
 
 // Input bytes of the member before its limit (negative past it), without overflow.
 int64_t InputLeft();
-
-// Copies one piece of a match inside the window, piece bytes from from to to, neither running
-// past the window's end. Apart ranges move as one block; a source just behind the destination
-// is copied byte by byte in increasing order, so that bytes written early in the piece are read
-// again later in it (a distance shorter than the length repeats a pattern).
-inline void CopyMatchPiece(uint8_t* window, uint32_t to, uint32_t from, uint32_t piece) {
-    if (to - from >= piece) {
-        memmove(window + to, window + from, piece);
-    } else {
-        for (uint32_t i = 0; i < piece; ++i) window[to + i] = window[from + i];
-    }
-}
 
 // 1 when the engine is to stop: the user cancelled, or a write stored fewer bytes than asked.
 int16_t StopRequested();

@@ -211,14 +211,19 @@ Bytes Expand(const std::vector<Piece>& pieces, Bytes out = {}) {
     return out;
 }
 
-Bytes FixedStream(const std::vector<Piece>& pieces) {
-    BitWriter w;
+// Writes the pieces as the final block, with the fixed codes.
+void PutFixedBlock(BitWriter& w, const std::vector<Piece>& pieces) {
     w.Bits(1, 1).Bits(1, 2);
     for (const auto& p : pieces) {
         if (p.length == 0) w.FixedLiteral(p.distance);
         else w.FixedMatch(p.length, p.distance);
     }
     w.FixedEnd();
+}
+
+Bytes FixedStream(const std::vector<Piece>& pieces) {
+    BitWriter w;
+    PutFixedBlock(w, pieces);
     return w.Finish();
 }
 
@@ -279,12 +284,7 @@ TEST_F(InflateTest, FarDistancesAfterAWindowWrittenByAStoredBlock) {
             pieces.push_back({3 + i % 250, 32768 - i % 37});
             pieces.push_back({0, i & 0xFF});
         }
-        w.Bits(1, 1).Bits(1, 2);
-        for (const auto& p : pieces) {
-            if (p.length == 0) w.FixedLiteral(p.distance);
-            else w.FixedMatch(p.length, p.distance);
-        }
-        w.FixedEnd();
+        PutFixedBlock(w, pieces);
         const Bytes stream = w.Finish();
         const std::string name = "far distances after " + std::to_string(stored) + " stored bytes";
         ExpectGood(stream, name);
