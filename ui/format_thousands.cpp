@@ -22,14 +22,16 @@ void AppendGroup(char* out, int32_t group, int grouped, int last) {
 
 }  // namespace
 
-/* The groups are split off from the top with signed 32-bit divisions; a negative value passes
-   every comparison by and is written whole by the last step. */
+/* The groups are split off from the top with signed 32-bit divisions. Once a group has been
+   written every lower group is written too, zeros included: 1000000 is "1,000,000", not
+   "1,000". A negative value passes every comparison by and is written whole by the last
+   step. */
 void FormatThousands(int32_t value, char* out) {
     constexpr int32_t kDivisors[] = {1000000000, 1000000, 1000};
     out[0] = '\0';
     int grouped = 0;  // a group has been written
     for (int32_t divisor : kDivisors) {
-        if (value > divisor - 1) {
+        if (grouped || value > divisor - 1) {
             const int32_t group = value / divisor;
             AppendGroup(out, group, grouped, 0);
             value -= group * divisor;
