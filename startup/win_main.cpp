@@ -86,14 +86,12 @@ void CreateTitleFont() {
 /* The default destination: the settings' folder, else the "TEMP" folder, else C:\. It is
    taken as it stands; a "TEMP" longer than destPath holds is cut to 259 characters. */
 void ChooseDestination() {
-    const char* temp = getenv("TEMP");  // the environment's folder for temporary files
     if (defaultFolder[0] != '\0') {
         CopyBounded(destPath, kPathSize, defaultFolder);
-    } else if (temp != nullptr) {
-        CopyBounded(destPath, kPathSize, temp);
-    } else {
-        CopyBounded(destPath, kPathSize, kFallbackFolder);
+        return;
     }
+    const char* temp = getenv("TEMP");  // the environment's folder for temporary files
+    CopyBounded(destPath, kPathSize, temp != nullptr ? temp : kFallbackFolder);
 }
 
 /* Gives back what start-up made: the drawing objects and the archive still open. */
