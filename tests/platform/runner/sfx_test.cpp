@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -221,8 +222,17 @@ TEST_F(Sfx, DrivesAndVersionReachTheProgram) {
         Run({"--headless", "--screen", "800x600", "--winver", "3.10", "--drive",
              "a=" + (folder_ / "DISKETTE").string(), "--script", Script(script), Archive("A:\\")});
     EXPECT_EQ(outcome.status, 1) << outcome.err;
-    EXPECT_EQ(testsupport::ReadFileBytes(folder_ / "DISKETTE" / "LANGERDA.TXT"),
-              (std::vector<uint8_t>{'L', 'a', 'n', 'g'}));
+    std::vector<std::string> names;  // what the mapped folder holds, in upper case
+    for (const auto& entry : fs::directory_iterator(folder_ / "DISKETTE")) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(name);
+        if (name == "LANGERDA.TXT") {
+            EXPECT_EQ(testsupport::ReadFileBytes(entry.path()),
+                      (std::vector<uint8_t>{'L', 'a', 'n', 'g'}));
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"LANGERDA.TXT"}));
 }
 
 // A step that cannot be done fails the run with status 2; the reason and what the screen
