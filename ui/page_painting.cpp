@@ -47,6 +47,7 @@ struct PageFrame {
     int16_t titleHeight;   // measured height of the title in hfontTitle
 };
 
+/* The width and the height of text in the font selected into dc, in pixels. */
 int16_t TextWidth(HDC dc, const char* text) {
     return static_cast<int16_t>(LOWORD(GetTextExtent(dc, text, static_cast<int>(strlen(text)))));
 }
@@ -55,6 +56,7 @@ int16_t TextHeight(HDC dc, const char* text) {
     return static_cast<int16_t>(HIWORD(GetTextExtent(dc, text, static_cast<int>(strlen(text)))));
 }
 
+/* Draws text with its cell's top left corner at x, y. */
 void PutText(HDC dc, int16_t x, int16_t y, const char* text) {
     TextOut(dc, x, y, text, static_cast<int>(strlen(text)));
 }
@@ -93,6 +95,7 @@ void BeginPage(HDC dc, const char* heading, PageFrame* frame) {
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
 }
 
+/* Puts back the font the frame found selected. */
 void EndPage(HDC dc, const PageFrame* frame) {
     SelectObject(dc, frame->previousFont);
 }

@@ -50,6 +50,7 @@ void CreateWelcomePage() {
         kIdPageEdit, DialogX(10), top, DialogX(220), height);
 }
 
+/* Destroys the welcome page's controls, buttons first. */
 void DestroyWelcomePage() {
     DestroyWindow(hwndNext);
     DestroyWindow(hwndCancel);
@@ -66,6 +67,8 @@ void CreateFolderPage() {
                                  DialogY(46), DialogX(220), DialogY(13));
 }
 
+/* Destroys the folder page's controls; the edit's text goes to destPath first (at most 259
+   characters), so that leaving the page either way keeps what the user typed. */
 void DestroyFolderPage() {
     DestroyWindow(hwndBack);
     DestroyWindow(hwndNext);
@@ -86,12 +89,14 @@ void CreateProgressPage() {
     progressPermille = 0;
 }
 
+/* Destroys the progress page's button, bar and status line. */
 void DestroyProgressPage() {
     DestroyWindow(hwndCancel);
     DestroyWindow(hwndProgress);
     DestroyWindow(hwndPageText);
 }
 
+/* The finished page has only its default button, "Fertig". */
 void CreateFinishPage() {
     hwndCancel = MakeButton("Fertig", kDefaultButton, kIdCancel, kCancelLeft);
 }
