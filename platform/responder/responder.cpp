@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/controls/text_layout.h"
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
 #include "platform/user/automation.h"
@@ -122,7 +122,7 @@ bool PaintPending() {
     return false;
 }
 
-std::string Utf8(const std::string& cp1252) { return files::DecodeToUtf8(cp1252, files::CodePage::Ansi1252); }
+std::string Utf8(const std::string& cp1252) { return codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252); }
 
 std::string Quoted(const std::string& cp1252) {
     std::string text = cp1252.size() > kMaxTextShown ? cp1252.substr(0, kMaxTextShown) + "..." : cp1252;

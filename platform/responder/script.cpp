@@ -6,7 +6,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace platform::responder {
 
@@ -87,7 +87,7 @@ public:
     bool window_text(std::string_view raw, std::string& out) {
         std::string utf8;
         if (!text_argument(raw, utf8)) return false;
-        std::optional<std::string> encoded = files::EncodeFromUtf8(utf8, files::CodePage::Ansi1252);
+        std::optional<std::string> encoded = codepages::EncodeFromUtf8(utf8, codepages::CodePage::Ansi1252);
         if (!encoded) return fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
         out = std::move(*encoded);
         return true;

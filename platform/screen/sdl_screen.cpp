@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-#include "platform/gfx/cp1252.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -52,19 +52,6 @@ int VirtualKey(SDL_Keycode key) {
         case SDLK_RALT: return VK_MENU;
         default: return 0;
     }
-}
-
-// Decodes one UTF-8 sequence at text[*at], advancing *at; malformed bytes give U+FFFD.
-char32_t NextCodePoint(std::string_view text, size_t* at) {
-    const unsigned char lead = static_cast<unsigned char>(text[(*at)++]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (lead >= 0x80 && extra == 0) return 0xFFFD;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (*at >= text.size() || (static_cast<unsigned char>(text[*at]) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(text[(*at)++]) & 0x3F);
-    }
-    return c;
 }
 
 class SdlScreen final : public Screen {
@@ -202,10 +189,10 @@ private:
                 if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
                 const std::string_view text(event.text.text);
                 for (size_t at = 0; at < text.size();) {
-                    const unsigned char c = gfx::UnicodeToCp1252(NextCodePoint(text, &at));
-                    if (c < 0x20 || c == 0x7F) continue;
+                    const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at), codepages::CodePage::Ansi1252);
+                    if (!c || *c < 0x20 || *c == 0x7F) continue;
                     e.kind = InputEvent::Kind::Text;
-                    e.character = c;
+                    e.character = *c;
                     queue_.push_back(e);
                 }
                 return;
