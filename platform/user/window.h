@@ -115,6 +115,7 @@ void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
 std::vector<std::string> VisibleTexts(HWND hwnd);
 HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
+void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
 // Message queue helpers (message_queue.cpp).
 void ResetQueue();
@@ -154,8 +155,6 @@ void NonClientPaint(Window* window);
 LRESULT NonClientButtonDown(Window* window, WPARAM hit, gfx::Point screen, bool doubleClick);
 gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
-void PaintScrollBarOf(HWND hwnd, const gfx::Rect& bar);          // bar in window coordinates
-void TrackScrollBarOf(HWND hwnd, const gfx::Rect& bar, gfx::Point point);
 gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
 
 // The screen and the idle hook (automation.cpp).

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
 
 namespace ui_test {
@@ -32,7 +33,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void StartHeadless(int width, int height) {
-    platform::user::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    platform::StartWindowing(platform::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;

@@ -45,7 +45,7 @@ void SetHandler(Handler h) { handler = std::move(h); }
 void UserTest::SetUp() {
     logged.clear();
     handler = nullptr;
-    platform::user::StartWindowing(platform::MakeHeadlessScreen(kWidth, kHeight));
+    platform::user::StartWindowManager(platform::MakeHeadlessScreen(kWidth, kHeight));
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = RecordingProc;
