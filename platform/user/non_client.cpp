@@ -261,7 +261,7 @@ void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
             }
             break;
         case InputEvent::Kind::KeyDown:
-            if (e.key == VK_ESCAPE) {
+            if (e.key == Key::Escape) {
                 place(0, 0);
                 return;
             }

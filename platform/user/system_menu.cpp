@@ -227,23 +227,23 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
             break;
         case InputEvent::Kind::KeyDown:
             switch (e.key) {
-            case VK_ESCAPE:
-            case VK_MENU:
+            case Key::Escape:
+            case Key::Alt:
                 done = true;
                 break;
-            case VK_UP:
+            case Key::Up:
                 SetHighlight(popup, StepHighlight(menu().highlight < 0 ? 0 : menu().highlight, -1));
                 break;
-            case VK_DOWN:
+            case Key::Down:
                 SetHighlight(popup, StepHighlight(menu().highlight, 1));
                 break;
-            case VK_RETURN:
+            case Key::Enter:
                 if (menu().highlight >= 0 && kItems[static_cast<size_t>(menu().highlight)].enabled) {
                     command = kItems[static_cast<size_t>(menu().highlight)].command;
                 }
                 done = true;
                 break;
-            case VK_F4:
+            case Key::F4:
                 if (e.alt) {
                     command = SC_CLOSE;
                     done = true;

@@ -8,6 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/start/start.h"
 #include "platform/user/automation.h"
+#include "platform/user/virtual_keys.h"
 
 namespace ui_test {
 
@@ -71,7 +72,7 @@ void ClickWindow(HWND hwnd) {
 
 void Key(int key, bool shift, bool alt) {
     InputEvent e;
-    e.key = key;
+    e.key = platform::user::KeyOfVirtualKey(key);
     e.shift = shift;
     e.alt = alt;
     e.kind = InputEvent::Kind::KeyDown;

@@ -167,7 +167,7 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     // As a keyboard delivers it: the key, then its text, then the release.
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = 'A';
+    e.key = platform::Key::A;
     Inject(e);
     Type('a');
     e.kind = Kind::KeyUp;
@@ -195,7 +195,7 @@ TEST_F(Input, KeyStateFollowsTheKeys) {
     MakeFramed();
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = VK_SHIFT;
+    e.key = platform::Key::Shift;
     e.shift = true;
     Inject(e);
     Pump();
@@ -484,7 +484,7 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
     // Alt+Space, with the text event a host may or may not send along: one menu all the same.
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = VK_SPACE;
+    e.key = platform::Key::Space;
     e.alt = true;
     Inject(e);
     e.kind = Kind::Text;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/user/virtual_keys.h"
+
 namespace user_test {
 namespace {
 
@@ -108,7 +110,7 @@ void UserTest::Click(int x, int y, int clicks) {
 void UserTest::Key(int virtualKey, bool alt) {
     platform::InputEvent e;
     e.kind = platform::InputEvent::Kind::KeyDown;
-    e.key = virtualKey;
+    e.key = platform::user::KeyOfVirtualKey(virtualKey);
     e.alt = alt;
     Inject(e);
     e.kind = platform::InputEvent::Kind::KeyUp;
