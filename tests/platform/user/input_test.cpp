@@ -449,8 +449,9 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
     Click(30, 30);
     Pump();
     ASSERT_NE(popup, nullptr) << "the box opens the menu";
-    EXPECT_THAT(texts, Contains("Schlie\xDF" "en  Alt+F4"));
-    EXPECT_THAT(texts, Contains("Verschieben"));
+    const std::vector<std::string> items = {"Wiederherstellen", "Verschieben", "Gr\xF6\xDF" "e \xE4ndern", "Symbol",
+                                            "Vollbild", "Schlie\xDF" "en  Alt+F4", "Wechseln zu...  Strg+Esc"};
+    EXPECT_EQ(texts, items) << "the German Windows 3.1 words, in their order";
     EXPECT_FALSE(IsWindow(popup)) << "Escape closed the menu";
     EXPECT_TRUE(IsWindow(hwnd)) << "and nothing else";
 
