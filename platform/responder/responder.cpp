@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure message
 constexpr size_t kMaxMessage = 2000;      // characters of the screen's description
+constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
 std::string TextOf(HWND hwnd) {
     char buffer[1024];
@@ -203,6 +204,11 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
         add(text);
         if (ClassOf(child) == "BUTTON") add(WithoutPrefix(text));
         for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);
+    }
+    // Its open system menu is a popup of its own, owned by it and never active.
+    for (HWND popup : TopLevelWindows()) {
+        if (GetWindow(popup, GW_OWNER) != hwnd || ClassOf(popup) != kMenuClass || !IsWindowVisible(popup)) continue;
+        for (const std::string& drawn : user::DrawnTexts(popup)) add(drawn);
     }
     return texts;
 }

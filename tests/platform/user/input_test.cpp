@@ -191,6 +191,30 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     EXPECT_THAT(Messages(main), ElementsAre(WM_KEYDOWN, WM_CHAR, WM_KEYUP));
 }
 
+// Ctrl with a letter types its control character, as TranslateMessage makes it from the key (a
+// host sends no text for it).
+TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
+    HWND main = MakeFramed();
+    Pump();
+    Clear();
+    platform::InputEvent e;
+    e.control = true;
+    for (const platform::Key key : {platform::Key::C, platform::Key::Z, platform::Key::Digit1}) {
+        e.key = key;
+        e.kind = Kind::KeyDown;
+        Inject(e);
+        e.kind = Kind::KeyUp;
+        Inject(e);
+    }
+    Key('C');  // the letter without Ctrl: no text event, no character
+    Pump();
+    std::vector<WPARAM> chars;
+    for (const Logged& l : Log()) {
+        if (l.hwnd == main && l.message == WM_CHAR) chars.push_back(l.wParam);
+    }
+    EXPECT_EQ(chars, (std::vector<WPARAM>{3, 26})) << "Ctrl+C, Ctrl+Z; Ctrl+1 and C alone type nothing";
+}
+
 TEST_F(Input, KeyStateFollowsTheKeys) {
     MakeFramed();
     platform::InputEvent e;
