@@ -2,6 +2,7 @@
 #include "platform/user/automation.h"
 
 #include "platform/gdi/surface.h"
+#include "platform/user/message_params.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 
@@ -45,6 +46,7 @@ void StartWindowManager(std::unique_ptr<Screen> screen) {
     gfx::Bitmap& fb = s.screen->framebuffer();
     gdi::SetScreenSize(fb.width(), fb.height());
     gdi::SetTextObserver(RecordDrawnText);
+    gdi::SetRetiredHandleObserver(ForgetHandleToken);
     RegisterMenuClass();
     ComposeWholeScreen();
 }

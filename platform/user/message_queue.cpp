@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/user/window.h"
+#include "platform/user/window_scope.h"
 
 namespace platform::user {
 namespace {
@@ -124,10 +125,10 @@ void QueueInputMessage(const MSG& message) { queue().posted.push_back(message); 
 
 using namespace platform::user;
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowByHandle(hwnd);
-    if (!w || !w->procedure) return 0;
-    WNDPROCPTR procedure = w->procedure;
+namespace {
+
+LRESULT RunProcedure(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowScope scope;
     Queue& q = queue();
     ++q.sendDepth;
     LRESULT result = procedure(hwnd, message, wParam, lParam);
@@ -135,16 +136,20 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowByHandle(hwnd);
+    if (!w || !w->procedure) return 0;
+    return RunProcedure(w->procedure, hwnd, message, wParam, lParam);
+}
+
 LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (WNDPROCPTR token = ProcedureFromLong(static_cast<LONG>(reinterpret_cast<intptr_t>(procedure)))) {
         procedure = token;
     }
     if (!procedure) return 0;
-    Queue& q = queue();
-    ++q.sendDepth;
-    LRESULT result = procedure(hwnd, message, wParam, lParam);
-    --q.sendDepth;
-    return result;
+    return RunProcedure(procedure, hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
