@@ -15,7 +15,8 @@
 #endif
 #endif
 #ifdef SFX_ASAN
-#include <sanitizer/allocator_interface.h>
+// AddressSanitizer's count of the bytes allocated and not freed (its run-time has it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -32,7 +32,7 @@ struct TestResponder {
             failures.push_back(message);
             // Let the test go on: close whatever modal window waits, and a menu open in it.
             if (HWND active = GetActiveWindow()) EndDialog(active, -1);
-            Key(VK_ESCAPE);
+            ui_test::Key(VK_ESCAPE);
         };
         responder = std::make_unique<Responder>(Parse(text), options);
         responder->Install();
