@@ -152,18 +152,12 @@ public:
             if (command.text.empty()) return fail("'" + std::string(verb) + "' needs a text");
             return true;
         }
-        if (verb == "click-at") {
-            command.action = Action::ClickAt;
-            int xy[2];
-            if (!ReadPixels(rest, 2, xy)) return fail("'click-at' needs X and Y (screen pixels)");
-            command.x = xy[0];
-            command.y = xy[1];
-            return true;
-        }
-        if (verb == "drag") {
-            command.action = Action::Drag;
-            int points[4];
-            if (!ReadPixels(rest, 4, points)) return fail("'drag' needs X1 Y1 X2 Y2 (screen pixels)");
+        if (verb == "click-at" || verb == "drag") {
+            const bool drag = verb == "drag";
+            command.action = drag ? Action::Drag : Action::ClickAt;
+            int points[4] = {};
+            if (!ReadPixels(rest, drag ? 4 : 2, points))
+                return fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)" : "'click-at' needs X and Y (screen pixels)");
             command.x = points[0];
             command.y = points[1];
             command.x2 = points[2];

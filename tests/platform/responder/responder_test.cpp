@@ -202,56 +202,23 @@ TEST_F(ResponderTest, RuleActionsCanTypeAndPress) {
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
 }
 
-// A program that is busy: its command handler loops with PeekMessage until cancelled.
+// A program that is busy: its command 1 pumps its messages with PeekMessage until command 2
+// cancels it or, with pumpsAtMost set, that many times only, as the extraction of a small
+// archive does.
 bool cancelled = false;
+int pumpsAtMost = 0;
 LRESULT CALLBACK BusyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && wParam == 1) {
         cancelled = false;
+        SetWindowText(hwnd, "L\xE4uft");
         const DWORD start = GetTickCount();
         MSG msg;
-        while (!cancelled && GetTickCount() - start < 10000) {
+        for (int pumps = 0; !cancelled && GetTickCount() - start < 10000 && (pumpsAtMost == 0 || pumps < pumpsAtMost);
+             ++pumps) {
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessage(&msg);
             }
-        }
-        SetWindowText(hwnd, cancelled ? "Abgebrochen" : "Zeit um");
-        return 0;
-    }
-    if (message == WM_COMMAND && wParam == 2) {
-        cancelled = true;
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
-    WNDCLASS busy{};
-    busy.lpfnWndProc = BusyProc;
-    busy.lpszClassName = "ResponderBusy";
-    RegisterClass(&busy);
-    HWND hwnd = CreateWindow("ResponderBusy", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
-    MakeChild(hwnd, "BUTTON", "Start", 0, 1, 10, 10, 80, 24);
-    MakeChild(hwnd, "BUTTON", "Abbrechen", 0, 2, 100, 10, 80, 24);
-    TestResponder run("click Start\nclick Abbrechen\nwait Abgebrochen\n");
-    RunUntilDone(*run.responder, 12000);
-    EXPECT_EQ(run.responder->status(), Status::Done);
-    EXPECT_TRUE(run.failures.empty()) << run.failures.front();
-    EXPECT_EQ(TextOf(hwnd), "Abgebrochen");
-    DestroyWindow(hwnd);
-}
-
-// A program whose long work pumps its messages once only, as the extraction of a small archive
-// does: everything the script has to do on the way must happen within that one pump.
-LRESULT CALLBACK PumpsOnceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && wParam == 1) {
-        cancelled = false;
-        SetWindowText(hwnd, "L\xE4uft");
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
         }
         SetWindowText(hwnd, cancelled ? "Abgebrochen" : "Fertig");
         return 0;
@@ -263,15 +230,32 @@ LRESULT CALLBACK PumpsOnceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(ResponderTest, EveryStepThatCanActIsDoneAtOnePump) {
+HWND MakeBusyWindow(int pumps) {
+    pumpsAtMost = pumps;
     WNDCLASS busy{};
-    busy.lpfnWndProc = PumpsOnceProc;
-    busy.lpszClassName = "ResponderPumpsOnce";
+    busy.lpfnWndProc = BusyProc;
+    busy.lpszClassName = "ResponderBusy";
     RegisterClass(&busy);
-    HWND hwnd = CreateWindow("ResponderPumpsOnce", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindow("ResponderBusy", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
     MakeChild(hwnd, "BUTTON", "Start", 0, 1, 10, 10, 80, 24);
     MakeChild(hwnd, "BUTTON", "Abbrechen", 0, 2, 100, 10, 80, 24);
+    return hwnd;
+}
+
+TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
+    HWND hwnd = MakeBusyWindow(0);
+    TestResponder run("click Start\nclick Abbrechen\nwait Abgebrochen\n");
+    RunUntilDone(*run.responder, 12000);
+    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_TRUE(run.failures.empty()) << run.failures.front();
+    EXPECT_EQ(TextOf(hwnd), "Abgebrochen");
+    DestroyWindow(hwnd);
+}
+
+// Everything the script has to do on the way must happen within the one pump there is.
+TEST_F(ResponderTest, EveryStepThatCanActIsDoneAtOnePump) {
+    HWND hwnd = MakeBusyWindow(1);
     TestResponder run(
         "click Start\n"
         "wait L\xC3\xA4uft\n"
