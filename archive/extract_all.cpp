@@ -195,6 +195,13 @@ int16_t PlaceName(int prefix, const uint8_t* raw, int32_t nameLength, const uint
     return 1;
 }
 
+/* Whether the host system that wrote a member (the high byte of "version made by") keeps
+   names in an MS-DOS or Windows code page: FAT, HPFS, NTFS and VFAT. Other hosts (Unix above
+   all) write names as their system holds them, today UTF-8. */
+int16_t FromDosHost(uint8_t host) {
+    return host == 0 || host == 6 || host == 11 || host == 14;
+}
+
 /* Normal mode: reads the central directory header at position and the local header it names.
    *next is the position of the following directory header, or -1 when this one could not be
    read (the rest of the directory is then out of reach). Returns 1 with the member, or 0 with
@@ -225,8 +232,9 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
         ReadSome(position + kDirHeaderSize + nameLength, extra,
                  extraLength < kExtraSize ? extraLength : kExtraSize);
     int16_t endsInSlash = 0;
-    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead,
-                                     (Get16(header + 8) & kFlagUtf8) != 0, &endsInSlash);
+    const int16_t utf8 = (Get16(header + 8) & kFlagUtf8) != 0 ||
+                         (!FromDosHost(header[5]) && IsUtf8Name(raw, nameRead));
+    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, utf8, &endsInSlash);
     if (nameLength > nameRead) {
         NoteFault(kFaultNameLength);
         return 0;

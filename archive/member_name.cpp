@@ -96,6 +96,18 @@ int32_t Utf8ToOem(const uint8_t* utf8, int32_t length, char* out, int32_t size) 
     return n;
 }
 
+int16_t IsUtf8Name(const uint8_t* name, int32_t length) {
+    int16_t beyondAscii = 0;
+    for (int32_t i = 0; i < length;) {
+        uint32_t codePoint = 0;
+        const int32_t n = DecodeUtf8(name + i, length - i, &codePoint);
+        if (codePoint == 0xFFFD && (n == 1 && name[i] >= 0x80)) return 0;
+        if (n > 1) beyondAscii = 1;
+        i += n;
+    }
+    return beyondAscii;
+}
+
 /* Format notes: an extra field is a run of records, each a 16-bit id, a 16-bit size and that
    many bytes. The Unicode Path record holds a version byte (1), the CRC-32 of the name as the
    header stores it, and the name in UTF-8. A record that runs past the field ends the walk. */

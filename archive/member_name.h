@@ -11,6 +11,10 @@ constexpr uint16_t kUnicodePathField = 0x7075;  // Info-ZIP Unicode Path extra f
 // '_'. Returns the length written, or -1 when it does not fit (out is then cut and terminated).
 int32_t Utf8ToOem(const uint8_t* utf8, int32_t length, char* out, int32_t size);
 
+// 1 when the length bytes at name are well-formed UTF-8 with at least one character beyond
+// ASCII: the mark of a UTF-8 name from a writer that does not flag it.
+int16_t IsUtf8Name(const uint8_t* name, int32_t length);
+
 // Looks in the extra field (extraLength bytes) for an Info-ZIP Unicode Path field that belongs
 // to the stored name (its CRC-32 matches the name's nameLength bytes). Returns 1 with the UTF-8
 // name in *utf8 and *utf8Length, or 0 when there is none or it does not match.
