@@ -522,7 +522,7 @@ void ExtractAll() {
             if (answer == IDYES) {
                 if (!spanned) {
                     retry = 1;
-                } else if (volumeIndex == headerVolume) {
+                } else if (volumeIndex == headerVolume && archiveHandle >= 0) {
                     archivePos = headerPos;
                     retry = 1;
                 } else {
@@ -536,6 +536,7 @@ void ExtractAll() {
             if (nextDirPos < 0) break;  // the rest of the directory is out of reach
             dirPos = nextDirPos;
         }
+        if (spanned && archiveHandle < 0) break;  // the next volume was not to be had
         destPath[prefix] = '\0';
         if (!retry) ++member;
     }
