@@ -126,13 +126,9 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         Build({FileMember("A.TXT", TextBytes(4000, 7), 8), FileMember("B.TXT", TextBytes(4000, 8), 8),
                FileMember("C.TXT", TextBytes(4000, 9), 8)});
         Bytes archive = ReadHostFile(Host("SETUP.EXE"));
-        mksfx::ArchiveContents contents;
-        mksfx::ParseOptions parse;
-        parse.readData = false;
-        std::string error;
-        ASSERT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error)) << error;
+        const mksfx::ArchiveContents contents = Contents();
         const mksfx::ParsedMember& b = contents.members.at(1);
-        row.damage(archive, b, b.localHeaderOffset + 30 + b.rawName.size());
+        row.damage(archive, b, DataOffset(b));
         // The CRC-32 that the walk checks against is the central directory's.
         if (std::string(row.name).find("CRC") != std::string::npos) {
             size_t dir = archive.size() - 22;
@@ -171,9 +167,7 @@ TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
         for (int i = 0; i < 3; ++i) boxes.Then(kErrorCaption, IDNO);
         Extract();
         for (int i = 0; i < 3; ++i) {
-            bool reported = false;
-            for (const std::string& text : boxes.shown()) reported |= text.find(names[i]) != std::string::npos;
-            if (!reported && std::filesystem::exists(Dest(names[i]))) {
+            if (!boxes.Named(names[i]) && std::filesystem::exists(Dest(names[i]))) {
                 ASSERT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
             }
         }

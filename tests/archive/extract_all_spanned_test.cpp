@@ -190,11 +190,7 @@ TEST_F(SpannedWalkTest, HostileCarriedSizes) {
                 BuildSpanned({FileMember("ERST.BIN", NoiseBytes(20000, 10), method),
                               FileMember("ZWEIT.TXT", TextBytes(3000, 11), 8)},
                              pw);
-                mksfx::ArchiveContents contents;
-                mksfx::ParseOptions parse;
-                parse.readData = false;
-                std::string error;
-                ASSERT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error)) << error;
+                const mksfx::ArchiveContents contents = Contents();
                 ASSERT_EQ(contents.members.at(1).volume, 2) << "the first member runs on into volume 2";
                 const uint32_t right = contents.members[0].compressedSize;
                 ASSERT_EQ(contents.volumes.at(1).carriedSize, right);
@@ -291,9 +287,7 @@ TEST_F(SpannedWalkTest, TruncatedAtEveryOffset) {
             Extract();
             ASSERT_LE(boxes.shown().size(), 6u);
             for (size_t i = 0; i < members_.size(); ++i) {
-                bool reported = false;
-                for (const std::string& text : boxes.shown()) reported |= text.find(members_[i].name) != std::string::npos;
-                if (!reported && std::filesystem::exists(Dest(members_[i].name))) {
+                if (!boxes.Named(members_[i].name) && std::filesystem::exists(Dest(members_[i].name))) {
                     ASSERT_TRUE(Written(i)) << members_[i].name << " written damaged without a question";
                 }
             }

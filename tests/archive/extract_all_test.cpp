@@ -318,13 +318,9 @@ class ErrorQuestionTest : public ExtractAllTest {
         Build({FileMember("A.TXT", TextBytes(5000, 20), 8), FileMember("B.TXT", TextBytes(50000, 21), 8),
                FileMember("C.TXT", TextBytes(5000, 22), 8)});
         Bytes archive = ReadHostFile(Host("SETUP.EXE"));
-        mksfx::ArchiveContents contents;
-        mksfx::ParseOptions parse;
-        parse.readData = false;
-        std::string error;
-        ASSERT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error)) << error;
+        const mksfx::ArchiveContents contents = Contents();
         const auto& b = contents.members.at(1);
-        const size_t data = b.localHeaderOffset + 30 + b.rawName.size();
+        const size_t data = DataOffset(b);
         archive[data + b.compressedSize / 2] ^= 0x10;
         Install(archive);
     }

@@ -110,6 +110,15 @@ class BoxAnswers {
     std::deque<std::pair<std::string, int>> answers_;
     std::vector<std::string> shown_;
     HWND answered_ = nullptr;
+  public:
+    // Whether a box named name.
+    bool Named(const std::string& name) const {
+        for (const std::string& text : shown_) {
+            if (text.find(name) != std::string::npos) return true;
+        }
+        return false;
+    }
+  private:
     int unexpected_ = 0;
 };
 
@@ -203,6 +212,20 @@ class ExtractFixture : public testsupport::DriveFixture {
         ASSERT_TRUE(mksfx::BuildFromMembers(options, Host("SETUP.EXE").string(), members, &error,
                                             &volumes_))
             << error;
+    }
+
+    // The archive as the builder reads it back (headers only), for tests that damage it.
+    mksfx::ArchiveContents Contents() const {
+        mksfx::ArchiveContents contents;
+        mksfx::ParseOptions parse;
+        parse.readData = false;
+        std::string error;
+        EXPECT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error)) << error;
+        return contents;
+    }
+    // File offset of a member's data (its encryption header, if any) in its volume.
+    static size_t DataOffset(const mksfx::ParsedMember& m) {
+        return m.localHeaderOffset + 30 + m.rawName.size();
     }
 
     // Puts a prefixed archive in place as SETUP.EXE.
