@@ -12,9 +12,7 @@ namespace {
 
 constexpr char kPartQuestion[] = "Bitte geben Sie den Standort von Teil %d des Archivs an.";
 constexpr char kPasswordQuestion[] =
-    "Die Datei %s ist verschl\xFC"
-    "sselt.  Bitte geben Sie das Entschl\xFC"
-    "sselungskennwort an.";
+    "Die Datei %s ist verschl\xFCsselt.  Bitte geben Sie das Entschl\xFCsselungskennwort an.";
 constexpr char kOverwriteQuestion[] =
     "Die Datei \"%s\" existiert bereits.  \xDC"
     "berschreiben?";

@@ -27,10 +27,8 @@ void CopyDialogText(char* dst, const char* src) {
    looks for the volume again. */
 int16_t AskForDisk(int16_t volumeNumber, int16_t driveIndex) {
     char question[kDiskQuestionSize]; /* the text with the disk's number and drive letter */
-    wsprintf(question,
-             "Bitte legen Sie Datentr\xE4"
-             "ger %d in Laufwerk %c: ein",
-             volumeNumber, 'A' + driveIndex);
+    wsprintf(question, "Bitte legen Sie Datentr\xE4ger %d in Laufwerk %c: ein", volumeNumber,
+             'A' + driveIndex);
     if (MessageBox(hwndMain, question, UiStrings[kTextProgramName], MB_OKCANCEL) == IDCANCEL) {
         cancelRequested = 1;
         return 0;

@@ -17,18 +17,14 @@ constexpr std::string_view kOverwriteCaption =
     "\xDC"
     "berschreiben Confirmieren";
 constexpr std::string_view kAbandonCaption = "Entpackung Abbrechen";
-constexpr std::string_view kDiskBefore =
-    "Bitte legen Sie Datentr\xE4"
-    "ger ";
+constexpr std::string_view kDiskBefore = "Bitte legen Sie Datentr\xE4ger ";
 constexpr std::string_view kDiskDrive = " in Laufwerk ";
 constexpr std::string_view kDiskAfter = ": ein";
 constexpr std::string_view kPartBefore = "Bitte geben Sie den Standort von Teil ";
 constexpr std::string_view kPartAfter = " des Archivs an.";
 constexpr std::string_view kPasswordBefore = "Die Datei ";
 constexpr std::string_view kPasswordAfter =
-    " ist verschl\xFC"
-    "sselt.  Bitte geben Sie das Entschl\xFC"
-    "sselungskennwort an.";
+    " ist verschl\xFCsselt.  Bitte geben Sie das Entschl\xFCsselungskennwort an.";
 constexpr std::string_view kOverwriteBefore = "Die Datei \"";
 constexpr std::string_view kOverwriteAfter =
     "\" existiert bereits.  \xDC"

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include "platform/responder/responder.h"
 #include "platform/user/automation.h"
 #include "support/program_windows.h"
@@ -74,6 +76,10 @@ PromptScript::PromptScript() {
 
 PromptScript::~PromptScript() {
     platform::user::SetIdleHook(nullptr);
+    if (open_) {
+        ADD_FAILURE() << "PromptScript: the dialog closed before its answer was given: "
+                      << Describe(open_->call);
+    }
     open_.reset();
     windows_.reset();
     activeScript = nullptr;
@@ -159,20 +165,24 @@ void PromptScript::StartAnswer() {
     open_->responder = Play(InputOf(open_->answer), open_->call);
 }
 
-// One step of the responder while the dialog is active; the answer's input follows the
-// `before` lines; the dialog is left to close once its answer is given.
+// One step of the responder while the dialog is active. The action and the answer follow the
+// `before` lines one idle call after their last step, when the input it made has been handled
+// and painted; the dialog is left to close once its answer is given.
 void PromptScript::Continue(HWND active) {
     if (!IsDialogWindow(open_->window))
         Fail("the dialog closed before its answer was given", &open_->call);
     if (GetTickCount() - open_->since > kPromptTimeoutMs)
         Fail("the dialog was not answered in time", &open_->call);
     if (active != open_->window) return;
-    open_->responder->Tick();
-    if (open_->responder->status() != platform::responder::Status::Done) return;
-    if (!open_->answering) {
+    const auto done = [this] {
+        return open_->responder->status() == platform::responder::Status::Done;
+    };
+    if (!open_->answering && done()) {
         StartAnswer();
         return;
     }
+    if (!done()) open_->responder->Tick();
+    if (!open_->answering || !done()) return;
     answered_ = open_->window;
     answeredAt_ = GetTickCount();
     open_.reset();

@@ -7,8 +7,8 @@
 // takes the next answer, plays the answer's `before` lines, runs its action and then gives the
 // answer. A dialog with no answer left, or another one than the next answer names, prints what
 // was shown and aborts the test (unless CancelUnscripted() is set, for fuzzers); so does a
-// dialog that closes before its answer is given or stays open after it, or one that is not
-// answered within 10 seconds.
+// dialog that stays open after its answer or is not answered within 10 seconds. A dialog that
+// closes before its answer is given fails the test.
 //
 // What the prompts need around them is made when a test has none of it: the window manager on
 // a headless 640 x 480 screen, an owner window as hwndMain, and hInst with the program's
