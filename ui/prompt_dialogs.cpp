@@ -38,10 +38,20 @@ void SetItemText(HWND hdlg, int id, const char* text) {
     SendDlgItemMessage(hdlg, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
-/* Reads the answer typed into the edit into dialogText, cut to its 299 characters. */
-void TakeAnswer(HWND hdlg) {
-    SendDlgItemMessage(hdlg, IDC_ANSWER, WM_GETTEXT, kDialogTextSize,
-                       reinterpret_cast<LPARAM>(dialogText));
+/* The buttons of dialogs 110 and 120: OK reads the text typed into the edit into dialogText,
+   cut to its 299 characters; Abbrechen (also Escape and Close) sets dialogCancelled; either
+   ends the dialog. Returns 1 when the dialog was cancelled. */
+int16_t AnswerCommand(HWND hdlg, WPARAM id) {
+    if (id == IDOK) {
+        SendDlgItemMessage(hdlg, IDC_ANSWER, WM_GETTEXT, kDialogTextSize,
+                           reinterpret_cast<LPARAM>(dialogText));
+        EndDialog(hdlg, 0);
+    } else if (id == IDCANCEL) {
+        dialogCancelled = 1;
+        EndDialog(hdlg, 0);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -59,13 +69,7 @@ BOOL CALLBACK PARTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
             MakeTopmost(hdlg);
             return TRUE;
         case WM_COMMAND:
-            if (wParam == IDOK) {
-                TakeAnswer(hdlg);
-                EndDialog(hdlg, 0);
-            } else if (wParam == IDCANCEL) {
-                dialogCancelled = 1;
-                EndDialog(hdlg, 0);
-            }
+            AnswerCommand(hdlg, wParam);
             return FALSE;
     }
     return FALSE;
@@ -83,14 +87,7 @@ BOOL CALLBACK PASSWORDDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
             SetFocus(GetDlgItem(hdlg, IDC_ANSWER));
             return TRUE;
         case WM_COMMAND:
-            if (wParam == IDOK) {
-                TakeAnswer(hdlg);
-                EndDialog(hdlg, 0);
-            } else if (wParam == IDCANCEL) {
-                dialogCancelled = 1;
-                cancelRequested = 1;
-                EndDialog(hdlg, 0);
-            }
+            if (AnswerCommand(hdlg, wParam)) cancelRequested = 1;
             return FALSE;
     }
     return FALSE;

@@ -2,8 +2,6 @@
 // The dialogs are resources 107, 108, 110 and 120; the disk prompt is a message box.
 #include "ui/prompts.h"
 
-#include <string.h>
-
 #include "resources/resources.h"
 #include "startup/globals.h"
 #include "ui/prompt_dialogs.h"
@@ -17,8 +15,9 @@ constexpr int kDialogFailed = -1;      /* DialogBox could not make the dialog */
 /* Copies a text of at most 299 characters between a caller's 300-byte buffer and dialogText,
    cutting a longer one. */
 void CopyDialogText(char* dst, const char* src) {
-    strncpy(dst, src, kDialogTextSize - 1);
-    dst[kDialogTextSize - 1] = '\0';
+    int n = 0; /* characters copied */
+    for (; n < kDialogTextSize - 1 && src[n] != '\0'; ++n) dst[n] = src[n];
+    dst[n] = '\0';
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ ProgramWindows::~ProgramWindows() {
     if (owner_) {
         if (IsWindow(owner_)) DestroyWindow(owner_);
         if (hwndMain == owner_) hwndMain = nullptr;
+        // The window manager frees destroyed windows when the queue is next looked at; without
+        // a message loop between scripts (a fuzzer's runs) they would pile up.
+        MSG message;
+        PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
     }
     if (madeInstance_) hInst = nullptr;
 }

@@ -34,25 +34,13 @@ constexpr int kAnswerEdit = 111;  // the edit of dialogs 110 and 120
 constexpr int kAbandonButton = 108;
 constexpr int kContinueButton = 109;
 
-std::string TextOf(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 // The texts of the dialog's visible static controls, icons left out, one line each.
 std::string StaticTexts(HWND dialog) {
     std::string texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD kind = static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & 0x0F;
-        if (ClassOf(child) != "STATIC" || kind == SS_ICON || !IsWindowVisible(child)) continue;
-        const std::string text = TextOf(child);
+        if (WindowClass(child) != "STATIC" || kind == SS_ICON || !IsWindowVisible(child)) continue;
+        const std::string text = WindowText(child);
         if (text.empty()) continue;
         if (!texts.empty()) texts += '\n';
         texts += text;
@@ -105,7 +93,7 @@ bool ReadEditDialog(HWND dialog, const std::string& message, PromptCall& call) {
         if (!number) return false;
         call.prompt = Prompt::kPartLocation;
         call.number = *number;
-        call.text = TextOf(GetDlgItem(dialog, kAnswerEdit));
+        call.text = WindowText(GetDlgItem(dialog, kAnswerEdit));
         return true;
     }
     if (const auto name = Between(message, kPasswordBefore, kPasswordAfter)) {
@@ -118,14 +106,26 @@ bool ReadEditDialog(HWND dialog, const std::string& message, PromptCall& call) {
 
 }  // namespace
 
+std::string WindowText(HWND hwnd) {
+    char buffer[1024];
+    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+std::string WindowClass(HWND hwnd) {
+    char buffer[64];
+    const int length = GetClassName(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
 bool IsDialogWindow(HWND hwnd) {
     return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) &&
-           ClassOf(hwnd) == platform::controls::kDialogClass;
+           WindowClass(hwnd) == platform::controls::kDialogClass;
 }
 
 PromptCall ReadPrompt(HWND dialog) {
     PromptCall call{.prompt = Prompt::kMessageBox};
-    call.caption = TextOf(dialog);
+    call.caption = WindowText(dialog);
     call.message = StaticTexts(dialog);
     call.text = call.message;
     const bool hasEdit = GetDlgItem(dialog, kAnswerEdit) != nullptr;

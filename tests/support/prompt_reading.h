@@ -11,6 +11,10 @@
 
 namespace testsupport {
 
+// A window's text (a dialog's caption, a control's text) and its class's name.
+std::string WindowText(HWND hwnd);
+std::string WindowClass(HWND hwnd);
+
 // A dialog box or message box (the dialog class), shown.
 bool IsDialogWindow(HWND hwnd);
 

@@ -18,6 +18,7 @@
 #include "resources/resources.h"
 #include "startup/globals.h"
 #include "support/program_windows.h"
+#include "support/prompt_reading.h"
 #include "support/prompt_script.h"
 #include "ui/center_window.h"
 
@@ -26,21 +27,11 @@ namespace {
 using testsupport::Prompt;
 using testsupport::PromptAnswer;
 using testsupport::PromptScript;
+using testsupport::WindowClass;
+using testsupport::WindowText;
 
 // Texts in code page 1252 (\xE4 ä, \xF6 ö, \xFC ü, \xDC Ü).
 constexpr const char* kProgramCaption = "Kalvero Selbstentpackendes Archiv";
-
-std::string TextOf(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
 
 std::vector<HWND> ChildrenOf(HWND hwnd) {
     std::vector<HWND> children;
@@ -50,7 +41,7 @@ std::vector<HWND> ChildrenOf(HWND hwnd) {
 }
 
 bool IsIcon(HWND control) {
-    return ClassOf(control) == "STATIC" &&
+    return WindowClass(control) == "STATIC" &&
            (static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & 0x0F) == SS_ICON;
 }
 
@@ -192,7 +183,7 @@ TEST_F(PromptsTest, PasswordAnswers) {
         bool focusInEdit = false;
         c.answer.action = [&] {
             HWND edit = GetDlgItem(GetActiveWindow(), IDC_ANSWER);
-            editAtStart = TextOf(edit);
+            editAtStart = WindowText(edit);
             focusInEdit = GetFocus() == edit;
         };
         char answer[kDialogTextSize];
@@ -444,7 +435,7 @@ void ExpectLaidOutAsTemplate(HWND dialog, const DLGTEMPLATEDEF& t, const char* n
         const DLGITEMDEF& item = t.items[i];
         HWND control = controls[static_cast<size_t>(i)];
         SCOPED_TRACE("control " + std::to_string(i));
-        EXPECT_EQ(ClassOf(control), item.className);
+        EXPECT_EQ(WindowClass(control), item.className);
         EXPECT_EQ(static_cast<WORD>(GetDlgCtrlID(control)), static_cast<WORD>(item.id));
         const DWORD style = static_cast<DWORD>(GetWindowLong(control, GWL_STYLE));
         EXPECT_EQ(style & item.style, item.style);
