@@ -362,6 +362,67 @@ TEST_F(PromptsTest, DialogBoxFailureCountsAsACancel) {
     EXPECT_TRUE(script.calls().empty());
 }
 
+// The extraction's error question and the wizard's folder question are answered by caption,
+// and what they say is recorded.
+TEST_F(PromptsTest, MessageBoxesAreAnsweredByCaption) {
+    const char* const question = "Ein Fehler trat auf.  Nochmals versuchen?";
+    PromptScript script;
+    script.Box("Entpackungs Fehler", IDYES)
+        .Box("Entpackungs Fehler", IDNO)
+        .Box("Entpackungs Fehler", IDCANCEL)
+        .Box("Zielordner", IDNO);
+    EXPECT_EQ(MessageBox(hwndMain, question, "Entpackungs Fehler", MB_YESNOCANCEL), IDYES);
+    EXPECT_EQ(MessageBox(hwndMain, question, "Entpackungs Fehler", MB_YESNOCANCEL), IDNO);
+    EXPECT_EQ(MessageBox(hwndMain, question, "Entpackungs Fehler", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBox(hwndMain, "Ordner anlegen?", "Zielordner", MB_YESNO), IDNO);
+    ASSERT_EQ(script.calls().size(), 4u);
+    EXPECT_EQ(script.calls()[0].prompt, Prompt::kMessageBox);
+    EXPECT_EQ(script.calls()[0].text, question);
+    EXPECT_EQ(script.calls()[3].caption, "Zielordner");
+    EXPECT_EQ(script.calls()[3].text, "Ordner anlegen?");
+}
+
+// For fuzzers: every dialog without an answer is declined as a user declines it.
+TEST_F(PromptsTest, UnscriptedDialogsAreDeclinedWhenAsked) {
+    PromptScript script;
+    script.CancelUnscripted();
+    char path[kDialogTextSize] = "C:\\SETUP.EXE";
+    EXPECT_EQ(AskPartLocation(path, 2, 2), 0);
+    EXPECT_EQ(cancelRequested, 0);
+    EXPECT_EQ(AskOverwrite(), 1);
+    EXPECT_EQ(ConfirmCancel(), 0);
+    EXPECT_EQ(MessageBox(hwndMain, "?", "Entpackungs Fehler", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBox(hwndMain, "?", "Zielordner", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(hwndMain, "!", "Hinweis", MB_OK), IDOK);
+    EXPECT_EQ(AskForDisk(2, 0), 0);
+    EXPECT_EQ(cancelRequested, 1);
+    EXPECT_EQ(script.calls().size(), 7u);
+}
+
+// A dialog the script does not expect ends the test loudly, naming what it showed.
+TEST_F(PromptsTest, UnexpectedDialogsAbort) {
+    EXPECT_DEATH(
+        {
+            PromptScript script;
+            ConfirmCancel();
+        },
+        "no scripted answer left: ConfirmCancel");
+    EXPECT_DEATH(
+        {
+            PromptScript script;
+            script.Overwrite(0);
+            ConfirmCancel();
+        },
+        "expected AskOverwrite next: ConfirmCancel");
+    EXPECT_DEATH(
+        {
+            PromptScript script;
+            script.Box("Zielordner", IDYES);
+            MessageBox(hwndMain, "?", "Entpackungs Fehler", MB_YESNOCANCEL);
+        },
+        "expected MessageBox \"Zielordner\" next");
+}
+
 TEST_F(PromptsTest, CenterWindowKeepsSizeZOrderAndActivation) {
     testsupport::ProgramWindows windows;
     struct Case {
