@@ -243,16 +243,24 @@ TEST_F(ExtractAllTest, PeerEncryptedArchives) {
             StartUp();
             PromptScript script;
             script.Password(1, answer);
-            if (std::string(answer) == "Falsch") script.Password(0);
+            const bool right = std::string(answer) == "Geheim";
+            if (!right) {
+                // A wrong password is refused, or (once in 256) passes the check byte and
+                // then fails the member's CRC-32; further prompts are declined.
+                script.CancelUnscripted();
+                script.Always(kErrorCaption, IDNO);
+            }
             Extract();
-            if (std::string(answer) == "Geheim") {
+            if (right) {
                 EXPECT_EQ(script.calls().size(), 1u);
                 EXPECT_TRUE(ReadHostFile(Dest("sub/text.txt")) == text);
                 EXPECT_TRUE(ReadHostFile(Dest("noise.bin")) == noise);
                 EXPECT_EQ(DoneWith(), 1);
             } else {
-                EXPECT_EQ(script.calls().size(), 2u) << "the wrong password is refused";
-                EXPECT_EQ(cancelRequested, 1);
+                EXPECT_FALSE(ReadHostFile(Dest("sub/text.txt")) == text);
+                EXPECT_FALSE(ReadHostFile(Dest("noise.bin")) == noise);
+                EXPECT_GE(CallsOf(script, testsupport::Prompt::kPassword), 2u)
+                    << "the wrong password is not kept as good";
             }
         }
     }
@@ -329,25 +337,24 @@ class ErrorQuestionTest : public ExtractAllTest {
 TEST_F(ErrorQuestionTest, NeinGoesOnWithTheNextMember) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDNO);
     Extract();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].find("C:\\DEST\\B.TXT"), std::string::npos) << boxes.shown()[0];
-    EXPECT_NE(boxes.shown()[0].find("SETUP.EXE"), std::string::npos) << "names the archive";
+    ASSERT_EQ(BoxTexts(script).size(), 1u);
+    EXPECT_NE(BoxTexts(script)[0].find("C:\\DEST\\B.TXT"), std::string::npos) << BoxTexts(script)[0];
+    EXPECT_NE(BoxTexts(script)[0].find("SETUP.EXE"), std::string::npos) << "names the archive";
     EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(5000, 20));
     EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(5000, 22));
     EXPECT_EQ(DoneWith(), 1);
-    EXPECT_EQ(boxes.unexpected(), 0);
 }
 
 TEST_F(ErrorQuestionTest, JaTriesTheSameMemberAgain) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDYES).Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDYES).Box(kErrorCaption, IDNO);
     Extract();
-    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(BoxTexts(script).size(), 2u);
     const std::vector<std::string> texts = StatusTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), " Kopiert: C:\\DEST\\B.TXT"), 2);
     EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(5000, 22));
@@ -356,8 +363,8 @@ TEST_F(ErrorQuestionTest, JaTriesTheSameMemberAgain) {
 TEST_F(ErrorQuestionTest, AbbrechenStopsTheWalk) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDCANCEL);
+    PromptScript script;
+    script.Box(kErrorCaption, IDCANCEL);
     Extract();
     EXPECT_EQ(cancelRequested, 1);
     ASSERT_GE(SentMessages().size(), 2u);
@@ -374,13 +381,13 @@ TEST_F(ErrorQuestionTest, AFileThatCannotBeCreated) {
     Build({FileMember("A.TXT", TextBytes(100, 23))});
     std::filesystem::create_directories(Dest("A.TXT/IN_THE_WAY"));
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDNO);
     Extract();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].find("Ein Fehler trat im Entpacken von C:\\DEST\\A.TXT auf"),
+    ASSERT_EQ(BoxTexts(script).size(), 1u);
+    EXPECT_NE(BoxTexts(script)[0].find("Ein Fehler trat im Entpacken von C:\\DEST\\A.TXT auf"),
               std::string::npos)
-        << boxes.shown()[0];
+        << BoxTexts(script)[0];
 }
 
 }  // namespace

@@ -189,6 +189,11 @@ void PromptScript::Continue(HWND active) {
 }
 
 PromptAnswer PromptScript::NextAnswer(const PromptCall& call, HWND window) {
+    for (const auto& [caption, button] : standing_) {
+        if (call.prompt == Prompt::kMessageBox && call.caption == caption) {
+            return {.prompt = Prompt::kMessageBox, .result = button, .caption = caption};
+        }
+    }
     if (answers_.empty()) {
         if (cancelUnscripted_) return DecliningAnswer(call, window);
         Fail("no scripted answer left", &call);

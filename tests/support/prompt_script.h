@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -114,6 +115,12 @@ class PromptScript {
     // the overwrite question, Weiter for the abandon question; for a message box Abbrechen,
     // else Nein, else OK) instead of aborting.
     void CancelUnscripted() { cancelUnscripted_ = true; }
+    // Answer every message box with this caption with this button, whenever it comes and without
+    // a place in the queue (the error question of a walk whose failures a test cannot foresee).
+    PromptScript& Always(std::string caption, int16_t button) {
+        standing_.push_back({std::move(caption), button});
+        return *this;
+    }
 
     const std::vector<PromptCall>& calls() const { return calls_; }
     size_t unanswered() const { return answers_.size(); }
@@ -129,6 +136,7 @@ class PromptScript {
     std::deque<PromptAnswer> answers_;
     std::vector<PromptCall> calls_;
     bool cancelUnscripted_ = false;
+    std::vector<std::pair<std::string, int16_t>> standing_;  // Always: caption and button
     std::unique_ptr<OpenPrompt> open_;  // the dialog being answered
     HWND answered_ = nullptr;           // the dialog answered last, until it has closed
     DWORD answeredAt_ = 0;
