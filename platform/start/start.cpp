@@ -2,6 +2,8 @@
 // class table that the window manager's start has just made empty.
 #include "platform/start/start.h"
 
+#include <windows.h>
+
 #include "platform/controls/controls.h"
 #include "platform/user/automation.h"
 
@@ -10,6 +12,11 @@ namespace platform {
 void StartWindowing(std::unique_ptr<Screen> screen) {
     user::StartWindowManager(std::move(screen));
     controls::RegisterBuiltinClasses();
+}
+
+bool WindowingStarted() {
+    WNDCLASS button{};
+    return GetClassInfo(nullptr, "BUTTON", &button) != FALSE;
 }
 
 }  // namespace platform

@@ -16,5 +16,8 @@ namespace platform {
 // MessageBox use. A second call ends the session before it: its windows are forgotten, not
 // destroyed, and the new screen replaces the old one.
 void StartWindowing(std::unique_ptr<Screen> screen);
+// Whether the layer runs: a window manager with the built-in controls registered (for test
+// support that starts one only when no test has).
+bool WindowingStarted();
 
 }  // namespace platform
