@@ -97,9 +97,13 @@ BOOL CALLBACK PASSWORDDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
    closes it. */
 BOOL CALLBACK OVERWRITEDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
     char question[kOverwriteQuestionSize]; /* the question with the output path */
+    char shown[kPathSize];                 /* destPath in the Windows character set */
     switch (message) {
         case WM_INITDIALOG:
-            snprintf(question, sizeof question, kOverwriteQuestion, destPath);
+            /* destPath holds the OEM characters the file system takes; the dialog shows
+               Windows characters. */
+            OemToAnsi(destPath, shown);
+            snprintf(question, sizeof question, kOverwriteQuestion, shown);
             SetItemText(hdlg, IDC_QUESTION, question);
             CenterWindow(hdlg);
             return TRUE;

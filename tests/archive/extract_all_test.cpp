@@ -150,6 +150,41 @@ TEST_F(ExtractAllTest, UnicodePathFieldAndUtf8FromUnix) {
     EXPECT_TRUE(std::filesystem::exists(Dest("Maße.txt"))) << ListingText();
 }
 
+// Archives of the real tools, put behind the program by the builder: every file lands with
+// its bytes, 7-Zip's UTF-8 names (flag bit 11, which the builder turns into code page 850)
+// as the same names on disk.
+TEST_F(ExtractAllTest, PeerArchivesThroughTheBuilder) {
+    struct Peer {
+        const char* tool;
+        const char* command;  // run in the folder src, writes ../in.zip
+    } peers[] = {
+        {"zip", "zip -q -r ../in.zip ."},
+        {"7z", "7z a -tzip ../in.zip . >/dev/null"},
+        {"python3", "python3 -c \"import shutil; shutil.make_archive('../in', 'zip', '.')\""},
+    };
+    const Bytes text = TextBytes(70000, 25), noise = NoiseBytes(9000, 26);
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE(peer.tool);
+        if (!HaveTool(peer.tool)) continue;
+        Restart();
+        std::filesystem::remove_all(folder_ / "src");
+        std::filesystem::remove(folder_ / "in.zip");
+        std::filesystem::create_directories(folder_ / "src" / "Über" / "leer");
+        testsupport::WriteFileBytes(folder_ / "src" / "Über" / "Bücher.txt", text);
+        testsupport::WriteFileBytes(folder_ / "src" / "rauschen.bin", noise);
+        ASSERT_EQ(Shell("cd " + (folder_ / "src").string() + " && LC_ALL=C.UTF-8 " + peer.command), 0);
+        std::string error;
+        ASSERT_TRUE(mksfx::BuildFromZip({}, Host("SETUP.EXE").string(), (folder_ / "in.zip").string(), &error))
+            << error;
+        StartUp();
+        Extract();
+        EXPECT_TRUE(ReadHostFile(Dest("Über/Bücher.txt")) == text) << ListingText();
+        EXPECT_TRUE(ReadHostFile(Dest("rauschen.bin")) == noise);
+        EXPECT_TRUE(std::filesystem::is_directory(Dest("Über/leer")));
+        EXPECT_EQ(DoneWith(), 1);
+    }
+}
+
 // Without long-file-name support every component is an 8.3 name on disk.
 TEST_F(ExtractAllTest, ShortNamesWithoutLongNameSupport) {
     platform::files::SetWindowsVersion(3, 10);
@@ -306,6 +341,20 @@ TEST_F(ExtractAllTest, OverwriteQuestionAnswers) {
         }
         EXPECT_EQ(DoneWith(), 1) << "a declined file is no failure";
     }
+}
+
+// The questions show a converted name in the Windows character set, as the status line does.
+TEST_F(ExtractAllTest, OverwriteQuestionShowsTheNameAsTheUserKnowsIt) {
+    mksfx::Options options;
+    options.settings.confirmOverwrite = true;
+    Build({FileMember("Grüße.txt", TextBytes(100, 24))}, options);
+    testsupport::WriteFileBytes(Dest("Grüße.txt"), {'a', 'l', 't'});
+    StartUp();
+    PromptScript script;
+    script.Overwrite(1);
+    Extract();
+    ASSERT_EQ(script.calls().size(), 1u) << ListingText();
+    EXPECT_EQ(script.calls()[0].text, "C:\\DEST\\Gr\xFC\xDF" "e.txt");
 }
 
 TEST_F(ExtractAllTest, ExistingFilesReplacedWithoutConfirmation) {
