@@ -1,16 +1,16 @@
-// Centring the wizard window and the prompts on the screen.
 #include "ui/center_window.h"
 
 #include <stdint.h>
 
-/* The halving is 16-bit signed and truncates toward zero, so a window larger than the screen
-   gets a negative position and stays centred. */
+/* Centres the window's outer rectangle on the screen. The offsets are halved in 16-bit signed
+   arithmetic, truncated toward zero: a window one pixel wider than the screen stands at 0, a
+   much wider one at a negative x. */
 void CenterWindow(HWND hwnd) {
-    RECT outer;  // the window's outer rectangle
+    RECT outer; /* the window's rectangle on the screen, frame included */
     GetWindowRect(hwnd, &outer);
-    const int16_t x = static_cast<int16_t>(
-        static_cast<int16_t>(GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
-    const int16_t y = static_cast<int16_t>(
-        static_cast<int16_t>(GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+    const int16_t width = static_cast<int16_t>(outer.right - outer.left);
+    const int16_t height = static_cast<int16_t>(outer.bottom - outer.top);
+    const int16_t x = static_cast<int16_t>((GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int16_t y = static_cast<int16_t>((GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -1,8 +1,9 @@
 #include "platform/runner/program_start.h"
 
+#include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
-#include "platform/user/resources.h"
 
 namespace platform::runner {
 namespace {
@@ -20,8 +21,8 @@ int RunProgram(ProgramStart start) {
     files::SetModulePath(start.archive);
 
     if (!start.screen) start.screen = MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
-    user::StartWindowing(std::move(start.screen));
-    user::RegisterResources(ProgramInstance(), programResources);
+    StartWindowing(std::move(start.screen));
+    controls::RegisterResources(ProgramInstance(), programResources);
 
     std::unique_ptr<responder::Responder> responder;
     if (start.script) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/start/start.h"
+
 #include <vector>
 
 #include "platform/user/automation.h"
@@ -25,7 +27,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 class PumpMessagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::user::StartWindowing(nullptr);
+        platform::StartWindowing(nullptr);
         WNDCLASS windowClass = {};
         windowClass.lpfnWndProc = Recorder;
         windowClass.lpszClassName = "Recorder";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/start/start.h"
+
 #include <filesystem>
 #include <string>
 
@@ -37,7 +39,7 @@ class WinMainTest : public WizardRun {
     int RunToWelcomePage(const std::string& archive) {
         IdleSteps steps;
         steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
-            .Do([] { wizardtest::PressKey(VK_ESCAPE); });
+            .Do([] { wizardtest::PressKey(platform::Key::Escape); });
         return RunSteps(archive, steps);
     }
 };
@@ -96,10 +98,10 @@ TEST_F(WinMainTest, DefaultDestination) {
 TEST_F(WinMainTest, LongTempIsCut) {
     const std::string archive = Archive("");
     const std::string longTemp = "D:\\" + std::string(300, 'T');
-    platform::user::StartWindowing(nullptr);
+    platform::StartWindowing(nullptr);
     platform::files::SetModulePath(archive);
     setenv("TEMP", longTemp.c_str(), 1);
-    platform::user::SetIdleHook([] { wizardtest::PressKey(VK_ESCAPE); });
+    platform::user::SetIdleHook([] { wizardtest::PressKey(platform::Key::Escape); });
     char commandLine[] = "";
     EXPECT_EQ(WinMain(platform::runner::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 1);
     platform::user::SetIdleHook(nullptr);
@@ -108,7 +110,7 @@ TEST_F(WinMainTest, LongTempIsCut) {
 }
 
 TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
-    platform::user::StartWindowing(nullptr);
+    platform::StartWindowing(nullptr);
     WNDCLASS taken = {};
     taken.lpfnWndProc = DefWindowProc;
     taken.lpszClassName = UiStrings[kTextProgramName];
@@ -145,7 +147,7 @@ TEST_F(WinMainTest, OwnFileThatCannotBeOpened) {
                                 "Dieses Archiv enth\xE4lt 0 Datei(en) mit insgesammt 0 bytes"),
                       texts.end());
         })
-        .Do([] { wizardtest::PressKey(VK_ESCAPE); });
+        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
     EXPECT_EQ(RunSteps(missing, steps), 1);
 }
 

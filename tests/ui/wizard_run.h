@@ -133,7 +133,7 @@ class WizardRun : public testsupport::DriveFixture {
 // Input as a user makes it, fed to the screen (screen coordinates).
 inline void Inject(platform::InputEvent event) { platform::user::CurrentScreen().inject(event); }
 
-inline void PressKey(int key, bool alt = false) {
+inline void PressKey(platform::Key key, bool alt = false) {
     platform::InputEvent event;
     event.key = key;
     event.alt = alt;

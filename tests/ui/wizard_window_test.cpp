@@ -71,10 +71,11 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
             EXPECT_EQ(moved.right - moved.left, start.right - start.left);
         })
         .Do([] {
-            for (int key : {VK_SPACE, int{'A'}, VK_TAB, VK_F1, VK_DOWN}) wizardtest::PressKey(key);
+            for (platform::Key key : {platform::Key::Space, platform::Key::A, platform::Key::Tab,
+                                       platform::Key::F1, platform::Key::Down}) wizardtest::PressKey(key);
         })
         .Do([] { EXPECT_EQ(page, 0) << "other keys do nothing"; })
-        .Do([] { wizardtest::PressKey(VK_ESCAPE); });
+        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
     EXPECT_EQ(RunSteps(Archive(), steps), 1);
 }
 
