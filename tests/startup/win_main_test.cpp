@@ -122,6 +122,34 @@ TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
     EXPECT_EQ(hwndMain, nullptr) << "no window is made";
 }
 
+// The wizard's class and window as start-up makes them: the program's icon (its resources are
+// registered for its instance), the arrow, the button-face brush, 4 extra bytes; a popup with
+// caption, system menu and sizing frame, shown by its own WM_CREATE.
+TEST_F(WinMainTest, ClassAndWindow) {
+    const std::string archive = Archive("D:\\");
+    IdleSteps steps;
+    steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
+        .Do([] {
+            WNDCLASS wizard = {};
+            ASSERT_TRUE(GetClassInfo(hInst, UiStrings[kTextProgramName], &wizard));
+            EXPECT_EQ(wizard.style, 0);
+            EXPECT_NE(wizard.hIcon, nullptr) << "icon 100 of the program";
+            EXPECT_EQ(wizard.hIcon, LoadIcon(hInst, MAKEINTRESOURCE(100)));
+            EXPECT_EQ(wizard.hCursor, LoadCursor(nullptr, IDC_ARROW));
+            EXPECT_EQ(wizard.hbrBackground, hbrFace);
+            EXPECT_EQ(wizard.cbClsExtra, 0);
+            EXPECT_EQ(wizard.cbWndExtra, 4);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLong(hwndMain, GWL_STYLE)),
+                      0x80CC0000u | WS_VISIBLE);
+            char caption[80];
+            GetWindowText(hwndMain, caption, sizeof caption);
+            EXPECT_STREQ(caption, "Kalvero Selbstentpackendes Archiv");
+            EXPECT_EQ(GetActiveWindow(), hwndMain);
+        })
+        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+    EXPECT_EQ(RunSteps(archive, steps), 1);
+}
+
 TEST_F(WinMainTest, ShutdownGivesBackWhatStartUpMade) {
     EXPECT_EQ(RunToWelcomePage(Archive("D:\\")), 1);
     ASSERT_GE(archiveHandle, 0);

@@ -48,7 +48,7 @@ const std::string kFolder = kWelcome +
                             "expect Das Archiv wird in den folgenden Ordner entpackt:\n";
 // The folder page with D:\OUT, which does not exist yet, accepted: the create question, Ja.
 const std::string kProgress = kFolder +
-                              "expect D:\\OUT\n"
+                              "expect 103 D:\\OUT\n"
                               "key Enter\n"
                               "wait Zielordner\n"
                               "expect Der Ordner D:\\OUT existiert nicht.\n"
@@ -97,6 +97,12 @@ const FlowCase kCases[] = {
      kProgress + "key Alt+F4\nwait Entpackung Abbrechen\nclick Weiter\nexpect Entpacken Fertig\n"
                  "key Enter\n",
      "", nullptr, 3, "OUT", nullptr, nullptr},
+    {"SystemMenuCloseOnWelcome", kWelcome + "key Alt+Space\nexpect Schließen\ntype s\n", "", nullptr,
+     0, nullptr, "OUT", nullptr},
+    {"SystemMenuCloseOnProgressPageAsksFirst",
+     kProgress + "key Alt+Space\nexpect Schließen\ntype s\nwait Entpackung Abbrechen\n"
+                 "click Abbrechen\n",
+     "", nullptr, 2, nullptr, nullptr, nullptr},
     {"AltF4OnFinishedPageOpensNothing", kFinish + "key Alt+F4\n", "LIESMICH.TXT", nullptr, 3,
      "OUT", nullptr, nullptr},
     {"FertigOpensRunAfter", kFinish + "click Fertig\n", "LIESMICH.TXT", nullptr, 3, "OUT", nullptr,
@@ -105,13 +111,13 @@ const FlowCase kCases[] = {
      "OUT", nullptr, "LIESMICH.TXT"},
     {"BackAndNextKeepTheTypedFolder",
      kFolder + "settext 103 D:\\ANDERS\nclick < Zurück\nexpect Testarchiv\nclick Weiter >\n"
-               "expect D:\\ANDERS\nclick Weiter >\nwait Zielordner\n"
+               "expect 103 D:\\ANDERS\nclick Weiter >\nwait Zielordner\n"
                "expect Der Ordner D:\\ANDERS existiert nicht.\nclick Ja\n"
                "expect Entpacken Fertig\nkey Enter\n",
      "", nullptr, 3, "ANDERS", "OUT", nullptr},
     {"NoToTheCreateQuestionKeepsThePage",
      kFolder + "settext 103 D:\\NEU\nkey Enter\nwait Zielordner\nclick Nein\n"
-               "expect Das Archiv wird in den folgenden Ordner entpackt:\nexpect D:\\NEU\n"
+               "expect Das Archiv wird in den folgenden Ordner entpackt:\nexpect 103 D:\\NEU\n"
                "key Escape\n",
      "", nullptr, 1, nullptr, "NEU", nullptr},
     {"CreateQuestionMakesTheWholePath",
