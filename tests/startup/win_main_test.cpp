@@ -25,16 +25,6 @@ using wizardtest::WizardRun;
 
 class WinMainTest : public WizardRun {
   protected:
-    std::string Archive(const std::string& folder) {
-        mksfx::Options options;
-        options.settings.title = "Testarchiv";
-        options.settings.defaultFolder = folder;
-        mksfx::Member member;
-        member.name = "A.TXT";
-        member.data = {'a'};
-        return Build(options, {member});
-    }
-
     // Runs the program until its welcome page is shown, then ends it with Escape.
     int RunToWelcomePage(const std::string& archive) {
         IdleSteps steps;
@@ -50,7 +40,7 @@ struct VersionCase {
 };
 
 TEST_F(WinMainTest, WindowsVersionDecidesLongNames) {
-    const std::string archive = Archive("D:\\");
+    const std::string archive = SmallArchive("D:\\");
     const VersionCase cases[] = {{3, 0, 0}, {3, 10, 0}, {3, 11, 0}, {3, 12, 1},
                                  {3, 95, 1}, {4, 0, 1}};
     for (const VersionCase& c : cases) {
@@ -77,7 +67,7 @@ TEST_F(WinMainTest, DefaultDestination) {
     const std::string savedTmpdir = tmpdir ? tmpdir : "";
     fs::create_directories(Host("C"));
     for (const Case& c : cases) {
-        const std::string archive = Archive(c.folder);
+        const std::string archive = SmallArchive(c.folder);
         platform::files::ClearTempVariable();
         if (c.temp) {
             setenv("TEMP", c.temp, 1);
@@ -96,7 +86,7 @@ TEST_F(WinMainTest, DefaultDestination) {
 // A TEMP longer than destPath holds is cut to 259 characters. The layer's start offers no such
 // value, so the program is started here without it.
 TEST_F(WinMainTest, LongTempIsCut) {
-    const std::string archive = Archive("");
+    const std::string archive = SmallArchive("");
     const std::string longTemp = "D:\\" + std::string(300, 'T');
     platform::StartWindowing(nullptr);
     platform::files::SetModulePath(archive);
@@ -115,7 +105,7 @@ TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
     taken.lpfnWndProc = DefWindowProc;
     taken.lpszClassName = UiStrings[kTextProgramName];
     ASSERT_NE(RegisterClass(&taken), 0);
-    platform::files::SetModulePath(Archive("D:\\"));
+    platform::files::SetModulePath(SmallArchive("D:\\"));
     char commandLine[] = "";
     EXPECT_EQ(WinMain(platform::runner::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 0);
     EXPECT_EQ(archiveHandle, -1) << "the settings are not read";
@@ -126,7 +116,7 @@ TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
 // registered for its instance), the arrow, the button-face brush, 4 extra bytes; a popup with
 // caption, system menu and sizing frame, shown by its own WM_CREATE.
 TEST_F(WinMainTest, ClassAndWindow) {
-    const std::string archive = Archive("D:\\");
+    const std::string archive = SmallArchive("D:\\");
     IdleSteps steps;
     steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
         .Do([] {
@@ -151,7 +141,7 @@ TEST_F(WinMainTest, ClassAndWindow) {
 }
 
 TEST_F(WinMainTest, ShutdownGivesBackWhatStartUpMade) {
-    EXPECT_EQ(RunToWelcomePage(Archive("D:\\")), 1);
+    EXPECT_EQ(RunToWelcomePage(SmallArchive("D:\\")), 1);
     ASSERT_GE(archiveHandle, 0);
     EXPECT_EQ(_lseek(archiveHandle, 0, SEEK_CUR_), -1) << "the archive is closed";
     EXPECT_FALSE(DeleteObject(hfontTitle)) << "the title font is deleted";

@@ -98,6 +98,17 @@ class WizardRun : public testsupport::DriveFixture {
         return path;
     }
 
+    // A small archive titled "Testarchiv" with one member, A.TXT, and the default folder given.
+    std::string SmallArchive(const std::string& defaultFolder = "") {
+        mksfx::Options options;
+        options.settings.title = "Testarchiv";
+        options.settings.defaultFolder = defaultFolder;
+        mksfx::Member member;
+        member.name = "A.TXT";
+        member.data = {'a'};
+        return Build(options, {member});
+    }
+
     // Runs the program on archive with a responder script; returns WinMain's result.
     int RunScript(const std::string& archive, const std::string& script) {
         platform::responder::ParseResult parsed = platform::responder::ParseScript(script);

@@ -12,17 +12,7 @@ namespace {
 using wizardtest::IdleSteps;
 using wizardtest::WizardRun;
 
-class WizardWindow : public WizardRun {
-  protected:
-    std::string Archive() {
-        mksfx::Options options;
-        options.settings.title = "Testarchiv";
-        mksfx::Member member;
-        member.name = "A.TXT";
-        member.data = {'a'};
-        return Build(options, {member});
-    }
-};
+class WizardWindow : public WizardRun {};
 
 RECT Outer() {
     RECT outer;
@@ -76,7 +66,7 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
         })
         .Do([] { EXPECT_EQ(page, 0) << "other keys do nothing"; })
         .Do([] { wizardtest::PressKey(platform::Key::Escape); });
-    EXPECT_EQ(RunSteps(Archive(), steps), 1);
+    EXPECT_EQ(RunSteps(SmallArchive(), steps), 1);
 }
 
 }  // namespace
