@@ -142,7 +142,7 @@ std::string SfxHelpText() {
            "\n"
            "Exit status:\n"
            "  1   the wizard ended (finished or cancelled)\n"
-           "  0   the program could not register its window\n"
+           "  0   the program could not register its window class\n"
            "  2   a script step failed or timed out\n"
            "  64  usage error\n"
            "  65  the script does not parse\n"
