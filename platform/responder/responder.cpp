@@ -200,7 +200,9 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
     for (const std::string& drawn : user::DrawnTexts(hwnd)) add(drawn);
     for (HWND child : Descendants(hwnd)) {
         if (!IsWindowVisible(child)) continue;
-        const std::string text = TextOf(child);
+        std::string text = TextOf(child);
+        // A password edit shows its characters masked; its text goes into no message.
+        if (ClassOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD)) text.assign(text.size(), '*');
         add(text);
         if (ClassOf(child) == "BUTTON") add(WithoutPrefix(text));
         for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);

@@ -11,9 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/files/dos_environment.h"
 #include "platform/runner/program_start.h"
 #include "platform/runner/sfx_options.h"
+#include "platform/runner/unattended.h"
+#include "platform/runner/unattended_inputs.h"
+#include "platform/shell/shell.h"
 
 namespace {
 
@@ -56,6 +61,81 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The screen: headless when asked for, and for an unattended run unless --screen is given;
+// else a window, which needs a display.
+std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* status) {
+    const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
+    if (headless) return platform::MakeHeadlessScreen(options.width, options.height);
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "run with --headless, or extract with --unattended DIR\n");
+        *status = kExitUnavailable;
+        return nullptr;
+    }
+    std::string error;
+    auto screen = platform::MakeSdlScreen(options.width, options.height, options.scale, &error);
+    if (!screen) {
+        std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
+        *status = kExitUnavailable;
+    }
+    return screen;
+}
+
+// An unattended run, from the archive's own folder: the program looks for the further volumes
+// of a spanned archive in the current folder, as it does when it is started from there. Paths
+// given on the command line are taken as they were meant before that change.
+struct UnattendedSetup {
+    int status = 0;
+    UnattendedOptions options;
+};
+
+UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& archive) {
+    UnattendedSetup setup;
+    UnattendedOptions& u = setup.options;
+    u.overwrite = options.overwrite;
+    u.archiveHost = archive;
+    u.progress = !options.quiet && isatty(STDERR_FILENO);
+    u.report = options.report ? stdout : nullptr;
+    if (!options.passwordFile.empty()) {
+        std::string password, error;
+        setup.status = ReadPasswordFile(options.passwordFile, &password, &error);
+        if (setup.status != 0) {
+            std::fprintf(stderr, "sfx: %s: %s\n", options.passwordFile.c_str(), error.c_str());
+            return setup;
+        }
+        u.password = std::move(password);
+        u.passwordFile = options.passwordFile;
+    }
+    const std::filesystem::path destination = std::filesystem::absolute(options.unattended).lexically_normal();
+    u.destinationHost = destination.string();
+    if (!u.destinationHost.empty() && u.destinationHost.size() > 1 && u.destinationHost.back() == '/')
+        u.destinationHost.pop_back();
+    if (chdir(std::filesystem::path(archive).parent_path().c_str()) != 0) {
+        std::fprintf(stderr, "sfx: %s: %s\n", archive.c_str(), std::strerror(errno));
+        setup.status = kExitNoInput;
+        return setup;
+    }
+    platform::files::InitializeFromHost();
+    std::string error;
+    u.destination = DosFolderOf(destination, &error);
+    if (u.destination.empty()) {
+        std::fprintf(stderr, "sfx: %s: %s\n", options.unattended.c_str(), error.c_str());
+        setup.status = kExitUsage;
+    }
+    return setup;
+}
+
+int RunUnattended(ProgramStart start, UnattendedOptions options, bool runAfter) {
+    // The file to open at the end is a person's to see; without --run-after it is not opened.
+    if (!runAfter) platform::shell::SetLaunching(false);
+    UnattendedRun run(std::move(options));
+    start.idle = [&run] { run.Tick(); };
+    RunProgram(std::move(start));
+    run.Ended();
+    return run.ExitStatus();
+}
+
 // A failed step ends the run at once, deep inside the program's message loop: the reason and
 // what the screen showed go to stderr.
 void ScriptFailed(const std::string& message) {
@@ -94,11 +174,16 @@ int main(int argc, char** argv) {
     }
     PutIntoEnvironment(options);
     platform::files::InitializeFromHost();
-    const std::string archive = std::filesystem::absolute(options.archive).string();
+    const std::string archive = std::filesystem::absolute(options.archive).lexically_normal().string();
     if (platform::files::DosPathOf(archive).empty()) {
         std::fprintf(stderr, "sfx: %s: on no drive (map a folder holding it with --drive)\n",
                      options.archive.c_str());
         return kExitUsage;
+    }
+    UnattendedSetup unattended;
+    if (!options.unattended.empty()) {
+        unattended = PrepareUnattended(options, archive);
+        if (unattended.status != 0) return unattended.status;
     }
 
     ProgramStart start;
@@ -120,20 +205,10 @@ int main(int argc, char** argv) {
         start.responderOptions.on_failure = ScriptFailed;
     }
 
-    if (options.headless) {
-        start.screen = platform::MakeHeadlessScreen(options.width, options.height);
-    } else {
-        if (!HasDisplay()) {
-            std::fprintf(stderr,
-                         "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                         "run with --headless\n");
-            return kExitUnavailable;
-        }
-        start.screen = platform::MakeSdlScreen(options.width, options.height, options.scale, &error);
-        if (!start.screen) {
-            std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
-            return kExitUnavailable;
-        }
-    }
+    int status = 0;
+    start.screen = MakeScreen(options, &status);
+    if (!start.screen) return status;
+    if (!options.unattended.empty())
+        return RunUnattended(std::move(start), std::move(unattended.options), options.runAfter);
     return RunProgram(std::move(start));
 }

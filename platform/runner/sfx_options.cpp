@@ -21,6 +21,11 @@ enum LongOnly {
     kScreen,
     kScale,
     kVersion,
+    kUnattended,
+    kOverwrite,
+    kPasswordFile,
+    kReport,
+    kRunAfter,
 };
 
 const option kOptions[] = {
@@ -30,6 +35,12 @@ const option kOptions[] = {
     {"drive", required_argument, nullptr, kDrive},
     {"screen", required_argument, nullptr, kScreen},
     {"scale", required_argument, nullptr, kScale},
+    {"unattended", required_argument, nullptr, kUnattended},
+    {"overwrite", required_argument, nullptr, kOverwrite},
+    {"password-file", required_argument, nullptr, kPasswordFile},
+    {"report", no_argument, nullptr, kReport},
+    {"run-after", no_argument, nullptr, kRunAfter},
+    {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -61,14 +72,41 @@ bool ParseDrive(const std::string& text, SfxOptions* options) {
     return true;
 }
 
+bool ParseOverwrite(const std::string& text, Overwrite* overwrite) {
+    if (text == "ask") {
+        *overwrite = Overwrite::Ask;
+    } else if (text == "all") {
+        *overwrite = Overwrite::All;
+    } else if (text == "none") {
+        *overwrite = Overwrite::None;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The options that only an unattended run takes, and the one it cannot be combined with.
+std::string CheckCombination(const SfxOptions& options, bool overwriteGiven) {
+    if (options.unattended.empty()) {
+        if (overwriteGiven) return "--overwrite needs --unattended";
+        if (!options.passwordFile.empty()) return "--password-file needs --unattended";
+        if (options.report) return "--report needs --unattended";
+        if (options.runAfter) return "--run-after needs --unattended";
+        return {};
+    }
+    if (!options.script.empty()) return "--unattended answers the wizard itself; drop --script";
+    return {};
+}
+
 }  // namespace
 
 SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::string* error) {
     error->clear();
     optind = 0;  // a full rescan, as each parse starts afresh
     opterr = 1;
+    bool overwriteGiven = false;
     int choice;
-    while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
+    while ((choice = getopt_long(argc, argv, "hq", kOptions, nullptr)) != -1) {
         const std::string argument = optarg ? optarg : "";
         switch (choice) {
             case kHeadless:
@@ -96,12 +134,43 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
                     *error = "--screen takes WxH from 320x200 to 4096x4096, not '" + argument + "'";
                     return SfxCommand::UsageError;
                 }
+                options->screenGiven = true;
                 break;
             case kScale:
                 if (!ParseNumber(argument, 1, kMaxScale, &options->scale)) {
                     *error = "--scale takes a whole number from 1 to 8, not '" + argument + "'";
                     return SfxCommand::UsageError;
                 }
+                break;
+            case kUnattended:
+                if (argument.empty()) {
+                    *error = "--unattended takes the folder to extract into";
+                    return SfxCommand::UsageError;
+                }
+                options->unattended = argument;
+                break;
+            case kOverwrite:
+                if (!ParseOverwrite(argument, &options->overwrite)) {
+                    *error = "--overwrite takes ask, all or none, not '" + argument + "'";
+                    return SfxCommand::UsageError;
+                }
+                overwriteGiven = true;
+                break;
+            case kPasswordFile:
+                if (argument.empty()) {
+                    *error = "--password-file takes a file";
+                    return SfxCommand::UsageError;
+                }
+                options->passwordFile = argument;
+                break;
+            case kReport:
+                options->report = true;
+                break;
+            case kRunAfter:
+                options->runAfter = true;
+                break;
+            case 'q':
+                options->quiet = true;
                 break;
             case 'h':
                 return SfxCommand::Help;
@@ -120,7 +189,8 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
         *error = std::string("unexpected argument '") + argv[optind] + "'";
         return SfxCommand::UsageError;
     }
-    return SfxCommand::Run;
+    *error = CheckCombination(*options, overwriteGiven);
+    return error->empty() ? SfxCommand::Run : SfxCommand::UsageError;
 }
 
 std::string SfxHelpText() {
@@ -137,17 +207,38 @@ std::string SfxHelpText() {
            "      --screen WxH     the screen's size in pixels (default 640x480)\n"
            "      --scale N        show every screen pixel as N x N pixels of the window\n"
            "                         (default 1)\n"
+           "\n"
+           "Unattended runs:\n"
+           "      --unattended DIR     extract into the host folder DIR without a person: the\n"
+           "                             wizard runs headless (shown with --screen) and is\n"
+           "                             answered by sfx; DIR is made when missing\n"
+           "      --overwrite WHAT     what to do with a file that exists when the archive asks:\n"
+           "                             ask (stop the run; the default), all (replace every\n"
+           "                             such file) or none (keep them all)\n"
+           "      --password-file FILE the password of encrypted members, the first line of\n"
+           "                             FILE; a missing or wrong one stops the run\n"
+           "      --report             print each member's outcome on stdout (OK, FAILED with\n"
+           "                             the reason, SKIPPED); failures then go there only\n"
+           "      --run-after          open the archive's file to open at the end, as \"Fertig\"\n"
+           "                             does in the wizard (not opened otherwise)\n"
+           "  -q, --quiet              no progress line on the terminal\n"
+           "\n"
            "  -h, --help           display this help and exit\n"
            "      --version        output version information and exit\n"
            "\n"
            "Exit status:\n"
            "  1   the wizard ended (finished or cancelled)\n"
-           "  0   the program could not register its window class\n"
+           "  0   the program could not register its window class;\n"
+           "        unattended: every member was extracted\n"
            "  2   a script step failed or timed out\n"
+           "  3   unattended: members failed, or a part of the archive is missing\n"
+           "  4   unattended: the run was stopped (a password missing or refused, a file\n"
+           "        that exists with --overwrite ask, a question sfx cannot answer)\n"
            "  64  usage error\n"
-           "  65  the script does not parse\n"
-           "  66  ARCHIVE, the script or a drive's folder cannot be read\n"
-           "  69  no display to open the window on (see --headless)\n";
+           "  65  the script or the password file does not parse\n"
+           "  66  ARCHIVE, the script, the password file or a drive's folder cannot be read\n"
+           "  69  no display to open the window on (see --headless and --unattended)\n"
+           "  73  unattended: the program could not create DIR\n";
 }
 
 std::string SfxVersionText() {

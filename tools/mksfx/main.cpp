@@ -6,6 +6,7 @@
 
 #include "builder.h"
 #include "host_files.h"
+#include "test_archive.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kHelp = R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
        mksfx [options] --from-zip ZIP OUTPUT     put an existing ZIP archive behind the program
        mksfx --list ARCHIVE                      show the settings and members of an archive
+       mksfx --test ARCHIVE                      extract an archive as the extractor does and check it
 
 Builds a self-extracting archive for the 16-bit extractor: the program image, the settings
 block at 0xA500, then the ZIP data with offsets counted from the start of the file.
@@ -42,6 +44,11 @@ options:
                         converted to code page 850; not with --password or --level; ZIP64
                         and multi-disk archives are refused)
   --list ARCHIVE        print the settings and the member table
+  --test ARCHIVE        run the extractor (the sfx program) unattended on ARCHIVE into a scratch
+                        folder: every member decoded and checked against its CRC-32, further
+                        volumes found beside the first; one line per member, exit status 1
+                        when one failed
+  --password-file FILE  with --test: the password of encrypted members, in the first line of FILE
   -q, --quiet           no progress or warnings on stderr
   -h, --help            this text
 
@@ -52,7 +59,7 @@ is left behind. Exit status: 0 success, 1 failure, 2 usage error.
 
 struct CommandLine {
     mksfx::Options options;
-    std::optional<std::string> fromZip, list, introFile, stubFile;
+    std::optional<std::string> fromZip, list, introFile, stubFile, test, passwordFile;
     bool levelGiven = false, help = false;
     std::vector<std::string> positional;
 };
@@ -129,9 +136,13 @@ std::string Parse(int argc, char** argv, CommandLine* line) {
             line->fromZip = v;
         } else if (arg == "--list" && value(&v)) {
             line->list = v;
+        } else if (arg == "--test" && value(&v)) {
+            line->test = v;
+        } else if (arg == "--password-file" && value(&v)) {
+            line->passwordFile = v;
         } else if (arg == "--title" || arg == "--intro" || arg == "--folder" || arg == "--run" ||
                    arg == "--password" || arg == "--level" || arg == "--span" || arg == "--stub" ||
-                   arg == "--from-zip" || arg == "--list") {
+                   arg == "--from-zip" || arg == "--list" || arg == "--test" || arg == "--password-file") {
             return arg + " needs a value";
         } else {
             return "unknown option " + std::string(argv[i]);
@@ -162,6 +173,14 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     std::string error;
+    if (line.passwordFile && !line.test) return Fail("--password-file goes with --test", kExitUsage);
+    if (line.test) {
+        if (!line.positional.empty() || line.fromZip || line.list) return Fail("--test takes one archive and nothing else", kExitUsage);
+        const mksfx::TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
+        const int status = mksfx::TestArchive(test, std::cout, &error);
+        if (!error.empty()) Fail(error, kExitFailed);
+        return status;
+    }
     if (line.list) {
         if (!line.positional.empty() || line.fromZip) return Fail("--list takes one archive and nothing else", kExitUsage);
         return mksfx::ListArchive(*line.list, std::cout, &error) ? kExitOk : Fail(error, kExitFailed);

@@ -194,11 +194,12 @@ TEST_F(Sfx, ScriptThatDoesNotParse) {
     EXPECT_NE(outcome.err.find("line 1"), std::string::npos) << outcome.err;
 }
 
-TEST_F(Sfx, WithoutADisplayItNamesHeadless) {
+TEST_F(Sfx, WithoutADisplayItNamesHeadlessAndUnattended) {
     const Outcome outcome = Run({Archive()});
     EXPECT_EQ(outcome.status, 69);
     EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
     EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("--unattended DIR"), std::string::npos) << outcome.err;
 }
 
 // WinMain's result is the exit status: 1 after the wizard ended, cancelled or finished.

@@ -1,0 +1,64 @@
+#include "platform/runner/member_outcomes.h"
+
+#include "platform/codepages/code_pages.h"
+
+namespace platform::runner {
+
+MemberOutcomes::MemberOutcomes(std::function<void(const std::string&)> say, std::FILE* report)
+    : say_(std::move(say)), report_(report) {}
+
+void MemberOutcomes::Tell(const char* outcome, const std::string& name, const std::string& reason) {
+    const bool failed = outcome[0] == 'F';
+    if (failed) ++failures_;
+    if (report_) {
+        std::string line = std::string(outcome);
+        line.resize(8, ' ');
+        line += name;
+        if (!reason.empty()) line += (name.empty() ? "" : ": ") + reason;
+        std::fprintf(report_, "%s\n", line.c_str());
+        std::fflush(report_);
+    } else if (failed) {
+        say_(name.empty() ? reason : name + ": " + reason);
+    }
+}
+
+void MemberOutcomes::Began(std::string path, std::string name) {
+    if (pending_) Tell("OK", pending_->name, "");
+    pending_ = Member{std::move(path), std::move(name)};
+}
+
+void MemberOutcomes::Failed(const std::string& question, const std::string& reason) {
+    const std::string reasonUtf8 = codepages::DecodeToUtf8(reason, codepages::CodePage::Ansi1252);
+    if (pending_ && question.find(pending_->path) != std::string::npos) {
+        Tell("FAILED", pending_->name, reasonUtf8);
+        pending_.reset();
+        return;
+    }
+    if (pending_) Tell("OK", pending_->name, "");
+    pending_.reset();
+    Tell("FAILED", "", reasonUtf8);
+}
+
+void MemberOutcomes::Skipped(const std::string& reason) {
+    if (!pending_) return;
+    Tell("SKIPPED", pending_->name, reason);
+    pending_.reset();
+}
+
+void MemberOutcomes::WalkEnded() {
+    if (pending_) Tell("OK", pending_->name, "");
+    pending_.reset();
+}
+
+void MemberOutcomes::Stopped(const std::string& reason) {
+    if (!pending_) return;
+    // Without a report the run's own message says why it stopped.
+    if (report_) {
+        Tell("FAILED", pending_->name, reason);
+    } else {
+        ++failures_;
+    }
+    pending_.reset();
+}
+
+}  // namespace platform::runner

@@ -1,0 +1,101 @@
+// An unattended run: the wizard answered by the layer in place of a person, as the responder
+// answers a script, with real input (a press of the button a user would press).
+//
+//   welcome page                 "Weiter >"
+//   folder page                  the destination typed into the folder edit, "Weiter >"
+//   "Zielordner" (create it?)    Ja
+//   "Ordner Erstellungsfehler"   OK, then "Abbrechen" on the folder page: the run fails
+//   password                     the password, OK; asked again (it does not fit) or without a
+//                                password: Abbrechen, the run fails
+//   overwrite                    ask: Nein, then "Abbrechen" on the progress page, confirmed;
+//                                all: Ja zu Allem; none: Nein
+//   "Entpackungs Fehler"         Nein (the member is told as failed), or OK to a notice
+//   disk or part location        Abbrechen: the automatic search beside the first volume has
+//                                already failed, the part is missing
+//   finished page                "Fertig"
+//   any other question           declined (Abbrechen, Nein or OK), the run fails
+//
+// It watches the wizard's progress messages through a subclass of the wizard window: the
+// status line tells which member is under way, for the report and the terminal's progress line.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <windows.h>
+
+#include "platform/responder/responder.h"
+#include "platform/runner/member_outcomes.h"
+#include "platform/runner/progress_line.h"
+#include "platform/runner/sfx_options.h"
+#include "platform/runner/wizard_reading.h"
+
+namespace platform::runner {
+
+struct UnattendedOptions {
+    std::string destination;      // the folder to extract into, as the program takes it (DOS, OEM)
+    std::string destinationHost;  // the same on the host (UTF-8), for messages
+    std::string archiveHost;      // the first volume on the host, for messages
+    Overwrite overwrite = Overwrite::Ask;
+    std::optional<std::string> password;  // code page 1252
+    std::string passwordFile;             // where it came from, for messages
+    bool progress = false;                // draw the progress line on stderr
+    std::FILE* report = nullptr;          // each member's outcome, or null
+};
+
+class UnattendedRun {
+  public:
+    explicit UnattendedRun(UnattendedOptions options);
+    ~UnattendedRun();
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+    // The window manager's idle hook: answers what the screen shows now.
+    void Tick();
+    // The program has ended.
+    void Ended();
+    // 0 finished with every member, 3 members failed or a part missing, 4 stopped, 73 the
+    // destination could not be made.
+    int ExitStatus() const;
+
+  private:
+    static LRESULT CALLBACK WatchWizard(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Watch(HWND wizard);
+    void SawProgress(WPARAM permille, LPARAM status);
+
+    void Answer(HWND active);
+    void AnswerPage(const WindowReading& reading);
+    void AnswerDialog(HWND dialog, const WindowReading& reading);
+    void AnswerPassword(const WindowReading& reading);
+    void AnswerOverwrite(const WindowReading& reading);
+    void Decline(HWND dialog);
+    void Stop(std::string reason);
+    void Press(std::string_view label);
+    void Play(std::vector<responder::Command> steps);
+    void CheckStall(HWND active);
+    void Say(const std::string& message);
+    std::string MemberName(const std::string& shownPath) const;
+
+    UnattendedOptions options_;
+    ProgressLine progress_;
+    MemberOutcomes outcomes_;
+    std::unique_ptr<responder::Responder> player_;  // the input of the answer under way
+    HWND wizard_ = nullptr;                          // the wizard window, once subclassed
+    WNDPROCPTR wizardProcedure_ = nullptr;           // its own procedure
+    HWND seenActive_ = nullptr;                      // what was answered last: the active
+    HWND seenChild_ = nullptr;                       // window and its first child
+    uint32_t answeredAt_ = 0;                        // when (GetTickCount)
+    bool waitingForChange_ = false;                  // an answer was given to what is seen
+    bool passwordTyped_ = false;
+    bool folderRefused_ = false;
+    bool stopping_ = false;       // the run is to be stopped on the progress page
+    bool stopped_ = false;        // it was stopped, or a question was refused
+    int missingPart_ = 0;
+    bool finished_ = false;
+    std::string stopReason_;      // why a member under way was not extracted
+};
+
+}  // namespace platform::runner

@@ -1,0 +1,22 @@
+// What an unattended run needs from its command line, checked before the program starts: the
+// destination in the form the program takes it, and the password from its file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform::runner {
+
+// The DOS form (code page 850) of an absolute host folder, which need not exist yet: the DOS
+// path of its deepest existing folder with the missing names behind it. "" with the reason in
+// *error when no drive shows it, a missing name has no form in code page 850, or the path is
+// longer than the 259 characters the program keeps. The drives must be mapped already.
+std::string DosFolderOf(const std::filesystem::path& hostFolder, std::string* error);
+
+// The password in the file's first line (a line break and a carriage return before it are not
+// part of it), in code page 1252 as the password dialog types it. Returns 0, else the exit
+// status (66 the file cannot be read, 65 it holds no password, a control character or a
+// character that code page 1252 lacks) with the reason in *error.
+int ReadPasswordFile(const std::string& path, std::string* password, std::string* error);
+
+}  // namespace platform::runner
