@@ -1,0 +1,121 @@
+// mksfx --test: the extractor run on an archive into a scratch folder, one line per member and
+// a summary, exit status 0 when every member came out whole and 1 otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "e2e/sample.h"
+#include "support/scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAllMembers =
+    "OK      Dokumente\n"
+    "OK      Daten\n"
+    "OK      Dokumente/Brief.txt\n"
+    "OK      Dokumente/\xC3\x9C" "bersicht.txt\n"
+    "OK      Daten/Zufall.bin\n"
+    "OK      Daten/Protokoll.txt\n"
+    "OK      Daten/Leer.txt\n"
+    "OK      Liesmich.txt\n"
+    "SETUP.EXE: 8 members OK\n";
+
+class CheckArchive : public ::testing::Test {
+  protected:
+    CheckArchive() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
+    testsupport::ScratchFolder folder_;
+};
+
+TEST_F(CheckArchive, GoodAndDamagedArchives) {
+    struct Case {
+        const char* name;
+        e2e::SampleKind kind;
+        bool damage;
+        int removeVolume;  // 0 for none, else the number of the volume taken away
+        const char* password;  // --password-file's text, or null
+        int status;
+        std::string out;     // stdout exactly ("" to skip)
+        std::string outPart;  // a line stdout holds
+        std::string errPart;  // a line stderr holds ("" for an empty stderr)
+    };
+    const std::string crcFailed =
+        "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC" "fsumme im Archiv "
+        "\xC3\xBC" "berein (besch\xC3\xA4" "digtes Archiv oder falsches Kennwort)\n";
+    const Case cases[] = {
+        {"a good archive", {}, false, 0, nullptr, 0, kAllMembers, "", ""},
+        {"a good spanned set", e2e::SampleKind().Spanned(), false, 0, nullptr, 0, kAllMembers, "", ""},
+        {"encrypted with its password", e2e::SampleKind().Encrypted("Geheim"), false, 0, "Geheim\n", 0, kAllMembers, "", ""},
+        {"a damaged member", {}, true, 0, nullptr, 1, "", crcFailed + "OK      Daten/Leer.txt\n",
+         ""},
+        {"a damaged member in a spanned set", e2e::SampleKind().Spanned(), true, 0, nullptr, 1, "", crcFailed, ""},
+        {"a volume missing", e2e::SampleKind().Spanned(), false, 3, nullptr, 1, "",
+         "OK      Dokumente/Brief.txt\n", "sfx: part 3 of "},
+        {"encrypted without a password", e2e::SampleKind().Encrypted("Geheim"), false, 0, nullptr, 1, "",
+         "FAILED  Dokumente/Brief.txt: the member is encrypted and no password was given\n",
+         "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_ / "set");
+        fs::create_directories(folder_ / "set");
+        const auto volumes = e2e::BuildSample(folder_ / "set" / "SETUP.EXE", c.kind);
+        if (c.damage) e2e::DamageSample(volumes);
+        if (c.removeVolume > 0) fs::remove(volumes.at(c.removeVolume - 1));
+        std::vector<std::string> arguments = {"--test", "set/SETUP.EXE"};
+        if (c.password) {
+            std::ofstream(folder_ / "kennwort") << c.password;
+            arguments.insert(arguments.end(), {"--password-file", (folder_ / "kennwort").string()});
+        }
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), arguments);
+        EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
+        if (!c.out.empty()) {
+            EXPECT_EQ(outcome.out, c.out);
+        }
+        EXPECT_NE(outcome.out.find(c.outPart), std::string::npos) << outcome.out;
+        if (c.errPart.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << outcome.err;
+        }
+        if (c.status != 0) {
+            EXPECT_NE(outcome.out.find("SETUP.EXE: "), std::string::npos) << "a summary: " << outcome.out;
+        }
+    }
+}
+
+// -q: only the members that failed; the scratch folder is gone afterwards; usage errors.
+TEST_F(CheckArchive, QuietScratchAndUsage) {
+    fs::create_directories(folder_ / "tmp");
+    e2e::DamageSample(e2e::BuildSample(folder_ / "SETUP.EXE", {}));
+    const e2e::Outcome quiet = e2e::RunMksfx(folder_.path(), {"-q", "--test", "SETUP.EXE"}, {"TMPDIR=" + (folder_ / "tmp").string()});
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.out.rfind("FAILED  Daten/Protokoll.txt: ", 0), 0u) << quiet.out;
+    EXPECT_EQ(e2e::Lines(quiet.out), 1u) << quiet.out;
+    EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "the scratch folder is removed";
+
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--test", "FEHLT.EXE"}, 1, "mksfx: FEHLT.EXE: No such file or directory"},
+        {{"--test", "SETUP.EXE", "MEHR.EXE"}, 2, "--test takes one archive and nothing else"},
+        {{"--password-file", "x", "OUT.EXE", "SETUP.EXE"}, 2, "--password-file goes with --test"},
+    };
+    for (const auto& c : cases) {
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    const e2e::Outcome noSfx = e2e::RunMksfx(folder_.path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
+    EXPECT_EQ(noSfx.status, 1);
+    EXPECT_NE(noSfx.err.find("/nicht/da/sfx"), std::string::npos) << noSfx.err;
+}
+
+}  // namespace
