@@ -1,9 +1,5 @@
 // sfx, the command that runs an archive on the layer: its options, its exit statuses and its
 // one-line messages, run as a user runs it (a child process without a display).
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,76 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e/process.h"
 #include "mksfx/builder.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status; -1 when the process did not exit
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs sfx with arguments in folder, with the environment less any display and any of the
-// layer's own variables, plus extra ("NAME=value").
-Outcome RunSfx(const fs::path& folder, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            entry.rfind("SFX_", 0) == 0)
-            continue;
-        environment.push_back(entry);
-    }
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    environment.push_back("SFX_SHELL_LAUNCH=0");
-
-    const fs::path out = folder / "sfx.out";
-    const fs::path err = folder / "sfx.err";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(120);
-        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(outFile, 1);
-        dup2(errFile, 2);
-        std::vector<char*> argv{const_cast<char*>(SFX_RUNNER_PATH)};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(SFX_RUNNER_PATH, argv.data(), envp.data());
-        _exit(121);
-    }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = ReadText(out);
-    outcome.err = ReadText(err);
-    return outcome;
-}
-
-size_t Lines(const std::string& text) {
-    size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    return lines;
-}
+using e2e::Lines;
+using e2e::Outcome;
 
 class Sfx : public ::testing::Test {
   protected:
@@ -111,7 +48,7 @@ class Sfx : public ::testing::Test {
 
     Outcome Run(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& extra = {}) {
-        return RunSfx(folder_.path(), arguments, extra);
+        return e2e::RunSfx(folder_.path(), arguments, extra);
     }
 
     testsupport::ScratchFolder folder_;
@@ -122,7 +59,9 @@ TEST_F(Sfx, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sfx [OPTION]... ARCHIVE\n", 0), 0u) << help.out;
     for (const char* option : {"--headless", "--script FILE", "--winver", "--drive L=DIR",
-                               "--screen WxH", "--scale N", "-h, --help", "--version"})
+                               "--screen WxH", "--scale N", "--unattended DIR", "--overwrite WHAT",
+                               "--password-file FILE", "--report", "--run-after", "-q, --quiet",
+                               "-h, --help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run({"-h"}).out, help.out);
     EXPECT_EQ(help.err, "");
