@@ -187,14 +187,16 @@ TEST_F(Unattended, ProgressOnATerminal) {
 }
 
 // Windows 3.10 has no long names: the members get 8.3 names on disk (the report tells the
-// names as the archive gives them).
+// names as the archive gives them). The run has a folder of its own: the short aliases of
+// long host names are numbered among their siblings, which other tests make and remove.
 TEST_F(Unattended, ShortNamesUnderWindows310) {
-    fs::create_directories(folder_ / "archive");
-    e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {});
-    const Outcome outcome = e2e::RunSfx(folder_.path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
+    testsupport::ScratchFolder own(fs::path(SFX_TEST_TMP) / "W310", "x");
+    fs::create_directories(own / "archive");
+    e2e::BuildSample(own / "archive" / "SETUP.EXE", {});
+    const Outcome outcome = e2e::RunSfx(own.path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : e2e::FilesBelow(Out())) names.push_back(name);
+    for (const auto& [name, bytes] : e2e::FilesBelow(own / "Ziel")) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Daten/Leer.txt", "Daten/Protokol.txt", "Daten/Zufall.bin",
                                                "Dokument/Brief.txt", "Dokument/\xC3\x9C" "bersich.txt", "Liesmich.txt"}));
 }
