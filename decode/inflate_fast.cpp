@@ -131,7 +131,7 @@ __attribute__((noinline)) LongCode WalkLongCode(const HuffEntry* code, uint64_t 
         count -= code->bits;
         op -= kOpLiteral;
         if (count - op < slack) slack = count - op;
-        code = &code->next[LowBits(bits, op)];
+        code = &SubTable(code)[LowBits(bits, op)];
         op = code->op;
     }
     return {code, bits >> code->bits, count - code->bits, slack};
@@ -263,7 +263,7 @@ uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint
         if (taken + sub > need) need = taken + sub;
         uint32_t known = width - taken;  // index bits left for the sub-table
         if (known > sub) known = sub;
-        entry = &entry->next[(index >> taken) & kBitMasks[known]];
+        entry = &SubTable(entry)[(index >> taken) & kBitMasks[known]];
         op = entry->op;
         // With fewer index bits than the sub-table takes, the entry stands for every index
         // beyond them only when its code ends within them.

@@ -2,31 +2,36 @@
 //
 // A code is decoded by looking up the low bits of the bit buffer in its root table; codes
 // longer than the root's width go through sub-tables indexed by further bits, linked from the
-// root (or from a sub-table, for a third level). Codes are kept bit-reversed, in the order in
-// which their bits arrive. Each table is one heap block with a header entry in front that
-// chains the blocks of one code, so that the code is given back from its root alone.
-#include <stdlib.h>
-
+// root (or from a sub-table, for a third level and more). Codes are kept bit-reversed, in the
+// order in which their bits arrive. All tables of one code lie in the room the caller gives,
+// the root first and every sub-table after the table that links to it.
 #include "decode/inflate.h"
 
 namespace {
 
-constexpr int kMaxSymbols = 288;       // symbols of the largest code (fixed literal/length)
 constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit each at worst
 
 }  // namespace
 
-/* Sizing of sub-tables: a table made for codes of length k starts with k - w index bits and
-   grows, up to the root width and the longest code, while the codes of the next lengths cannot
-   fill it; so a table is only as wide as the codes behind its prefix need. A table that holds
-   links is always of the full width l, which is what the links' `bits` say.
+/* Format notes: RFC 1951 gives each symbol a code of its length, the codes of one length in
+   the order of their symbols, shorter codes before longer ones (canonical codes). A set is
+   over-subscribed when its lengths claim more codes than there are, incomplete when codes are
+   left over.
 
-   A code set with free codes (incomplete) is built with the free codes as invalid entries,
-   so that every index of every table holds an entry. */
-int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t count,
-                          uint32_t simpleCount, const uint16_t* bases, const uint16_t* extraBits,
-                          HuffEntry** table, int32_t* lookupBits) {
-    (void)state;
+   Sizing of sub-tables: a table made for the codes behind one prefix starts with the index
+   bits of its first code and grows, up to the root width and the longest code, while the
+   codes of the next lengths cannot fill it; so it is as wide as the longest code behind its
+   prefix needs, and never wider than the root. A table that holds links is therefore always
+   of the root width l, which is what the links' `bits` say. When a new prefix starts with a
+   code more than l bits deeper than the table above (possible from the third level on, and
+   with a narrow root), the table is of width l at once, and the loop makes the next level.
+
+   Every index of every table holds an entry: the codes of a complete set fill their tables
+   exactly, and the free codes of an incomplete set that fits the root are entered as
+   invalid entries. */
+int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simpleCount,
+                          const uint16_t* bases, const uint16_t* extraBits, HuffEntry* room,
+                          uint32_t roomSize, HuffEntry** table, int32_t* lookupBits) {
     *table = nullptr;
     if (count > kMaxSymbols) return kTableOversubscribed;
 
@@ -49,15 +54,14 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
     if (l > g) l = g;
     *lookupBits = l;
 
-    int32_t y = 1 << k;  // free codes at the current length
-    for (int j = k; j < g; ++j) {
-        y -= static_cast<int32_t>(c[j]);
-        if (y < 0) return kTableOversubscribed;
-        y <<= 1;
+    int32_t free = 1;  // free codes at the length reached, at most 2^16
+    for (int j = 1; j <= g; ++j) {
+        free = 2 * free - static_cast<int32_t>(c[j]);
+        if (free < 0) return kTableOversubscribed;
     }
-    y -= static_cast<int32_t>(c[g]);
-    if (y < 0) return kTableOversubscribed;
-    c[g] += static_cast<uint32_t>(y);
+    const int16_t result = (free != 0 && g != 1) ? kTableIncomplete : kTableComplete;
+    if (free != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
+    c[g] += static_cast<uint32_t>(free);   // the free codes, entered as invalid
 
     uint32_t x[kMaxCodeBits + 2];  // first slot in v of each length
     x[1] = 0;
@@ -68,64 +72,57 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
         if (lengths[symbol] != 0) v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
     }
 
-    uint32_t code = 0;              // current code, bit-reversed
-    int h = -1;                     // level of the current table
-    int w = -l;                     // code bits resolved by the tables above the current one
-    uint32_t p = 0;                 // next symbol of v
-    uint32_t z = 0;                 // entries of the current table
-    HuffEntry* u[kMaxLevels];       // table of each level
-    uint32_t size[kMaxLevels];      // entries of each level's table
-    uint32_t prefix[kMaxLevels];    // code prefix each level's table was made at
+    uint32_t code = 0;            // current code, bit-reversed
+    int h = -1;                   // level of the current table
+    int w = -l;                   // code bits resolved by the tables above the current one
+    uint32_t p = 0;               // next symbol of v
+    uint32_t used = 0;            // entries of room taken
+    HuffEntry* u[kMaxLevels];     // table of each level
+    uint32_t size[kMaxLevels];    // entries of each level's table
+    uint32_t prefix[kMaxLevels];  // code prefix each level's table was made at
     prefix[0] = 0;
-    HuffEntry** holder = table;     // where the next block made is linked in
-    HuffEntry entry{};              // the entry being made
+    HuffEntry entry{};            // the entry being made
 
     for (; k <= g; ++k) {
         for (uint32_t r = c[k]; r > 0; --r) {  // r: codes of length k left, this one included
             while (k > w + l) {
                 ++h;
                 w += l;
-                const int m = (g - w < l) ? g - w : l;  // the most index bits this table may have
-                int j = k - w;
-                uint32_t f = 1u << j;
-                if (f > r) {
-                    f -= r;
-                    if (j < m) {
-                        while (++j < m) {
+                int j = k - w;  // index bits of the new table
+                if (j > l) {
+                    j = l;  // its first code lies deeper still: a table of links
+                } else {
+                    const int m = (g - w < l) ? g - w : l;  // the most index bits it may have
+                    uint32_t f = 1u << j;                    // its slots at length w + j
+                    if (f > r) {
+                        f -= r;
+                        while (j < m) {
+                            ++j;
+                            if (j == m) break;
                             f <<= 1;
                             if (f <= c[w + j]) break;
                             f -= c[w + j];
                         }
                     }
                 }
-                z = 1u << j;
-                HuffEntry* block = static_cast<HuffEntry*>(malloc((z + 1) * sizeof(HuffEntry)));
-                if (block == nullptr) {
-                    FreeHuffmanTable(state, *table);
-                    *table = nullptr;
-                    return kTableNoMemory;
-                }
-                block[0].op = 0;
-                block[0].bits = 0;
-                block[0].next = nullptr;
-                *holder = block + 1;
-                holder = &block[0].next;
-                u[h] = block + 1;
+                const uint32_t z = 1u << j;
+                if (z > roomSize - used) return kTableNoRoom;
+                u[h] = room + used;
                 size[h] = z;
+                used += z;
                 if (h > 0) {
-                    // Only a code set no encoder makes could link from outside the table
-                    // above; refuse it rather than write there.
-                    if ((code >> (w - l)) >= size[h - 1]) {
-                        FreeHuffmanTable(state, *table);
-                        *table = nullptr;
-                        return kTableOversubscribed;
-                    }
+                    // The first code behind a prefix has only zeros past it, so the link's
+                    // index lies inside the table above; checked all the same, since a write
+                    // outside it would land in another table.
+                    const uint32_t index = code >> (w - l);
+                    if (index >= size[h - 1]) return kTableNoRoom;
+                    HuffEntry* link = &u[h - 1][index];
+                    const uintptr_t distance = static_cast<uintptr_t>(u[h] - link);
+                    if (distance > 0xFFFF) return kTableNoRoom;
                     prefix[h] = code;
-                    HuffEntry link;
-                    link.op = static_cast<uint8_t>(kOpLiteral + j);
-                    link.bits = static_cast<uint8_t>(l);
-                    link.next = u[h];
-                    u[h - 1][code >> (w - l)] = link;
+                    link->op = static_cast<uint8_t>(kOpLiteral + j);
+                    link->bits = static_cast<uint8_t>(l);
+                    link->value = static_cast<uint16_t>(distance);
                 }
             }
 
@@ -142,7 +139,9 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
                     entry.value = bases[symbol - simpleCount];
                 }
             }
-            for (uint32_t i = code >> w; i < z; i += 1u << (k - w)) u[h][i] = entry;
+            HuffEntry* const current = u[h];
+            const uint32_t step = 1u << (k - w);
+            for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
 
             uint32_t bit = 1u << (k - 1);  // next code, counting in bit-reversed order
             while (code & bit) {
@@ -157,16 +156,6 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
             }
         }
     }
-    return (y != 0 && g != 1) ? kTableIncomplete : kTableComplete;
-}
-
-int16_t FreeHuffmanTable(InflateState* state, HuffEntry* table) {
-    (void)state;
-    while (table != nullptr) {
-        HuffEntry* header = table - 1;
-        HuffEntry* next = header->next;
-        free(header);
-        table = next;
-    }
-    return 0;
+    *table = room;
+    return result;
 }

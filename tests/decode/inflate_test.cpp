@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,11 @@ protected:
         totalBytes = 0;
         InflateState state{};
         state.window = TakeWindow();
+        const auto tables = std::make_unique<InflateTables>();
         std::vector<int16_t> results;
         for (;;) {
             int32_t last = 0;
-            const int16_t result = InflateBlock(&state, &last);
+            const int16_t result = InflateBlock(&state, tables.get(), &last);
             results.push_back(result);
             if (result != kInflateOk || last) break;
         }
