@@ -23,6 +23,8 @@
 //   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary
 //   SFX_BENCH_STREAMS=/dev/shm/streams valgrind --tool=cachegrind --branch-sim=yes
 //       build-inflate/bench/inflate_bench --once zlib binary      (one command line)
+//
+// The sides are ours, zlib and bytewise (ours without the fast path).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
@@ -515,6 +517,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--once") {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
+        inflateFastPath = side == "bytewise" ? 0 : 1;
         const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().outPath()) : InflateOurs(input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);

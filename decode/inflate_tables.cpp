@@ -7,6 +7,8 @@
 // the root first and every sub-table after the table that links to it.
 #include "decode/inflate.h"
 
+#include <string.h>
+
 namespace {
 
 constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit each at worst
@@ -72,16 +74,61 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         if (lengths[symbol] != 0) v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
     }
 
-    uint32_t code = 0;            // current code, bit-reversed
-    int h = -1;                   // level of the current table
-    int w = -l;                   // code bits resolved by the tables above the current one
-    uint32_t p = 0;               // next symbol of v
-    uint32_t used = 0;            // entries of room taken
+    // The root first: the codes of each length up to its width are entered once each, at
+    // their bit-reversed code, into the part of the root that indexes that many bits; the
+    // part is then doubled for the next length, so that a shorter code stands at every index
+    // it prefixes. Indexes left to longer codes (prefixes, or links later) are all written
+    // over at a later length.
+    const uint32_t rootSize = 1u << l;
+    if (rootSize > roomSize) return kTableNoRoom;
+    uint32_t code = 0;  // current code, bit-reversed
+    uint32_t p = 0;     // next symbol of v
+    HuffEntry entry{};  // the entry being made
+    auto makeEntry = [&](int bits) {
+        entry.bits = static_cast<uint8_t>(bits);
+        if (p >= coded) {
+            entry.op = kOpInvalid;  // a free code of an incomplete set
+            return;
+        }
+        const uint32_t symbol = v[p++];
+        if (symbol < simpleCount) {
+            entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
+            entry.value = static_cast<uint16_t>(symbol);
+        } else {
+            entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
+            entry.value = bases[symbol - simpleCount];
+        }
+    };
+    auto nextCode = [&](int length) {  // counting in bit-reversed order
+        uint32_t bit = 1u << (length - 1);
+        while (code & bit) {
+            code ^= bit;
+            bit >>= 1;
+        }
+        code ^= bit;
+    };
+    for (uint32_t filled = 1u << k;; filled <<= 1) {
+        for (uint32_t r = c[k]; r > 0; --r) {
+            makeEntry(k);
+            room[code] = entry;
+            nextCode(k);
+        }
+        if (k == l) break;
+        memcpy(room + filled, room, filled * sizeof(HuffEntry));
+        ++k;
+    }
+    ++k;
+
+    // The longer codes, in sub-tables under the root.
+    int h = 0;                    // level of the current table
+    int w = 0;                    // code bits resolved by the tables above the current one
+    uint32_t used = rootSize;     // entries of room taken
     HuffEntry* u[kMaxLevels];     // table of each level
     uint32_t size[kMaxLevels];    // entries of each level's table
     uint32_t prefix[kMaxLevels];  // code prefix each level's table was made at
+    u[0] = room;
+    size[0] = rootSize;
     prefix[0] = 0;
-    HuffEntry entry{};            // the entry being made
 
     for (; k <= g; ++k) {
         for (uint32_t r = c[k]; r > 0; --r) {  // r: codes of length k left, this one included
@@ -110,46 +157,25 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 u[h] = room + used;
                 size[h] = z;
                 used += z;
-                if (h > 0) {
-                    // The first code behind a prefix has only zeros past it, so the link's
-                    // index lies inside the table above; checked all the same, since a write
-                    // outside it would land in another table.
-                    const uint32_t index = code >> (w - l);
-                    if (index >= size[h - 1]) return kTableNoRoom;
-                    HuffEntry* link = &u[h - 1][index];
-                    const uintptr_t distance = static_cast<uintptr_t>(u[h] - link);
-                    if (distance > 0xFFFF) return kTableNoRoom;
-                    prefix[h] = code;
-                    link->op = static_cast<uint8_t>(kOpLiteral + j);
-                    link->bits = static_cast<uint8_t>(l);
-                    link->value = static_cast<uint16_t>(distance);
-                }
+                // The first code behind a prefix has only zeros past it, so the link's index
+                // lies inside the table above; checked all the same, since a write outside it
+                // would land in another table.
+                const uint32_t index = code >> (w - l);
+                if (index >= size[h - 1]) return kTableNoRoom;
+                HuffEntry* link = &u[h - 1][index];
+                const uintptr_t distance = static_cast<uintptr_t>(u[h] - link);
+                if (distance > 0xFFFF) return kTableNoRoom;
+                prefix[h] = code;
+                link->op = static_cast<uint8_t>(kOpLiteral + j);
+                link->bits = static_cast<uint8_t>(l);
+                link->value = static_cast<uint16_t>(distance);
             }
 
-            entry.bits = static_cast<uint8_t>(k - w);
-            if (p >= coded) {
-                entry.op = kOpInvalid;  // a free code of an incomplete set
-            } else {
-                const uint32_t symbol = v[p++];
-                if (symbol < simpleCount) {
-                    entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
-                    entry.value = static_cast<uint16_t>(symbol);
-                } else {
-                    entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
-                    entry.value = bases[symbol - simpleCount];
-                }
-            }
+            makeEntry(k - w);
             HuffEntry* const current = u[h];
             const uint32_t step = 1u << (k - w);
             for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
-
-            uint32_t bit = 1u << (k - 1);  // next code, counting in bit-reversed order
-            while (code & bit) {
-                code ^= bit;
-                bit >>= 1;
-            }
-            code ^= bit;
-
+            nextCode(k);
             while ((code & ((1u << w) - 1)) != prefix[h]) {  // leave the tables that are full
                 --h;
                 w -= l;
