@@ -235,16 +235,18 @@ int16_t InflateFixed(InflateState* state) {
         }
         HuffEntry* table;
         fixedLiteralBits = kFixedLiteralBits;
-        int16_t result = BuildHuffmanTable(lengths, kFixedLiteralCount, kPlainLiteralSymbols,
-                                           kLengthBases, kLengthExtra, fixedTables.literals,
-                                           kLiteralRoom, &table, &fixedLiteralBits);
+        int16_t result = BuildHuffmanTable(
+            lengths, kFixedLiteralCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
+            fixedTables.literals, kLiteralRoom, fixedTables.fast.entries, kFastLiteralBits, &table,
+            &fixedLiteralBits);
         if (result != kTableComplete) return result;
         for (uint32_t i = 0; i < kFixedDistanceCount; ++i) lengths[i] = 5;
         fixedDistanceBits = kFixedDistanceBits;
         result = BuildHuffmanTable(lengths, kFixedDistanceCount, 0, kDistanceBases, kDistanceExtra,
-                                   fixedTables.distances, kDistanceRoom, &table, &fixedDistanceBits);
+                                   fixedTables.distances, kDistanceRoom,
+                                   fixedTables.fast.entries + kFastDistanceOffset,
+                                   kFastDistanceBits, &table, &fixedDistanceBits);
         if (result > kTableIncomplete) return result;
-        fixedTables.fast.built = 0;
         fixedTablesMade = 1;
     }
     const int16_t result = InflateCodes(state, fixedTables.literals, fixedTables.distances,
@@ -288,7 +290,8 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     HuffEntry* lengthTable;  // the code-length code, in the literal/length room for now
     int32_t lengthBits = kCodeLengthBits;
     result = BuildHuffmanTable(lengths, kCodeLengthCount, kCodeLengthCount, nullptr, nullptr,
-                               tables->literals, kLiteralRoom, &lengthTable, &lengthBits);
+                               tables->literals, kLiteralRoom, nullptr, 0, &lengthTable,
+                               &lengthBits);
     if (result != kTableComplete) return result;
 
     const uint32_t total = literalCount + distanceCount;  // lengths to read
@@ -322,7 +325,8 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
         repeat = minimum + (bitBuffer & kBitMasks[extra]);
         DropBits(bitBuffer, bitCount, extra);
         if (stored + repeat > total) return kInflateBadData;
-        while (repeat-- > 0) lengths[stored++] = repeated;
+        for (uint32_t i = 0; i < repeat; ++i) lengths[stored + i] = repeated;
+        stored += repeat;
         previous = repeated;
     }
     state->bitBuffer = bitBuffer;
@@ -331,16 +335,16 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     HuffEntry* literalTable;
     int32_t literalBits = kDynamicLiteralBits;
     result = BuildHuffmanTable(lengths, literalCount, kPlainLiteralSymbols, kLengthBases,
-                               kLengthExtra, tables->literals, kLiteralRoom, &literalTable,
-                               &literalBits);
+                               kLengthExtra, tables->literals, kLiteralRoom, tables->fast.entries,
+                               kFastLiteralBits, &literalTable, &literalBits);
     if (result != kTableComplete) return result;
     HuffEntry* distanceTable;
     int32_t distanceBits = kDynamicDistanceBits;
     result = BuildHuffmanTable(lengths + literalCount, distanceCount, 0, kDistanceBases,
-                               kDistanceExtra, tables->distances, kDistanceRoom, &distanceTable,
-                               &distanceBits);
+                               kDistanceExtra, tables->distances, kDistanceRoom,
+                               tables->fast.entries + kFastDistanceOffset, kFastDistanceBits,
+                               &distanceTable, &distanceBits);
     if (result != kTableComplete) return result;
-    tables->fast.built = 0;
     result = InflateCodes(state, literalTable, distanceTable, literalBits, distanceBits,
                           &tables->fast);
     return result != kInflateOk ? kInflateBadData : kInflateOk;

@@ -76,7 +76,7 @@ constexpr uint32_t kLiteralRoom = 852;
 constexpr uint32_t kDistanceRoom = 154;
 
 // The fast path's own view of a block's codes: one 32-bit entry per index of a wider root,
-// made from the HuffEntry tables, so that codes up to that width take one lookup, and a
+// made with the HuffEntry tables, so that codes up to that width take one lookup, and a
 // length or distance takes its extra bits in the same step. An entry holds the bits the step
 // takes (kFastTaken: the code, with the extra bits of a length or distance), the code's own
 // bits (8..11), how many bits past the step the byte-wise decoder's needs reach (12..15), the
@@ -92,7 +92,6 @@ constexpr uint32_t kFastEnd = 1u << 7;
 constexpr uint32_t kFastLiteral = 1u << 31;
 constexpr uint32_t kFastDistanceOffset = 1u << kFastLiteralBits;  // where the distances start
 struct FastCodeTable {
-    int16_t built;  // 0 until InflateCodesFast fills the entries for the block's codes
     // The literal/length entries, then the distance entries (one array, one base pointer).
     uint32_t entries[kFastDistanceOffset + (1u << kFastDistanceBits)];
 };
@@ -117,25 +116,28 @@ int16_t InflateStored(InflateState* state);
 int16_t InflateFixed(InflateState* state);
 int16_t InflateDynamic(InflateState* state, InflateTables* tables);
 
-// Decodes literals and matches until the end-of-block code; the fast path fills fastTable
-// from the two codes when it first runs. Returns 0 at the end of the block, 1 on an invalid
+// Decodes literals and matches until the end-of-block code; fastTable is the wide table of
+// the two codes, for the fast path. Returns 0 at the end of the block, 1 on an invalid
 // code (or distance, or end of input), 3 when stopped.
 int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
                      const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
                      FastCodeTable* fastTable);
 
 // Builds the decoding tables of count code lengths (0..16 each, count at most 288) in the
-// roomSize entries at room, the root table first. Symbols below simpleCount are plain (below
-// 256 a literal, 256 the end of block); the others take their base and extra-bit count from
-// bases/extraBits at symbol - simpleCount. *lookupBits is the wanted root width (1..16) in
-// and the width to decode with out: raised to the shortest code, lowered to the longest.
-// *table is the root, or null when every length is 0 (width 0) and when nothing was built.
-// A code set with free codes is built only when its longest code fits the root, with the
-// free codes as invalid entries (a single code of length 1 counts as complete); any other
-// incomplete set gets no table, as no block may use one.
+// roomSize entries at room, the root table first, and, when wide is not null, the 2^wideBits
+// entries of the fast path's wide table of the same code there (all kFastSlow for a code
+// whose root is wider). Symbols below simpleCount are plain (below 256 a literal, 256 the end
+// of block); the others take their base and extra-bit count from bases/extraBits at symbol -
+// simpleCount. *lookupBits is the wanted root width (1..16) in and the width to decode with
+// out: raised to the shortest code, lowered to the longest. *table is the root, or null when
+// every length is 0 (width 0) and when nothing was built. A code set with free codes is built
+// only when its longest code fits the root, with the free codes as invalid entries (a single
+// code of length 1 counts as complete); any other incomplete set gets no table, as no block
+// may use one.
 int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simpleCount,
                           const uint16_t* bases, const uint16_t* extraBits, HuffEntry* room,
-                          uint32_t roomSize, HuffEntry** table, int32_t* lookupBits);
+                          uint32_t roomSize, uint32_t* wide, int32_t wideBits, HuffEntry** table,
+                          int32_t* lookupBits);
 
 // The fast path of InflateCodes, used while the input buffer holds enough bytes well inside
 // the member's limit and the member is not encrypted. It works on InflateCodes' bit state and

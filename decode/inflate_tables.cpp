@@ -4,14 +4,51 @@
 // longer than the root's width go through sub-tables indexed by further bits, linked from the
 // root (or from a sub-table, for a third level and more). Codes are kept bit-reversed, in the
 // order in which their bits arrive. All tables of one code lie in the room the caller gives,
-// the root first and every sub-table after the table that links to it.
-#include "decode/inflate.h"
-
+// the root first and every sub-table after the table that links to it. Beside them the
+// builder can make the fast path's wide table of the same code (FastCodeTable).
 #include <string.h>
+
+#include "decode/inflate.h"
 
 namespace {
 
 constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit each at worst
+
+/* The wide entry of a code of length bits that ends on the HuffEntry final, where the needs
+   of the byte-wise decoder on its way through the tables reach need bits (at most 15 past
+   the code, or the code is left to the HuffEntry tables). */
+uint32_t WideEntry(const HuffEntry& final, uint32_t length, uint32_t need) {
+    if (final.op == kOpInvalid || need - length > 15) return kFastSlow;
+    uint32_t kind = 0;
+    uint32_t step = length;  // a base takes its extra bits in the same step
+    if (final.op == kOpLiteral) {
+        kind = kFastLiteral;
+    } else if (final.op == kOpEndOfBlock) {
+        kind = kFastEnd;
+    } else {
+        step += final.op;
+    }
+    const uint32_t reach = need > step ? need - step : 0;
+    return kind | static_cast<uint32_t>(final.value) << 16 | reach << 12 | length << 8 | step;
+}
+
+/* The code after code among the codes of length bits, both bit-reversed. After the last one
+   it gives 0. */
+uint32_t NextCode(uint32_t code, int length) {
+    uint32_t bit = 1u << (length - 1);
+    while (code & bit) {
+        code ^= bit;
+        bit >>= 1;
+    }
+    return code ^ bit;
+}
+
+/* Doubles the first filled entries of a table whose index bits are being widened by one:
+   every entry made so far then stands at both indexes that its bits decide. */
+template <typename Entry>
+void Double(Entry* table, uint32_t filled) {
+    memcpy(table + filled, table, filled * sizeof(Entry));
+}
 
 }  // namespace
 
@@ -19,6 +56,12 @@ constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit e
    the order of their symbols, shorter codes before longer ones (canonical codes). A set is
    over-subscribed when its lengths claim more codes than there are, incomplete when codes are
    left over.
+
+   The root and the wide table are made length by length: each code is entered once, at its
+   bit-reversed code, into the part of the table that indexes that many bits, and the part is
+   doubled before the next length, so that a shorter code stands at every index it decides.
+   Indexes left to longer codes are all written over at a later length (the wide table's last
+   ones, under codes longer than it, with kFastSlow).
 
    Sizing of sub-tables: a table made for the codes behind one prefix starts with the index
    bits of its first code and grows, up to the root width and the longest code, while the
@@ -33,7 +76,8 @@ constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit e
    invalid entries. */
 int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simpleCount,
                           const uint16_t* bases, const uint16_t* extraBits, HuffEntry* room,
-                          uint32_t roomSize, HuffEntry** table, int32_t* lookupBits) {
+                          uint32_t roomSize, uint32_t* wide, int32_t wideBits, HuffEntry** table,
+                          int32_t* lookupBits) {
     *table = nullptr;
     if (count > kMaxSymbols) return kTableOversubscribed;
 
@@ -42,8 +86,10 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         if (lengths[i] > kMaxCodeBits) return kTableOversubscribed;
         ++c[lengths[i]];
     }
+    const uint32_t wideSize = wide != nullptr ? 1u << wideBits : 0;  // entries of the wide table
     if (c[0] == count) {
         *lookupBits = 0;
+        for (uint32_t i = 0; i < wideSize; ++i) wide[i] = kFastSlow;
         return kTableComplete;
     }
 
@@ -65,77 +111,46 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     if (free != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
     c[g] += static_cast<uint32_t>(free);   // the free codes, entered as invalid
 
-    uint32_t x[kMaxCodeBits + 2];  // first slot in v of each length
-    x[1] = 0;
-    for (int j = 1; j < g; ++j) x[j + 1] = x[j] + c[j];
-    uint16_t v[kMaxSymbols];  // coded symbols by length, by value within a length
-    const uint32_t coded = count - c[0];  // symbols with a nonzero length
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
-    }
-
-    // The root first: the codes of each length up to its width are entered once each, at
-    // their bit-reversed code, into the part of the root that indexes that many bits; the
-    // part is then doubled for the next length, so that a shorter code stands at every index
-    // it prefixes. Indexes left to longer codes (prefixes, or links later) are all written
-    // over at a later length.
     const uint32_t rootSize = 1u << l;
     if (rootSize > roomSize) return kTableNoRoom;
-    uint32_t code = 0;  // current code, bit-reversed
-    uint32_t p = 0;     // next symbol of v
-    HuffEntry entry{};  // the entry being made
-    auto makeEntry = [&](int bits) {
-        entry.bits = static_cast<uint8_t>(bits);
-        if (p >= coded) {
-            entry.op = kOpInvalid;  // a free code of an incomplete set
-            return;
-        }
-        const uint32_t symbol = v[p++];
-        if (symbol < simpleCount) {
-            entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
-            entry.value = static_cast<uint16_t>(symbol);
-        } else {
-            entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
-            entry.value = bases[symbol - simpleCount];
-        }
-    };
-    auto nextCode = [&](int length) {  // counting in bit-reversed order
-        uint32_t bit = 1u << (length - 1);
-        while (code & bit) {
-            code ^= bit;
-            bit >>= 1;
-        }
-        code ^= bit;
-    };
-    for (uint32_t filled = 1u << k;; filled <<= 1) {
-        for (uint32_t r = c[k]; r > 0; --r) {
-            makeEntry(k);
-            room[code] = entry;
-            nextCode(k);
-        }
-        if (k == l) break;
-        memcpy(room + filled, room, filled * sizeof(HuffEntry));
-        ++k;
+    if (l > wideBits && wide != nullptr) {
+        // A root wider than the wide table: every code goes through the HuffEntry tables.
+        for (uint32_t i = 0; i < wideSize; ++i) wide[i] = kFastSlow;
+        wide = nullptr;
     }
-    ++k;
 
-    // The longer codes, in sub-tables under the root.
-    int h = 0;                    // level of the current table
-    int w = 0;                    // code bits resolved by the tables above the current one
-    uint32_t used = rootSize;     // entries of room taken
-    HuffEntry* u[kMaxLevels];     // table of each level
-    uint32_t size[kMaxLevels];    // entries of each level's table
-    uint32_t prefix[kMaxLevels];  // code prefix each level's table was made at
+    // Every symbol by its length, the uncoded ones (length 0) first, with no branch on the
+    // length (which the data decides); the coded ones follow from v[c[0]] on.
+    uint32_t x[kMaxCodeBits + 1];  // next slot in v of each length
+    x[0] = 0;
+    for (int j = 0; j < kMaxCodeBits; ++j) x[j + 1] = x[j] + c[j];
+    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
+    for (uint32_t symbol = 0; symbol < count; ++symbol) {
+        v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    }
+
+    uint32_t code = 0;              // current code, bit-reversed
+    uint32_t p = c[0];              // next coded symbol of v
+    int h = 0;                      // level of the current table, 0 for the root
+    int w = 0;                      // code bits resolved by the tables above the current one
+    uint32_t used = rootSize;       // entries of room taken
+    HuffEntry* u[kMaxLevels];       // table of each level
+    uint32_t size[kMaxLevels];      // entries of each level's table
+    int indexBits[kMaxLevels];      // index bits of each level's table
+    uint32_t prefix[kMaxLevels];    // code prefix each level's table was made at
     u[0] = room;
     size[0] = rootSize;
+    indexBits[0] = l;
     prefix[0] = 0;
+    uint32_t wideFilled = 1u << k;  // entries of the wide table made so far
+    HuffEntry entry{};              // the entry being made
 
-    for (; k <= g; ++k) {
-        for (uint32_t r = c[k]; r > 0; --r) {  // r: codes of length k left, this one included
-            while (k > w + l) {
+    for (int len = k; len <= g; ++len) {
+        for (uint32_t r = c[len]; r > 0; --r) {  // r: codes of length len left, this one included
+            while (len > w + l) {
                 ++h;
                 w += l;
-                int j = k - w;  // index bits of the new table
+                int j = len - w;  // index bits of the new table
                 if (j > l) {
                     j = l;  // its first code lies deeper still: a table of links
                 } else {
@@ -156,6 +171,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 if (z > roomSize - used) return kTableNoRoom;
                 u[h] = room + used;
                 size[h] = z;
+                indexBits[h] = j;
                 used += z;
                 // The first code behind a prefix has only zeros past it, so the link's index
                 // lies inside the table above; checked all the same, since a write outside it
@@ -171,16 +187,53 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 link->value = static_cast<uint16_t>(distance);
             }
 
-            makeEntry(k - w);
-            HuffEntry* const current = u[h];
-            const uint32_t step = 1u << (k - w);
-            for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
-            nextCode(k);
+            entry.bits = static_cast<uint8_t>(len - w);
+            if (p >= count) {
+                entry.op = kOpInvalid;  // a free code of an incomplete set
+            } else {
+                const uint32_t symbol = v[p++];
+                if (symbol < simpleCount) {
+                    entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
+                    entry.value = static_cast<uint16_t>(symbol);
+                } else {
+                    entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
+                    entry.value = bases[symbol - simpleCount];
+                }
+            }
+            if (h == 0) {
+                room[code] = entry;  // doubled over the root below
+            } else {
+                HuffEntry* const current = u[h];
+                const uint32_t step = 1u << (len - w);
+                for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
+            }
+            if (wide != nullptr && len <= wideBits) {
+                // The byte-wise decoder's farthest need is its last table's width.
+                wide[code] = WideEntry(entry, static_cast<uint32_t>(len),
+                                       static_cast<uint32_t>(w + indexBits[h]));
+            }
+
+            code = NextCode(code, len);
             while ((code & ((1u << w) - 1)) != prefix[h]) {  // leave the tables that are full
                 --h;
                 w -= l;
             }
         }
+        if (len < l) Double(room, 1u << len);
+        if (wide != nullptr && len < wideBits) {
+            Double(wide, wideFilled);
+            wideFilled <<= 1;
+        } else if (wide != nullptr && len == wideBits && len < g) {
+            // The wide table's indexes that are left lead to longer codes.
+            uint32_t rest = code;
+            do {
+                wide[rest] = kFastSlow;
+                rest = NextCode(rest, wideBits);
+            } while (rest != 0);
+        }
+    }
+    if (wide != nullptr) {
+        for (; wideFilled < wideSize; wideFilled <<= 1) Double(wide, wideFilled);
     }
     *table = room;
     return result;

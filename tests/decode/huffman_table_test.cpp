@@ -84,25 +84,46 @@ struct Built {
     HuffEntry* table = nullptr;
     int32_t bits = 0;
     std::vector<HuffEntry> room;
+    std::vector<uint32_t> wide;  // the wide table, when one was asked for
 };
 
 // Builds the set in a room of roomSize entries, behind which a guard of entries that the
-// builder must leave alone.
+// builder must leave alone; with wideBits, also its wide table (guarded the same way).
 constexpr uint32_t kGuard = 64;
 constexpr uint8_t kGuardOp = 0xEE;
+constexpr uint32_t kWideGuard = 0xDEADBEEF;
 
-Built Build(const Lengths& lengths, int32_t rootBits, uint32_t roomSize = 1u << 17) {
+struct BuildOptions {
+    uint32_t roomSize = 1u << 17;
+    int32_t wideBits = 0;  // 0: no wide table
+    uint32_t simpleCount = 0;
+};
+
+Built Build(const Lengths& lengths, int32_t rootBits, BuildOptions options) {
     Built built;
     built.bits = rootBits;
-    built.room.assign(roomSize + kGuard, HuffEntry{kGuardOp, 0, 0});
-    built.result =
-        BuildHuffmanTable(lengths.data(), static_cast<uint32_t>(lengths.size()), 0, kValues.bases,
-                          kValues.extra, built.room.data(), roomSize, &built.table, &built.bits);
-    for (uint32_t i = roomSize; i < roomSize + kGuard; ++i) {
-        EXPECT_EQ(built.room[i].op, kGuardOp)
-            << "entry " << i - roomSize << " past the room written";
+    built.room.assign(options.roomSize + kGuard, HuffEntry{kGuardOp, 0, 0});
+    const uint32_t wideSize = options.wideBits != 0 ? 1u << options.wideBits : 0;
+    built.wide.assign(wideSize + kGuard, kWideGuard);
+    built.result = BuildHuffmanTable(lengths.data(), static_cast<uint32_t>(lengths.size()),
+                                     options.simpleCount, kValues.bases, kValues.extra,
+                                     built.room.data(), options.roomSize,
+                                     wideSize != 0 ? built.wide.data() : nullptr, options.wideBits,
+                                     &built.table, &built.bits);
+    for (uint32_t i = options.roomSize; i < options.roomSize + kGuard; ++i) {
+        EXPECT_EQ(built.room[i].op, kGuardOp) << "entry " << i - options.roomSize << " past the room written";
     }
+    for (uint32_t i = wideSize; i < wideSize + kGuard; ++i) {
+        EXPECT_EQ(built.wide[i], kWideGuard) << "entry " << i - wideSize << " past the wide table written";
+    }
+    built.wide.resize(wideSize);
     return built;
+}
+
+Built Build(const Lengths& lengths, int32_t rootBits, uint32_t roomSize = 1u << 17) {
+    BuildOptions options;
+    options.roomSize = roomSize;
+    return Build(lengths, rootBits, options);
 }
 
 // The entry a decoder ends on for the bits of pattern (first bit in bit 0), and the bits its
@@ -450,6 +471,115 @@ TEST(HuffmanTable, RoomsHoldTheLargestTablesOfEveryCode) {
     EXPECT_EQ(WorstCase(286, kDynamicLiteralBits, 15).Entries(), kLiteralRoom);
     EXPECT_EQ(WorstCase(30, kDynamicDistanceBits, 15).Entries(), kDistanceRoom);
     EXPECT_LE(WorstCase(19, kCodeLengthBits, 7).Entries(), kLiteralRoom);
+}
+
+}  // namespace
+
+namespace {
+
+// The symbol whose code each pattern of `bits` bits begins with (-1: a free pattern, or one
+// that begins a longer code), and that code's length.
+struct Prefixed {
+    std::vector<int32_t> symbol;
+    std::vector<uint32_t> length;
+};
+
+Prefixed CodesByPattern(const Lengths& lengths, uint32_t bits) {
+    Prefixed out{std::vector<int32_t>(size_t{1} << bits, -1), std::vector<uint32_t>(size_t{1} << bits, 0)};
+    std::vector<uint32_t> next = FirstCodes(lengths);
+    for (uint32_t symbol = 0; symbol < lengths.size(); ++symbol) {
+        const uint32_t length = lengths[symbol];
+        if (length == 0) continue;
+        const uint32_t reversed = Reverse(next[length]++, length);
+        if (length > bits) continue;
+        for (uint32_t high = 0; high < (1u << (bits - length)); ++high) {
+            out.symbol[reversed | high << length] = static_cast<int32_t>(symbol);
+            out.length[reversed | high << length] = length;
+        }
+    }
+    return out;
+}
+
+// How far the byte-wise decoder's needs reach on its way to the code that pattern begins
+// with: its root width, or the bits of the links it takes and the width of its last table.
+uint32_t Need(const Built& built, uint32_t pattern) {
+    const HuffEntry* entry = &built.table[pattern & kBitMasks[built.bits]];
+    uint32_t need = static_cast<uint32_t>(built.bits);
+    uint32_t taken = 0;
+    while (entry->op > kOpLiteral && entry->op != kOpInvalid) {
+        taken += entry->bits;
+        const uint32_t sub = entry->op - kOpLiteral;
+        need = taken + sub;
+        entry = &SubTable(entry)[(pattern >> taken) & kBitMasks[sub]];
+    }
+    return need;
+}
+
+// Checks every entry of the wide table against the code its index begins with, as the
+// FastCodeTable layout describes it.
+void ExpectWide(const Lengths& lengths, const Built& built, int32_t wideBits, uint32_t simpleCount,
+                const std::string& name) {
+    ASSERT_EQ(built.wide.size(), size_t{1} << wideBits) << name;
+    const Prefixed codes = CodesByPattern(lengths, static_cast<uint32_t>(wideBits));
+    int failures = 0;
+    for (uint32_t index = 0; index < built.wide.size() && failures < 5; ++index) {
+        uint32_t expected = kFastSlow;
+        const int32_t symbol = codes.symbol[index];
+        if (symbol >= 0 && built.bits <= wideBits) {
+            const uint32_t length = codes.length[index];
+            const uint32_t need = Need(built, index);
+            const uint32_t s = static_cast<uint32_t>(symbol);
+            uint32_t kind = 0, value = kValues.bases[s], step = length;
+            if (s < simpleCount) {
+                kind = s < 256 ? kFastLiteral : kFastEnd;
+                value = s;
+            } else {
+                step += kValues.extra[s - simpleCount];
+                value = kValues.bases[s - simpleCount];
+            }
+            const uint32_t reach = need > step ? need - step : 0;
+            if (need - length <= 15) expected = kind | value << 16 | reach << 12 | length << 8 | step;
+        }
+        if (built.wide[index] != expected) {
+            ADD_FAILURE() << name << ": wide entry " << index << " is " << std::hex << built.wide[index]
+                          << ", should be " << expected << std::dec << " (symbol " << symbol << ")";
+            ++failures;
+        }
+    }
+}
+
+TEST(HuffmanTable, WideTableMatchesTheCodes) {
+    struct Widths {
+        int32_t rootBits, wideBits;
+        uint32_t count, simpleCount;
+    };
+    // The engine's pairs (dynamic and fixed literal/length and distance codes), then others:
+    // codes three levels deep within the wide table, and a root wider than the wide table.
+    const Widths widths[] = {{9, 11, 286, 257}, {6, 8, 30, 0},  {7, 11, 288, 257}, {5, 8, 30, 0},
+                             {3, 11, 288, 257}, {4, 13, 60, 0}, {10, 8, 200, 0}};
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 280; ++round) {
+        const Widths& wd = widths[round % 7];
+        const uint32_t n = 2 + rng() % (wd.count - 1);
+        const Lengths lengths = RandomComplete(rng, n, wd.count, 1 + rng() % 15, round % 2 == 0);
+        const std::string name = "round " + std::to_string(round) + ", wide " + std::to_string(wd.wideBits) +
+                                 ": " + Describe(lengths, wd.rootBits);
+        BuildOptions options;
+        options.wideBits = wd.wideBits;
+        options.simpleCount = wd.simpleCount;
+        const Built built = Build(lengths, wd.rootBits, options);
+        ASSERT_EQ(built.result, kTableComplete) << name;
+        ExpectWide(lengths, built, wd.wideBits, wd.simpleCount, name);
+    }
+    // No code at all: every wide entry slow. An incomplete set in the root: its free codes slow.
+    BuildOptions options;
+    options.wideBits = 8;
+    const Lengths none(30, 0);
+    ExpectWide(none, Build(none, 6, options), 8, 0, "all lengths 0");
+    const Lengths fixedDistance(30, 5);
+    const Built fixed = Build(fixedDistance, 5, options);
+    EXPECT_EQ(fixed.result, kTableIncomplete);
+    ExpectWide(fixedDistance, fixed, 8, 0, "the fixed distance code");
 }
 
 }  // namespace
