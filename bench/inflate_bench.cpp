@@ -223,6 +223,51 @@ Bytes Deflate7Zip(const Bytes& data, int level, const std::filesystem::path& fol
                  archive.begin() + static_cast<long>(start + packed));
 }
 
+// The first kHeaderHeavySize bytes of data as dynamic blocks of eight literals each, a
+// stream no encoder would write, made to cost the most in headers and tables per output byte:
+// the slow-down attack of tiny blocks. Every block sends a whole literal/length code (0..254
+// of 8 bits, 255 and the end of the block of 9) and no distance code, in a code-length code
+// of four 2-bit codes (0 = 00, 8 = 01, 9 = 10, 16 = 11): one 8 and repeats of it (16, 3..6
+// times), two 9s, one 0.
+constexpr size_t kHeaderHeavySize = 1u << 20;
+constexpr size_t kHeaderHeavyBlock = 8;
+
+Bytes HeaderHeavyBlocks(const Bytes& data) {
+    Bytes out;
+    uint64_t bitBuffer = 0;
+    int bitCount = 0;
+    auto bits = [&](uint32_t value, int n) {  // a field, its bit 0 first
+        bitBuffer |= static_cast<uint64_t>(value) << bitCount;
+        bitCount += n;
+        for (; bitCount >= 8; bitCount -= 8, bitBuffer >>= 8) out.push_back(static_cast<uint8_t>(bitBuffer));
+    };
+    auto code = [&](uint32_t value, int n) {  // a Huffman code, its first bit the highest
+        for (int i = n - 1; i >= 0; --i) bits((value >> i) & 1, 1);
+    };
+    const size_t size = std::min(data.size(), kHeaderHeavySize);
+    for (size_t at = 0; at < size; at += kHeaderHeavyBlock) {
+        bits(at + kHeaderHeavyBlock >= size ? 1 : 0, 1);  // the last block
+        bits(2, 2);  // dynamic codes
+        bits(0, 5);  // 257 literal/length lengths
+        bits(0, 5);  // 1 distance length
+        bits(3, 4);  // 7 code-length lengths, for 16 17 18 0 8 7 9
+        for (uint32_t length : {2, 0, 0, 2, 2, 0, 2}) bits(length, 3);
+        code(1, 2);  // 8
+        for (int i = 0; i < 41; ++i) code(3, 2), bits(3, 2);  // 16: six more
+        code(3, 2), bits(2, 2);                                // five more
+        code(3, 2), bits(0, 2);                                // three more: 255 eights
+        code(2, 2), code(2, 2);                                // 9, 9
+        code(0, 2);                                            // 0: no distance code
+        for (size_t i = at; i < std::min(at + kHeaderHeavyBlock, size); ++i) {
+            if (data[i] < 255) code(data[i], 8);
+            else code(510, 9);
+        }
+        code(511, 9);  // the end of the block
+    }
+    bits(0, 7);  // to the byte boundary
+    return out;
+}
+
 struct Input {
     std::string name;
     std::string streamPath;  // host path of the stream file
@@ -234,7 +279,7 @@ struct Input {
 // The streams: each input at zlib's level 6, two inputs in zlib's tiny blocks (memLevel 1),
 // and three inputs from 7-Zip at -mx=5 and -mx=9 (blocks of some 9 KB, chosen by 7-Zip's own
 // parser).
-enum class Encoder { kZlib, kZlibTiny, k7Zip5, k7Zip9 };
+enum class Encoder { kZlib, kZlibTiny, kHeaderHeavy, k7Zip5, k7Zip9 };
 struct StreamKind {
     const char* name;
     const char* data;  // which input
@@ -247,6 +292,7 @@ constexpr StreamKind kStreams[] = {
     {"random", "random", Encoder::kZlib},
     {"tiny-binary", "binary", Encoder::kZlibTiny},
     {"tiny-text", "text", Encoder::kZlibTiny},
+    {"tiny-headers", "text", Encoder::kHeaderHeavy},
     {"7z5-binary", "binary", Encoder::k7Zip5},
     {"7z5-text", "text", Encoder::k7Zip5},
     {"7z5-source", "source", Encoder::k7Zip5},
@@ -285,6 +331,7 @@ public:
             switch (kind.encoder) {
                 case Encoder::kZlib: stream = Deflate(data, 8); break;
                 case Encoder::kZlibTiny: stream = Deflate(data, 1); break;
+                case Encoder::kHeaderHeavy: stream = HeaderHeavyBlocks(data); break;
                 case Encoder::k7Zip5: stream = Deflate7Zip(data, 5, folder_); break;
                 case Encoder::k7Zip9: stream = Deflate7Zip(data, 9, folder_); break;
             }
@@ -295,8 +342,9 @@ public:
             Input input;
             input.name = kind.name;
             input.streamPath = (folder_ / (std::string(kind.name) + ".def")).string();
-            input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-            input.size = data.size();
+            input.size = kind.encoder == Encoder::kHeaderHeavy ? std::min(data.size(), kHeaderHeavySize)
+                                                                 : data.size();
+            input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(input.size)));
             input.packed = stream.size();
             FILE* f = fopen(input.streamPath.c_str(), "wb");
             fwrite(stream.data(), 1, stream.size(), f);

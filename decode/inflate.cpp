@@ -279,7 +279,7 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     DropBits(bitBuffer, bitCount, 4);
     if (literalCount > kMaxLiteralCount || distanceCount > kMaxDistanceCount) return kInflateBadData;
 
-    uint32_t lengths[kMaxLiteralCount + kMaxDistanceCount];  // code lengths, then the two codes'
+    uint32_t lengths[kMaxLiteralCount + kMaxDistanceCount + 3];  // code lengths, then the two codes'
     for (uint32_t i = 0; i < kCodeLengthCount; ++i) lengths[i] = 0;
     for (uint32_t i = 0; i < lengthCodeCount; ++i) {
         result = NeedBits(state, bitBuffer, bitCount, 3);
@@ -325,7 +325,12 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
         repeat = minimum + (bitBuffer & kBitMasks[extra]);
         DropBits(bitBuffer, bitCount, extra);
         if (stored + repeat > total) return kInflateBadData;
-        for (uint32_t i = 0; i < repeat; ++i) lengths[stored + i] = repeated;
+        // In fours: the lengths array has room for three beyond the last, and what lands
+        // past the repeat is written over by the lengths that follow.
+        uint32_t* const out = lengths + stored;
+        for (uint32_t i = 0; i < repeat; i += 4) {
+            out[i] = out[i + 1] = out[i + 2] = out[i + 3] = repeated;
+        }
         stored += repeat;
         previous = repeated;
     }

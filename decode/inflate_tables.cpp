@@ -8,39 +8,22 @@
 // builder can make the fast path's wide table of the same code (FastCodeTable).
 #include <string.h>
 
+#include <bit>
+
 #include "decode/inflate.h"
 
 namespace {
 
 constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit each at worst
 
-/* The wide entry of a code of length bits that ends on the HuffEntry final, where the needs
-   of the byte-wise decoder on its way through the tables reach need bits (at most 15 past
-   the code, or the code is left to the HuffEntry tables). */
-uint32_t WideEntry(const HuffEntry& final, uint32_t length, uint32_t need) {
-    if (final.op == kOpInvalid || need - length > 15) return kFastSlow;
-    uint32_t kind = 0;
-    uint32_t step = length;  // a base takes its extra bits in the same step
-    if (final.op == kOpLiteral) {
-        kind = kFastLiteral;
-    } else if (final.op == kOpEndOfBlock) {
-        kind = kFastEnd;
-    } else {
-        step += final.op;
-    }
-    const uint32_t reach = need > step ? need - step : 0;
-    return kind | static_cast<uint32_t>(final.value) << 16 | reach << 12 | length << 8 | step;
-}
-
-/* The code after code among the codes of length bits, both bit-reversed. After the last one
-   it gives 0. */
-uint32_t NextCode(uint32_t code, int length) {
-    uint32_t bit = 1u << (length - 1);
-    while (code & bit) {
-        code ^= bit;
-        bit >>= 1;
-    }
-    return code ^ bit;
+/* The code after code among the codes of length bits, both bit-reversed: the run of ones at
+   the top of the reversed code (the low end of the code as RFC 1951 writes it) turns to
+   zeros and the zero below it to a one. After the last code it gives 0. */
+inline uint32_t NextCode(uint32_t code, int length) {
+    const uint32_t zeros = ~code & ((1u << length) - 1);
+    if (zeros == 0) return 0;
+    const uint32_t bit = 1u << (std::bit_width(zeros) - 1);  // the highest zero
+    return (code & (bit - 1)) | bit;
 }
 
 /* Doubles the first filled entries of a table whose index bits are being widened by one:
@@ -48,6 +31,12 @@ uint32_t NextCode(uint32_t code, int length) {
 template <typename Entry>
 void Double(Entry* table, uint32_t filled) {
     memcpy(table + filled, table, filled * sizeof(Entry));
+}
+
+/* Sets all size entries (a power of two) of a wide table to kFastSlow. */
+void AllSlow(uint32_t* wide, uint32_t size) {
+    wide[0] = kFastSlow;
+    for (uint32_t filled = 1; filled < size; filled <<= 1) Double(wide, filled);
 }
 
 }  // namespace
@@ -89,7 +78,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     const uint32_t wideSize = wide != nullptr ? 1u << wideBits : 0;  // entries of the wide table
     if (c[0] == count) {
         *lookupBits = 0;
-        for (uint32_t i = 0; i < wideSize; ++i) wide[i] = kFastSlow;
+        if (wide != nullptr) AllSlow(wide, wideSize);
         return kTableComplete;
     }
 
@@ -115,7 +104,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     if (rootSize > roomSize) return kTableNoRoom;
     if (l > wideBits && wide != nullptr) {
         // A root wider than the wide table: every code goes through the HuffEntry tables.
-        for (uint32_t i = 0; i < wideSize; ++i) wide[i] = kFastSlow;
+        AllSlow(wide, wideSize);
         wide = nullptr;
     }
 
@@ -131,6 +120,71 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
 
     uint32_t code = 0;              // current code, bit-reversed
     uint32_t p = c[0];              // next coded symbol of v
+    HuffEntry entry{};              // the entry being made
+    uint32_t wideEntry = 0;         // and its wide entry
+    // Makes entry for the next symbol of v, a code of length bits of which bits lie in its
+    // table, and its wide entry, where the needs of the byte-wise decoder on its way through
+    // the tables reach need bits (at most 15 past the code, or the code is left to the
+    // HuffEntry tables).
+    auto makeEntry = [&](uint32_t length, uint32_t bits, uint32_t need) __attribute__((always_inline)) {
+        const uint32_t reach = need - length;
+        uint32_t op = kOpInvalid;  // a free code of an incomplete set, unless a symbol is left
+        uint32_t value = 0;
+        wideEntry = kFastSlow;
+        if (p < count) {
+            const uint32_t symbol = v[p++];
+            if (symbol < simpleCount) {
+                op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
+                value = symbol;
+                if (reach <= 15) {
+                    wideEntry = (symbol < 256 ? kFastLiteral : kFastEnd) | symbol << 16 |
+                                reach << 12 | length << 8 | length;
+                }
+            } else {
+                op = extraBits[symbol - simpleCount];
+                value = bases[symbol - simpleCount];
+                const uint32_t step = length + op;  // the extra bits taken with the code
+                const uint32_t past = need > step ? need - step : 0;
+                if (reach <= 15 && op != kOpInvalid) {
+                    wideEntry = value << 16 | past << 12 | length << 8 | step;
+                }
+            }
+        }
+        // Made whole at once: a field at a time would be a byte store each, read back as one.
+        entry = HuffEntry{static_cast<uint8_t>(op), static_cast<uint8_t>(bits),
+                          static_cast<uint16_t>(value)};
+    };
+    uint32_t wideFilled = 1u << k;  // entries of the wide table made so far
+    // The codes of length len are all made: the parts of the root and the wide table that
+    // index len bits are doubled for the next length. Once the wide table's width is reached,
+    // its indexes that are left lead to longer codes.
+    auto lengthDone = [&](int len) __attribute__((always_inline)) {
+        if (len < l) Double(room, 1u << len);
+        if (wide == nullptr) return;
+        if (len < wideBits) {
+            Double(wide, wideFilled);
+            wideFilled <<= 1;
+        } else if (len == wideBits && len < g) {
+            uint32_t rest = code;
+            do {
+                wide[rest] = kFastSlow;
+                rest = NextCode(rest, wideBits);
+            } while (rest != 0);
+        }
+    };
+
+    // The root's codes: entered once each at their code, the root doubled under them.
+    for (; k <= l; ++k) {
+        for (uint32_t r = c[k]; r > 0; --r) {
+            makeEntry(static_cast<uint32_t>(k), static_cast<uint32_t>(k), static_cast<uint32_t>(l));
+            room[code] = entry;
+            if (wide != nullptr) wide[code] = wideEntry;
+            code = NextCode(code, k);
+        }
+        lengthDone(k);
+    }
+
+    // The longer codes, in sub-tables under the root.
     int h = 0;                      // level of the current table, 0 for the root
     int w = 0;                      // code bits resolved by the tables above the current one
     uint32_t used = rootSize;       // entries of room taken
@@ -142,9 +196,6 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     size[0] = rootSize;
     indexBits[0] = l;
     prefix[0] = 0;
-    uint32_t wideFilled = 1u << k;  // entries of the wide table made so far
-    HuffEntry entry{};              // the entry being made
-
     for (int len = k; len <= g; ++len) {
         for (uint32_t r = c[len]; r > 0; --r) {  // r: codes of length len left, this one included
             while (len > w + l) {
@@ -187,31 +238,13 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 link->value = static_cast<uint16_t>(distance);
             }
 
-            entry.bits = static_cast<uint8_t>(len - w);
-            if (p >= count) {
-                entry.op = kOpInvalid;  // a free code of an incomplete set
-            } else {
-                const uint32_t symbol = v[p++];
-                if (symbol < simpleCount) {
-                    entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
-                    entry.value = static_cast<uint16_t>(symbol);
-                } else {
-                    entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
-                    entry.value = bases[symbol - simpleCount];
-                }
-            }
-            if (h == 0) {
-                room[code] = entry;  // doubled over the root below
-            } else {
-                HuffEntry* const current = u[h];
-                const uint32_t step = 1u << (len - w);
-                for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
-            }
-            if (wide != nullptr && len <= wideBits) {
-                // The byte-wise decoder's farthest need is its last table's width.
-                wide[code] = WideEntry(entry, static_cast<uint32_t>(len),
-                                       static_cast<uint32_t>(w + indexBits[h]));
-            }
+            // The byte-wise decoder's farthest need is its last table's width.
+            makeEntry(static_cast<uint32_t>(len), static_cast<uint32_t>(len - w),
+                      static_cast<uint32_t>(w + indexBits[h]));
+            HuffEntry* const current = u[h];
+            const uint32_t step = 1u << (len - w);
+            for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
+            if (wide != nullptr && len <= wideBits) wide[code] = wideEntry;
 
             code = NextCode(code, len);
             while ((code & ((1u << w) - 1)) != prefix[h]) {  // leave the tables that are full
@@ -219,18 +252,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 w -= l;
             }
         }
-        if (len < l) Double(room, 1u << len);
-        if (wide != nullptr && len < wideBits) {
-            Double(wide, wideFilled);
-            wideFilled <<= 1;
-        } else if (wide != nullptr && len == wideBits && len < g) {
-            // The wide table's indexes that are left lead to longer codes.
-            uint32_t rest = code;
-            do {
-                wide[rest] = kFastSlow;
-                rest = NextCode(rest, wideBits);
-            } while (rest != 0);
-        }
+        lengthDone(len);
     }
     if (wide != nullptr) {
         for (; wideFilled < wideSize; wideFilled <<= 1) Double(wide, wideFilled);
