@@ -9,8 +9,9 @@
 // Inputs, made deterministically here, 24 MiB of output each: English-like text, binary
 // records with moderate redundancy, C-like source code, and random bytes (which zlib stores).
 // The streams are made with zlib at level 6; binary and text also with zlib in blocks of 128
-// symbols (memLevel 1: the cost of each block's tables shows), and text, binary and source with
-// 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is printed.
+// symbols (memLevel 1: the cost of each block's tables shows), text in dynamic blocks of one
+// literal each (128 KiB of output: the worst case of that cost), and text, binary and source
+// with 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is printed.
 //
 //   build-inflate/bench/inflate_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
@@ -223,14 +224,14 @@ Bytes Deflate7Zip(const Bytes& data, int level, const std::filesystem::path& fol
                  archive.begin() + static_cast<long>(start + packed));
 }
 
-// The first kHeaderHeavySize bytes of data as dynamic blocks of eight literals each, a
-// stream no encoder would write, made to cost the most in headers and tables per output byte:
-// the slow-down attack of tiny blocks. Every block sends a whole literal/length code (0..254
-// of 8 bits, 255 and the end of the block of 9) and no distance code, in a code-length code
-// of four 2-bit codes (0 = 00, 8 = 01, 9 = 10, 16 = 11): one 8 and repeats of it (16, 3..6
+// The first kHeaderHeavySize bytes of data as dynamic blocks of one literal each, a stream no
+// encoder would write, made to cost the most in headers and tables per output byte: the
+// slow-down attack of tiny blocks. Every block sends a whole literal/length code (0..254 of
+// 8 bits, 255 and the end of the block of 9) and no distance code, in a code-length code of
+// four 2-bit codes (0 = 00, 8 = 01, 9 = 10, 16 = 11): one 8 and repeats of it (16, 3..6
 // times), two 9s, one 0.
-constexpr size_t kHeaderHeavySize = 1u << 20;
-constexpr size_t kHeaderHeavyBlock = 8;
+constexpr size_t kHeaderHeavySize = 1u << 17;
+constexpr size_t kHeaderHeavyBlock = 1;
 
 Bytes HeaderHeavyBlocks(const Bytes& data) {
     Bytes out;

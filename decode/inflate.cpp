@@ -77,6 +77,14 @@ void PutByte(InflateState* state, uint32_t& windowPos, uint8_t byte) {
     }
 }
 
+/* The two codes of a block, as InflateCodes takes them. */
+struct BlockCodes {
+    HuffEntry* literalTable;
+    HuffEntry* distanceTable;
+    int32_t literalBits;
+    int32_t distanceBits;
+};
+
 }  // namespace
 
 int16_t inflateFastPath = 1;
@@ -113,6 +121,7 @@ int16_t InflateMember() {
     state->inByte = 0;
     state->outPos = 0;
     state->historyValid = 0;
+    member->tables.shortBlocks = 0;
 
     int16_t ok = 0;  // the member's result
     for (;;) {
@@ -254,6 +263,27 @@ int16_t InflateFixed(InflateState* state) {
     return result != kInflateOk ? kInflateBadData : kInflateOk;
 }
 
+namespace {
+
+/* The literal/length code of a dynamic block from the first literalCount lengths, its
+   distance code from the distanceCount lengths behind them, and with wide 1 their wide table. */
+int16_t BuildBlockCodes(const uint32_t* lengths, uint32_t literalCount, uint32_t distanceCount,
+                        InflateTables* tables, int16_t wide, BlockCodes* codes) {
+    codes->literalBits = kDynamicLiteralBits;
+    int16_t result = BuildHuffmanTable(
+        lengths, literalCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
+        tables->literals, kLiteralRoom, wide ? tables->fast.entries : nullptr, kFastLiteralBits,
+        &codes->literalTable, &codes->literalBits);
+    if (result != kTableComplete) return result;
+    codes->distanceBits = kDynamicDistanceBits;
+    return BuildHuffmanTable(lengths + literalCount, distanceCount, 0, kDistanceBases,
+                             kDistanceExtra, tables->distances, kDistanceRoom,
+                             wide ? tables->fast.entries + kFastDistanceOffset : nullptr,
+                             kFastDistanceBits, &codes->distanceTable, &codes->distanceBits);
+}
+
+}  // namespace
+
 /* Format notes: HLIT (5 bits) + 257 literal/length codes, HDIST (5) + 1 distance codes, HCLEN
    (4) + 4 code-length code lengths of 3 bits in kCodeLengthOrder; then the literal/length and
    distance code lengths as one sequence in the code-length code, where 16 repeats the previous
@@ -337,21 +367,30 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     state->bitBuffer = bitBuffer;
     state->bitCount = bitCount;
 
-    HuffEntry* literalTable;
-    int32_t literalBits = kDynamicLiteralBits;
-    result = BuildHuffmanTable(lengths, literalCount, kPlainLiteralSymbols, kLengthBases,
-                               kLengthExtra, tables->literals, kLiteralRoom, tables->fast.entries,
-                               kFastLiteralBits, &literalTable, &literalBits);
+    // After a block of few codes, the next starts without the wide table, whose making would
+    // cost more than a short block gains from it; a block that then goes on past a few codes
+    // has its codes made again with it, and goes on the fast way. The fast way is not taken
+    // at all for an encrypted member, nor when it is switched off.
+    const int16_t fastWay = (inflateFastPath && !memberEncrypted) ? 1 : 0;
+    int16_t wide = (fastWay && !tables->shortBlocks) ? 1 : 0;  // make the wide table now
+    BlockCodes codes;
+    result = BuildBlockCodes(lengths, literalCount, distanceCount, tables, wide, &codes);
     if (result != kTableComplete) return result;
-    HuffEntry* distanceTable;
-    int32_t distanceBits = kDynamicDistanceBits;
-    result = BuildHuffmanTable(lengths + literalCount, distanceCount, 0, kDistanceBases,
-                               kDistanceExtra, tables->distances, kDistanceRoom,
-                               tables->fast.entries + kFastDistanceOffset, kFastDistanceBits,
-                               &distanceTable, &distanceBits);
-    if (result != kTableComplete) return result;
-    result = InflateCodes(state, literalTable, distanceTable, literalBits, distanceBits,
-                          &tables->fast);
+    const uint32_t start = state->outPos + state->windowPos;  // output before the block
+    result = InflateCodes(state, codes.literalTable, codes.distanceTable, codes.literalBits,
+                          codes.distanceBits, wide ? &tables->fast : nullptr);
+    if (result == kInflateMore) {
+        wide = 1;
+        result = BuildBlockCodes(lengths, literalCount, distanceCount, tables, wide, &codes);
+        if (result != kTableComplete) return result;
+        result = InflateCodes(state, codes.literalTable, codes.distanceTable, codes.literalBits,
+                              codes.distanceBits, &tables->fast);
+        tables->shortBlocks = 0;
+    } else if (fastWay) {
+        // Fewer output bytes than kShortBlockCodes are fewer codes too.
+        tables->shortBlocks =
+            (!wide || state->outPos + state->windowPos - start < kShortBlockCodes) ? 1 : 0;
+    }
     return result != kInflateOk ? kInflateBadData : kInflateOk;
 }
 
@@ -392,11 +431,19 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
     uint32_t bitCount = state->bitCount;
     uint32_t windowPos = state->windowPos;
     uint8_t* const window = state->window;
+    int32_t plainCodes = kShortBlockCodes;  // codes to take here before asking for the wide table
 
     for (;;) {
-        if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
-            inputCount - inputIndex >= kFastInputMinimum &&
-            InputLeft() >= kFastInputMinimum) {
+        if (fastTable == nullptr) {
+            if (plainCodes-- == 0 && inflateFastPath && !memberEncrypted) {
+                state->bitBuffer = bitBuffer;
+                state->bitCount = bitCount;
+                state->windowPos = windowPos;
+                return kInflateMore;
+            }
+        } else if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
+                   inputCount - inputIndex >= kFastInputMinimum &&
+                   InputLeft() >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
                                                   distanceBits, &bitBuffer, &bitCount, &windowPos,
                                                   fastTable);

@@ -26,6 +26,8 @@ constexpr int16_t kInflateOk = 0;
 constexpr int16_t kInflateBadData = 1;
 constexpr int16_t kInflateBadKind = 2;
 constexpr int16_t kInflateStopped = 3;
+// Not a block result: InflateCodes and its fast path hand the decoding back to their caller.
+constexpr int16_t kInflateMore = -1;
 
 // Results of BuildHuffmanTable.
 constexpr int16_t kTableComplete = 0;
@@ -102,7 +104,11 @@ struct InflateTables {
     HuffEntry literals[kLiteralRoom];    // the literal/length code; first the code-length code
     HuffEntry distances[kDistanceRoom];  // the distance code
     FastCodeTable fast;                  // the wide table of both
+    int16_t shortBlocks;  // 1 after a dynamic block of fewer than kShortBlockCodes codes
 };
+// A dynamic block after one of fewer codes than this starts without the wide table and takes
+// this many codes the byte-wise way before it asks for it.
+constexpr int32_t kShortBlockCodes = 16;
 
 // Inflates the member that ExtractMember has prepared (archive at its data, input counters
 // set). Returns 1 when its last block has ended and the window is written, 0 on bad data, no
@@ -118,7 +124,9 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables);
 
 // Decodes literals and matches until the end-of-block code; fastTable is the wide table of
 // the two codes, for the fast path. Returns 0 at the end of the block, 1 on an invalid
-// code (or distance, or end of input), 3 when stopped.
+// code (or distance, or end of input), 3 when stopped. Without a wide table (null) it takes
+// kShortBlockCodes codes and then, if the fast path may run, returns kInflateMore with its
+// state written back, for the caller to make the wide table and call again.
 int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
                      const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
                      FastCodeTable* fastTable);
@@ -144,7 +152,6 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
 // window position and leaves them, with inputIndex and inputConsumed, exactly as the
 // byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
 // itself, else InflateCodes' result.
-constexpr int16_t kInflateMore = -1;
 
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,

@@ -91,14 +91,14 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     if (l > g) l = g;
     *lookupBits = l;
 
-    int32_t free = 1;  // free codes at the length reached, at most 2^16
+    int32_t left = 1;  // free codes at the length reached, at most 2^16
     for (int j = 1; j <= g; ++j) {
-        free = 2 * free - static_cast<int32_t>(c[j]);
-        if (free < 0) return kTableOversubscribed;
+        left = 2 * left - static_cast<int32_t>(c[j]);
+        if (left < 0) return kTableOversubscribed;
     }
-    const int16_t result = (free != 0 && g != 1) ? kTableIncomplete : kTableComplete;
-    if (free != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
-    c[g] += static_cast<uint32_t>(free);   // the free codes, entered as invalid
+    const int16_t result = (left != 0 && g != 1) ? kTableIncomplete : kTableComplete;
+    if (left != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
+    c[g] += static_cast<uint32_t>(left);   // the free codes, entered as invalid
 
     const uint32_t rootSize = 1u << l;
     if (rootSize > roomSize) return kTableNoRoom;
