@@ -510,7 +510,7 @@ void PrintPairs() {
         const auto found = PairResults().find(input.name);
         if (found == PairResults().end()) continue;
         const double mb = static_cast<double>(input.size) / 1e6;
-        std::printf("%-12s %7.1f%% %9.2fx %10.0f %10.0f\n", input.name.c_str(),
+        std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f\n", input.name.c_str(),
                     100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
                     found->second.zlib / found->second.ours, mb / found->second.ours,
                     mb / found->second.zlib);
@@ -545,7 +545,7 @@ public:
             // Times are in the runs' unit (ms here); MB/s from the output size.
             const double oursRate = mb / (ours->second / 1e3);
             const double zlibRate = mb / (zlib->second / 1e3);
-            std::printf("%-12s %7.1f%% %9.2fx %10.0f %10.0f", input.name.c_str(),
+            std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f", input.name.c_str(),
                         100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
                         zlib->second / ours->second,
                         oursRate, zlibRate);
