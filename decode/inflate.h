@@ -152,7 +152,6 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
 // window position and leaves them, with inputIndex and inputConsumed, exactly as the
 // byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
 // itself, else InflateCodes' result.
-
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,
                          int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
