@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/files/dos_environment.h"
 #include "platform/files/short_names.h"
@@ -174,6 +175,58 @@ struct Part {
     bool hostName;  // already a host name (from the current folder): no lookup
 };
 
+// The host folders that the folder parts of DOS paths resolved to, kept between calls: a
+// program that works on many files of a folder names it again and again, and finding every
+// component in its folder costs a look at the host for each. A kept folder stands for its
+// DOS parts while the host path still names the same folder (device and inode); a folder
+// renamed, removed or replaced is found anew.
+struct KeptFolder {
+    std::vector<std::string> components;
+    std::string host;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+constexpr size_t kMostKeptFolders = 256;
+
+std::unordered_map<std::string, KeptFolder>& KeptFolders() {
+    static std::unordered_map<std::string, KeptFolder> folders;
+    return folders;
+}
+
+// The key of the first count parts on a drive: the names as given, host names told apart.
+std::string FolderKey(int drive, const std::vector<Part>& parts, size_t count) {
+    std::string key(1, static_cast<char>('A' + drive));
+    for (size_t i = 0; i < count; ++i) {
+        key += parts[i].hostName ? '\x01' : '\x02';
+        key += parts[i].name;
+    }
+    return key;
+}
+
+bool FindKeptFolder(const std::string& key, std::vector<std::string>& components, std::string& host) {
+    auto& folders = KeptFolders();
+    const auto it = folders.find(key);
+    if (it == folders.end()) return false;
+    struct stat status {};
+    if (stat(it->second.host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_dev != it->second.device || status.st_ino != it->second.inode) {
+        folders.erase(it);
+        return false;
+    }
+    components = it->second.components;
+    host = it->second.host;
+    return true;
+}
+
+void KeepFolder(const std::string& key, const std::vector<std::string>& components, const std::string& host) {
+    struct stat status {};
+    if (stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+    auto& folders = KeptFolders();
+    if (folders.size() >= kMostKeptFolders) folders.clear();
+    folders[key] = KeptFolder{components, host, status.st_dev, status.st_ino};
+}
+
 }  // namespace
 
 std::string ResolvedPath::HostPath() const {
@@ -241,7 +294,12 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     ResolvedPath resolved;
     resolved.drive = drive;
     std::string folder = table.drives[drive].root;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    const size_t folderParts = parts.empty() ? 0 : parts.size() - 1;
+    const std::string key = folderParts > 0 ? FolderKey(drive, parts, folderParts) : std::string();
+    size_t first = 0;
+    if (folderParts > 0 && FindKeptFolder(key, resolved.components, folder)) first = folderParts;
+    bool lastFound = false;  // the last part was found in its folder
+    for (size_t i = first; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
         std::string hostName;
         if (parts[i].hostName) {
@@ -252,7 +310,9 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
             return kDosOk;
         } else {
             switch (Lookup(folder, parts[i].name, hostName)) {
-                case LookupResult::Found: break;
+                case LookupResult::Found:
+                    lastFound = last;
+                    break;
                 case LookupResult::FolderUnusable: return kDosPathNotFound;
                 case LookupResult::Missing:
                     if (!last) return kDosPathNotFound;
@@ -263,9 +323,10 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         }
         resolved.components.push_back(hostName);
         folder = JoinHostPath(folder, {hostName}, 1);
+        if (i + 1 == folderParts) KeepFolder(key, resolved.components, folder);
     }
     struct stat status {};
-    resolved.exists = lstat(resolved.HostPath().c_str(), &status) == 0;
+    resolved.exists = lastFound || lstat(resolved.HostPath().c_str(), &status) == 0;
     out = std::move(resolved);
     return kDosOk;
 }
@@ -358,11 +419,18 @@ std::optional<ResolvedPath> ResolveHostPath(std::string_view hostPath) {
 
 void MapDriveFolder(int drive, const std::string& hostFolder) {
     Table().drives[drive] = Drive{true, CanonicalHostPath(hostFolder), {}};
+    KeptFolders().clear();
 }
 
-void UnmapDriveFolder(int drive) { Table().drives[drive] = Drive{}; }
+void UnmapDriveFolder(int drive) {
+    Table().drives[drive] = Drive{};
+    KeptFolders().clear();
+}
 
-void ResetDrives() { SetDefaults(Table()); }
+void ResetDrives() {
+    SetDefaults(Table());
+    KeptFolders().clear();
+}
 
 void AdoptHostWorkingFolder() { Adopt(Table()); }
 

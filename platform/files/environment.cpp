@@ -9,6 +9,7 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/find_files.h"
+#include "platform/files/folder_listings.h"
 #include "platform/files/handle_table.h"
 #include "platform/files/layer_reset.h"
 #include "platform/files/selectors.h"
@@ -121,6 +122,7 @@ std::string DosPathOf(std::string_view hostPath) {
 void ResetForTests() {
     CloseAllHandles();
     ResetSearches();
+    ForgetListings();
     ResetSelectors();
     ResetDrives();
     ResetModulePath();

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/files/attributes.h"
+#include "platform/files/folder_listings.h"
 
 namespace platform::files {
 DosError DeleteDosFile(const ResolvedPath& path) {
@@ -18,12 +19,20 @@ DosError DeleteDosFile(const ResolvedPath& path) {
     if (stat(host.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode) || IsReadOnlyMode(status.st_mode)) return kDosAccessDenied;
     }
-    return unlink(host.c_str()) == 0 ? kDosOk : DosErrorOf(errno);
+    FolderChange change(host);
+    if (unlink(host.c_str()) != 0) return DosErrorOf(errno);
+    change.Removed();
+    return kDosOk;
 }
 
 DosError MakeDosFolder(const ResolvedPath& path) {
     if (path.exists || path.components.empty()) return kDosAccessDenied;
-    if (mkdir(path.HostPath().c_str(), 0777) == 0) return kDosOk;
+    const std::string host = path.HostPath();
+    FolderChange change(host);
+    if (mkdir(host.c_str(), 0777) == 0) {
+        change.FolderAdded();
+        return kDosOk;
+    }
     return errno == EEXIST ? kDosAccessDenied : DosErrorOf(errno);
 }
 
@@ -38,7 +47,11 @@ DosError RemoveDosFolder(const ResolvedPath& path) {
         }
     }
     if (path.components.empty()) return kDosAccessDenied;
-    if (rmdir(host.c_str()) == 0) return kDosOk;
+    FolderChange change(host);
+    if (rmdir(host.c_str()) == 0) {
+        change.Removed();
+        return kDosOk;
+    }
     return errno == ENOENT ? kDosPathNotFound : kDosAccessDenied;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/find_files.h"
+#include "platform/files/folder_listings.h"
 #include "platform/files/handle_table.h"
 #include "platform/files/selectors.h"
 
@@ -116,8 +117,13 @@ DosError DeleteLongName(_REGS& regs, const _SREGS& segs) {
     for (const FolderMatch& match : matches) {
         if (match.attributes & kAttrReadOnly) {
             error = kDosAccessDenied;
-        } else if (unlink(match.hostPath.c_str()) != 0) {
-            error = DosErrorOf(errno);
+        } else {
+            FolderChange change(match.hostPath);
+            if (unlink(match.hostPath.c_str()) != 0) {
+                error = DosErrorOf(errno);
+            } else {
+                change.Removed();
+            }
         }
     }
     return error;

@@ -1,8 +1,6 @@
 // 8.3 validity, short aliases and MS-DOS wildcard matching.
 #include "platform/files/short_names.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -76,10 +74,6 @@ AliasBasis AliasBasisOf(std::string_view hostName) {
     return basis;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 }  // namespace
 
 std::optional<std::string> ValidShortNameOf(std::string_view hostName) {
@@ -144,23 +138,6 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
         }
     }
     return shortNames;
-}
-
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& hostFolder) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
-    if (!dir) return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> shortNames = AssignShortNames(names);
-    std::vector<FolderEntry> entries(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        entries[i] = FolderEntry{std::move(names[i]), std::move(shortNames[i])};
-    }
-    return entries;
 }
 
 std::string ShortNameIn(const std::string& hostFolder, const std::string& hostName) {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +37,12 @@ struct FolderEntry {
     std::string shortName;  // OEM, upper case
 };
 
+using Listing = std::shared_ptr<const std::vector<FolderEntry>>;
+
 // The entries of a host folder ("." and ".." left out) in byte order of their names, each with
-// its short name; nothing when the folder cannot be read.
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& hostFolder);
+// its short name; null when the folder cannot be read. Listings are kept between calls
+// (folder_listings.h).
+Listing ListFolder(const std::string& hostFolder);
 // Short names for names in byte order (the part of ListFolder that does not read the folder).
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedNames);
 // The short name of one entry of a host folder.
