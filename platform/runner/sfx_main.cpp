@@ -18,6 +18,7 @@
 #include "platform/runner/sfx_options.h"
 #include "platform/runner/unattended.h"
 #include "platform/runner/unattended_inputs.h"
+#include "platform/runner/window_screen.h"
 #include "platform/shell/shell.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* sta
         return nullptr;
     }
     std::string error;
-    auto screen = platform::MakeSdlScreen(options.width, options.height, options.scale, &error);
+    auto screen = OpenWindowScreen(options.width, options.height, options.scale, &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;
