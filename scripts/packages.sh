@@ -7,7 +7,7 @@ packages=(
   build-essential cmake g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
-  zip unzip p7zip-full python3 libarchive-tools hyperfine
+  zip unzip p7zip-full python3 libarchive-tools hyperfine time
   xvfb xauth xdotool imagemagick
 )
 

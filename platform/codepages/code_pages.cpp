@@ -239,7 +239,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string DecodeToUtf8(std::string_view bytes, CodePage page) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char byte : bytes) AppendUtf8(out, Decode(static_cast<uint8_t>(byte), page));
+    // Both pages keep ASCII as it is: runs of it are copied whole.
+    for (size_t i = 0; i < bytes.size();) {
+        size_t end = i;
+        while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) < 0x80) ++end;
+        out.append(bytes.substr(i, end - i));
+        if (end == bytes.size()) break;
+        AppendUtf8(out, Decode(static_cast<uint8_t>(bytes[end]), page));
+        i = end + 1;
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gfx/font.h"
 
@@ -26,9 +27,15 @@ Color Blend(Color destination, Color source, unsigned alpha) {
 
 Painter::Painter(Bitmap& target) : target_(target), clip_(target.rect()) {}
 
+// The first row is filled and copied into the others: a copy of whole rows runs at the
+// memory's speed, where a fill pixel by pixel does not.
 void Painter::fill_rect(const Rect& rect, Color color) {
     Rect r = to_target(rect);
-    for (int y = r.top; y < r.bottom; ++y) std::fill_n(target_.row(y) + r.left, r.width(), color);
+    if (r.width() <= 0 || r.height() <= 0) return;
+    Color* first = target_.row(r.top) + r.left;
+    std::fill_n(first, r.width(), color);
+    const size_t bytes = static_cast<size_t>(r.width()) * sizeof(Color);
+    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(target_.row(y) + r.left, first, bytes);
 }
 
 void Painter::xor_rect(const Rect& rect, Color mask) {
