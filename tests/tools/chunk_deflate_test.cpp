@@ -15,21 +15,6 @@ using mksfx::DeflateEngine;
 
 namespace {
 
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& stream, size_t expected, int* result) {
-    std::vector<uint8_t> out(expected + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    *result = inflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    if (z.avail_in != 0) *result = Z_DATA_ERROR;  // bytes behind the end of the stream
-    inflateEnd(&z);
-    return out;
-}
-
 // Compresses `data` in chunks of the given lengths (the last one ends the stream) and joins them.
 std::vector<uint8_t> Joined(const std::vector<uint8_t>& data, const std::vector<size_t>& lengths, int level,
                             DeflateEngine engine) {
@@ -72,7 +57,7 @@ TEST_P(ChunkJoinTest, ChunksOfEveryLengthJoinIntoOneStream) {
             const std::vector<uint8_t> data(kinds[kind].begin(), kinds[kind].begin() + static_cast<long>(total));
             const int level = 1 + round % 9;
             int result = 0;
-            const std::vector<uint8_t> back = Inflate(Joined(data, lengths, level, engine.engine), total, &result);
+            const std::vector<uint8_t> back = InflateRaw(Joined(data, lengths, level, engine.engine), total, &result);
             EXPECT_EQ(result, Z_STREAM_END) << engine.name << " kind " << kind << " round " << round;
             EXPECT_EQ(back, data) << engine.name << " kind " << kind << " round " << round;
         }
@@ -87,7 +72,7 @@ TEST_P(ChunkJoinTest, SizesAtTheChunkBoundaries) {
         std::vector<size_t> lengths;
         for (size_t at = 0; at < size || lengths.empty(); at += C) lengths.push_back(std::min(C, size - at));
         int result = 0;
-        EXPECT_EQ(Inflate(Joined(data, lengths, 6, engine.engine), size, &result), data) << engine.name << " " << size;
+        EXPECT_EQ(InflateRaw(Joined(data, lengths, 6, engine.engine), size, &result), data) << engine.name << " " << size;
         EXPECT_EQ(result, Z_STREAM_END) << engine.name << " " << size;
     }
 }

@@ -183,21 +183,6 @@ private:
     std::vector<uint32_t> carried_ = {0};
 };
 
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t size) {
-    std::vector<uint8_t> out(size + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    if (result != Z_STREAM_END) out.push_back(0xEE);  // mark broken data, so the compare fails
-    return out;
-}
-
 std::vector<mksfx::Member> Fixture() {
     auto file = [](std::string name, std::vector<uint8_t> data, uint8_t attributes) {
         mksfx::Member m;
@@ -296,7 +281,11 @@ void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Option
             EXPECT_EQ(check, got.crc >> 24) << "check byte";
             for (uint8_t& byte : data) byte = crypto.Decrypt(byte);
         }
-        if (got.method == 8) data = Inflate(data, got.uncompressed);
+        if (got.method == 8) {
+            int result = 0;
+            data = InflateRaw(data, got.uncompressed, &result);
+            if (result != Z_STREAM_END) data.push_back(0xEE);  // mark broken data, so the compare fails
+        }
         EXPECT_EQ(data, want.data) << "member data";
     }
 

@@ -7,6 +7,18 @@
 namespace mksfx {
 namespace {
 
+MemberInput Describe(const std::string& name, bool folder, uint16_t dosTime, uint16_t dosDate, uint8_t attributes,
+                     uint64_t size) {
+    MemberInput input;
+    input.name = name;
+    input.folder = folder;
+    input.dosTime = dosTime;
+    input.dosDate = dosDate;
+    input.attributes = attributes;
+    input.size = size;
+    return input;
+}
+
 // Every member is checked before the output is begun, so that a refusal (a name, a size, the
 // number of members) leaves nothing behind and costs no packing.
 bool Build(const Options& options, const std::string& outputPath, const std::vector<MemberInput>& inputs,
@@ -25,14 +37,9 @@ bool BuildFromMembers(const Options& options, const std::string& outputPath, con
                       std::string* error, std::vector<std::string>* volumes) {
     std::vector<MemberInput> inputs;
     for (const Member& member : members) {
-        MemberInput input;
-        input.name = member.name;
-        input.folder = member.folder;
-        input.dosTime = member.dosTime;
-        input.dosDate = member.dosDate;
-        input.attributes = member.attributes;
+        MemberInput input = Describe(member.name, member.folder, member.dosTime, member.dosDate, member.attributes,
+                                     member.data.size());
         input.method = member.method;
-        input.size = member.data.size();
         const ByteView data(member.data);
         const std::string name = member.name;
         input.open = [data, name](std::shared_ptr<const ByteSource>* source, std::string*) {
@@ -50,13 +57,8 @@ bool BuildFromPaths(const Options& options, const std::string& outputPath, const
     if (!CollectInputs(inputPaths, options.quiet, &entries, error)) return false;
     std::vector<MemberInput> inputs;
     for (const HostEntry& entry : entries) {
-        MemberInput input;
-        input.name = entry.name;
-        input.folder = entry.folder;
-        input.dosTime = entry.dosTime;
-        input.dosDate = entry.dosDate;
-        input.attributes = entry.attributes;
-        input.size = entry.size;
+        MemberInput input =
+            Describe(entry.name, entry.folder, entry.dosTime, entry.dosDate, entry.attributes, entry.size);
         const std::string path = entry.path;
         const uint64_t size = entry.size;
         input.open = [path, size](std::shared_ptr<const ByteSource>* source, std::string* error) {
