@@ -31,9 +31,9 @@ mksfx::Member Make(std::string name, std::vector<uint8_t> data, int method = -1)
     return m;
 }
 
-// With one thread the pipeline holds 8 chunks, with sixteen 24: a 10 MiB member is written as it
-// is compressed with one thread and completed first with sixteen; the 25 MiB of noise are
-// streamed either way and then stored.
+// With one thread the pipeline holds 8 MiB of input, with sixteen 24 MiB: a 10 MiB member is
+// written as it is compressed with one thread and completed first with sixteen; the 25 MiB of
+// noise are streamed either way and then stored.
 // Python's zipfile decrypts at a few MB/s, so it checks the encrypted variant on the small
 // members alone.
 std::vector<mksfx::Member> Fixture(bool big) {

@@ -20,9 +20,13 @@ namespace {
 
 constexpr size_t kPasswordMax = 40;  // the extractor keeps the first 40 characters typed
 constexpr uint64_t kLargestStored = 0x7FFFFFFF;
-// Chunks in flight at once (a member of up to this many chunks is completed before it is
-// written): enough to keep every thread busy behind the one the writer waits for.
-size_t WindowChunks(int threads) { return std::clamp<size_t>(static_cast<size_t>(threads) * 3 / 2, 8, 24); }
+// The input in flight at once (a member of up to this size is completed before it is written):
+// enough to keep every thread busy behind the member the writer waits for.
+uint64_t WindowBytes(int threads) {
+    return std::clamp<uint64_t>(static_cast<uint64_t>(threads) * 3 / 2, 8, 24) * kChunkSize;
+}
+// Chunks in flight at once, whatever their size: each member in flight has its file open.
+constexpr size_t kWindowChunks = 256;
 constexpr size_t kCopyPiece = size_t{1} << 20;
 // The local header's CRC-32 and compressed size, patched behind a streamed member.
 constexpr uint32_t kLocalCrcOffset = 14;
@@ -222,7 +226,8 @@ bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs, const std::vect
     settings.level = options_.level;
     settings.engine = EngineForLevel(options_.level);
     settings.password = password_;
-    settings.windowChunks = WindowChunks(settings.threads);
+    settings.windowBytes = WindowBytes(settings.threads);
+    settings.windowChunks = kWindowChunks;
     PackPipeline pipeline(settings, std::move(plans));
     for (size_t i = 0; i < prepared.size(); ++i) {
         if (pipeline.Buffered(i)) {

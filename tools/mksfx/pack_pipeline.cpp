@@ -77,7 +77,7 @@ PackPipeline::PackPipeline(PipelineSettings settings, std::vector<MemberPlan> pl
         m.plan = std::move(plans[i]);
         m.firstChunk = totalChunks_;
         m.chunkCount = ChunkCount(m.plan);
-        m.buffered = m.chunkCount <= settings_.windowChunks;
+        m.buffered = m.plan.size <= settings_.windowBytes;
         totalChunks_ += m.chunkCount;
     }
     const int threads = std::max(1, settings_.threads);
@@ -123,14 +123,19 @@ void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
             ++nextMember_;
             continue;
         }
-        if (queuedChunks_ - releasedChunks_ >= settings_.windowChunks) break;
+        const ChunkSpec spec = ChunkAt(m.plan, index);
+        if (queuedChunks_ - releasedChunks_ >= settings_.windowChunks ||
+            (bytesInFlight_ != 0 && bytesInFlight_ + spec.length > settings_.windowBytes)) {
+            break;
+        }
         if (index == 0 && !m.plan.open(&m.source, &m.error)) {
             m.finished = true;
             break;
         }
         auto chunk = std::make_unique<Chunk>();
         chunk->member = nextMember_;
-        chunk->spec = ChunkAt(m.plan, index);
+        chunk->spec = spec;
+        bytesInFlight_ += spec.length;
         queue_.push_back(chunk.get());
         window_.push_back(std::move(chunk));
         ++queuedChunks_;
@@ -166,6 +171,7 @@ void PackPipeline::Work() {
             lock.lock();
             m.error = std::move(error);
             m.finished = true;
+            m.source.reset();  // its file closes now, not when the writer comes to it
         }
         workDone_.notify_all();
     }
@@ -225,7 +231,10 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
 }
 
 void PackPipeline::Release(size_t chunks) {
-    for (size_t i = 0; i < chunks; ++i) window_.pop_front();
+    for (size_t i = 0; i < chunks; ++i) {
+        bytesInFlight_ -= window_.front()->spec.length;
+        window_.pop_front();
+    }
     releasedChunks_ += chunks;
 }
 
@@ -263,7 +272,7 @@ bool PackPipeline::TakeChunk(size_t member, Bytes* output, uint32_t* crc32, std:
     *output = std::move(chunk.output);
     *crc32 = chunk.crc32;
     Release(1);
-    ++m.chunksTaken;
+    if (++m.chunksTaken == m.chunkCount) m.source.reset();
     Fill(lock);
     return true;
 }

@@ -2,12 +2,13 @@
 // to the writer in their order, in bounded memory.
 //
 // Every member is cut into chunks of kChunkSize bytes (chunk_deflate.h); the chunks of all members
-// are queued in order and taken by the workers first come, first served. At most `windowChunks`
-// chunks are in flight at once (queued, being compressed, or compressed and not yet written), so
-// memory stays bounded by the window, whatever the sizes of the inputs.
+// are queued in order and taken by the workers first come, first served. The chunks in flight
+// (queued, being compressed, or compressed and not yet written) hold at most `windowBytes` of
+// input (one chunk always may be in flight) and are at most `windowChunks` (each member in flight
+// has its file open), so memory stays bounded by the window, whatever the sizes of the inputs.
 //
-// A member of at most `windowChunks` chunks is *buffered*: all its chunks are in the window at
-// once, and the worker that finishes its last chunk completes it: the CRC-32 of the chunks
+// A member of at most `windowBytes` is *buffered*: all its chunks are in the window at once,
+// and the worker that finishes its last chunk completes it: the CRC-32 of the chunks
 // combined, the choice between deflate and stored, and the encryption, which runs through the
 // member's bytes in order (so members are encrypted in parallel, each by one thread). The writer
 // takes it whole, with exact sizes for its local header. A larger member is *streamed*: the
@@ -46,7 +47,8 @@ struct PipelineSettings {
     int level = 6;
     DeflateEngine engine = DeflateEngine::kLibdeflate;
     std::string password;  // as stored (CP1252); used when a plan says encrypt
-    size_t windowChunks = 32;
+    uint64_t windowBytes = uint64_t{24} << 20;
+    size_t windowChunks = 256;
 };
 
 // A buffered member as the writer gets it.
@@ -150,6 +152,7 @@ private:
     std::deque<std::unique_ptr<Chunk>> window_;  // chunks from releasedChunks_ on, as queued
     std::deque<Chunk*> queue_;                   // queued chunks no worker has taken yet
     size_t releasedChunks_ = 0, queuedChunks_ = 0;
+    uint64_t bytesInFlight_ = 0;  // input bytes of the chunks in window_
     size_t nextMember_ = 0;  // the first member whose chunks are not all queued
     bool stopping_ = false;
     std::vector<std::thread> threads_;
