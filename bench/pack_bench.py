@@ -6,16 +6,18 @@
 Makes the corpus and the large file of mixed data with bench/make_corpus.py in the work folder
 (default /dev/shm/sfx-pack-bench, a tmpfs, so that the disk does not set the pace; both are
 kept for later runs), then times, for each of the two inputs, in one hyperfine run: zip -6,
-7z -mx=5, and mksfx with -j 1, 2, 4, 8, 16 and with its default (one thread per core). Each
-command is run once more alone for its peak resident memory (wait4's ru_maxrss). Prints one
+7z -mx=5, and mksfx with -j 1, 2, 4, 8, 16 and with its default (one thread per core). Every
+run goes through GNU time, which takes each command's peak resident memory. Prints one
 Markdown table per input: mean wall time, its ratio to zip -6, output size and its ratio to
 zip -6's, peak memory; and whether mksfx wrote the same bytes with -j 1 and -j 16.
-Needs hyperfine, zip and 7z.
+Needs hyperfine, zip, 7z and GNU time.
 """
 
 import argparse
+import filecmp
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -23,15 +25,13 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def run_measured(command):
-    """Runs a shell command; returns its peak resident memory in bytes."""
-    child = subprocess.Popen(command, shell=True, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit("pack_bench.py: failed: %s" % command)
-    # wait4's figure is the largest of the shell's and of what it ran and waited for: the
-    # command's own, as the shell takes little.
-    return usage.ru_maxrss * 1024
+def measured(command, report):
+    """The command run by GNU time, which appends its peak resident memory (KiB) to `report`."""
+    return "/usr/bin/time -f %%M -a -o %s sh -c %s" % (report, shlex.quote(command))
+
+
+def peak(report):
+    return max(int(line) for line in open(report).read().split()) * 1024
 
 
 def commands_for(name, source, work, mksfx):
@@ -51,17 +51,16 @@ def commands_for(name, source, work, mksfx):
 def bench(name, source, work, mksfx, runs):
     commands = commands_for(name, source, work, mksfx)
     report = os.path.join(work, "hyperfine-%s.json" % name)
-    arguments = ["hyperfine", "--runs", str(runs), "--warmup", "1", "--export-json", report, "--style", "basic"]
+    memory = lambda label: os.path.join(work, "memory-%s-%s.txt" % (name, label.replace(" ", "")))
+    arguments = ["hyperfine", "--runs", str(runs), "--export-json", report, "--style", "basic"]
     for label, command, output in commands:
+        if os.path.exists(memory(label)):
+            os.remove(memory(label))
         arguments += ["--prepare", "rm -f %s" % output]
     for label, command, output in commands:
-        arguments += ["-n", label, command]
+        arguments += ["-n", label, measured(command, memory(label))]
     subprocess.run(arguments, check=True, stdout=sys.stderr)
     results = {r["command"]: r for r in json.load(open(report))["results"]}
-    peaks = {}
-    for label, command, output in commands:
-        os.remove(output)
-        peaks[label] = run_measured(command)
     base_time = results["zip -6"]["mean"]
     base_size = os.path.getsize(commands[0][2])
     print("\n%s (%s)\n" % (name, source))
@@ -72,9 +71,9 @@ def bench(name, source, work, mksfx, runs):
         size = os.path.getsize(output)
         print("| %s | %.2f s ± %.2f | %.2f | %d | %+.2f %% | %.1f MiB |"
               % (label, r["mean"], r["stddev"], r["mean"] / base_time, size, 100.0 * (size - base_size) / base_size,
-                 peaks[label] / 2**20))
-    same = open(os.path.join(work, "out-%s-j1.zip" % name), "rb").read() == \
-        open(os.path.join(work, "out-%s-j16.zip" % name), "rb").read()
+                 peak(memory(label)) / 2**20))
+    same = filecmp.cmp(os.path.join(work, "out-%s-j1.zip" % name), os.path.join(work, "out-%s-j16.zip" % name),
+                       shallow=False)
     print("\nmksfx -j 1 and -j 16: %s" % ("the same bytes" if same else "DIFFERENT OUTPUT"))
 
 
@@ -84,7 +83,7 @@ def main():
     parser.add_argument("--work", default="/dev/shm/sfx-pack-bench", help="folder for inputs and outputs")
     parser.add_argument("--runs", type=int, default=3, help="timed runs of each command")
     args = parser.parse_args()
-    for tool in ("hyperfine", "zip", "7z"):
+    for tool in ("hyperfine", "zip", "7z", "/usr/bin/time"):
         if shutil.which(tool) is None:
             raise SystemExit("pack_bench.py: %s is not installed" % tool)
     mksfx = os.path.abspath(args.mksfx)

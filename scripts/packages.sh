@@ -7,7 +7,7 @@ packages=(
   build-essential cmake g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
-  zip unzip p7zip-full python3 hyperfine
+  zip unzip p7zip-full python3 hyperfine time
   xvfb xauth xdotool imagemagick
 )
 
