@@ -107,12 +107,23 @@ TEST(CommitTest, ASuccessfulBuildReplacesTheOldSetWhole) {
     EXPECT_EQ(members.size(), Fixture().size());
 }
 
+// A small tmpfs, unmounted at the end of the scope whatever happens in between.
+struct SmallDisk {
+    explicit SmallDisk(const std::string& path) : path(path) {
+        fs::create_directory(path);
+        mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) ::umount(path.c_str());
+    }
+    std::string path;
+    bool mounted = false;
+};
+
 TEST(CommitTest, AFullDiskLeavesNothingBehind) {
     TempDir dir;
-    fs::create_directory(dir / "small");
-    if (::mount("tmpfs", (dir / "small").c_str(), "tmpfs", 0, "size=256k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here";
-    }
+    const SmallDisk disk(dir / "small");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
     WriteOldSet(dir / "small");
     // Room for the old set and a few volumes, not for the whole new set.
     std::string error;
@@ -125,7 +136,6 @@ TEST(CommitTest, AFullDiskLeavesNothingBehind) {
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
     EXPECT_EQ(ListFolder(dir / "small"), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
     ExpectOldSet(dir / "small", "full tmpfs");
-    ::umount((dir / "small").c_str());
 }
 
 }  // namespace
