@@ -121,6 +121,14 @@ TEST(LimitsTest, AMemberOf4GiBIsRefusedWithTheLimitNamed) {
     ExpectRefused("2 GiB - 11", dir, {"--span", "1.44m", dir / "SETUP.EXE", dir / "two.bin"}, "at most 2147483635 bytes");
 }
 
+TEST(LimitsTest, AStoredArchiveBeyond2GiBIsRefusedBeforeItIsBegun) {
+    TempDir dir;
+    MakeSparse(dir / "a.bin", uint64_t{1} << 30);
+    MakeSparse(dir / "b.bin", uint64_t{1} << 30);
+    ExpectRefused("two stored GiB", dir, {"--level", "0", dir / "out.exe", dir / "a.bin", dir / "b.bin"},
+                  "the extractor addresses at most 2147483647 (2 GiB); split it with --span");
+}
+
 TEST(LimitsTest, MoreThan65535MembersAreRefusedBeforeAnythingIsRead) {
     TempDir dir;
     fs::create_directory(dir / "many");

@@ -130,6 +130,9 @@ bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, 
         input.folder ? static_cast<uint8_t>((input.attributes & 0x07) | kAttributeFolder) : input.attributes;
     prepared->externalAttributes = prepared->attributes;
     prepared->uncompressedSize = static_cast<uint32_t>(input.size);
+    // Two headers with the name; the data of a member that is stored for certain.
+    const bool stored = input.folder || input.method == kMethodStored || (input.method == -1 && options_.level == 0);
+    leastSize_ += kLocalHeaderSize + kCentralHeaderSize + 2 * prepared->name.size() + (stored ? input.size : 0);
     return CheckUnique(*prepared, error);
 }
 
@@ -192,6 +195,13 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
         }
         std::string firstName = std::filesystem::path(outputPath).filename().string(), unused;
         if (!ContinuationVolumeName(firstName, 2, &unused, error)) return false;
+    }
+    // A single file beyond 2 GiB is refused before it is begun when that is certain already;
+    // how far deflate shrinks the data is known only while it is written.
+    if (!spanned() && start.size() + leastSize_ + kEndRecordSize > kLargestStored) {
+        *error = "archive would take at least " + std::to_string(start.size() + leastSize_ + kEndRecordSize) +
+                 " bytes; the extractor addresses at most 2147483647 (2 GiB); split it with --span";
+        return false;
     }
     if (options_.failWritesAfter != 0) volumes_.FailWritesAfter(options_.failWritesAfter);
     return volumes_.Open(outputPath, start, options_.spanSize, error);

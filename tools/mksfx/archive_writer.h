@@ -109,6 +109,7 @@ private:
     std::random_device random_;
     uint64_t seedState_ = 0;
     uint64_t bytesIn_ = 0, bytesTotal_ = 0;
+    uint64_t leastSize_ = 0;  // what the prepared members take at the least (headers, stored data)
     size_t membersTotal_ = 0;
     std::unique_ptr<ProgressMeter> progress_;
 };
