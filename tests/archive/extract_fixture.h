@@ -26,6 +26,7 @@
 #include "platform/files/dos_environment.h"
 #include "platform/responder/responder.h"
 #include "platform/screen/screen.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
 #include "startup/globals.h"
 #include "startup/load_settings.h"
@@ -144,7 +145,7 @@ class ExtractFixture : public testsupport::DriveFixture {
 
     void SetUp() override {
         DriveFixture::SetUp();
-        platform::user::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+        platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
         WNDCLASS recorder{};
         recorder.lpfnWndProc = RecorderProc;
         recorder.lpszClassName = "ExtractRecorder";

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/user/automation.h"
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
+#include "platform/start/start.h"
 #include "startup/globals.h"
 #include "ui/ui_strings.h"
 
@@ -21,12 +21,12 @@ constexpr int kOwnerHeight = 328;
 }  // namespace
 
 ProgramWindows::ProgramWindows() {
-    platform::user::CurrentScreen();  // starts a headless window manager when none runs
+    if (!platform::WindowingStarted()) platform::StartWindowing(nullptr);  // headless, when no test started one
     if (!hInst) {
         hInst = reinterpret_cast<HINSTANCE>(kTestInstance);
         madeInstance_ = true;
     }
-    platform::user::RegisterResources(hInst, programResources);
+    platform::controls::RegisterResources(hInst, programResources);
     if (IsWindow(hwndMain)) return;
 
     WNDCLASS ownerClass{};

@@ -1,5 +1,7 @@
 #include "support/prompt_input.h"
 
+#include "platform/user/virtual_keys.h"
+
 namespace testsupport {
 
 namespace {
@@ -19,7 +21,7 @@ Command Click(const std::string& label) {
 Command Press(int key, bool shift, const char* name) {
     Command command;
     command.action = Action::Key;
-    command.stroke.key = key;
+    command.stroke.key = platform::user::KeyOfVirtualKey(key);
     command.stroke.shift = shift;
     command.text = name;
     command.source = std::string("key ") + name;

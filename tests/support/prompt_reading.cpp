@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/controls/control_support.h"
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace testsupport {
 
@@ -149,8 +149,8 @@ PromptCall ReadPrompt(HWND dialog) {
 }
 
 std::string Describe(const PromptCall& call) {
-    using platform::files::CodePage;
-    using platform::files::DecodeToUtf8;
+    using platform::codepages::CodePage;
+    using platform::codepages::DecodeToUtf8;
     return std::string(PromptName(call.prompt)) + "(number " + std::to_string(call.number) +
            ", drive " + std::to_string(call.driveIndex) + ", text \"" +
            DecodeToUtf8(call.text, CodePage::Ansi1252) + "\", caption \"" +

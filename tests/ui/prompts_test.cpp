@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/icons.h"
+#include "platform/controls/resources.h"
 #include "platform/user/automation.h"
-#include "platform/user/resources.h"
 #include "resources/resources.h"
 #include "startup/globals.h"
 #include "support/program_windows.h"
@@ -600,7 +600,7 @@ TEST_F(PromptsTest, ProgramResourcesHoldTheTemplatesAndTheIcon) {
                 {RT_DIALOG, 120, &passwordDialog},
                 {RT_ICON, 100, &archiveIcon}};
     for (const auto& row : rows)
-        EXPECT_EQ(platform::user::FindProgramResource(hInst, row.type, row.id), row.data) << row.id;
+        EXPECT_EQ(platform::controls::FindProgramResource(hInst, row.type, row.id), row.data) << row.id;
     EXPECT_NE(LoadIcon(hInst, MAKEINTRESOURCE(100)), nullptr);
 }
 
