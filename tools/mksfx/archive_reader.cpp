@@ -22,26 +22,26 @@ std::string Where(unsigned volume, uint64_t offset) {
 
 // Decrypts, decompresses and CRC-checks a member's stored bytes.
 bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& password, std::string* error) {
-    const std::string quoted = QuotedMember(member->name);
+    const auto quoted = [member] { return QuotedMember(member->name); };
     const Bytes* compressed = &stored;
     Bytes decrypted;
     if (member->encrypted) {
         if (password.empty()) {
-            *error = quoted + " is encrypted; a password is needed";
+            *error = quoted() + " is encrypted; a password is needed";
             return false;
         }
         // With a data descriptor the check byte is the high byte of the file time.
         const uint8_t check = (member->flags & kFlagDataDescriptor) ? static_cast<uint8_t>(member->dosTime >> 8)
                                                                      : static_cast<uint8_t>(member->crc32 >> 24);
         if (!DecryptPayload(password, check, stored, &decrypted)) {
-            *error = quoted + ": wrong password";
+            *error = quoted() + ": wrong password";
             return false;
         }
         compressed = &decrypted;
     }
     if (member->method == kMethodStored) {
         if (compressed->size() != member->uncompressedSize) {
-            *error = quoted + ": stored size " + std::to_string(compressed->size()) + " differs from its size " +
+            *error = quoted() + ": stored size " + std::to_string(compressed->size()) + " differs from its size " +
                      std::to_string(member->uncompressedSize);
             return false;
         }
@@ -50,21 +50,21 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
         // Deflate expands at most about 1032 to 1; refuse sizes no stream can reach before
         // allocating for them.
         if (member->uncompressedSize > uint64_t{compressed->size()} * 1032 + 1024) {
-            *error = quoted + ": size " + std::to_string(member->uncompressedSize) + " cannot come from " +
+            *error = quoted() + ": size " + std::to_string(member->uncompressedSize) + " cannot come from " +
                      std::to_string(compressed->size()) + " bytes of deflate data";
             return false;
         }
         std::string reason;
         if (!InflateRaw(*compressed, member->uncompressedSize, &member->data, &reason)) {
-            *error = quoted + ": " + reason;
+            *error = quoted() + ": " + reason;
             return false;
         }
     } else {
-        *error = quoted + ": compression method " + std::to_string(member->method) + " is not supported";
+        *error = quoted() + ": compression method " + std::to_string(member->method) + " is not supported";
         return false;
     }
     if (Crc32(member->data) != member->crc32) {
-        *error = quoted + ": CRC-32 mismatch";
+        *error = quoted() + ": CRC-32 mismatch";
         return false;
     }
     return true;
@@ -135,10 +135,10 @@ struct Extent {
 // of the central directory.
 bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, uint32_t dataStart,
                      uint64_t directoryStart, ParsedMember* member, Extent* extent, std::string* error) {
-    const std::string quoted = QuotedMember(ToUtf8(central.name, CodePage::kCp850));
+    const auto quoted = [&central] { return QuotedMember(ToUtf8(central.name, CodePage::kCp850)); };
     const uint64_t offset = central.localHeaderOffset;
     if (offset < dataStart || offset >= directoryStart) {
-        *error = quoted + ": local header offset " + std::to_string(offset) + " lies outside the ZIP data (offsets " +
+        *error = quoted() + ": local header offset " + std::to_string(offset) + " lies outside the ZIP data (offsets " +
                  std::to_string(dataStart) + " to " + std::to_string(directoryStart) + ")";
         return false;
     }
@@ -147,12 +147,12 @@ bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, ui
     size_t length = 0;
     if (directoryStart - offset < kLocalHeaderSize || !file.ReadAt(offset, kLocalHeaderSize, &header, error) ||
         GetU32(header.data()) != kLocalHeaderSignature) {
-        *error = quoted + ": no local header at offset " + std::to_string(offset);
+        *error = quoted() + ": no local header at offset " + std::to_string(offset);
         return false;
     }
     const uint64_t headerLength = kLocalHeaderSize + GetU16(header.data() + 26) + GetU16(header.data() + 28);
     if (headerLength > directoryStart - offset) {
-        *error = quoted + ": local header at offset " + std::to_string(offset) + " runs into the central directory";
+        *error = quoted() + ": local header at offset " + std::to_string(offset) + " runs into the central directory";
         return false;
     }
     if (!file.ReadAt(offset, static_cast<size_t>(headerLength), &header, error) ||
@@ -164,7 +164,7 @@ bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, ui
         (!(local.flags & kFlagDataDescriptor) &&
          (local.crc32 != central.crc32 || local.compressedSize != central.compressedSize ||
           local.uncompressedSize != central.uncompressedSize))) {
-        *error = quoted + ": local header and central directory disagree";
+        *error = quoted() + ": local header and central directory disagree";
         return false;
     }
     member->versionMadeBy = central.versionMadeBy;
@@ -179,7 +179,7 @@ bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, ui
     extent->start = offset;
     extent->end = offset + headerLength + member->compressedSize;
     if (extent->end > directoryStart) {
-        *error = quoted + ": data runs into the central directory";
+        *error = quoted() + ": data runs into the central directory";
         return false;
     }
     return true;
@@ -238,8 +238,9 @@ bool CheckNoOverlap(std::vector<Extent> extents, const ArchiveContents& contents
 
 bool ParseSingleFile(const ArchiveVolume& file, const ParseOptions& options, const std::string& password,
                      ArchiveContents* contents, std::string* error) {
+    // An end record in front of the ZIP data could not describe it: the search stops there.
     const uint64_t fileSize = file.Size();
-    const uint64_t tailStart = fileSize > kEndSearch ? fileSize - kEndSearch : 0;
+    const uint64_t tailStart = std::max<uint64_t>(contents->zipDataOffset, fileSize > kEndSearch ? fileSize - kEndSearch : 0);
     Bytes tail;
     if (!file.ReadAt(tailStart, static_cast<size_t>(fileSize - tailStart), &tail, error)) return false;
     size_t at = 0;
@@ -334,13 +335,22 @@ public:
                      std::to_string(same - identities_.begin() + 1) + " of the set";
             return false;
         }
-        Bytes head;
-        if (!file->ReadAt(0, kContinuationDataOffset, &head, error)) return false;
+        if (file->Size() < kContinuationDataOffset) {
+            *error = "volume " + std::to_string(number) + " (" + std::filesystem::path(name).filename().string() +
+                     ") is " + std::to_string(file->Size()) + " bytes long; a continuation volume's data starts at " +
+                     std::to_string(kContinuationDataOffset);
+            return false;
+        }
+        Bytes spare, carried;
+        if (!file->ReadAt(kVolumeNumberOffset, 3, &spare, error) ||
+            !file->ReadAt(kCarriedSizeOffset, 4, &carried, error)) {
+            return false;
+        }
         VolumeInfo info;
         info.path = name;
-        info.number = GetU16(head.data() + kVolumeNumberOffset);
-        info.moreVolumes = head[kMoreVolumesOffset];
-        info.carriedSize = GetU32(head.data() + kCarriedSizeOffset);
+        info.number = GetU16(spare.data());
+        info.moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
+        info.carriedSize = GetU32(carried.data());
         info.size = file->Size();
         contents_->volumes.push_back(info);
         identities_.push_back(identity);
@@ -625,20 +635,21 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
         inspection.damage = name + " is too short for an archive: it ends before the settings block at 0xA500";
         return inspection;
     }
-    Bytes head;
-    const size_t headLength = static_cast<size_t>(std::min<uint64_t>(file->Size(), kSettingsOffset + 2 + kSettingsTextsMax));
-    if (!file->ReadAt(0, headLength, &head, &error)) {
+    Bytes spare, block;
+    const size_t blockLength = static_cast<size_t>(std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
+    if (!file->ReadAt(kVolumeNumberOffset, 3, &spare, &error) ||
+        !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
         inspection.damage = error;
         return inspection;
     }
     VolumeInfo first;
     first.path = name;
-    first.number = GetU16(head.data() + kVolumeNumberOffset);
-    first.moreVolumes = head[kMoreVolumesOffset];
+    first.number = GetU16(spare.data());
+    first.moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
     first.size = file->Size();
     contents->volumes.push_back(first);
     size_t length = 0;
-    if (!DecodeSettingsBlock(ByteView(head).subspan(kSettingsOffset), &contents->settings,
+    if (!DecodeSettingsBlock(block, &contents->settings,
                              &contents->confirmOverwriteByte, &contents->spannedByte, &length, &error)) {
         inspection.damage = name + ": " + error;
         return inspection;

@@ -1,13 +1,20 @@
 #include "member_names.h"
 
-#include <cstdio>
-
 namespace mksfx {
 namespace {
 
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsUnusableInWindowsNames(char c) {
+    switch (c) {
+        case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -46,8 +53,7 @@ NameCheck CheckMemberName(std::string_view stored) {
         const char c = stored[i];
         control = control || IsControl(c);
         backslash = backslash || c == '\\';
-        if (i != driveColon && std::string_view(":*?\"<>|").find(c) != std::string_view::npos &&
-            unusable.find(c) == std::string::npos) {
+        if (i != driveColon && IsUnusableInWindowsNames(c) && unusable.find(c) == std::string::npos) {
             unusable += c;
         }
     }
@@ -65,18 +71,17 @@ NameCheck CheckMemberName(std::string_view stored) {
 }
 
 std::string Printable(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string shown;
-    shown.reserve(utf8.size());
-    for (const char c : utf8) {
-        if (IsControl(c)) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-            shown += escape;
-        } else {
-            shown += c;
-        }
+    size_t plain = 0;  // start of the bytes not yet copied
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (!IsControl(utf8[i])) continue;
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+        shown.append(utf8.substr(plain, i - plain)).append(escape, sizeof escape);
+        plain = i + 1;
     }
-    return shown;
+    return shown.append(utf8.substr(plain));
 }
 
 std::string QuotedMember(std::string_view utf8Name) { return "member '" + Printable(utf8Name) + "'"; }
