@@ -199,6 +199,8 @@ const DamageCase kDamage[] = {
      "central directory entry 3 does not match member 'c.txt'"},
     {"CarriedSizeWrong", true, [](Archive& a) { a.bytes[1][8752] ^= 1; }, "carried size"},
     {"VolumeMissing", true, [](Archive& a) { a.removed[1] = true; }, "volume 2 not found"},
+    {"ContinuationShorterThanItsHeader", true, [](Archive& a) { a.bytes[1].resize(8000); },
+     "volume 2 (SETUP2.EXE) is 8000 bytes long; a continuation volume's data starts at 8756"},
     {"FirstVolumeIsItsOwnContinuation", true,
      [](Archive& a) {
          a.removed[1] = true;
