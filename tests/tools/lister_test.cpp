@@ -101,6 +101,12 @@ Archive Build(const TempDir& dir, bool spanned, const std::string& password = {}
     return archive;
 }
 
+// The end record claims `count` entries, on its disk and in all.
+void ClaimEntries(Archive& archive, uint16_t count) {
+    SetU16(archive.End() + kEndEntries, count);
+    SetU16(archive.End() + kEndEntriesOnDisk, count);
+}
+
 struct DamageCase {
     const char* name;
     bool spanned;
@@ -113,17 +119,9 @@ constexpr const char* kCut = "ends without a central directory";
 
 const DamageCase kDamage[] = {
     // Single-file archives: the end record and the central directory against the file.
-    {"ClaimsZeroEntries", false,
-     [](Archive& a) {
-         SetU16(a.End() + kEndEntries, 0);
-         SetU16(a.End() + kEndEntriesOnDisk, 0);
-     },
+    {"ClaimsZeroEntries", false, [](Archive& a) { ClaimEntries(a, 0); },
      "the end record claims 0 entries, but the central directory holds 3"},
-    {"ClaimsMoreEntries", false,
-     [](Archive& a) {
-         SetU16(a.End() + kEndEntries, 5);
-         SetU16(a.End() + kEndEntriesOnDisk, 5);
-     },
+    {"ClaimsMoreEntries", false, [](Archive& a) { ClaimEntries(a, 5); },
      "the end record claims 5 entries, but the central directory holds 3"},
     {"EntriesOnDiskDisagree", false, [](Archive& a) { SetU16(a.End() + kEndEntriesOnDisk, 2); },
      "the end record counts 2 entries on its disk and 3 in all"},
@@ -185,11 +183,7 @@ const DamageCase kDamage[] = {
      kCut},
     {"CutBeforeTheLastMember", true, [](Archive& a) { a.bytes[2].resize(a.contents.members[2].localHeaderOffset); },
      kCut},
-    {"SpannedClaimsZeroEntries", true,
-     [](Archive& a) {
-         SetU16(a.End() + kEndEntries, 0);
-         SetU16(a.End() + kEndEntriesOnDisk, 0);
-     },
+    {"SpannedClaimsZeroEntries", true, [](Archive& a) { ClaimEntries(a, 0); },
      "the end record claims 0 entries, but the central directory holds 3"},
     {"SpannedDirectorySizeAllOnes", true, [](Archive& a) { SetU32(a.End() + kEndDirectorySize, 0xFFFFFFFF); },
      "central directory of 4294967295 bytes"},
