@@ -142,22 +142,25 @@ bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, ui
                  std::to_string(dataStart) + " to " + std::to_string(directoryStart) + ")";
         return false;
     }
-    Bytes header;
-    LocalHeader local;
-    size_t length = 0;
-    if (directoryStart - offset < kLocalHeaderSize || !file.ReadAt(offset, kLocalHeaderSize, &header, error) ||
-        GetU32(header.data()) != kLocalHeaderSignature) {
+    const auto noHeader = [&] {
         *error = quoted() + ": no local header at offset " + std::to_string(offset);
         return false;
+    };
+    Bytes header;
+    if (directoryStart - offset < kLocalHeaderSize || !file.ReadAt(offset, kLocalHeaderSize, &header, error) ||
+        GetU32(header.data()) != kLocalHeaderSignature) {
+        return noHeader();
     }
     const uint64_t headerLength = kLocalHeaderSize + GetU16(header.data() + 26) + GetU16(header.data() + 28);
     if (headerLength > directoryStart - offset) {
         *error = quoted() + ": local header at offset " + std::to_string(offset) + " runs into the central directory";
         return false;
     }
+    LocalHeader local;
+    size_t length = 0;
     if (!file.ReadAt(offset, static_cast<size_t>(headerLength), &header, error) ||
         !DecodeLocalHeader(header, &local, &length)) {
-        return false;
+        return noHeader();
     }
     FillFromLocal(local, member);
     if (local.name != central.name || local.method != central.method ||
