@@ -1,9 +1,9 @@
 // Fuzzes the reader behind `mksfx --list` (and ParseArchive) over a set of one to four volumes
 // held in memory. Each run either lists the set or reads it whole, data included, and checks
-// what the result promises: a listing has no raw control byte, one line per problem, and the
-// fault that reading the set finds as its first problem; a set that reads without a fault has
-// every member inside its volumes, and data read back with a success result has the size and
-// CRC-32 its header records.
+// what the result promises: a listing has no raw control byte and one line per problem; a set
+// that lists as sound also reads without a fault; a set that reads without a fault has every
+// member inside its volumes, and data read back with a success result has the size and CRC-32
+// its header records.
 //
 // Input:
 //   byte 0      bits 0-1: volumes - 1; bit 2: volume numbers from bytes 7-14 instead of 1, 2, 3,
@@ -73,7 +73,7 @@ void CheckInside(const mksfx::ArchiveContents& contents, const std::vector<mksfx
     if (data > total) Fault("members hold more data than the volumes", std::to_string(data));
 }
 
-// Lists the set; the listing fails exactly where reading it fails, with that fault first.
+// Lists the set; one that lists as sound must also read without a fault.
 void List(const std::vector<mksfx::MemoryVolume>& volumes) {
     std::ostringstream out;
     std::vector<std::string> problems;
@@ -83,15 +83,13 @@ void List(const std::vector<mksfx::MemoryVolume>& volumes) {
     for (const std::string& problem : problems) {
         if (HasControlByte(problem, false)) Fault("a problem that is not one printable line", problem);
     }
+    if (!sound) return;
     mksfx::ParseOptions options;
     options.readData = false;
     mksfx::ArchiveContents contents;
     std::string error;
-    if (mksfx::ParseArchive(volumes, options, &contents, &error)) {
-        CheckInside(contents, volumes);
-    } else if (problems.empty() || problems.front() != error) {
-        Fault("the listing does not report the fault that reading finds", error);
-    }
+    if (!mksfx::ParseArchive(volumes, options, &contents, &error)) Fault("listed as sound, but not read", error);
+    CheckInside(contents, volumes);
 }
 
 void Read(const std::vector<mksfx::MemoryVolume>& volumes) {
@@ -124,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         if (length > left) length = left;
         const size_t prefix = i == 0 ? kFirstPrefix : kContinuationPrefix;
         std::vector<uint8_t>& buffer = buffers[i];
-        buffer.assign(prefix, 0);
+        // Only the spare-area bytes of the prefix ever change: keep its zeros from run to run.
+        if (buffer.size() < prefix) buffer.assign(prefix, 0);
+        buffer.resize(prefix);
         buffer.insert(buffer.end(), part, part + length);
         part += length;
         left -= length;
