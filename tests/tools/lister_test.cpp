@@ -10,6 +10,7 @@
 #include "mksfx/archive_source.h"
 #include "mksfx/builder.h"
 #include "mksfx/bytes.h"
+#include "mksfx/deflate.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -269,6 +270,10 @@ const NameCase kNames[] = {
     {"ControlBytes", "esc\x1b[2Jred\x7f.txt", 0, "esc\\x1B[2Jred\\x7F.txt", "warning: it contains control characters"},
     {"Backslash", "dir\\file.txt", 0, "dir\\file.txt", "warning: the extractor takes '\\' as a folder separator"},
     {"Long", k210, 0, k210, "warning: it is 210 bytes long"},
+    {"ThreeDots", "a/.../b.txt", 1, "a/.../b.txt", "it has the part '...', which a file system may read as '..'"},
+    {"DotsAndBlanks", ". ./b.txt", 1, ". ./b.txt", "it has the part '. .'"},
+    {"DriveOfADigit", "1:evil.txt", 1, "1:evil.txt", "it carries a drive letter"},
+    {"ZeroByte", std::string("evil.txt\0../x", 13), 1, "evil.txt\\x00../x", "it contains a zero byte"},
     {"DotsInFront", "..foo.txt", 0, "..foo.txt", ""},
     {"DotsInside", "a/b..c/..d", 0, "a/b..c/..d", ""},
 };
@@ -306,6 +311,60 @@ TEST_P(NameTest, HostileNamesAreEscapedAndFlagged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameTest, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The extractor takes a name from an Info-ZIP Unicode Path field that carries the stored name's
+// CRC-32; the listing checks and shows that name.
+struct UnicodePathCase {
+    const char* name;
+    std::string field;  // UTF-8
+    bool matching;      // the field's CRC-32 is the stored name's
+    int status;
+    std::string shown;
+};
+
+const UnicodePathCase kUnicodePaths[] = {
+    {"Hostile", "../evil.txt", true, 1, "../evil.txt  [refused on extraction: it has a '..' part]"},
+    {"Stale", "../evil.txt", false, 0, "innocent.txt\n"},
+    {"Umlauts", "Gr\u00f6\u00dfe.txt", true, 0, "Gr\u00f6\u00dfe.txt\n"},
+    {"NoCp850Form", "\u20ac.txt", true, 0, "_.txt\n"},
+};
+
+class UnicodePathTest : public ::testing::TestWithParam<UnicodePathCase> {};
+
+TEST_P(UnicodePathTest, TheFieldsNameIsChecked) {
+    const UnicodePathCase& c = GetParam();
+    TempDir dir;
+    mksfx::Options options;
+    std::vector<mksfx::Member> members(1);
+    members[0].name = "innocent.txt";
+    members[0].data = Bytes("text\n");
+    std::string error;
+    ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error)) << error;
+    Archive archive;
+    archive.paths = {dir / "SETUP.EXE"};
+    archive.bytes = {ReadFile(archive.paths[0])};
+    archive.removed = {false};
+    // The field goes into the one central directory entry, the last record before the end record.
+    const std::string stored = "innocent.txt";
+    const uint32_t crc = mksfx::Crc32(mksfx::ByteView(reinterpret_cast<const uint8_t*>(stored.data()), stored.size()));
+    std::vector<uint8_t> field;
+    mksfx::PutU16(field, 0x7075);
+    mksfx::PutU16(field, static_cast<uint16_t>(5 + c.field.size()));
+    field.push_back(1);
+    mksfx::PutU32(field, c.matching ? crc : crc ^ 1);
+    mksfx::PutText(field, c.field);
+    SetU16(archive.Entry(0) + 30, static_cast<uint16_t>(field.size()));
+    SetU32(archive.End() + kEndDirectorySize, GetU32(archive.End() + kEndDirectorySize) + field.size());
+    std::vector<uint8_t>& bytes = archive.bytes[0];
+    bytes.insert(bytes.end() - 22, field.begin(), field.end());
+    archive.Save();
+    const CommandResult listed = RunMksfx({"--list", archive.paths[0]});
+    EXPECT_EQ(listed.status, c.status) << c.name << "\n" << listed.output;
+    EXPECT_NE(listed.output.find("  " + c.shown), std::string::npos) << c.name << "\n" << listed.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnicodePathTest, ::testing::ValuesIn(kUnicodePaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Control bytes in the settings texts are escaped too, the intro's CR LF line breaks kept.

@@ -170,6 +170,8 @@ bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, ui
         *error = quoted() + ": local header and central directory disagree";
         return false;
     }
+    member->extractedName = ExtractedName(central.name, central.extra,
+                                          IsUtf8Name(central.name, central.flags, central.versionMadeBy));
     member->versionMadeBy = central.versionMadeBy;
     member->crc32 = central.crc32;
     member->compressedSize = central.compressedSize;
@@ -599,6 +601,8 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ArchiveVolume> first, c
         DecodeLocalHeader(fixed, &local, &length);
         ParsedMember member;
         FillFromLocal(local, &member);
+        // The flag word's high byte carries the attributes here, so bit 11 is no UTF-8 mark.
+        member.extractedName = ExtractedName(local.name, local.extra, false);
         member.attributes = static_cast<uint8_t>(local.flags >> 8);
         member.folder = (member.attributes & kAttributeFolder) != 0;
         member.volume = static_cast<uint16_t>(volume);

@@ -83,6 +83,9 @@ bool BuildFromZip(const Options& options, const std::string& outputPath, const s
 struct ParsedMember {
     std::string name;     // UTF-8, converted from CP850
     std::string rawName;  // the stored bytes
+    // CP850 bytes as the extractor places the name behind the destination folder: rawName, or a
+    // UTF-8 name (flag bit 11, a matching Info-ZIP Unicode Path field) converted
+    std::string extractedName;
     uint16_t versionMadeBy = 0, versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
     uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
     uint32_t externalAttributes = 0;  // central directory (0 when walked in a spanned archive)

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bytes.h"
 
 namespace mksfx {
 
@@ -15,15 +18,26 @@ constexpr size_t kNameFitsMax = 258;
 // Longer names may not fit behind a usual destination folder.
 constexpr size_t kNameLongWarning = 200;
 
+// The name as the extractor places it behind the destination folder, in CP850: the stored
+// bytes, or a UTF-8 name converted with '_' for what code page 850 lacks. The UTF-8 name is an
+// Info-ZIP Unicode Path field in the first 1024 bytes of the extra field that carries the
+// stored name's CRC-32, else the stored name itself when `utf8` (the central directory's flag
+// bit 11, or a well-formed non-ASCII name from a host other than MS-DOS).
+std::string ExtractedName(std::string_view stored, ByteView extra, bool utf8);
+
+// The central directory's marks of a UTF-8 name, as the extractor reads them.
+bool IsUtf8Name(std::string_view stored, uint16_t flags, uint16_t versionMadeBy);
+
 struct NameCheck {
     std::string refusal;                // why the extractor refuses the name; empty: it takes it
     std::vector<std::string> warnings;  // what else may go wrong with it
 };
 
-// Checks a name as stored (CP850 bytes). Refused: an absolute path (a leading '/' or '\'), a
-// drive ("C:"), a ".." part between '/' or '\' separators, a name that cannot fit behind any
-// destination folder. "..foo.txt" is an ordinary name.
-NameCheck CheckMemberName(std::string_view stored);
+// Checks a name as the extractor places it (CP850 bytes). Refused: an absolute path (a leading
+// '/' or '\'), a drive ("C:"), a part between '/' or '\' separators made of dots and blanks
+// with two dots or more (".." and what a file system may read as ".."), a zero byte, a name
+// that cannot fit behind any destination folder. "..foo.txt" is an ordinary name.
+NameCheck CheckMemberName(std::string_view name);
 
 // Text as the lister prints it: control bytes (0x00..0x1F, 0x7F) as \xNN, everything else as it is.
 std::string Printable(std::string_view utf8);
