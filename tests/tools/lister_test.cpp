@@ -29,7 +29,7 @@ namespace {
 constexpr size_t kEndDisk = 4, kEndEntriesOnDisk = 8, kEndEntries = 10, kEndDirectorySize = 12,
                  kEndDirectoryOffset = 16, kEndCommentLength = 20;
 constexpr size_t kCentralFlags = 8, kCentralCrc = 16, kCentralCompressed = 20, kCentralNameLength = 28,
-                 kCentralLocalOffset = 42;
+                 kCentralExtraLength = 30, kCentralCommentLength = 32, kCentralLocalOffset = 42;
 constexpr size_t kLocalFlags = 6, kLocalCompressed = 18;
 
 // A sound archive on disk that a case damages: its volumes' bytes, changed and written back.
@@ -46,7 +46,8 @@ struct Archive {
         size_t at = GetU32(End() + kEndDirectoryOffset);
         for (size_t i = 0; i < index; ++i) {
             const uint8_t* e = bytes.back().data() + at;
-            at += 46 + GetU16(e + 28) + GetU16(e + 30) + GetU16(e + 32);
+            at += 46 + GetU16(e + kCentralNameLength) + GetU16(e + kCentralExtraLength) +
+                  GetU16(e + kCentralCommentLength);
         }
         return bytes.back().data() + at;
     }
@@ -354,7 +355,7 @@ TEST_P(UnicodePathTest, TheFieldsNameIsChecked) {
     field.push_back(1);
     mksfx::PutU32(field, c.matching ? crc : crc ^ 1);
     mksfx::PutText(field, c.field);
-    SetU16(archive.Entry(0) + 30, static_cast<uint16_t>(field.size()));
+    SetU16(archive.Entry(0) + kCentralExtraLength, static_cast<uint16_t>(field.size()));
     SetU32(archive.End() + kEndDirectorySize, GetU32(archive.End() + kEndDirectorySize) + field.size());
     std::vector<uint8_t>& bytes = archive.bytes[0];
     bytes.insert(bytes.end() - 22, field.begin(), field.end());
