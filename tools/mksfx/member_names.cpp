@@ -1,6 +1,7 @@
 #include "member_names.h"
 
 #include <algorithm>
+#include <array>
 
 #include "codepage.h"
 #include "deflate.h"
@@ -48,33 +49,29 @@ bool FindUnicodePath(std::string_view stored, ByteView extra, std::string_view* 
     return false;
 }
 
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
+// What the name checks ask of a byte; one table, so that a long name is read once.
+constexpr uint8_t kControl = 1;     // 0x00..0x1F, 0x7F
+constexpr uint8_t kZero = 2;        // 0x00
+constexpr uint8_t kSeparator = 4;   // '/' and '\'
+constexpr uint8_t kBackslash = 8;   // '\'
+constexpr uint8_t kDot = 16;        // '.'
+constexpr uint8_t kBlank = 32;      // ' '
+constexpr uint8_t kUnusable = 64;   // what Windows file names cannot hold
 
-bool IsUnusableInWindowsNames(char c) {
-    switch (c) {
-        case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-            return true;
-        default:
-            return false;
-    }
-}
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 0x20; ++c) classes[c] = kControl;
+    classes[0] |= kZero;
+    classes[0x7F] = kControl;
+    classes['/'] = kSeparator;
+    classes['\\'] = kSeparator | kBackslash;
+    classes['.'] = kDot;
+    classes[' '] = kBlank;
+    for (const char c : std::string_view(":*?\"<>|")) classes[static_cast<uint8_t>(c)] = kUnusable;
+    return classes;
+}();
 
-// The first part between '/' and '\' separators made only of dots and blanks with two dots or
-// more: ".." itself, and forms such as "..." or ". ." that a file system may read as "..".
-std::string_view DotsPart(std::string_view name) {
-    size_t start = 0;
-    while (true) {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string_view part = name.substr(start, end - start);
-        const size_t dots = std::count(part.begin(), part.end(), '.');
-        if (dots >= 2 && dots + std::count(part.begin(), part.end(), ' ') == part.size()) return part;
-        if (end == std::string_view::npos) return {};
-        start = end + 1;
-    }
-}
+uint8_t ClassOf(char c) { return kByteClasses[static_cast<uint8_t>(c)]; }
 
 }  // namespace
 
@@ -96,36 +93,44 @@ bool IsUtf8Name(std::string_view stored, uint16_t flags, uint16_t versionMadeBy)
 
 NameCheck CheckMemberName(std::string_view name) {
     NameCheck check;
-    const std::string_view dots = DotsPart(name);
+    // A drive's colon is reported as the drive; every other one is a character Windows refuses.
+    const bool drive = name.size() >= 2 && name[1] == ':';
+    uint8_t seen = 0;             // every class met
+    std::string_view dotsPart;    // the first part of dots and blanks with two dots or more
+    std::string unusable;         // the characters Windows refuses, each once
+    size_t partStart = 0, dots = 0, others = 0;  // the part being read
+    for (size_t i = 0; i <= name.size(); ++i) {
+        const uint8_t cls = i < name.size() ? ClassOf(name[i]) : kSeparator;
+        if (cls & kSeparator) {
+            if (dotsPart.empty() && dots >= 2 && others == 0) dotsPart = name.substr(partStart, i - partStart);
+            partStart = i + 1;
+            dots = others = 0;
+            if (i == name.size()) break;
+        } else if (cls & kDot) {
+            ++dots;
+        } else if (!(cls & kBlank)) {
+            ++others;
+        }
+        seen |= cls;
+        if ((cls & kUnusable) && !(drive && i == 1) && unusable.find(name[i]) == std::string::npos) unusable += name[i];
+    }
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) {
         check.refusal = "it is an absolute path";
-    } else if (name.size() >= 2 && name[1] == ':') {
+    } else if (drive) {
         check.refusal = "it carries a drive letter";
-    } else if (dots == "..") {
+    } else if (dotsPart == "..") {
         check.refusal = "it has a '..' part";
-    } else if (!dots.empty()) {
-        check.refusal = "it has the part '" + std::string(dots) + "', which a file system may read as '..'";
-    } else if (name.find('\0') != std::string_view::npos) {
+    } else if (!dotsPart.empty()) {
+        check.refusal = "it has the part '" + std::string(dotsPart) + "', which a file system may read as '..'";
+    } else if (seen & kZero) {
         check.refusal = "it contains a zero byte";
     } else if (name.size() > kNameFitsMax) {
         check.refusal = "it is " + std::to_string(name.size()) + " bytes long; at most " +
                         std::to_string(kNameFitsMax) + " fit behind the destination folder";
     }
     if (name.empty()) check.warnings.push_back("it is empty");
-    bool control = false, backslash = false;
-    std::string unusable;
-    // A drive's colon is reported as the drive; every other one is a character Windows refuses.
-    const size_t driveColon = check.refusal == "it carries a drive letter" ? 1 : std::string_view::npos;
-    for (size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        control = control || IsControl(c);
-        backslash = backslash || c == '\\';
-        if (i != driveColon && IsUnusableInWindowsNames(c) && unusable.find(c) == std::string::npos) {
-            unusable += c;
-        }
-    }
-    if (control) check.warnings.push_back("it contains control characters (shown as \\xNN)");
-    if (backslash) check.warnings.push_back("the extractor takes '\\' as a folder separator");
+    if (seen & kControl) check.warnings.push_back("it contains control characters (shown as \\xNN)");
+    if (seen & kBackslash) check.warnings.push_back("the extractor takes '\\' as a folder separator");
     if (!unusable.empty()) {
         check.warnings.push_back("it contains " + std::string(unusable.size() == 1 ? "'" : "the characters '") +
                                  unusable + "', which Windows file names cannot hold");
@@ -142,7 +147,7 @@ std::string Printable(std::string_view utf8) {
     std::string shown;
     size_t plain = 0;  // start of the bytes not yet copied
     for (size_t i = 0; i < utf8.size(); ++i) {
-        if (!IsControl(utf8[i])) continue;
+        if (!(ClassOf(utf8[i]) & kControl)) continue;
         const auto byte = static_cast<unsigned char>(utf8[i]);
         const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
         shown.append(utf8.substr(plain, i - plain)).append(escape, sizeof escape);
