@@ -23,7 +23,7 @@ void Require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const mksfx::MemorySource source(mksfx::ByteView(data, size), "fuzz.zip");
+    const mksfx::MemoryByteSource source(mksfx::ByteView(data, size), "fuzz.zip");
     mksfx::InputZip zip;
     std::string error;
     if (!mksfx::LoadZip(source, "fuzz.zip", &zip, &error)) {

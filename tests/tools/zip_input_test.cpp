@@ -69,7 +69,7 @@ Zip TwoMembers() {
 }
 
 bool Load(const Data& bytes, mksfx::InputZip* zip, std::string* error) {
-    const mksfx::MemorySource source(bytes, "in.zip");
+    const mksfx::MemoryByteSource source(bytes, "in.zip");
     return mksfx::LoadZip(source, "in.zip", zip, error);
 }
 

@@ -43,7 +43,7 @@ bool BuildFromMembers(const Options& options, const std::string& outputPath, con
         const ByteView data(member.data);
         const std::string name = member.name;
         input.open = [data, name](std::shared_ptr<const ByteSource>* source, std::string*) {
-            *source = std::make_shared<MemorySource>(data, "member '" + name + "'");
+            *source = std::make_shared<MemoryByteSource>(data, "member '" + name + "'");
             return true;
         };
         inputs.push_back(std::move(input));

@@ -4,7 +4,7 @@
 
 namespace mksfx {
 
-bool MemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const {
+bool MemoryByteSource::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
         *error = name_ + " ends at " + std::to_string(bytes_.size()) + ", within the " + std::to_string(out.size()) +
                  " bytes at " + std::to_string(offset);

@@ -19,10 +19,10 @@ public:
     virtual bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const = 0;
 };
 
-class MemorySource final : public ByteSource {
+class MemoryByteSource final : public ByteSource {
 public:
     // `name` appears in messages; the bytes must outlive the source.
-    MemorySource(ByteView bytes, std::string name) : bytes_(bytes), name_(std::move(name)) {}
+    MemoryByteSource(ByteView bytes, std::string name) : bytes_(bytes), name_(std::move(name)) {}
     uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const override;
 
