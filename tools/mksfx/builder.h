@@ -45,6 +45,10 @@ struct Member {
     int method = -1;  // -1: chosen by level (stored when deflate does not shrink); 0 stored; 8 deflate
 };
 
+// Each compressing thread holds some 3 MiB; more than this many would break the bound of 100 MiB
+// that packing keeps to whatever its input.
+constexpr int kJobsMax = 16;
+
 struct Options {
     Settings settings;
     std::string password;       // empty: no encryption; else every file member (UTF-8, stored as CP1252)
@@ -52,9 +56,15 @@ struct Options {
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
     bool quiet = true;          // false: progress and warnings on stderr
+    int jobs = 0;               // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
+                                // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
     // paths, "..", backslashes, control characters). The code page conversion still applies.
     bool allowUnsafeNames = false;
+    // Tests only: nonzero makes the random bytes of the encryption headers repeatable.
+    uint64_t encryptionSeed = 0;
+    // Tests only: nonzero makes writes fail as on a full disk once the outputs hold this many bytes.
+    uint64_t failWritesAfter = 0;
 };
 
 // Packs the members in the given order.
@@ -83,6 +93,9 @@ bool BuildFromZip(const Options& options, const std::string& outputPath, const s
 struct ParsedMember {
     std::string name;     // UTF-8, converted from CP850
     std::string rawName;  // the stored bytes
+    // CP850 bytes as the extractor places the name behind the destination folder: rawName, or a
+    // UTF-8 name (flag bit 11, a matching Info-ZIP Unicode Path field) converted
+    std::string extractedName;
     uint16_t versionMadeBy = 0, versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
     uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
     uint32_t externalAttributes = 0;  // central directory (0 when walked in a spanned archive)
@@ -115,7 +128,8 @@ struct ParseOptions {
 };
 
 // Reads a single-file archive through its central directory, or a spanned one by walking its
-// local headers across the volumes found beside it; checks the layout as the extractor needs it.
+// local headers across the volumes found beside it; checks the layout as the extractor needs it
+// and every count, size and offset against the files. Fails on the first fault.
 bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveContents* contents,
                   std::string* error);
 
@@ -123,8 +137,10 @@ bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveC
 bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,
                  const std::string& password = {});
 
-// Prints the settings and the member table of an archive.
-bool ListArchive(const std::string& path, std::ostream& out, std::string* error);
+// Prints the settings and the member table of an archive, as far as it can be read, with member
+// names escaped and flagged. Returns false when the archive is damaged or a name would be refused
+// on extraction; *problems then holds one line for each, naming the archive.
+bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems);
 
 // "1440k", "1.44m", "1474560": k = 1024 bytes, m = 1000k (so 1.44m = 1440k = 1474560, as
 // floppy disks are labelled). The result must be a whole number of bytes.
