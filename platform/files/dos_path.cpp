@@ -177,17 +177,16 @@ struct Part {
 
 // The host folders that the folder parts of DOS paths resolved to, kept between calls: a
 // program that works on many files of a folder names it again and again, and finding every
-// component in its folder costs a look at the host for each. A kept folder stands for its
-// DOS parts while the host path still names the same folder (device and inode); a folder
-// renamed, removed or replaced is found anew.
+// component in its folder costs a look at the host for each. A kept folder is taken without a
+// look of its own: the lookup of the last part finds it missing when it is gone (then the path
+// is resolved anew), and a folder put in its place under the same host path is the one the
+// path names.
 struct KeptFolder {
     std::vector<std::string> components;
     std::string host;
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
-constexpr size_t kMostKeptFolders = 256;
+constexpr size_t kMostKeptFolders = 4096;
 
 std::unordered_map<std::string, KeptFolder>& KeptFolders() {
     static std::unordered_map<std::string, KeptFolder> folders;
@@ -205,26 +204,24 @@ std::string FolderKey(int drive, const std::vector<Part>& parts, size_t count) {
 }
 
 bool FindKeptFolder(const std::string& key, std::vector<std::string>& components, std::string& host) {
-    auto& folders = KeptFolders();
+    const auto& folders = KeptFolders();
     const auto it = folders.find(key);
     if (it == folders.end()) return false;
-    struct stat status {};
-    if (stat(it->second.host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_dev != it->second.device || status.st_ino != it->second.inode) {
-        folders.erase(it);
-        return false;
-    }
     components = it->second.components;
     host = it->second.host;
     return true;
 }
 
-void KeepFolder(const std::string& key, const std::vector<std::string>& components, const std::string& host) {
+// Whether the kept folder is still there as a folder.
+bool StillThere(const std::string& host) {
     struct stat status {};
-    if (stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+    return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void KeepFolder(const std::string& key, const std::vector<std::string>& components, const std::string& host) {
     auto& folders = KeptFolders();
     if (folders.size() >= kMostKeptFolders) folders.clear();
-    folders[key] = KeptFolder{components, host, status.st_dev, status.st_ino};
+    folders[key] = KeptFolder{components, host};
 }
 
 }  // namespace
@@ -298,6 +295,12 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     const std::string key = folderParts > 0 ? FolderKey(drive, parts, folderParts) : std::string();
     size_t first = 0;
     if (folderParts > 0 && FindKeptFolder(key, resolved.components, folder)) first = folderParts;
+    const bool kept = first > 0;  // the folder part came from the kept folders
+    // A kept folder that is gone: the path is resolved anew, part by part.
+    const auto anew = [&] {
+        KeptFolders().erase(key);
+        return ResolveDosPath(path, page, out, wildcardsInName);
+    };
     bool lastFound = false;  // the last part was found in its folder
     for (size_t i = first; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
@@ -305,6 +308,7 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         if (parts[i].hostName) {
             hostName = parts[i].name;
         } else if (last && wildcardsInName && HasWildcards(parts[i].name)) {
+            if (kept && !StillThere(folder)) return anew();
             resolved.components.push_back(parts[i].name);
             out = std::move(resolved);
             return kDosOk;
@@ -313,7 +317,9 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
                 case LookupResult::Found:
                     lastFound = last;
                     break;
-                case LookupResult::FolderUnusable: return kDosPathNotFound;
+                case LookupResult::FolderUnusable:
+                    if (kept) return anew();
+                    return kDosPathNotFound;
                 case LookupResult::Missing:
                     if (!last) return kDosPathNotFound;
                     resolved.components.push_back(parts[i].name);
@@ -327,6 +333,7 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     }
     struct stat status {};
     resolved.exists = lastFound || lstat(resolved.HostPath().c_str(), &status) == 0;
+    if (kept && !resolved.exists && !StillThere(folder)) return anew();
     out = std::move(resolved);
     return kDosOk;
 }

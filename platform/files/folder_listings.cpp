@@ -27,9 +27,11 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
+using Entries = std::shared_ptr<std::vector<FolderEntry>>;
+
 struct Kept {
     Stamp stamp;
-    Listing entries;
+    Entries entries;  // handed out as a Listing; changed in place while nobody else holds it
     uint64_t lastUse = 0;
 };
 
@@ -68,7 +70,7 @@ struct DirCloser {
 
 
 // The entries with their short names, numbered in byte order of the names.
-Listing Numbered(std::vector<std::string> names) {
+Entries Numbered(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     std::vector<std::string> shortNames = AssignShortNames(names);
     auto entries = std::make_shared<std::vector<FolderEntry>>(names.size());
@@ -76,7 +78,7 @@ Listing Numbered(std::vector<std::string> names) {
     return entries;
 }
 
-Listing ReadListing(const std::string& folder) {
+Entries ReadListing(const std::string& folder) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return nullptr;
     std::vector<std::string> names;
@@ -92,7 +94,7 @@ void Drop(Cache& c, std::unordered_map<std::string, Kept>::iterator it) {
     c.folders.erase(it);
 }
 
-void Keep(const std::string& folder, const Stamp& stamp, Listing entries) {
+void Keep(const std::string& folder, const Stamp& stamp, Entries entries) {
     Cache& c = cache();
     if (auto it = c.folders.find(folder); it != c.folders.end()) Drop(c, it);
     if (entries->size() > kMostEntries) return;
@@ -124,7 +126,7 @@ Listing ListFolder(const std::string& hostFolder) {
         }
         Drop(c, it);
     }
-    Listing entries = ReadListing(hostFolder);
+    Entries entries = ReadListing(hostFolder);
     if (entries && Settled(stamp)) Keep(hostFolder, stamp, entries);
     return entries;
 }
@@ -139,6 +141,8 @@ FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostP
     if (!StampOf(folder_, stamp) || !(it->second.stamp == stamp)) Drop(c, it);
 }
 
+// A valid 8.3 name without '~' whose short form no entry holds takes that form and changes no
+// other entry's: aliases always hold a '~'. Any other name numbers the folder anew.
 void FolderChange::FileAdded() {
     Cache& c = cache();
     auto it = c.folders.find(folder_);
@@ -148,16 +152,28 @@ void FolderChange::FileAdded() {
         Drop(c, it);
         return;
     }
-    const Listing& entries = it->second.entries;
-    const auto at = std::lower_bound(entries->begin(), entries->end(), name_,
+    Kept& kept = it->second;
+    const auto at = std::lower_bound(kept.entries->begin(), kept.entries->end(), name_,
                                      [](const FolderEntry& entry, const std::string& name) { return entry.hostName < name; });
-    if (at != entries->end() && at->hostName == name_) {
-        it->second.stamp = stamp;  // an existing file written anew
+    if (at != kept.entries->end() && at->hostName == name_) {
+        kept.stamp = stamp;  // an existing file written anew
+        return;
+    }
+    const auto own = ValidShortNameOf(name_);
+    const bool alone = own && own->find('~') == std::string::npos &&
+                       std::none_of(kept.entries->begin(), kept.entries->end(),
+                                    [&](const FolderEntry& entry) { return entry.shortName == *own; });
+    if (alone && c.entries < kMostEntries) {
+        const auto index = at - kept.entries->begin();
+        if (kept.entries.use_count() > 1) kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
+        kept.entries->insert(kept.entries->begin() + index, FolderEntry{name_, *own});
+        kept.stamp = stamp;
+        ++c.entries;
         return;
     }
     std::vector<std::string> names;
-    names.reserve(entries->size() + 1);
-    for (const FolderEntry& entry : *entries) names.push_back(entry.hostName);
+    names.reserve(kept.entries->size() + 1);
+    for (const FolderEntry& entry : *kept.entries) names.push_back(entry.hostName);
     names.push_back(name_);
     Keep(folder_, stamp, Numbered(std::move(names)));
 }
@@ -169,6 +185,8 @@ void FolderChange::FolderAdded() {
     if (StampOf(made, stamp)) Keep(made, stamp, std::make_shared<std::vector<FolderEntry>>());
 }
 
+// Taking away an entry whose short name is its own form, without '~', that no other name
+// could claim changes no other entry's short name; any other removal numbers the folder anew.
 void FolderChange::Removed() {
     Cache& c = cache();
     const std::string removed = folder_ == "/" ? "/" + name_ : folder_ + "/" + name_;
@@ -180,8 +198,28 @@ void FolderChange::Removed() {
         Drop(c, it);
         return;
     }
+    Kept& kept = it->second;
+    const auto at = std::find_if(kept.entries->begin(), kept.entries->end(),
+                                 [&](const FolderEntry& entry) { return entry.hostName == name_; });
+    if (at == kept.entries->end()) {
+        kept.stamp = stamp;
+        return;
+    }
+    const std::string shortName = at->shortName;
+    const bool alone = shortName.find('~') == std::string::npos &&
+                       std::none_of(kept.entries->begin(), kept.entries->end(), [&](const FolderEntry& entry) {
+                           return entry.hostName != name_ && ValidShortNameOf(entry.hostName) == shortName;
+                       });
+    if (alone) {
+        const auto index = at - kept.entries->begin();
+        if (kept.entries.use_count() > 1) kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
+        kept.entries->erase(kept.entries->begin() + index);
+        kept.stamp = stamp;
+        --c.entries;
+        return;
+    }
     std::vector<std::string> names;
-    for (const FolderEntry& entry : *it->second.entries)
+    for (const FolderEntry& entry : *kept.entries)
         if (entry.hostName != name_) names.push_back(entry.hostName);
     Keep(folder_, stamp, Numbered(std::move(names)));
 }

@@ -42,9 +42,12 @@ std::string ShortForm(const std::string& dosPath) {
     return platform::files::DosFormOf(resolved, platform::files::NameForm::Short).value_or("(none)");
 }
 
-// A folder whose last change lies in the past, as the folders are that a program finds.
+// A folder whose last change lies in the past, as the folders are that a program finds; each
+// call gives another time, as the host's clock would.
 void Settle(const fs::path& folder) {
-    const utimbuf old{1000000000, 1000000000};
+    static time_t past = 1000000000;
+    ++past;
+    const utimbuf old{past, past};
     ASSERT_EQ(utime(folder.c_str(), &old), 0) << folder;
 }
 
@@ -152,6 +155,48 @@ TEST_F(FilesTest, AFolderThatHasJustChangedIsReadAgain) {
     ASSERT_EQ(utimensat(AT_FDCWD, Host("Frisch").c_str(), times, 0), 0);
     EXPECT_EQ(ShortForm("D:\\Frisch\\Lange Datei eins.txt"), "D:\\FRISCH\\LANGED~2.TXT")
         << "renumbered behind the file put in meanwhile";
+}
+
+// Every step of files made and removed in a kept folder leaves the short names a fresh look at
+// the folder gives: 8.3 names taken as they are, long names, a name that looks like an alias,
+// and names that differ only in case (put there by the host: MS-DOS finds such a name as the
+// file that is there).
+TEST_F(FilesTest, KeptShortNamesMatchAFreshLookAfterEveryStep) {
+    Folder("Mix");
+    Settle(Host("Mix"));
+    const struct {
+        char what;  // 'm' made through the layer, 'r' removed through it, 'h' put there by the host
+        const char* name;
+    } steps[] = {
+        {'m', "readme.txt"}, {'m', "notes.txt"}, {'m', "Ein langer Name.txt"}, {'m', "x~1.txt"},
+        {'m', "Ein langer Name 2.txt"}, {'r', "notes.txt"}, {'r', "Ein langer Name.txt"},
+        {'h', "README.TXT"}, {'m', "zz.txt"}, {'r', "readme.txt"}, {'h', "readme.txt"},
+        {'r', "README.TXT"}, {'r', "x~1.txt"},
+    };
+    for (const auto& step : steps) {
+        const std::string dos = std::string("D:\\Mix\\") + step.name;
+        if (step.what == 'm') {
+            const HFILE file = _lcreat(dos.c_str(), 0);
+            ASSERT_NE(file, HFILE_ERROR) << step.name;
+            _lclose(file);
+            ASSERT_TRUE(fs::exists(Host("Mix") / step.name)) << step.name;
+        } else if (step.what == 'r') {
+            ASSERT_EQ(_unlink(dos.c_str()), 0) << step.name;
+            ASSERT_FALSE(fs::exists(Host("Mix") / step.name)) << step.name;
+        } else {
+            Put(std::string("Mix/") + step.name);
+            Settle(Host("Mix"));
+        }
+        std::vector<std::string> present;
+        for (const auto& entry : fs::directory_iterator(Host("Mix"))) present.push_back(entry.path().filename().string());
+        std::vector<std::string> kept;
+        for (const std::string& name : present) kept.push_back(ShortForm("D:\\Mix\\" + name));
+        platform::files::ForgetListings();
+        for (size_t i = 0; i < present.size(); ++i)
+            EXPECT_EQ(kept[i], ShortForm("D:\\Mix\\" + present[i])) << "after " << step.name << ": " << present[i];
+        Settle(Host("Mix"));
+        ShortForm("D:\\Mix\\x");  // the folder's listing kept again for the next step
+    }
 }
 
 // A folder made through the layer starts with an empty listing that its new files fill.
