@@ -174,6 +174,19 @@ const Glyph& Font::glyph(unsigned char c) const {
                 out[x] = row[x];
         }
     }
+    g.solid = std::all_of(g.coverage.begin(), g.coverage.end(), [](uint8_t c) { return c == 0 || c == 255; });
+    for (int y = 0; g.solid && y < g.height; ++y) {
+        const uint8_t* row = g.coverage.data() + static_cast<size_t>(y) * g.width;
+        for (int x = 0; x < g.width;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < g.width && row[x] != 0) ++x;
+            g.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
+        }
+    }
     return g;
 }
 

@@ -34,6 +34,13 @@ struct Glyph {
     int height = 0;
     int advance = 0;   // pen movement in whole pixels
     std::vector<uint8_t> coverage;  // width * height bytes, row by row
+    // The covered pixels as runs along the rows, when every pixel is covered fully or not at
+    // all (a monochrome glyph): drawn as fills, without a look at each pixel.
+    struct Run {
+        int16_t y, left, right;  // in the mask: row, first pixel, one past the last
+    };
+    bool solid = false;
+    std::vector<Run> runs;
 };
 
 class FreeTypeLibrary;

@@ -128,6 +128,19 @@ int Painter::draw_text(Point top_left, std::string_view text, const Font& font, 
         const Glyph& g = font.glyph(static_cast<unsigned char>(c));
         const Rect placed{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
         const Rect visible = placed.intersected(clip_);
+        if (g.solid) {
+            const Color opaque = color & 0x00FFFFFFu;
+            for (const Glyph::Run& run : g.runs) {
+                const int y = placed.top + run.y;
+                if (y < visible.top || y >= visible.bottom) continue;
+                const int left = std::max(visible.left, placed.left + run.left);
+                const int right = std::min(visible.right, placed.left + run.right);
+                Color* row = target_.row(y);
+                for (int x = left; x < right; ++x) row[x] = opaque | (row[x] & 0xFF000000u);
+            }
+            pen += g.advance;
+            continue;
+        }
         for (int y = visible.top; y < visible.bottom; ++y) {
             const uint8_t* mask = g.coverage.data() + static_cast<size_t>(y - placed.top) * g.width;
             Color* row = target_.row(y);
