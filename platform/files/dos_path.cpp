@@ -143,10 +143,14 @@ LookupResult Lookup(const std::string& folder, const std::string& name, std::str
     // Short names are unique in a folder, so they settle which of several names that differ
     // only in case is meant ("Readme.Txt" beside readme.txt and README.TXT); a single match
     // without regard to case is found either way, as a valid 8.3 name is its own short name.
-    for (const FolderEntry& entry : *entries) {
-        if (EqualIgnoringCase(DecodeToUtf8(entry.shortName, CodePage::Oem850), name)) {
-            hostName = entry.hostName;
-            return LookupResult::Found;
+    // Short names are upper-case OEM: the name is put in that form once to be compared.
+    if (auto upper = codepages::EncodeFromUtf8(name, CodePage::Oem850)) {
+        for (char& c : *upper) c = static_cast<char>(codepages::UpperOem(static_cast<uint8_t>(c)));
+        for (const FolderEntry& entry : *entries) {
+            if (entry.shortName == *upper) {
+                hostName = entry.hostName;
+                return LookupResult::Found;
+            }
         }
     }
     for (const FolderEntry& entry : *entries) {
