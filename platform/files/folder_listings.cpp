@@ -107,6 +107,19 @@ void Keep(const std::string& folder, const Stamp& stamp, Entries entries) {
     c.folders[folder] = Kept{stamp, std::move(entries), ++c.uses};
 }
 
+// The kept listing of a folder this process has just changed, with the folder's time now in
+// stamp; null when none is kept (or the folder cannot be looked at any more: then none is).
+Kept* KeptAfterChange(const std::string& folder, Stamp& stamp) {
+    Cache& c = cache();
+    auto it = c.folders.find(folder);
+    if (it == c.folders.end()) return nullptr;
+    if (!StampOf(folder, stamp)) {
+        Drop(c, it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
 std::string ParentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -145,14 +158,10 @@ FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostP
 // other entry's: aliases always hold a '~'. Any other name numbers the folder anew.
 void FolderChange::FileAdded() {
     Cache& c = cache();
-    auto it = c.folders.find(folder_);
-    if (it == c.folders.end()) return;
     Stamp stamp;
-    if (!StampOf(folder_, stamp)) {
-        Drop(c, it);
-        return;
-    }
-    Kept& kept = it->second;
+    Kept* found = KeptAfterChange(folder_, stamp);
+    if (!found) return;
+    Kept& kept = *found;
     const auto at = std::lower_bound(kept.entries->begin(), kept.entries->end(), name_,
                                      [](const FolderEntry& entry, const std::string& name) { return entry.hostName < name; });
     if (at != kept.entries->end() && at->hostName == name_) {
@@ -191,14 +200,10 @@ void FolderChange::Removed() {
     Cache& c = cache();
     const std::string removed = folder_ == "/" ? "/" + name_ : folder_ + "/" + name_;
     if (auto own = c.folders.find(removed); own != c.folders.end()) Drop(c, own);
-    auto it = c.folders.find(folder_);
-    if (it == c.folders.end()) return;
     Stamp stamp;
-    if (!StampOf(folder_, stamp)) {
-        Drop(c, it);
-        return;
-    }
-    Kept& kept = it->second;
+    Kept* found = KeptAfterChange(folder_, stamp);
+    if (!found) return;
+    Kept& kept = *found;
     const auto at = std::find_if(kept.entries->begin(), kept.entries->end(),
                                  [&](const FolderEntry& entry) { return entry.hostName == name_; });
     if (at == kept.entries->end()) {

@@ -26,12 +26,6 @@ constexpr std::string_view kOverwriteAfter = "\" existiert bereits.";
 
 constexpr int kAnswerEdit = 111;  // the edit of the part-location and password dialogs
 
-std::string TextOf(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 std::string ClassOf(HWND hwnd) {
     char buffer[64];
     const int length = GetClassName(hwnd, buffer, sizeof buffer);
@@ -43,7 +37,7 @@ std::string StaticTexts(HWND dialog) {
     std::string texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) != "STATIC" || !IsWindowVisible(child)) continue;
-        const std::string text = TextOf(child);
+        const std::string text = controls::WindowTextOf(child);
         if (text.empty()) continue;
         if (!texts.empty()) texts += '\n';
         texts += text;
@@ -103,7 +97,7 @@ void ReadOwnQuestion(HWND dialog, WindowReading& reading) {
 WindowReading ReadDialog(HWND dialog) {
     WindowReading reading;
     reading.text = StaticTexts(dialog);
-    const std::string caption = TextOf(dialog);
+    const std::string caption = controls::WindowTextOf(dialog);
     if (caption == kFolderCaption && HasButton(dialog, kYesLabel)) {
         reading.kind = ProgramWindow::CreateFolder;
     } else if (caption == kFolderErrorCaption) {
@@ -149,7 +143,7 @@ bool IsWizardWindow(HWND hwnd) { return hwnd && ClassOf(hwnd) == kWizardClass; }
 bool HasButton(HWND hwnd, std::string_view label) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-        const std::string text = TextOf(child);
+        const std::string text = controls::WindowTextOf(child);
         if (text == label || controls::ParseLabel(text).text == label) return true;
     }
     return false;

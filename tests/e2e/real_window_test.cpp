@@ -23,13 +23,6 @@ bool HaveTool(const char* name) {
     return std::system(command.c_str()) == 0;
 }
 
-std::string OnDriveC(const fs::path& host) {
-    std::string dos = "C:" + host.string();
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
-}
-
 constexpr const char* kDriver = R"SH(#!/bin/bash
 # Runs under xvfb-run: sfx in a window, Enter pressed until it has ended.
 cd "$1"
@@ -70,7 +63,7 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     testsupport::ScratchFolder folder(SFX_TEST_TMP, "RealWindow");
     const fs::path out = folder / "Ziel";
     fs::create_directories(out);
-    e2e::BuildSample(folder / "SETUP.EXE", e2e::SampleKind().Offering(OnDriveC(out)));
+    e2e::BuildSample(folder / "SETUP.EXE", e2e::SampleKind().Offering(e2e::OnDriveC(out)));
     std::ofstream(folder / "driver.sh") << kDriver;
 
     const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +

@@ -134,6 +134,14 @@ inline void DamageSample(const std::vector<std::string>& volumes) {
     ADD_FAILURE() << "the marker is in no volume";
 }
 
+// The DOS path of a host path on drive C:, which shows the host's root.
+inline std::string OnDriveC(const fs::path& host) {
+    std::string dos = "C:" + host.string();
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
+}
+
 // Every file below folder: its name relative to folder ('/' between parts) and its bytes.
 inline std::map<std::string, std::vector<uint8_t>> FilesBelow(const fs::path& folder) {
     std::map<std::string, std::vector<uint8_t>> files;

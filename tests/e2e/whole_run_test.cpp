@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The DOS path of a host path on drive C:, which shows the host's root.
-std::string OnDriveC(const fs::path& host) {
-    std::string dos = "C:" + host.string();
-    for (char& c : dos)
-        if (c == '/') c = '\\';
-    return dos;
-}
-
 class WholeRun : public ::testing::Test {
   protected:
     WholeRun() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
@@ -71,7 +63,7 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
             "expect Beispielarchiv\n"
             "key Enter\n"
             "expect Das Archiv wird in den folgenden Ordner entpackt\n"
-            "settext 103 " + OnDriveC(out) + "\n"
+            "settext 103 " + e2e::OnDriveC(out) + "\n"
             "key Enter\n" + c.answers +
             "expect Entpacken Fertig\n"
             "key Enter\n";

@@ -23,6 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::runner;
 
+// What was written to a temporary file; the file is closed.
+std::string ReadBack(std::FILE* file) {
+    std::rewind(file);
+    std::string written;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) written.append(buffer, got);
+    std::fclose(file);
+    return written;
+}
+
 TEST(ProgressLineTest, Format) {
     const struct {
         int permille;
@@ -55,12 +66,7 @@ TEST(ProgressLineTest, RedrawsAtMostTenTimesASecondAndClearsAtTheEnd) {
         for (int i = 2; i < 1000; ++i) line.Update(i, nullptr);
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::rewind(file);
-    std::string written;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) written.append(buffer, got);
-    std::fclose(file);
+    const std::string written = ReadBack(file);
     EXPECT_EQ(written.rfind("\r\033[K   1\xE2\x80\xB0 Kopiert: C:\\A.TXT", 0), 0u) << written;
     EXPECT_EQ(written.substr(written.size() - 4), "\r\033[K") << "cleared at the end";
     size_t draws = 0;
@@ -116,12 +122,7 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
         EXPECT_EQ(outcomes.failures(), 3);
         EXPECT_EQ(outcomes.current(), nullptr);
     }
-    std::rewind(file);
-    std::string written;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) written.append(buffer, got);
-    std::fclose(file);
+    const std::string written = ReadBack(file);
     EXPECT_EQ(written,
               "OK      A\n"
               "FAILED  A/B.TXT: ihre Daten sind besch\xC3\xA4" "digt\n"
