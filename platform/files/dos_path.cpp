@@ -1,15 +1,11 @@
-// Drive letters, current folders and the resolution of DOS paths to host paths.
+// Drive letters, current folders and the resolution of DOS paths to the names of a store.
 #include "platform/files/dos_path.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/files/dos_environment.h"
+#include "platform/files/host_store.h"
 #include "platform/files/short_names.h"
 
 namespace platform::files {
@@ -18,8 +14,7 @@ namespace {
 constexpr int kDriveC = 2;
 
 struct Drive {
-    bool mapped = false;
-    std::string root;                  // absolute host folder, no trailing '/' except for "/"
+    std::shared_ptr<FileStore> store;  // none: the drive is not mapped
     std::vector<std::string> current;  // the drive's current folder below its root
 };
 
@@ -28,68 +23,17 @@ struct DriveTable {
     int current = kDriveC;
 };
 
-std::vector<std::string> SplitHostPath(std::string_view path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components,
-                         size_t count) {
-    std::string path = root;
-    for (size_t i = 0; i < count; ++i) {
-        if (path.empty() || path.back() != '/') path += '/';
-        path += components[i];
-    }
-    return path;
-}
-
-std::string CanonicalHostPath(std::string_view hostPath) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(hostPath), error);
-    if (error) path = std::filesystem::path(hostPath);
-    auto canonical = std::filesystem::weakly_canonical(path, error);
-    if (error) canonical = path.lexically_normal();
-    std::string text = canonical.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
-// The components of path below root, when root holds it.
-std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root,
-                                                        const std::string& path) {
-    const auto rootParts = SplitHostPath(root);
-    auto pathParts = SplitHostPath(path);
-    if (pathParts.size() < rootParts.size()) return std::nullopt;
-    for (size_t i = 0; i < rootParts.size(); ++i) {
-        if (rootParts[i] != pathParts[i]) return std::nullopt;
-    }
-    pathParts.erase(pathParts.begin(), pathParts.begin() + static_cast<ptrdiff_t>(rootParts.size()));
-    return pathParts;
-}
-
-std::optional<std::string> HostWorkingFolder() {
-    std::error_code error;
-    const auto path = std::filesystem::current_path(error);
-    if (error) return std::nullopt;
-    return path.string();
-}
-
 // The drive whose root is the longest one holding a canonical host path.
 std::optional<ResolvedPath> MatchDrive(const DriveTable& table, const std::string& canonical) {
     std::optional<ResolvedPath> best;
     size_t bestDepth = 0;
     for (int drive = 0; drive < kDriveCount; ++drive) {
         const Drive& entry = table.drives[drive];
-        if (!entry.mapped) continue;
-        auto below = ComponentsBelow(entry.root, canonical);
+        const std::string* root = entry.store ? entry.store->HostRoot() : nullptr;
+        if (root == nullptr) continue;
+        auto below = ComponentsBelow(*root, canonical);
         if (!below) continue;
-        const size_t depth = SplitHostPath(entry.root).size();
+        const size_t depth = SplitHostPath(*root).size();
         if (!best || depth > bestDepth || (depth == bestDepth && drive == kDriveC)) {
             best = ResolvedPath{drive, std::move(*below), true};
             bestDepth = depth;
@@ -109,7 +53,7 @@ void Adopt(DriveTable& table) {
 
 void SetDefaults(DriveTable& table) {
     table = DriveTable{};
-    table.drives[kDriveC] = Drive{true, "/", {}};
+    table.drives[kDriveC] = Drive{std::make_shared<HostStore>("/"), {}};
     Adopt(table);
 }
 
@@ -124,29 +68,32 @@ DriveTable& Table() {
 
 enum class LookupResult { Found, Missing, FolderUnusable };
 
-// Finds a DOS name among the entries of a host folder.
-LookupResult Lookup(const std::string& folder, const std::string& name, std::string& hostName) {
-    struct stat status {};
-    const std::string candidate = JoinHostPath(folder, {name}, 1);
-    if (lstat(candidate.c_str(), &status) == 0) {
-        hostName = name;
+// Finds a DOS name among the entries of a folder of the store. The folder's path is the first
+// names of path, the name looked for follows them.
+LookupResult Lookup(const FileStore& store, std::vector<std::string>& path, const std::string& name,
+                    std::string& storeName) {
+    path.push_back(name);
+    const DosError probe = store.Probe(path);
+    path.pop_back();
+    if (probe == kDosOk) {
+        storeName = name;
         return LookupResult::Found;
     }
-    if (errno != ENOENT) return LookupResult::FolderUnusable;
-    const auto entries = ListFolder(folder);
+    if (probe != kDosFileNotFound) return LookupResult::FolderUnusable;
+    const auto entries = ListFolder(store, path);
     if (!entries) return LookupResult::FolderUnusable;
     // Short names are unique in a folder, so they settle which of several names that differ
     // only in case is meant ("Readme.Txt" beside readme.txt and README.TXT); a single match
     // without regard to case is found either way, as a valid 8.3 name is its own short name.
     for (const FolderEntry& entry : *entries) {
         if (EqualIgnoringCase(DecodeToUtf8(entry.shortName, CodePage::Oem850), name)) {
-            hostName = entry.hostName;
+            storeName = entry.hostName;
             return LookupResult::Found;
         }
     }
     for (const FolderEntry& entry : *entries) {
         if (EqualIgnoringCase(entry.hostName, name)) {
-            hostName = entry.hostName;
+            storeName = entry.hostName;
             return LookupResult::Found;
         }
     }
@@ -167,20 +114,25 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
 
 struct Part {
     std::string name;
-    bool hostName;  // already a host name (from the current folder): no lookup
+    bool storeName;  // already a store name (from the current folder): no lookup
 };
 
 }  // namespace
 
-std::string ResolvedPath::HostPath() const {
-    if (drive < 0 || drive >= kDriveCount) return {};
-    return JoinHostPath(Table().drives[drive].root, components, components.size());
+FileStore* StoreOf(int drive) {
+    return drive >= 0 && drive < kDriveCount ? Table().drives[drive].store.get() : nullptr;
 }
 
-std::string ResolvedPath::HostFolder() const {
-    if (drive < 0 || drive >= kDriveCount) return {};
-    return JoinHostPath(Table().drives[drive].root, components,
-                        components.empty() ? 0 : components.size() - 1);
+FileStore* ResolvedPath::Store() const { return StoreOf(drive); }
+
+StorePath ResolvedPath::Folder() const {
+    return StorePath(components).first(components.empty() ? 0 : components.size() - 1);
+}
+
+std::string ResolvedPath::HostPath() const {
+    const FileStore* store = Store();
+    const auto* host = store != nullptr ? dynamic_cast<const HostStore*>(store) : nullptr;
+    return host != nullptr ? host->PathOf(components) : std::string();
 }
 
 DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
@@ -202,7 +154,8 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         }
         position = 2;
     }
-    if (!table.drives[drive].mapped) return kDosPathNotFound;
+    const std::shared_ptr<FileStore> store = table.drives[drive].store;
+    if (!store) return kDosPathNotFound;
 
     std::vector<Part> parts;
     if (position >= text.size() || !IsSeparator(text[position])) {
@@ -236,18 +189,17 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
 
     ResolvedPath resolved;
     resolved.drive = drive;
-    std::string folder = table.drives[drive].root;
     for (size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        std::string hostName;
-        if (parts[i].hostName) {
-            hostName = parts[i].name;
+        std::string storeName;
+        if (parts[i].storeName) {
+            storeName = parts[i].name;
         } else if (last && wildcardsInName && HasWildcards(parts[i].name)) {
             resolved.components.push_back(parts[i].name);
             out = std::move(resolved);
             return kDosOk;
         } else {
-            switch (Lookup(folder, parts[i].name, hostName)) {
+            switch (Lookup(*store, resolved.components, parts[i].name, storeName)) {
                 case LookupResult::Found: break;
                 case LookupResult::FolderUnusable: return kDosPathNotFound;
                 case LookupResult::Missing:
@@ -257,11 +209,9 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
                     return kDosOk;
             }
         }
-        resolved.components.push_back(hostName);
-        folder = JoinHostPath(folder, {hostName}, 1);
+        resolved.components.push_back(storeName);
     }
-    struct stat status {};
-    resolved.exists = lstat(resolved.HostPath().c_str(), &status) == 0;
+    resolved.exists = store->Probe(resolved.components) == kDosOk;
     out = std::move(resolved);
     return kDosOk;
 }
@@ -274,33 +224,39 @@ DosError ResolveProgramPath(const char* path, CodePage page, ResolvedPath& out) 
 }
 
 std::optional<std::string> DosFormOf(const ResolvedPath& path, NameForm form) {
-    if (path.drive < 0 || path.drive >= kDriveCount) return std::nullopt;
+    const FileStore* store = path.Store();
+    if (store == nullptr) return std::nullopt;
     std::string out;
     out += static_cast<char>('A' + path.drive);
     out += ':';
     if (path.components.empty()) return out + '\\';
-    std::string folder = Table().drives[path.drive].root;
+    const StorePath components(path.components);
     for (size_t i = 0; i < path.components.size(); ++i) {
         const std::string& name = path.components[i];
         const bool exists = i + 1 < path.components.size() || path.exists;
         out += '\\';
         if (exists) {
             const auto longForm = form == NameForm::Long ? LongFormOf(name) : std::nullopt;
-            out += longForm ? *longForm : ShortNameIn(folder, name);
+            out += longForm ? *longForm : ShortNameIn(*store, components.first(i), name);
         } else {
             const auto given = form == NameForm::Long ? LongFormOf(name) : ValidShortNameOf(name);
             if (!given) return std::nullopt;
             out += *given;
         }
-        folder = JoinHostPath(folder, {name}, 1);
     }
     return out;
 }
 
 NameForm ProgramNameForm() { return LongNamesAvailable() ? NameForm::Long : NameForm::Short; }
 
+std::optional<int> DriveOfLetter(char letter) {
+    if (letter >= 'a' && letter <= 'z') return letter - 'a';
+    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+    return std::nullopt;
+}
+
 bool IsDriveMapped(int drive) {
-    return drive >= 0 && drive < kDriveCount && Table().drives[drive].mapped;
+    return StoreOf(drive) != nullptr;
 }
 
 int CurrentDrive() { return Table().current; }
@@ -308,12 +264,8 @@ int CurrentDrive() { return Table().current; }
 ResolvedPath CurrentFolderOf(int drive) {
     DriveTable& table = Table();
     Drive& entry = table.drives[drive];
-    if (drive == table.current && entry.mapped) {
-        if (const auto cwd = HostWorkingFolder()) {
-            if (auto below = ComponentsBelow(entry.root, CanonicalHostPath(*cwd))) {
-                entry.current = std::move(*below);
-            }
-        }
+    if (drive == table.current && entry.store) {
+        if (auto below = entry.store->WorkingFolder()) entry.current = std::move(*below);
     }
     return ResolvedPath{drive, entry.current, true};
 }
@@ -323,21 +275,26 @@ DosError ChangeDrive(int drive) {
     DriveTable& table = Table();
     CurrentFolderOf(table.current);  // remember where the drive we leave stood
     Drive& entry = table.drives[drive];
-    const std::string folder = JoinHostPath(entry.root, entry.current, entry.current.size());
-    if (chdir(folder.c_str()) != 0) {
+    if (entry.store->Enter(entry.current) != kDosOk) {
         entry.current.clear();
-        if (chdir(entry.root.c_str()) != 0) return DosErrorOf(errno);
+        const DosError error = entry.store->Enter(entry.current);
+        if (error != kDosOk) return error;
     }
     table.current = drive;
     return kDosOk;
 }
 
 DosError ChangeFolder(const ResolvedPath& folder) {
-    struct stat status {};
-    const std::string host = folder.HostPath();
-    if (stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return kDosPathNotFound;
+    FileStore* store = folder.Store();
+    EntryStatus status;
+    if (store == nullptr || store->Status(folder.components, status) != kDosOk || !status.folder) {
+        return kDosPathNotFound;
+    }
     DriveTable& table = Table();
-    if (folder.drive == table.current && chdir(host.c_str()) != 0) return DosErrorOf(errno);
+    if (folder.drive == table.current) {
+        const DosError error = store->Enter(folder.components);
+        if (error != kDosOk) return error;
+    }
     table.drives[folder.drive].current = folder.components;
     return kDosOk;
 }
@@ -345,15 +302,16 @@ DosError ChangeFolder(const ResolvedPath& folder) {
 std::optional<ResolvedPath> ResolveHostPath(std::string_view hostPath) {
     const std::string canonical = CanonicalHostPath(hostPath);
     auto match = MatchDrive(Table(), canonical);
-    if (match) {
-        struct stat status {};
-        match->exists = lstat(canonical.c_str(), &status) == 0;
-    }
+    if (match) match->exists = match->Store()->Probe(match->components) == kDosOk;
     return match;
 }
 
 void MapDriveFolder(int drive, const std::string& hostFolder) {
-    Table().drives[drive] = Drive{true, CanonicalHostPath(hostFolder), {}};
+    MapDriveStore(drive, std::make_shared<HostStore>(CanonicalHostPath(hostFolder)));
+}
+
+void MapDriveStore(int drive, std::shared_ptr<FileStore> store) {
+    Table().drives[drive] = Drive{std::move(store), {}};
 }
 
 void UnmapDriveFolder(int drive) { Table().drives[drive] = Drive{}; }

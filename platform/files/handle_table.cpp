@@ -1,47 +1,15 @@
 // The open-file table and the operations on its handles.
 #include "platform/files/handle_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace platform::files {
 namespace {
 
-class HostFile {
-public:
-    HostFile() = default;
-    explicit HostFile(int fd) : fd_(fd) {}
-    HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    HostFile& operator=(HostFile&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
-    ~HostFile() { Close(); }
-
-    int fd() const { return fd_; }
-    int Close() {
-        const int result = fd_ >= 0 ? close(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 struct OpenFile {
-    HostFile file;
+    std::unique_ptr<StoreFile> file;
     Access access = Access::Read;
     std::optional<time_t> timeSet;  // modification time set through the handle
     bool writtenSinceTimeSet = false;
@@ -60,7 +28,7 @@ OpenFile* Find(int handle) {
     return slot ? &*slot : nullptr;
 }
 
-DosError Register(HostFile file, Access access, int& handle) {
+DosError Register(std::unique_ptr<StoreFile> file, Access access, int& handle) {
     auto& table = Handles();
     for (int i = kFirstHandle; i < kHandleLimit; ++i) {
         if (!table[i]) {
@@ -80,42 +48,36 @@ bool HasFreeHandle() {
     return false;
 }
 
-DosError ApplyTime(int fd, time_t time) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
-    return futimens(fd, times) == 0 ? kDosOk : DosErrorOf(errno);
-}
-
-bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 }  // namespace
 
 DosError OpenExistingFile(const ResolvedPath& path, Access access, int& handle) {
     if (!path.exists) return kDosFileNotFound;
-    const std::string host = path.HostPath();
-    struct stat status {};
-    if (stat(host.c_str(), &status) != 0) return DosErrorOf(errno);
-    if (S_ISDIR(status.st_mode)) return kDosAccessDenied;
-    if (access != Access::Read && IsReadOnlyMode(status.st_mode)) return kDosAccessDenied;
+    FileStore* store = path.Store();
+    if (store == nullptr) return kDosPathNotFound;
+    EntryStatus status;
+    const DosError error = store->Status(path.components, status);
+    if (error != kDosOk) return error;
+    if (status.folder) return kDosAccessDenied;
+    if (access != Access::Read && (status.attributes & kAttrReadOnly)) return kDosAccessDenied;
     if (!HasFreeHandle()) return kDosTooManyOpenFiles;
-    const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-    HostFile file(open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY));
-    if (file.fd() < 0) return DosErrorOf(errno);
+    std::unique_ptr<StoreFile> file;
+    const DosError opened = store->Open(path.components, access, file);
+    if (opened != kDosOk) return opened;
     return Register(std::move(file), access, handle);
 }
 
 DosError CreateFile(const ResolvedPath& path, uint8_t attributes, int& handle) {
-    const std::string host = path.HostPath();
+    FileStore* store = path.Store();
+    if (store == nullptr) return kDosPathNotFound;
     if (path.components.empty()) return kDosAccessDenied;
-    struct stat status {};
-    if (stat(host.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode) || IsReadOnlyMode(status.st_mode)) return kDosAccessDenied;
+    EntryStatus status;
+    if (store->Status(path.components, status) == kDosOk) {
+        if (status.folder || (status.attributes & kAttrReadOnly)) return kDosAccessDenied;
     }
     if (!HasFreeHandle()) return kDosTooManyOpenFiles;
-    HostFile file(open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-    if (file.fd() < 0) return DosErrorOf(errno);
-    if (fstat(file.fd(), &status) == 0 && S_ISREG(status.st_mode)) {
-        (void)SetDosAttributes(host, attributes);
-    }
+    std::unique_ptr<StoreFile> file;
+    const DosError created = store->Create(path.components, attributes, file);
+    if (created != kDosOk) return created;
     return Register(std::move(file), Access::ReadWrite, handle);
 }
 
@@ -124,15 +86,7 @@ DosError ReadHandle(int handle, void* buffer, uint32_t count, uint32_t& done) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
     if (open->access == Access::Write) return kDosAccessDenied;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t got = read(open->file.fd(), bytes + done, count - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done > 0 ? kDosOk : DosErrorOf(errno);
-        if (got == 0) break;
-        done += static_cast<uint32_t>(got);
-    }
-    return kDosOk;
+    return open->file->Read(buffer, count, done);
 }
 
 DosError WriteHandle(int handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -140,37 +94,28 @@ DosError WriteHandle(int handle, const void* buffer, uint32_t count, uint32_t& d
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
     if (open->access == Access::Read) return kDosAccessDenied;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t put = write(open->file.fd(), bytes + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) {
-            if (done > 0 || IsFullDisk(errno)) break;
-            return DosErrorOf(errno);
-        }
-        if (put == 0) break;
-        done += static_cast<uint32_t>(put);
-    }
+    const DosError error = open->file->Write(buffer, count, done);
     if (done > 0) open->writtenSinceTimeSet = true;
-    return kDosOk;
+    return error;
 }
 
 DosError SeekHandle(int handle, int32_t offset, int origin, int32_t& position) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
-    off_t base = 0;
+    int64_t base = 0;
+    DosError error = kDosOk;
     if (origin == 1) {
-        base = lseek(open->file.fd(), 0, SEEK_CUR);
+        error = open->file->Position(base);
     } else if (origin == 2) {
-        struct stat status {};
-        base = fstat(open->file.fd(), &status) == 0 ? status.st_size : -1;
+        error = open->file->Size(base);
     } else if (origin != 0) {
         return kDosInvalidFunction;
     }
-    if (base < 0) return DosErrorOf(errno);
-    const int64_t target = static_cast<int64_t>(base) + offset;
+    if (error != kDosOk) return error;
+    const int64_t target = base + offset;
     if (target < 0 || target > INT32_MAX) return kDosInvalidFunction;
-    if (lseek(open->file.fd(), static_cast<off_t>(target), SEEK_SET) < 0) return DosErrorOf(errno);
+    error = open->file->MoveTo(target);
+    if (error != kDosOk) return error;
     position = static_cast<int32_t>(target);
     return kDosOk;
 }
@@ -178,9 +123,10 @@ DosError SeekHandle(int handle, int32_t offset, int origin, int32_t& position) {
 DosError GetHandleTime(int handle, DosDateTime& dateTime) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
-    struct stat status {};
-    if (fstat(open->file.fd(), &status) != 0) return DosErrorOf(errno);
-    dateTime = DosDateTimeOf(status.st_mtime);
+    time_t modified = 0;
+    const DosError error = open->file->Modified(modified);
+    if (error != kDosOk) return error;
+    dateTime = DosDateTimeOf(modified);
     return kDosOk;
 }
 
@@ -190,16 +136,16 @@ DosError SetHandleTime(int handle, DosDateTime dateTime) {
     const time_t time = HostTimeOf(dateTime);
     open->timeSet = time;
     open->writtenSinceTimeSet = false;
-    return ApplyTime(open->file.fd(), time);
+    return open->file->SetModified(time);
 }
 
 DosError CloseHandle(int handle) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
-    if (open->timeSet && open->writtenSinceTimeSet) (void)ApplyTime(open->file.fd(), *open->timeSet);
-    const int result = open->file.Close();
+    if (open->timeSet && open->writtenSinceTimeSet) (void)open->file->SetModified(*open->timeSet);
+    const DosError error = open->file->Close();
     Handles()[handle].reset();
-    return result == 0 || errno == EINTR ? kDosOk : DosErrorOf(errno);
+    return error;
 }
 
 void CloseAllHandles() {

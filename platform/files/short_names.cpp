@@ -1,8 +1,6 @@
 // 8.3 validity, short aliases and MS-DOS wildcard matching.
 #include "platform/files/short_names.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -67,10 +65,6 @@ AliasBasis AliasBasisOf(std::string_view hostName) {
     if (basis.stem.empty()) basis.stem.push_back('_');  // a name of spaces and dots only
     return basis;
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 }  // namespace
 
@@ -138,14 +132,10 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
     return shortNames;
 }
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& hostFolder) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
-    if (!dir) return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
+std::optional<std::vector<FolderEntry>> ListFolder(const FileStore& store, StorePath folder) {
+    auto listed = store.Names(folder);
+    if (!listed) return std::nullopt;
+    std::vector<std::string> names = std::move(*listed);
     std::sort(names.begin(), names.end());
     std::vector<std::string> shortNames = AssignShortNames(names);
     std::vector<FolderEntry> entries(names.size());
@@ -155,12 +145,12 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& hostFolder
     return entries;
 }
 
-std::string ShortNameIn(const std::string& hostFolder, const std::string& hostName) {
+std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName) {
     // A name that is already an upper-case 8.3 name comes first in byte order among the names
     // that upper-case like it, so it keeps its own name without a look at the folder.
     const auto own = ValidShortNameOf(hostName);
     if (own && EncodeFromUtf8(hostName, CodePage::Oem850) == own) return *own;
-    if (const auto entries = ListFolder(hostFolder)) {
+    if (const auto entries = ListFolder(store, folder)) {
         for (const FolderEntry& entry : *entries) {
             if (entry.hostName == hostName) return entry.shortName;
         }
