@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/files/attributes.h"
 #include "platform/files/dos_error.h"
 
 namespace platform::files {
@@ -26,7 +26,7 @@ enum class Access { Read = 0, Write = 1, ReadWrite = 2 };
 struct EntryStatus {
     bool folder = false;
     uint64_t size = 0;       // bytes of a file; 0 for a folder
-    time_t modified = 0;     // host time of the last modification
+    DosDateTime modified{};  // local date and time of the last modification
     uint8_t attributes = 0;  // the MS-DOS attribute byte (kAttrDirectory for a folder)
 };
 
@@ -42,8 +42,8 @@ public:
     virtual DosError Position(int64_t& position) = 0;
     virtual DosError Size(int64_t& size) = 0;
     virtual DosError MoveTo(int64_t position) = 0;
-    virtual DosError Modified(time_t& time) = 0;
-    virtual DosError SetModified(time_t time) = 0;
+    virtual DosError Modified(DosDateTime& modified) = 0;
+    virtual DosError SetModified(DosDateTime modified) = 0;
     virtual DosError Close() = 0;
 };
 

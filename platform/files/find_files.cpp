@@ -63,7 +63,7 @@ uint32_t Get32(const uint8_t* at) { return Get16(at) | (Get16(at + 2) << 16); }
 
 Match MatchOf(const EntryStatus& status, uint8_t attributes, std::string shortName) {
     const auto size = static_cast<uint32_t>(std::min<uint64_t>(status.size, UINT32_MAX));
-    return Match{attributes, DosDateTimeOf(status.modified), size, std::move(shortName)};
+    return Match{attributes, status.modified, size, std::move(shortName)};
 }
 
 bool Admitted(uint8_t attributes, uint16_t mask) {

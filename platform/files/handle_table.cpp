@@ -11,7 +11,7 @@ namespace {
 struct OpenFile {
     std::unique_ptr<StoreFile> file;
     Access access = Access::Read;
-    std::optional<time_t> timeSet;  // modification time set through the handle
+    std::optional<DosDateTime> timeSet;  // modification time set through the handle
     bool writtenSinceTimeSet = false;
 };
 
@@ -123,20 +123,15 @@ DosError SeekHandle(int handle, int32_t offset, int origin, int32_t& position) {
 DosError GetHandleTime(int handle, DosDateTime& dateTime) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
-    time_t modified = 0;
-    const DosError error = open->file->Modified(modified);
-    if (error != kDosOk) return error;
-    dateTime = DosDateTimeOf(modified);
-    return kDosOk;
+    return open->file->Modified(dateTime);
 }
 
 DosError SetHandleTime(int handle, DosDateTime dateTime) {
     OpenFile* open = Find(handle);
     if (open == nullptr) return kDosInvalidHandle;
-    const time_t time = HostTimeOf(dateTime);
-    open->timeSet = time;
+    open->timeSet = dateTime;
     open->writtenSinceTimeSet = false;
-    return open->file->SetModified(time);
+    return open->file->SetModified(dateTime);
 }
 
 DosError CloseHandle(int handle) {

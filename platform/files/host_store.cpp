@@ -79,15 +79,15 @@ public:
         return lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? DosErrorOf(errno) : kDosOk;
     }
 
-    DosError Modified(time_t& time) override {
+    DosError Modified(DosDateTime& modified) override {
         struct stat status {};
         if (fstat(fd_, &status) != 0) return DosErrorOf(errno);
-        time = status.st_mtime;
+        modified = DosDateTimeOf(status.st_mtime);
         return kDosOk;
     }
 
-    DosError SetModified(time_t time) override {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
+    DosError SetModified(DosDateTime modified) override {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {HostTimeOf(modified), 0}};
         return futimens(fd_, times) == 0 ? kDosOk : DosErrorOf(errno);
     }
 
@@ -132,7 +132,7 @@ DosError HostStore::Status(StorePath path, EntryStatus& out) const {
     if (stat(host.c_str(), &status) != 0) return DosErrorOf(errno);
     out.folder = S_ISDIR(status.st_mode);
     out.size = out.folder ? 0 : static_cast<uint64_t>(status.st_size);
-    out.modified = status.st_mtime;
+    out.modified = DosDateTimeOf(status.st_mtime);
     out.attributes = DosAttributesOf(host, status);
     return kDosOk;
 }

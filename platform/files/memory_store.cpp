@@ -8,6 +8,11 @@
 #include "platform/files/dos_environment.h"
 
 namespace platform::files {
+namespace {
+
+DosDateTime Now() { return DosDateTimeOf(time(nullptr)); }
+
+}  // namespace
 
 struct MemoryStore::Space {
     uint64_t capacity;
@@ -18,7 +23,7 @@ struct MemoryStore::Space {
 // its bytes (and its share of the space) until the last handle lets go of it.
 struct MemoryStore::Node {
     Node(bool isFolder, uint8_t bits, std::shared_ptr<Space> disk)
-        : folder(isFolder), attributes(bits), modified(time(nullptr)), space(std::move(disk)) {}
+        : folder(isFolder), attributes(bits), modified(Now()), space(std::move(disk)) {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node() { space->used -= bytes.size(); }
@@ -36,7 +41,7 @@ struct MemoryStore::Node {
 
     bool folder;
     uint8_t attributes;  // files: read-only, hidden, system, archive; folders: the same less 0x10
-    time_t modified;
+    DosDateTime modified;
     std::vector<uint8_t> bytes;
     std::map<std::string, std::shared_ptr<Node>> children;
     std::shared_ptr<Space> space;
@@ -68,14 +73,18 @@ public:
         done = 0;
         if (!node_) return kDosInvalidHandle;
         if (count == 0) return kDosOk;
-        const uint64_t end = static_cast<uint64_t>(position_) + count;
-        const uint64_t size = std::max<uint64_t>(node_->bytes.size(), end);
-        const uint64_t reached = node_->Resize(size);
-        if (reached <= static_cast<uint64_t>(position_)) return kDosOk;  // the disk is full
-        done = static_cast<uint32_t>(std::min(end, reached) - position_);
+        // The furthest end the disk lets the file have; a write that cannot land a byte before
+        // it leaves the file as it is.
+        const uint64_t size = node_->bytes.size();
+        const uint64_t reach = size + (node_->space->capacity - node_->space->used);
+        const auto start = static_cast<uint64_t>(position_);
+        if (start >= reach) return kDosOk;
+        const uint64_t end = std::min(start + count, reach);
+        if (end > size) node_->Resize(end);
+        done = static_cast<uint32_t>(end - start);
         std::memcpy(node_->bytes.data() + position_, buffer, done);
         position_ += done;
-        node_->modified = time(nullptr);
+        node_->modified = Now();
         return kDosOk;
     }
 
@@ -97,15 +106,17 @@ public:
         return kDosOk;
     }
 
-    DosError Modified(time_t& time) override {
+    DosError Modified(DosDateTime& modified) override {
         if (!node_) return kDosInvalidHandle;
-        time = node_->modified;
+        modified = node_->modified;
         return kDosOk;
     }
 
-    DosError SetModified(time_t time) override {
+    // Through the host's local time and back, so that a date out of range or in a gap of
+    // summer time comes back as from a host folder.
+    DosError SetModified(DosDateTime modified) override {
         if (!node_) return kDosInvalidHandle;
-        node_->modified = time;
+        node_->modified = DosDateTimeOf(HostTimeOf(modified));
         return kDosOk;
     }
 
@@ -160,7 +171,7 @@ std::shared_ptr<Node> MakeFolders(const std::shared_ptr<Node>& root, StorePath p
 
 void ListInto(const Node& folder, const std::string& prefix, std::vector<MemoryEntry>& out) {
     for (const auto& [name, node] : folder.children) {
-        const DosDateTime when = DosDateTimeOf(node->modified);
+        const DosDateTime when = node->modified;
         const uint8_t attributes = node->folder ? (kAttrDirectory | node->attributes) : node->attributes;
         out.push_back(MemoryEntry{prefix + name, node->folder, node->bytes.size(), attributes,
                                   when.date, when.time});
@@ -231,7 +242,7 @@ DosError MemoryStore::Create(StorePath path, uint8_t attributes, std::unique_ptr
     } else {
         node->Resize(0);
         node->attributes = attributes & kStoredBits;
-        node->modified = time(nullptr);
+        node->modified = Now();
     }
     file = std::make_unique<MemoryFile>(node);
     return kDosOk;
@@ -245,7 +256,7 @@ DosError MemoryStore::Delete(StorePath path) {
     if (entry == parent->children.end()) return kDosFileNotFound;
     if (entry->second->folder) return kDosAccessDenied;
     parent->children.erase(entry);
-    parent->modified = time(nullptr);
+    parent->modified = Now();
     return kDosOk;
 }
 
@@ -268,7 +279,7 @@ DosError MemoryStore::RemoveFolder(StorePath path) {
     if (entry == parent->children.end()) return kDosPathNotFound;
     if (!entry->second->folder || !entry->second->children.empty()) return kDosAccessDenied;
     parent->children.erase(entry);
-    parent->modified = time(nullptr);
+    parent->modified = Now();
     return kDosOk;
 }
 
@@ -321,7 +332,7 @@ std::vector<MemoryEntry> MemoryStore::List() const {
 
 void MemoryStore::Clear() {
     root_->children.clear();
-    root_->modified = time(nullptr);
+    root_->modified = Now();
 }
 
 }  // namespace platform::files

@@ -5,8 +5,8 @@
 // takes (a write far behind the end fills the gap with zeros), the disk holds at most its
 // capacity in file bytes and a write beyond it is a full disk (fewer bytes, no error), and a
 // file deleted while open lives on for its handles until the last of them is closed. Times are
-// host times, as a host store has them; each write, and each change of a folder's entries,
-// makes the file or folder modified now.
+// MS-DOS dates and times, as FAT keeps them; each write, and each change of a folder's
+// entries, makes the file or folder modified now.
 #pragma once
 
 #include <map>

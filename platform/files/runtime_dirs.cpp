@@ -45,7 +45,7 @@ int _stat(const char* path, struct _stat* buffer) {
     buffer->st_nlink = 1;
     buffer->st_size = static_cast<int32_t>(std::min<uint64_t>(status.size, INT32_MAX));
     // Through the DOS date and time, as the run-time on MS-DOS gets it: 2-second steps.
-    buffer->st_mtime = static_cast<int32_t>(HostTimeOf(DosDateTimeOf(status.modified)));
+    buffer->st_mtime = static_cast<int32_t>(HostTimeOf(status.modified));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // KERNEL: the file calls with ANSI paths, GetVersion, GetModuleFileName and GetTickCount.
+#include <direct.h>
 #include <gtest/gtest.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -15,10 +16,11 @@
 namespace {
 
 using filestest::FilesTest;
+using KernelTest = filestest::DriveTest;
 
 constexpr UINT kUintError = 0xFFFF;
 
-TEST_F(FilesTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
+TEST_P(KernelTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
     Put("OUT.BIN", "old content that is longer");
     const HFILE file = _lcreat("D:\\out.bin", 0);
     ASSERT_NE(file, HFILE_ERROR);
@@ -31,21 +33,41 @@ TEST_F(FilesTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
     EXPECT_EQ(_lclose(file), HFILE_ERROR);
 }
 
-TEST_F(FilesTest, LcreatMakesNewFilesWithTheirAttribute) {
+TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
     const HFILE normal = _lcreat("D:\\New File.txt", 0);
     ASSERT_NE(normal, HFILE_ERROR);
     _lclose(normal);
-    struct stat status {};
-    ASSERT_EQ(stat(Host("New File.txt").c_str(), &status), 0) << "created under the name given";
-    EXPECT_NE(status.st_mode & 0200, 0u);
+    EXPECT_TRUE(Exists("New File.txt")) << "created under the name given";
+    struct _stat status {};
+    ASSERT_EQ(_stat("D:\\New File.txt", &status), 0);
+    EXPECT_NE(status.st_mode & _S_IWRITE, 0);
+    if (OnHost()) {
+        struct stat host {};
+        ASSERT_EQ(stat(Host("New File.txt").c_str(), &host), 0);
+        EXPECT_NE(host.st_mode & 0200, 0u);
+    }
 
     const HFILE locked = _lcreat("D:\\LOCKED.TXT", 1);
     ASSERT_NE(locked, HFILE_ERROR);
     EXPECT_EQ(_lwrite(locked, "abc", 3), 3u) << "a new read-only file is still written through its handle";
     _lclose(locked);
-    ASSERT_EQ(stat(Host("LOCKED.TXT").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0222, 0u);
+    ASSERT_EQ(_stat("D:\\LOCKED.TXT", &status), 0);
+    EXPECT_EQ(status.st_mode & _S_IWRITE, 0);
+    if (OnHost()) {
+        struct stat host {};
+        ASSERT_EQ(stat(Host("LOCKED.TXT").c_str(), &host), 0);
+        EXPECT_EQ(host.st_mode & 0222, 0u);
+    }
     EXPECT_EQ(Content("LOCKED.TXT"), "abc");
+    if (MakeHidden("New File.txt")) {
+        for (const int attribute : {2, 3}) {
+            const std::string name = "ATTR" + std::to_string(attribute) + ".TXT";
+            const HFILE made = _lcreat(("D:\\" + name).c_str(), attribute);
+            ASSERT_NE(made, HFILE_ERROR) << attribute;
+            _lclose(made);
+            EXPECT_EQ(Attributes(name), attribute == 2 ? 0x22 : 0x24) << attribute;
+        }
+    }
     EXPECT_EQ(_lcreat("D:\\LOCKED.TXT", 0), HFILE_ERROR) << "an existing read-only file stays";
     EXPECT_EQ(Content("LOCKED.TXT"), "abc");
 
@@ -55,7 +77,7 @@ TEST_F(FilesTest, LcreatMakesNewFilesWithTheirAttribute) {
     EXPECT_EQ(_lcreat("D:\\X.TXT", 4), HFILE_ERROR) << "no such attribute value";
 }
 
-TEST_F(FilesTest, PathsOfTheWindowsCallsAreAnsi) {
+TEST_P(KernelTest, PathsOfTheWindowsCallsAreAnsi) {
     const HFILE created = _lcreat("D:\\Gr\xFC\xDF" "e.txt", 0);  // Grüße.txt in code page 1252
     ASSERT_NE(created, HFILE_ERROR);
     _lclose(created);
@@ -82,7 +104,7 @@ TEST_F(FilesTest, LwriteReportsTheBytesActuallyWritten) {
     _lclose(file);
 }
 
-TEST_F(FilesTest, LwriteOfNothingLeavesTheFileAlone) {
+TEST_P(KernelTest, LwriteOfNothingLeavesTheFileAlone) {
     Put("DATA.BIN", "abcdef");
     const HFILE file = _lopen("D:\\DATA.BIN", OF_READWRITE);
     ASSERT_NE(file, HFILE_ERROR);
@@ -140,6 +162,8 @@ TEST_F(FilesTest, ModuleFileNameIsTheArchivesShortPathInUpperCase) {
         EXPECT_FALSE(std::islower(static_cast<unsigned char>(*c))) << buffer;
     }
 }
+
+INSTANTIATE_FOR_BOTH_DRIVES(KernelTest);
 
 TEST(TickCount, CountsMillisecondsOfTheHostsClock) {
     struct timespec now {};
