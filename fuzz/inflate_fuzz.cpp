@@ -1,21 +1,18 @@
 // Arbitrary bytes as the deflate data of one member, through the real path: the bytes lie in a
-// file on a mapped drive, are read through ReadArchive and NextInputByte, and the output is
+// file on a memory drive, are read through ReadArchive and NextInputByte, and the output is
 // written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
 // agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
-// member must decode to the same output.
+// member must decode to the same output; a member that decodes must have kept the CRC-32 of
+// its output.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
+#include <io.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <unistd.h>
 #include <windows.h>
 #include <zlib.h>
-#include <io.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "decode/inflate.h"
@@ -26,17 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("sfx-inflate-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        platform::files::ResetForTests();
-        platform::files::MapDrive('F', p.string());
-        return p;
-    }();
-    return folder;
-}
+constexpr char kDrive = 'F';
 
 // zlib's output, and whether it reached the end of the last block.
 Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
@@ -84,8 +71,7 @@ Run RunMember(size_t size, int16_t fast) {
     _close(archiveHandle);
     archiveHandle = -1;
     inflateFastPath = 1;
-    std::ifstream file(Folder() / "OUT.BIN", std::ios::binary);
-    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    run.output = platform::files::ReadMemoryFile(kDrive, "OUT.BIN").value_or(Bytes{});
     run.consumed = inputConsumed;
     run.index = inputIndex;
     run.crc = outputCrc;
@@ -94,11 +80,14 @@ Run RunMember(size_t size, int16_t fast) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::files::ResetForTests();
+    platform::files::MapMemoryDrive(kDrive);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream file(Folder() / "MEMBER.BIN", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    if (!platform::files::PutMemoryFile(kDrive, "MEMBER.BIN", std::span(data, size))) abort();
     const Run fast = RunMember(size, 1);
     const Run slow = RunMember(size, 0);
     if (fast.ok != slow.ok || fast.output != slow.output || fast.consumed != slow.consumed ||
