@@ -3,7 +3,8 @@
 // written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
 // agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
 // member must decode to the same output; a member that decodes must have kept the CRC-32 of
-// its output.
+// its output. The drive holds 2 MiB: a member whose output fills it fails as on a full disk,
+// after the same output both ways, a beginning of zlib's; so no input costs more than that.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
 #include <io.h>
@@ -12,6 +13,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kDrive = 'F';
+constexpr uint64_t kDriveCapacity = uint64_t{2} << 20;
 
 // zlib's output, and whether it reached the end of the last block.
 Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
@@ -53,6 +56,7 @@ struct Run {
     int32_t consumed;
     int16_t index;
     uint32_t crc;
+    int16_t diskFull;
 };
 
 Run RunMember(size_t size, int16_t fast) {
@@ -75,6 +79,7 @@ Run RunMember(size_t size, int16_t fast) {
     run.consumed = inputConsumed;
     run.index = inputIndex;
     run.crc = outputCrc;
+    run.diskFull = outputFailed;
     return run;
 }
 
@@ -82,7 +87,7 @@ Run RunMember(size_t size, int16_t fast) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
-    platform::files::MapMemoryDrive(kDrive);
+    platform::files::MapMemoryDrive(kDrive, kDriveCapacity);
     return 0;
 }
 
@@ -101,7 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t ok = fast.ok;
     bool zlibOk = false;
     const Bytes theirs = ZlibInflate(data, size, &zlibOk);
-    if (zlibOk && !ok) {
+    if (fast.diskFull) {
+        // zlib may have stopped at bad data before; what both have is to agree.
+        const size_t both = std::min(ours.size(), theirs.size());
+        if (ok || (zlibOk && ours.size() > theirs.size()) ||
+            !std::equal(ours.begin(), ours.begin() + both, theirs.begin())) {
+            fprintf(stderr, "on a full disk the output is no beginning of zlib's\n");
+            abort();
+        }
+    } else if (zlibOk && !ok) {
         fprintf(stderr, "zlib decodes the stream, the engine does not\n");
         abort();
     }
@@ -113,5 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fprintf(stderr, "output CRC-32 is not the CRC-32 of the output\n");
         abort();
     }
+    // Every run gives back what it took, so that libFuzzer sees no leak to hunt for.
+    platform::files::ClearMemoryDrive(kDrive);
     return 0;
 }
