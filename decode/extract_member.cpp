@@ -7,6 +7,7 @@
 #include "archive/archive_input.h"
 #include "decode/inflate.h"
 #include "decode/inflate_io.h"
+#include "decode/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "fs/folders.h"
 #include "startup/globals.h"
@@ -15,39 +16,47 @@ namespace {
 
 constexpr int kOutPathSize = 300;  // the output path, OEM and converted to ANSI
 
+/* Reads the next piece of a stored member into inputBuffer. A member of known size reads
+   through ReadArchive, which runs on into the next volume of a spanned archive; a member of
+   unknown size reads the open volume only, so that its copy ends at the end of that volume
+   instead of taking the volumes behind it into the file. Returns the count read, or <= 0. */
+int32_t ReadStoredPiece(int16_t piece, int16_t acrossVolumes) {
+    if (acrossVolumes) return ReadArchive(inputBuffer, piece);
+    if (cancelRequested) return -1;
+    return _read(archiveHandle, inputBuffer, static_cast<unsigned>(piece));
+}
+
 /* Copies a stored member from the archive's current position to outputHandle, at most
    inputRemaining bytes, in pieces of up to 5000 bytes through inputBuffer.
 
    Format notes: in a spanned archive the data of a member may run on over several volumes.
    ReadArchive moves to the next volume when the open one is used up and leaves that volume's
-   carried size in spanCarry: the member's compressed size as its local header records it,
-   encryption header included. From it follow the member's data size and so the bytes still to
-   copy; spanRemainder tells the driver how far into the new volume the member reaches. A member
-   of unknown size (sizeKnown 0) learns its size this way too; otherwise it runs on to the end of
-   the archive.
+   carried size in spanCarry; TakeCarriedSize checks it against the member and gives the
+   member's data size, from which follow the bytes still to copy, and sets spanRemainder for
+   the driver.
 
    Returns 1 when the copy ended at the member's size (or, size unknown, at the end of the
-   archive), 0 when the data ended early, a write fell short or the carried size contradicts the
-   bytes already copied. */
+   volume), 0 when the data ended early, a write fell short, the carried size contradicts the
+   member, or cancelRequested is set. */
 int16_t CopyStored() {
-    int16_t limitKnown = sizeKnown;  // the copy must reach inputRemaining to succeed
-    int32_t copied = 0;              // bytes written so far, and so the next output offset
+    const int16_t limitKnown = sizeKnown;  // the copy must reach inputRemaining to succeed
+    int32_t copied = 0;                    // bytes written so far, and so the next output offset
     while (inputRemaining > 0) {
         const int16_t piece = inputRemaining >= kStoredPieceSize
                                   ? kStoredPieceSize
                                   : static_cast<int16_t>(inputRemaining);
-        int32_t got = ReadArchive(inputBuffer, piece);
-        if (got <= 0) return (limitKnown || cancelRequested) ? 0 : 1;
+        const int16_t volume = volumeIndex;  // a change shows in the volume number
+        int32_t got = ReadStoredPiece(piece, limitKnown);
+        if (got <= 0) {
+            if (cancelRequested) return 0;
+            if (!limitKnown) return 1;
+            NoteFault(kFaultTruncated);
+            return 0;
+        }
 
-        if (spanCarry != 0) {
-            const int32_t dataSize = spanCarry - (memberEncrypted ? kEncryptionHeaderSize : 0);
-            inputRemaining = dataSize - copied;
-            spanRemainder = inputRemaining;
-            spanCarry = 0;
-            limitKnown = 1;
-            if (inputRemaining < 0) return 0;
-            if (got > inputRemaining) got = inputRemaining;
-            if (got == 0) break;
+        if (spanCarry != 0 || volumeIndex != volume) {
+            int32_t dataSize = copied + inputRemaining;  // the member's data size
+            if (!TakeCarriedSize(dataSize, copied, &dataSize)) return 0;
         }
 
         if (memberEncrypted) {
@@ -58,7 +67,10 @@ int16_t CopyStored() {
             }
         }
         const int32_t written = WriteOutput(inputBuffer, copied, got);
-        if (written != got || outputFailed) return 0;
+        if (written != got || outputFailed) {
+            NoteFault(kFaultWrite);
+            return 0;
+        }
         copied += got;
         inputRemaining -= got;
     }
@@ -67,9 +79,11 @@ int16_t CopyStored() {
 
 }  // namespace
 
-int16_t ExtractMember(const char* outPath, int16_t archiveHandle, uint32_t dataOffset,
-                      int16_t method, int32_t compressedSize, int16_t encrypted) {
+int16_t ExtractMember(const char* outPath, int16_t handle, uint32_t dataOffset, int16_t method,
+                      int32_t compressedSize, int16_t encrypted, uint32_t crc32,
+                      int16_t crcKnown) {
     memberEncrypted = encrypted;
+    memberFault = kFaultNone;
     outputCrc = 0;
     outputFailed = 0;
 
@@ -79,19 +93,33 @@ int16_t ExtractMember(const char* outPath, int16_t archiveHandle, uint32_t dataO
     char ansiPath[kOutPathSize];  // outPath in the Windows character set, for _lcreat
     int length = 0;
     while (length < kOutPathSize && outPath[length] != '\0') ++length;
-    if (length >= kOutPathSize) return 0;
+    if (length >= kOutPathSize) {
+        NoteFault(kFaultNameLength);
+        return 0;
+    }
     for (int i = 0; i <= length; ++i) oemPath[i] = outPath[i];
 
     CreatePathDirs(oemPath);
     OemToAnsi(oemPath, ansiPath);
     outputHandle = static_cast<int16_t>(_lcreat(ansiPath, 0));
-    if (outputHandle < 0) return 0;
+    if (outputHandle < 0) {
+        NoteFault(kFaultWrite);
+        return 0;
+    }
 
-    _lseek(archiveHandle, static_cast<int32_t>(dataOffset), SEEK_SET_);
+    /* An offset that a seek cannot reach would leave the reads wherever the file position
+       happens to be; such a member is damaged. */
+    int16_t result = 0;
+    if (dataOffset > 0x7FFFFFFFu || (sizeKnown && compressedSize < 0) ||
+        _lseek(handle, static_cast<int32_t>(dataOffset), SEEK_SET_) !=
+            static_cast<int32_t>(dataOffset)) {
+        NoteFault(kFaultTruncated);
+        _lclose(outputHandle);
+        return 0;
+    }
     inputConsumed = 0;
     inputRemaining = sizeKnown ? compressedSize : kUnknownSizeLimit;
 
-    int16_t result = 0;
     if (method == 0) {
         result = CopyStored();
     } else {
@@ -102,10 +130,27 @@ int16_t ExtractMember(const char* outPath, int16_t archiveHandle, uint32_t dataO
             return 0;
         }
         result = static_cast<int16_t>(InflateMember());
+        if (!result) {
+            if (outputFailed) {
+                NoteFault(kFaultWrite);
+            } else if (inputCount < 0) {
+                NoteFault(kFaultTruncated);  // the last read found no more bytes
+            } else {
+                NoteFault(kFaultData);
+            }
+        }
     }
     _lclose(outputHandle);
 
-    if (cancelRequested || outputFailed) return 0;
-    if (result && crcKnown && outputCrc != expectedCrc) return 0;
+    if (cancelRequested) return 0;
+    if (outputFailed) {
+        NoteFault(kFaultWrite);
+        return 0;
+    }
+    if (memberFault != kFaultNone) return 0;
+    if (result && crcKnown && outputCrc != crc32) {
+        NoteFault(kFaultCrc);
+        return 0;
+    }
     return result;
 }

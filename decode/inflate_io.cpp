@@ -6,19 +6,47 @@
 
 #include "archive/archive_input.h"
 #include "decode/crc32.h"
+#include "decode/extract_member.h"
+#include "decode/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "startup/globals.h"
 #include "startup/pump_messages.h"
 #include "ui/messages.h"
+
+/* Format notes: a continuation volume carries the compressed size of the member whose data runs
+   on into it, as the member's local header records it: with the 12-byte encryption header for
+   an encrypted member, whose data (all that the input side counts) is 12 bytes shorter. The
+   value comes from the volume file and is checked before it sets any count: it must cover the
+   data already taken, fit the signed 32-bit counts, and agree with the size the header gave
+   when there was one. A carried size of 0 (no member runs on) leaves the member's limit as it
+   was. */
+int16_t TakeCarriedSize(int32_t knownSize, int32_t consumed, int32_t* dataSize) {
+    const uint32_t carried = static_cast<uint32_t>(spanCarry);
+    spanCarry = 0;
+    spanRemainder = 0;
+    *dataSize = knownSize;
+    if (carried == 0) {
+        if (knownSize >= 0) spanRemainder = knownSize - consumed;
+        return 1;
+    }
+    const uint32_t header = memberEncrypted ? kEncryptionHeaderSize : 0u;
+    const uint32_t limit = static_cast<uint32_t>(kUnknownSizeLimit);
+    if (carried < header || carried - header > limit || carried - header < static_cast<uint32_t>(consumed) ||
+        (knownSize >= 0 && carried - header != static_cast<uint32_t>(knownSize))) {
+        NoteFault(kFaultCarry);
+        return 0;
+    }
+    *dataSize = static_cast<int32_t>(carried - header);
+    spanRemainder = *dataSize - consumed;
+    return 1;
+}
 
 /* Format notes: the bit reader of the decoders asks for bytes as it needs bits, so at the end
    of the last block it may ask for a few bytes beyond the member's data. Up to ten zero bytes
    are delivered there, without reading, so that a member of known size that ends exactly at
    the end of a volume does not make ReadArchive move on to the next volume.
 
-   A continuation volume carries the compressed size of the member that runs on into it, as the
-   member's local header records it: with the 12-byte encryption header for an encrypted
-   member, whose data (all that this side counts) is 12 bytes shorter. */
+   Once a carried size has contradicted the member, no further byte is read for it. */
 int16_t NextInputByte(uint16_t* slot) {
     const int64_t consumed = inputConsumed;
     if (consumed >= static_cast<int64_t>(inputRemaining) + kZeroTail) return 0;
@@ -28,16 +56,20 @@ int16_t NextInputByte(uint16_t* slot) {
         return 8;
     }
     if (inputIndex >= inputCount) {
+        if (memberFault != kFaultNone) return 0;
+        const int16_t volume = volumeIndex;  // a change shows in the volume number
         inputCount = ReadArchive(inputBuffer, kInputBufferSize);
         if (inputCount <= 0) return 0;  // the count stays, so the next call reads again
         inputIndex = 0;
-        if (spanCarry != 0) {
-            // The carried size comes from the volume file; wrap rather than overflow.
-            inputRemaining = static_cast<int32_t>(static_cast<uint32_t>(spanCarry) -
-                                                  (memberEncrypted ? kEncryptionHeaderSize : 0u));
-            spanRemainder = static_cast<int32_t>(static_cast<uint32_t>(inputRemaining) -
-                                                 static_cast<uint32_t>(inputConsumed));
-            spanCarry = 0;
+        if (spanCarry != 0 || volumeIndex != volume) {
+            const int32_t known = inputRemaining == kUnknownSizeLimit ? -1 : inputRemaining;
+            int32_t dataSize = known;  // the member's data size as the volumes now tell it
+            if (!TakeCarriedSize(known, inputConsumed, &dataSize)) {
+                inputCount = 0;
+                return 0;
+            }
+            if (dataSize >= 0) inputRemaining = dataSize;
+            if (inputConsumed >= inputRemaining) return NextInputByte(slot);
         }
     }
     uint8_t byte = inputBuffer[inputIndex];
@@ -83,8 +115,7 @@ int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count) {
     return written;
 }
 
-/* The per mille is computed in signed 32-bit arithmetic as the wizard has always done it:
-   above a total of 1000000 bytes by dividing by the total in thousands (no overflow for any
+/* The per mille is computed in signed 32-bit arithmetic: above a total of 1000000 bytes by dividing by the total in thousands (no overflow for any
    total), else as bytesWritten * 1000 / total with the product kept to 32 bits. */
 void ReportProgress(int32_t count) {
     if (count == 0) return;

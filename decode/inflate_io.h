@@ -36,6 +36,13 @@ void GiveBackWindow(uint8_t* window);
 // zero bytes are used up, or the read failed.
 int16_t NextInputByte(uint16_t* slot);
 
+// Takes spanCarry, the carried size of the volume just opened, for the member being read:
+// knownSize is the member's data size as its header records it (-1 when unknown), consumed the
+// data bytes already taken. Returns 1 with the member's data size in *dataSize (knownSize when
+// the volume carries 0) and spanRemainder set to what of it lies in the new volume; 0 when the
+// carried size contradicts the member (memberFault kFaultCarry). spanCarry is 0 afterwards.
+int16_t TakeCarriedSize(int32_t knownSize, int32_t consumed, int32_t* dataSize);
+
 // Writes the first count bytes of the window at outPos and advances outPos; a full window
 // makes its history stale.
 void FlushWindow(InflateState* state, uint32_t count);

@@ -64,10 +64,9 @@ int16_t memberEncrypted;
 uint32_t keys[3];
 int16_t outputHandle;
 
-uint32_t expectedCrc;
-int16_t crcKnown;
 uint32_t outputCrc;
 int16_t outputFailed;
+int16_t memberFault;
 
 void ResetGlobalState()
 {
@@ -133,8 +132,7 @@ void ResetGlobalState()
     memset(keys, 0, sizeof keys);
     outputHandle = 0;
 
-    expectedCrc = 0;
-    crcKnown = 0;
     outputCrc = 0;
     outputFailed = 0;
+    memberFault = 0;
 }

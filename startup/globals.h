@@ -86,10 +86,9 @@ extern int16_t outputHandle;         // the current member's output file
 
 // Output checking: the CRC-32 of what is written is compared with the one the archive records,
 // and a write that stores fewer bytes than asked (a full disk) fails the member.
-extern uint32_t expectedCrc;         // CRC-32 recorded for the current member
-extern int16_t crcKnown;             // 0 when the archive records no CRC-32 for the member
 extern uint32_t outputCrc;           // CRC-32 of the bytes written so far for the member
 extern int16_t outputFailed;         // a write of the current member stored fewer bytes than asked
+extern int16_t memberFault;          // why the current member failed (kFault..., member_fault.h)
 
 // Sets every member to its initial value: 0 or empty, volumeIndex 1, archiveHandle -1.
 // The program starts in this state; tests use it to begin afresh.

@@ -119,14 +119,18 @@ TEST_F(ArchiveInputTest, DeclinedPromptFailsTheRead) {
     EXPECT_EQ(script.calls().size(), 1u);
 }
 
-// One file, one scan: where the scan starts, where signatures are and what it reports.
+// One file, one scan: where the scan starts, where signatures are and what it reports. The
+// archive is spanned and a second volume holds a header at 8763, so a scan that finds nothing
+// in the first volume ends there, apart from every position a first volume can report (0
+// included).
 TEST_F(ArchiveInputTest, ScanWindowsAndTheirOverlap) {
+    constexpr int32_t kNone = -1;
     struct Case {
         const char* name;
         size_t size;
         std::vector<size_t> signatures;
         int32_t start;
-        int32_t expected;  // 0: none
+        int32_t expected;  // kNone: no header in the first volume
     } cases[] = {
         {"at the start", 5000, {0}, 0, 0},
         {"last start in the first window", 5000, {995}, 0, 995},
@@ -138,24 +142,28 @@ TEST_F(ArchiveInputTest, ScanWindowsAndTheirOverlap) {
         {"from a start behind one", 5000, {100, 4000}, 101, 4000},
         {"at the start position", 5000, {100}, 100, 100},
         {"fifth byte from the end", 5000, {4995}, 0, 4995},
-        {"last 4 bytes of the volume", 5000, {4996}, 0, 0},
-        {"last 4 bytes of a short file", 300, {296}, 0, 0},
+        {"last 4 bytes of the volume", 5000, {4996}, 0, kNone},
+        {"last 4 bytes of a short file", 300, {296}, 0, kNone},
         {"short file", 300, {295}, 0, 295},
-        {"file of 4 bytes", 4, {0}, 0, 0},
+        {"file of 4 bytes", 4, {0}, 0, kNone},
         {"file of 5 bytes", 5, {0}, 0, 0},
-        {"file of 4 bytes and a 0", 5, {1}, 0, 0},
-        {"none", 5000, {}, 0, 0},
+        {"file of 4 bytes and a 0", 5, {1}, 0, kNone},
+        {"none", 5000, {}, 0, kNone},
         {"a window of exactly 1000 bytes", 1000, {995}, 0, 995},
         {"second window from 996", 1996, {1991}, 0, 1991},
     };
+    Put("SETUP2.EXE", ContinuationVolume(2, 0, 0, WithSignatures(NoiseBytes(100, 7), {7})));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (archiveHandle >= 0) _close(archiveHandle);
+        volumeIndex = 1;
         auto bytes = WithSignatures(NoiseBytes(c.size, 8), c.signatures);
         if (std::string(c.name) == "file of 5 bytes") bytes = {'P', 'K', 3, 4, 0};
-        OpenFirst("SETUP.EXE", bytes, c.start, 0);
+        OpenFirst("SETUP.EXE", bytes, c.start, 1);
+        spanned = 1;
         SeekNextLocalHeader();
-        EXPECT_EQ(archivePos, c.expected);
+        EXPECT_EQ(volumeIndex, c.expected == kNone ? 2 : 1);
+        EXPECT_EQ(archivePos, c.expected == kNone ? 8763 : c.expected);
     }
 }
 

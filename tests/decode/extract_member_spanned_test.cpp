@@ -1,6 +1,6 @@
 // Members of a multi-volume archive: data that runs on over three volumes (stored and deflated,
-// plain and encrypted), a member that ends exactly at a volume's end, the carried size as the
-// only size a member has, and the prompts asked while a member is read.
+// plain and encrypted), a member that ends exactly at a volume's end, a stored member of unknown
+// size, and the prompts asked while a member is read.
 #include "decode/extract_member.h"
 
 #include <io.h>
@@ -147,13 +147,12 @@ class SpannedExtractTest : public testsupport::DriveFixture {
                 EXPECT_EQ(CheckPassword(header, crc), 1) << w.name;
             }
             sizeKnown = (compressed != 0 || size == 0) ? 1 : 0;
-            crcKnown = checkCrc_;
-            expectedCrc = crc;
             const std::string out = std::string(1, letter_) + ":\\OUT\\" + w.name;
             w.result = ExtractMember(out.c_str(), archiveHandle,
                                      static_cast<uint32_t>(archivePos + (encrypted ? 12 : 0)),
                                      static_cast<int16_t>(method),
-                                     compressed - (encrypted ? 12 : 0), encrypted);
+                                     compressed - (encrypted ? 12 : 0), encrypted, crc,
+                                     checkCrc_);
             w.spanRemainder = spanRemainder;
             w.volumeAfter = volumeIndex;
             archivePos += spanRemainder != 0 ? spanRemainder : compressed;
@@ -273,38 +272,44 @@ TEST_F(SpannedExtractTest, MemberEndingAtTheVolumesEnd) {
     }
 }
 
-// A stored member whose header records no size is copied up to the size the next volume
-// carries for it, not to the end of the archive.
-TEST_F(SpannedExtractTest, CarriedSizeIsTheOnlySize) {
-    // 100 bytes into volume 2: the piece read there holds the next member's header too.
+// A stored member whose header records no size is copied to the end of its volume and no
+// further: the volume behind it holds other members' bytes. Its CRC-32 then tells that it is
+// short, and the next member, 100 bytes into volume 2, is found and written whole.
+TEST_F(SpannedExtractTest, StoredOfUnknownSizeStopsAtTheEndOfItsVolume) {
     constexpr int64_t kIntoSecond = 100;
     const int64_t firstRoom = static_cast<int64_t>(kSpanSize) - 0xA506 - kLocalHeaderSize - 10;
     for (const char* pw : {"", "Geheim"}) {
-        for (const int64_t size : {int64_t{100000}, firstRoom - (*pw ? 12 : 0) + kIntoSecond}) {
-            SCOPED_TRACE(std::string(*pw ? "encrypted " : "plain ") + std::to_string(size));
-            if (archiveHandle >= 0) _close(archiveHandle);
-            archiveHandle = -1;
-            ResetGlobalState();
-            std::filesystem::remove_all(folder_.path());
-            std::filesystem::create_directories(folder_.path());
-            const auto contents =
-                Build({FileMember("STORED.BIN", NoiseBytes(static_cast<size_t>(size), 8), 0),
-                       FileMember("NEXT.TXT", TextBytes(400, 9), 0)},
-                      pw);
-            ASSERT_EQ(zipDataOffset_, 0xA506);
-            if (size != 100000) {
-                ASSERT_EQ(contents.members[1].volume, 2);
-                ASSERT_EQ(contents.members[1].localHeaderOffset, kVolumeDataOffset + kIntoSecond);
-            }
-            std::vector<uint8_t> first = ReadFileBytes(Host("SETUP.EXE"));
-            const size_t header = contents.members[0].localHeaderOffset;
-            for (int i = 0; i < 4; ++i) first[header + 18 + i] = 0;  // compressed size 0
-            ASSERT_TRUE(testsupport::WriteFileBytes(Host("SETUP.EXE"), first));
+        SCOPED_TRACE(*pw ? "encrypted" : "plain");
+        if (archiveHandle >= 0) _close(archiveHandle);
+        archiveHandle = -1;
+        ResetGlobalState();
+        std::filesystem::remove_all(folder_.path());
+        std::filesystem::create_directories(folder_.path());
+        const int64_t size = firstRoom - (*pw ? 12 : 0) + kIntoSecond;
+        const auto contents =
+            Build({FileMember("STORED.BIN", NoiseBytes(static_cast<size_t>(size), 8), 0),
+                   FileMember("NEXT.TXT", TextBytes(400, 9), 0)},
+                  pw);
+        ASSERT_EQ(zipDataOffset_, 0xA506);
+        ASSERT_EQ(contents.members[1].volume, 2);
+        ASSERT_EQ(contents.members[1].localHeaderOffset, kVolumeDataOffset + kIntoSecond);
+        std::vector<uint8_t> first = ReadFileBytes(Host("SETUP.EXE"));
+        const size_t header = contents.members[0].localHeaderOffset;
+        for (int i = 0; i < 4; ++i) first[header + 18 + i] = 0;  // compressed size 0
+        ASSERT_TRUE(testsupport::WriteFileBytes(Host("SETUP.EXE"), first));
 
-            OpenFirstVolume();
-            const auto walked = Walk();
-            ExpectWritten(walked);
-        }
+        OpenFirstVolume();
+        const auto walked = Walk();
+        ASSERT_EQ(walked.size(), 2u);
+        EXPECT_EQ(walked[0].result, 0) << "short of its CRC-32";
+        EXPECT_EQ(walked[0].volumeAfter, 1) << "the copy did not move on";
+        const std::vector<uint8_t> inFirst(members_[0].data.begin(),
+                                           members_[0].data.end() - kIntoSecond);
+        EXPECT_EQ(ReadFileBytes(Host("OUT/STORED.BIN")).size(), inFirst.size());
+        EXPECT_TRUE(ReadFileBytes(Host("OUT/STORED.BIN")) == inFirst);
+        EXPECT_EQ(walked[1].name, "NEXT.TXT");
+        EXPECT_EQ(walked[1].result, 1);
+        EXPECT_TRUE(ReadFileBytes(Host("OUT/NEXT.TXT")) == members_[1].data);
     }
 }
 
@@ -313,24 +318,21 @@ TEST_F(SpannedExtractTest, PartPromptWhileAMemberIsRead) {
     std::filesystem::create_directories(Host("AWAY"));
     std::filesystem::rename(Host("SETUP3.EXE"), Host("AWAY/SETUP3.EXE"));
     OpenFirstVolume();
+    // A path where the part is not, then the folder where it is: the search looks there too.
     PromptScript script;
-    script.PartLocation(1, "C:\\AWAY\\SETUP3.EXE").PartLocation(1, std::nullopt, [&] {
-        std::filesystem::rename(Host("AWAY/SETUP3.EXE"), Host("SETUP3.EXE"));
-    });
+    script.PartLocation(1, "C:\\ELSE\\SETUP3.EXE").PartLocation(1, "C:\\AWAY\\");
     const auto walked = Walk();
     ExpectWritten(walked);
     ASSERT_EQ(script.calls().size(), 2u);
     EXPECT_EQ(script.calls()[0].number, 3);
     EXPECT_EQ(script.calls()[0].driveIndex, 2);
     EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
-    EXPECT_EQ(script.calls()[1].text, "C:\\AWAY\\SETUP3.EXE");
+    EXPECT_EQ(script.calls()[1].text, "C:\\ELSE\\SETUP3.EXE") << "the user's last text";
 }
 
-// Also a stored member without a recorded size: once volume 2 has told its size, a missing
-// volume 3 leaves it short.
 TEST_F(SpannedExtractTest, DeclinedPromptFailsTheMember) {
-    for (int method : {0, 8, -1}) {
-        SCOPED_TRACE(method == -1 ? "stored, size unknown" : method == 0 ? "stored" : "deflated");
+    for (int method : {0, 8}) {
+        SCOPED_TRACE(method == 0 ? "stored" : "deflated");
         if (archiveHandle >= 0) _close(archiveHandle);
         archiveHandle = -1;
         ResetGlobalState();
@@ -339,11 +341,6 @@ TEST_F(SpannedExtractTest, DeclinedPromptFailsTheMember) {
         const auto contents =
             Build({FileMember("BIG.BIN", MixedBytes(150000, 11), method == 8 ? 8 : 0)});
         std::filesystem::remove(Host("SETUP3.EXE"));
-        if (method == -1) {
-            std::vector<uint8_t> first = ReadFileBytes(Host("SETUP.EXE"));
-            for (int i = 0; i < 4; ++i) first[contents.members[0].localHeaderOffset + 18 + i] = 0;
-            ASSERT_TRUE(testsupport::WriteFileBytes(Host("SETUP.EXE"), first));
-        }
         checkCrc_ = 0;  // the size alone must fail the member
         OpenFirstVolume();
         PromptScript script;

@@ -98,8 +98,12 @@ class ExtractMemberTest : public testsupport::DriveFixture {
 
     int16_t Extract(const char* outPath, uint32_t dataOffset, int16_t method, int32_t size,
                     int16_t encrypted = 0) {
-        return ExtractMember(outPath, archiveHandle, dataOffset, method, size, encrypted);
+        return ExtractMember(outPath, archiveHandle, dataOffset, method, size, encrypted, crc_,
+                             crcKnown_);
     }
+
+    uint32_t crc_ = 0;      // the CRC-32 handed over with the member
+    int16_t crcKnown_ = 0;  // whether one is handed over
 
     std::vector<uint8_t> Output(const std::string& name = "OUT.BIN") const {
         return ReadFileBytes(Host(name));
@@ -119,8 +123,8 @@ TEST_F(ExtractMemberTest, StoredCopyOfEverySize) {
         archive.insert(archive.end(), tail.begin(), tail.end());
         OpenArchive(archive);
         bytesWritten = 0;
-        crcKnown = 1;
-        expectedCrc = Crc(data);
+        crcKnown_ = 1;
+        crc_ = Crc(data);
 
         ASSERT_EQ(Extract("C:\\OUT.BIN", 321, 0, size), 1);
         EXPECT_TRUE(Output() == data);
@@ -176,8 +180,8 @@ TEST_F(ExtractMemberTest, InfoZipMembersPassTheCrcCheck) {
                 offset += 12;
                 size -= 12;
             }
-            crcKnown = 1;
-            expectedCrc = m.crc;
+            crcKnown_ = 1;
+            crc_ = m.crc;
             const std::string out = "C:\\OUT\\" + m.name;
             ASSERT_EQ(Extract(out.c_str(), offset, static_cast<int16_t>(m.method), size, encrypted),
                       1);
@@ -191,12 +195,12 @@ TEST_F(ExtractMemberTest, CrcMismatchFailsTheMember) {
     const LocalMember text = LocalMembers(zip).at(0);
     zip[text.dataOffset + 5000] ^= 0x01;  // one bit in the second piece
     OpenArchive(zip);
-    crcKnown = 1;
-    expectedCrc = text.crc;
+    crcKnown_ = 1;
+    crc_ = text.crc;
     EXPECT_EQ(Extract("C:\\OUT.BIN", text.dataOffset, 0, static_cast<int32_t>(text.size)), 0);
     EXPECT_EQ(Output().size(), text.size) << "what was written stays";
 
-    crcKnown = 0;  // no CRC recorded: nothing to compare with
+    crcKnown_ = 0;  // no CRC recorded: nothing to compare with
     EXPECT_EQ(Extract("C:\\OUT.BIN", text.dataOffset, 0, static_cast<int32_t>(text.size)), 1);
 }
 
@@ -205,8 +209,8 @@ TEST_F(ExtractMemberTest, DeflatedCrcMismatchFailsTheMember) {
     const LocalMember text = LocalMembers(zip).at(0);
     ASSERT_EQ(text.method, 8);
     OpenArchive(zip);
-    crcKnown = 1;
-    expectedCrc = text.crc ^ 0x80000000u;
+    crcKnown_ = 1;
+    crc_ = text.crc ^ 0x80000000u;
     EXPECT_EQ(Extract("C:\\OUT.BIN", text.dataOffset, 8, static_cast<int32_t>(text.compressedSize)),
               0);
     EXPECT_TRUE(Output() == ReadFileBytes(kData / "TEXT.TXT")) << "the data itself was good";

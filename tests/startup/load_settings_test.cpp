@@ -159,8 +159,8 @@ protected:
 using LoadSettingsTest = StartupFileTest;
 using SurveyTest = StartupFileTest;
 
-// The document-style example: a real archive from Info-ZIP zip behind the example block, its
-// offsets adjusted for what lies in front with zip -A.
+// The example block (a destination on A:, a German title and introduction) in front of a real
+// archive from Info-ZIP zip, its offsets adjusted for what lies in front with zip -A.
 TEST_F(LoadSettingsTest, ExampleBlockInFrontOfARealArchive) {
     if (!ToolAvailable("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
     const fs::path work = scratch_ / "zipwork";

@@ -1,0 +1,546 @@
+// The extraction driver: every member of the archive, in archive order, onto the disk.
+//
+// Format notes (ZIP records as read here; all fields little-endian):
+//   central directory header, 46 bytes and the name: signature 50 4B 01 02, flags at 8, method
+//     at 10, time at 12, date at 14, CRC-32 at 16, sizes at 20 and 24, name, extra and comment
+//     lengths at 28, 30, 32, external attributes at 38, local header offset at 42;
+//   local header, 30 bytes and the name: signature 50 4B 03 04, flags at 6 (in a spanned
+//     archive the high byte carries the MS-DOS attributes), method at 8, time at 10, date at 12,
+//     CRC-32 at 14, sizes at 18 and 22, name and extra lengths at 26 and 28.
+// Every value is checked before it places a read or sizes a copy: a header that cannot be read
+// whole, a name that does not fit or would leave the destination folder, an offset beyond the
+// volume fail the member; the walk always moves forward and always ends.
+#include "archive/extract_all.h"
+
+#include <dos.h>
+#include <io.h>
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#include "archive/archive_input.h"
+#include "archive/member_messages.h"
+#include "archive/member_name.h"
+#include "archive/volumes.h"
+#include "decode/extract_member.h"
+#include "decode/member_fault.h"
+#include "decode/traditional_crypto.h"
+#include "fs/folders.h"
+#include "fs/long_names.h"
+#include "fs/path_map.h"
+#include "startup/globals.h"
+#include "startup/pump_messages.h"
+#include "ui/messages.h"
+#include "ui/prompts.h"
+#include "ui/ui_strings.h"
+
+namespace {
+
+constexpr int16_t kDirHeaderSize = 46;
+constexpr int16_t kLocalHeaderSize = 30;
+constexpr uint8_t kDirSignature[4] = {0x50, 0x4B, 0x01, 0x02};
+constexpr uint8_t kLocalSignature[4] = {0x50, 0x4B, 0x03, 0x04};
+constexpr int32_t kSpannedEntryBound = 1000000;  // iterations of a spanned walk at most
+constexpr int kNameSize = 1024;        // a stored name, raw; longer names do not fit destPath
+constexpr int kExtraSize = 1024;       // the part of an extra field looked at for a Unicode Path
+constexpr int kStatusSize = 300;       // " Kopiert: " and a path
+constexpr int kAnswerSize = 300;       // a password answer
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDescriptor = 0x0008;  // CRC and sizes follow the data
+constexpr uint16_t kFlagUtf8 = 0x0800;        // the name is UTF-8
+constexpr uint8_t kFolderAttribute = 0x10;
+constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
+
+/* One member as the headers describe it. */
+struct Member {
+    uint16_t flags;            // local header's general-purpose flags
+    uint16_t method;           // compression method (central directory in normal mode)
+    uint16_t time, date;       // MS-DOS modification time and date
+    uint16_t localTime;        // the local header's time, the check byte of some writers
+    uint32_t crc;              // CRC-32 handed to ExtractMember
+    int16_t crcKnown;          // 0 when the archive records no CRC-32 for the member here
+    uint32_t compressedSize;   // with the encryption header
+    uint32_t size;             // uncompressed
+    uint16_t attributes;       // MS-DOS attributes to give the result
+    int16_t folder;            // the member is a folder
+    int16_t encrypted;
+    int32_t dataStart;         // file offset of the data, at the encryption header if any
+    int16_t complete;          // the headers were read whole, so the sizes can be trusted to
+                               // step over the member
+};
+
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+/* Reads count bytes at position of the open volume. 1 when all of them came. */
+int16_t ReadAt(int32_t position, void* buffer, int32_t count) {
+    if (position < 0 || archiveHandle < 0) return 0;
+    if (_lseek(archiveHandle, position, SEEK_SET_) != position) return 0;
+    if (count == 0) return 1;
+    return _read(archiveHandle, buffer, static_cast<unsigned>(count)) == count ? 1 : 0;
+}
+
+/* Reads up to count bytes at position; the count read, 0 on failure. */
+int32_t ReadSome(int32_t position, void* buffer, int32_t count) {
+    if (position < 0 || count <= 0 || _lseek(archiveHandle, position, SEEK_SET_) != position)
+        return 0;
+    const int got = _read(archiveHandle, buffer, static_cast<unsigned>(count));
+    return got > 0 ? got : 0;
+}
+
+/* Progress in per mille of done out of total: above a total of 1000000 by dividing by the
+   total in thousands (no overflow), up to it as done * 1000 / total in 32 bits. */
+int32_t Permille(int32_t done, int32_t total) {
+    if (total > 1000000) return done / (total / 1000);
+    if (total > 0) {
+        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(done) * 1000u);
+        return product / total;
+    }
+    return 0;
+}
+
+void SendProgress(int32_t permille, const char* text) {
+    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(permille & 0xFFFF),
+                reinterpret_cast<LPARAM>(text));
+}
+
+/* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
+void SendAbandoned() {
+    SendProgress(0, UiStrings[kTextCopyAbandoned]);
+    SendMessage(hwndMain, WM_EXTRACT_DONE, 0, 0);
+}
+
+/* Issues int 21h function ax with CX = cx, BX = bx, DX = dx and DS:DX at pointer when one is
+   given. Returns 1 unless the carry flag reports failure; *result gets AX. */
+int16_t CallDos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, const void* pointer,
+                uint16_t* result) {
+    union _REGS in = {};
+    union _REGS out = {};
+    struct _SREGS segs = {};
+    in.x.ax = ax;
+    in.x.bx = bx;
+    in.x.cx = cx;
+    in.x.dx = dx;
+    if (pointer != nullptr) {
+        segs.ds = _FP_SEG(pointer);
+        in.x.dx = _FP_OFF(pointer);
+    }
+    _intdosx(&in, &out, &segs);
+    if (result != nullptr) *result = out.x.ax;
+    return out.x.cflag ? 0 : 1;
+}
+
+/* Sets the MS-DOS attributes of path (int 21h 4301h); the result is not looked at. */
+void SetAttributes(const char* path, uint16_t attributes) {
+    CallDos(0x4301, 0, attributes, 0, path, nullptr);
+}
+
+/* Gives the file path the member's date and time: its short form opened for reading (3Dh),
+   the time set through the handle (5701h), closed (3Eh). A file that does not open keeps the
+   time of its writing. */
+void SetDateAndTime(const char* path, uint16_t time, uint16_t date) {
+    char shortPath[kPathSize];  // the file's 8.3 path
+    if (GetShortName(path, shortPath, kPathSize) == 0) return;
+    uint16_t handle = 0;
+    if (!CallDos(0x3D00, 0, 0, 0, shortPath, &handle)) return;
+    CallDos(0x5701, handle, time, date, nullptr, nullptr);
+    CallDos(0x3E00, handle, 0, 0, nullptr, nullptr);
+}
+
+/* Places the member's name (nameLength raw bytes at raw, with its extra field) behind the
+   prefix in destPath: UTF-8 names, as the flag or a matching Unicode Path field tells, in code
+   page 850. Then every '/' in destPath becomes '\' and one trailing '\' of a folder's name
+   goes. Returns 1, or 0 with memberFault set when the name does not fit (destPath then holds
+   what fits, for showing) or would reach outside the destination folder. */
+int16_t PlaceName(int prefix, const uint8_t* raw, int32_t nameLength, const uint8_t* extra,
+                  int32_t extraLength, int16_t utf8, int16_t* endsInSlash) {
+    const int room = kPathSize - prefix;  // bytes behind the prefix, terminator included
+    const uint8_t* text = raw;            // the name to place
+    int32_t textLength = nameLength;
+    if (FindUnicodePath(extra, extraLength, raw, nameLength, &text, &textLength)) utf8 = 1;
+
+    int16_t fits = 1;
+    if (utf8) {
+        fits = Utf8ToOem(text, textLength, destPath + prefix, room) >= 0;
+    } else {
+        int32_t n = 0;
+        for (; n < textLength && n < room - 1; ++n) destPath[prefix + n] = static_cast<char>(text[n]);
+        destPath[prefix + n] = '\0';
+        fits = n == textLength;
+        for (int32_t i = 0; i < n; ++i) {
+            if (text[i] == 0) fits = 0;  // a name with a zero byte would name another file
+        }
+    }
+    for (char* p = destPath; *p != '\0'; ++p) {
+        if (*p == '/') *p = '\\';
+    }
+    const int length = static_cast<int>(strlen(destPath));
+    *endsInSlash = length > prefix && destPath[length - 1] == '\\';
+    if (*endsInSlash) destPath[length - 1] = '\0';
+
+    if (!fits) {
+        NoteFault(kFaultNameLength);
+        return 0;
+    }
+    if (!IsSafeMemberName(destPath + prefix)) {
+        NoteFault(kFaultName);
+        return 0;
+    }
+    return 1;
+}
+
+/* Whether the host system that wrote a member (the high byte of "version made by") keeps
+   names in an MS-DOS or Windows code page: FAT, HPFS, NTFS and VFAT. Other hosts (Unix above
+   all) write names as their system holds them, today UTF-8. */
+int16_t FromDosHost(uint8_t host) {
+    return host == 0 || host == 6 || host == 11 || host == 14;
+}
+
+/* Normal mode: reads the central directory header at position and the local header it names.
+   *next is the position of the following directory header, or -1 when this one could not be
+   read (the rest of the directory is then out of reach). Returns 1 with the member, or 0 with
+   memberFault set; destPath holds the name whenever it could be read. */
+int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* next) {
+    uint8_t header[kDirHeaderSize];  // the central directory header
+    uint8_t raw[kNameSize];          // the stored name
+    uint8_t extra[kExtraSize];       // the first part of its extra field
+    *next = -1;
+    destPath[prefix] = '\0';
+    if (!ReadAt(position, header, kDirHeaderSize) || memcmp(header, kDirSignature, 4) != 0) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const uint16_t nameLength = Get16(header + 28);
+    const uint16_t extraLength = Get16(header + 30);
+    const uint16_t commentLength = Get16(header + 32);
+    const int64_t following = static_cast<int64_t>(position) + kDirHeaderSize + nameLength +
+                              extraLength + commentLength;
+    if (following <= 0x7FFFFFFF) *next = static_cast<int32_t>(following);
+
+    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
+    if (!ReadAt(position + kDirHeaderSize, raw, nameRead)) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const int32_t extraRead =
+        ReadSome(position + kDirHeaderSize + nameLength, extra,
+                 extraLength < kExtraSize ? extraLength : kExtraSize);
+    int16_t endsInSlash = 0;
+    const int16_t utf8 = (Get16(header + 8) & kFlagUtf8) != 0 ||
+                         (!FromDosHost(header[5]) && IsUtf8Name(raw, nameRead));
+    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, utf8, &endsInSlash);
+    if (nameLength > nameRead) {
+        NoteFault(kFaultNameLength);
+        return 0;
+    }
+
+    m->method = Get16(header + 10);
+    m->time = Get16(header + 12);
+    m->date = Get16(header + 14);
+    m->crc = Get32(header + 16);
+    m->crcKnown = 1;
+    m->compressedSize = Get32(header + 20);
+    m->size = Get32(header + 24);
+    const uint32_t external = Get32(header + 38);
+    m->attributes = static_cast<uint16_t>(external & 0xFFFF);
+    m->folder = (external & kFolderAttribute) != 0 ||
+                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+    if (!placed) return 0;
+
+    /* The local header gives the encryption flag and where the data starts. */
+    const uint32_t localOffset = Get32(header + 42);
+    uint8_t local[kLocalHeaderSize];
+    if (localOffset > 0x7FFFFFFFu ||
+        !ReadAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) ||
+        memcmp(local, kLocalSignature, 4) != 0) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    m->flags = Get16(local + 6);
+    m->localTime = Get16(local + 10);
+    const int64_t dataStart = static_cast<int64_t>(localOffset) + kLocalHeaderSize +
+                              Get16(local + 26) + Get16(local + 28);
+    if (dataStart + static_cast<int64_t>(m->compressedSize) > volumeSize) {
+        NoteFault(kFaultTruncated);
+        return 0;
+    }
+    m->dataStart = static_cast<int32_t>(dataStart);
+    return 1;
+}
+
+/* Spanned mode: reads the local header at archivePos (where the scan found its signature) and
+   moves archivePos to the member's data. Returns 1 with the member, or 0 with memberFault set.
+   The member's values all come from the local header; the high byte of its flags carries the
+   MS-DOS attributes (so flag bit 11 is not a UTF-8 mark here). */
+int16_t ReadLocalMember(int prefix, Member* m) {
+    uint8_t local[kLocalHeaderSize];  // the local header
+    uint8_t raw[kNameSize];           // the stored name
+    uint8_t extra[kExtraSize];        // the first part of its extra field
+    destPath[prefix] = '\0';
+    if (!ReadAt(archivePos, local, kLocalHeaderSize)) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const uint16_t nameLength = Get16(local + 26);
+    const uint16_t extraLength = Get16(local + 28);
+    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
+    if (!ReadAt(archivePos + kLocalHeaderSize, raw, nameRead)) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const int32_t extraRead = ReadSome(archivePos + kLocalHeaderSize + nameLength, extra,
+                                       extraLength < kExtraSize ? extraLength : kExtraSize);
+    int16_t endsInSlash = 0;
+    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, 0, &endsInSlash);
+
+    m->flags = Get16(local + 6);
+    m->method = Get16(local + 8);
+    m->time = Get16(local + 10);
+    m->localTime = m->time;
+    m->date = Get16(local + 12);
+    m->crc = Get32(local + 14);
+    m->crcKnown = (m->flags & kFlagDescriptor) == 0;
+    m->compressedSize = Get32(local + 18);
+    m->size = Get32(local + 22);
+    m->attributes = static_cast<uint16_t>(m->flags >> 8);
+    m->folder = (m->attributes & kFolderAttribute) != 0 ||
+                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+    archivePos += kLocalHeaderSize + nameLength + extraLength;
+    m->dataStart = archivePos;
+    m->complete = 1;
+    if (nameLength > nameRead) NoteFault(kFaultNameLength);
+    return placed && nameLength == nameRead;
+}
+
+/* Makes the folder member in destPath: its parents, then (a file of its name removed) the
+   folder itself. Failures do not matter: a folder counts as made. */
+void MakeFolderMember() {
+    char mapped[kPathSize];  // destPath as the file system takes it
+    MapPathName(destPath, mapped);
+    CreatePathDirs(mapped);
+    SetAttributes(mapped, 0);
+    RemoveFile(mapped);
+    MakeDir(mapped);
+}
+
+/* Whether password opens the encrypted member: the check byte is the high byte of its CRC-32,
+   or, for a member written with a data descriptor (whose writer may not know the CRC-32 when
+   it writes the header), the high byte of its DOS time. */
+int16_t PasswordFits(const uint8_t* header, const Member* m) {
+    if (CheckPassword(header, m->crc)) return 1;
+    if ((m->flags & kFlagDescriptor) &&
+        CheckPassword(header, static_cast<uint32_t>(m->localTime) << 16))
+        return 1;
+    return 0;
+}
+
+/* Tests the stored password on the member's encryption header and asks for another one until
+   one fits. Returns 1 when one fits (the keys stand at the member's data), 0 when the header
+   cannot be read (memberFault set), -1 when the user cancelled the prompt. */
+int16_t ObtainPassword(int prefix, const Member* m) {
+    uint8_t header[kEncryptionHeaderSize];  // the member's encryption header
+    if (!ReadAt(m->dataStart, header, kEncryptionHeaderSize)) {
+        NoteFault(kFaultTruncated);
+        return 0;
+    }
+    if (password[0] != '\0' && PasswordFits(header, m)) return 1;
+    char shown[kPathSize];  // the member's name in the Windows character set
+    OemToAnsi(destPath + prefix, shown);
+    for (;;) {
+        char answer[kAnswerSize] = "";
+        if (!AskPassword(shown, answer)) return -1;
+        if (answer[0] == '\0') continue;
+        answer[kPasswordMax] = '\0';
+        strcpy(password, answer);
+        if (PasswordFits(header, m)) return 1;
+    }
+}
+
+/* The overwrite question for an existing file. Returns 1 to write the member (the old file
+   gone), 0 to leave the file as it is. */
+int16_t MayReplace() {
+    char mapped[kPathSize];  // destPath as the file system takes it
+    MapPathName(destPath, mapped);
+    const HFILE existing = _lopen(mapped, OF_READ);
+    if (existing == HFILE_ERROR) return 1;
+    _lclose(existing);
+    const int16_t answer = AskOverwrite();
+    if (answer == 1) return 0;
+    if (answer == 2) confirmOverwrite = 0;
+    SetAttributes(mapped, 0);
+    RemoveFile(mapped);
+    return 1;
+}
+
+/* Writes the file member in destPath. Returns ExtractMember's result. */
+int16_t WriteFileMember(const Member* m) {
+    sizeKnown = (m->compressedSize != 0 || m->size == 0) ? 1 : 0;
+    char outPath[kPathSize];  // destPath as the file system takes it
+    MapPathName(destPath, outPath);
+    SetAttributes(outPath, 0);
+    RemoveFile(outPath);
+    const int32_t header = m->encrypted ? kEncryptionHeaderSize : 0;
+    const int32_t dataSize = sizeKnown ? static_cast<int32_t>(m->compressedSize) - header : 0;
+    const int16_t ok = ExtractMember(outPath, archiveHandle,
+                                     static_cast<uint32_t>(m->dataStart + header), m->method,
+                                     dataSize,
+                                     m->encrypted, m->crc, m->crcKnown);
+    if (ok) SetDateAndTime(outPath, m->time, m->date);
+    return ok;
+}
+
+/* Spanned mode: moves archivePos behind the member whose local header lay at headerPos of
+   volume headerVolume. A member whose data ran on into later volumes ends spanRemainder bytes
+   into the volume now open; one within its volume ends its compressed size behind its data
+   start, 12 bytes earlier for an encrypted member, so that the scan starts inside the end of its
+   data. The position never passes the volume's end and never stays at or before the header, so
+   the walk moves on. */
+void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
+    if (archivePos == 0) return;
+    if (volumeIndex != headerVolume) {
+        archivePos += spanRemainder;
+    } else if (m->complete) {
+        int64_t end = static_cast<int64_t>(m->dataStart) + m->compressedSize;
+        if (end > volumeSize) end = volumeSize;
+        archivePos = static_cast<int32_t>(end);
+    }
+    if (m->encrypted && archivePos >= kEncryptionHeaderSize) archivePos -= kEncryptionHeaderSize;
+    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + 4;
+}
+
+}  // namespace
+
+/* Format notes: normal mode walks the central directory entry by entry, spanned mode scans
+   the volumes for local headers; see the record layouts at the top of the file. The member's
+   name goes behind the destination prefix in destPath while it is handled and is cut off
+   again after it. */
+void ExtractAll() {
+    const int entryLength = static_cast<int>(strlen(destPath));
+    int prefix = entryLength;
+    if (prefix == 0 || destPath[prefix - 1] != '\\') {
+        if (prefix < kPathSize - 1) destPath[prefix++] = '\\';
+        destPath[prefix] = '\0';
+    }
+
+    int32_t dirPos = centralDirOffset;  // the next central directory header (normal mode)
+    bytesWritten = 0;
+    if (spanned) entryCount = kSpannedEntryBound;
+
+    for (int32_t member = 0; member < entryCount;) {
+        PumpMessages();
+        if (cancelRequested) {
+            SendAbandoned();
+            destPath[entryLength] = '\0';
+            return;
+        }
+
+        Member m = {};
+        memberFault = kFaultNone;
+        int32_t nextDirPos = -1;    // normal mode: the entry after this one, -1 out of reach
+        int32_t headerPos = 0;      // spanned mode: this member's local header
+        int16_t headerVolume = 0;   // and the volume it lies in
+        int16_t read = 0;           // the headers were read and the name placed
+        if (spanned) {
+            SeekNextLocalHeader();
+            if (archivePos == 0) break;
+            headerPos = archivePos;
+            headerVolume = volumeIndex;
+            read = ReadLocalMember(prefix, &m);
+        } else {
+            read = ReadDirectoryMember(dirPos, prefix, &m, &nextDirPos);
+        }
+
+        char status[kStatusSize];  // " Kopiert: " and the member's path
+        if (!spanned || volumeSize != 0) {
+            if (spanned || nextDirPos >= 0) {
+                char shown[kPathSize];
+                OemToAnsi(destPath, shown);
+                snprintf(status, kStatusSize, UiStrings[kTextCopied], shown);
+                SendProgress(spanned ? Permille(headerPos, volumeSize)
+                                     : Permille(bytesWritten, totalBytes),
+                             status);
+            }
+        }
+
+        spanCarry = 0;
+        spanRemainder = 0;
+        int16_t proceed = 1;
+        int16_t success = 0;
+        if (read && m.folder) {
+            MakeFolderMember();
+            success = 1;
+        } else if (read) {
+            m.encrypted = (m.flags & kFlagEncrypted) != 0;
+            const int16_t sized = m.compressedSize != 0 || m.size == 0;  // as sizeKnown
+            if (m.compressedSize > static_cast<uint32_t>(kLargestMember) ||
+                (m.encrypted && sized &&
+                 m.compressedSize < static_cast<uint32_t>(kEncryptionHeaderSize))) {
+                NoteFault(kFaultHeader);
+                read = 0;
+            }
+        }
+        if (read && !m.folder && m.encrypted) {
+            const int16_t got = ObtainPassword(prefix, &m);
+            if (got < 0) return;  // the prompt was cancelled: no message, destPath kept
+            if (got == 0) read = 0;
+        }
+        if (read && !m.folder && confirmOverwrite && !MayReplace()) proceed = 0;
+        if (read && !m.folder && proceed) {
+            success = WriteFileMember(&m);
+            if (cancelRequested) break;
+        }
+
+        if (spanned) AdvanceSpanned(&m, headerPos, headerVolume);
+        if (success) {
+            char mapped[kPathSize];  // destPath as the file system takes it
+            MapPathName(destPath, mapped);
+            SetAttributes(mapped, static_cast<uint16_t>(m.attributes & ~kFolderAttribute));
+        }
+
+        int16_t retry = 0;
+        if (!success && proceed) {
+            char text[kMemberMessageSize];  // the error question
+            if (!spanned && nextDirPos < 0) {
+                FormatEntryError(text, member + 1);
+            } else {
+                FormatMemberError(text);
+            }
+            const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
+                                          MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
+            if (answer == IDCANCEL) {
+                SendAbandoned();
+                cancelRequested = 1;
+                destPath[entryLength] = '\0';
+                return;
+            }
+            if (answer == IDYES) {
+                if (!spanned) {
+                    retry = 1;
+                } else if (volumeIndex == headerVolume && archiveHandle >= 0) {
+                    archivePos = headerPos;
+                    retry = 1;
+                } else {
+                    FormatNoRetry(text);
+                    MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
+                               MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+                }
+            }
+        }
+        if (!spanned && !retry) {
+            if (nextDirPos < 0) break;  // the rest of the directory is out of reach
+            dirPos = nextDirPos;
+        }
+        if (spanned && archiveHandle < 0) break;  // the next volume was not to be had
+        destPath[prefix] = '\0';
+        if (!retry) ++member;
+    }
+
+    destPath[entryLength] = '\0';
+    if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
+}

@@ -1,0 +1,83 @@
+// The member error texts. The bytes above 0x7F are code page 1252: \xE4 ä, \xF6 ö, \xFC ü,
+// \xDF ß. Member paths are held in the OEM character set and turned into the Windows set for
+// showing.
+#include "archive/member_messages.h"
+
+#include <stdio.h>
+#include <windows.h>
+
+#include "archive/volumes.h"
+#include "decode/member_fault.h"
+#include "startup/globals.h"
+#include "ui/ui_strings.h"
+
+namespace {
+
+constexpr const char* kCannotExtract =
+    "Die Datei %s aus dem Archiv %s kann nicht entpackt werden: %s.  "
+    "Nochmals versuchen die Datei zu kopieren?";
+constexpr const char* kBadEntry =
+    "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4" "digt.  "
+    "Nochmals versuchen die Datei zu kopieren?";
+constexpr const char* kNoRetry =
+    "Die Datei %s kann nicht nochmals entpackt werden: ihre Daten beginnen auf einem "
+    "fr\xFC" "heren Datentr\xE4" "ger des Archivs %s.";
+
+/* What is wrong with the member, as the error question says it. */
+const char* FaultReason(int16_t fault) {
+    switch (fault) {
+        case kFaultCrc:
+            return "die entpackten Daten stimmen nicht mit der Pr\xFC" "fsumme im Archiv "
+                   "\xFC" "berein (besch\xE4" "digtes Archiv oder falsches Kennwort)";
+        case kFaultTruncated:
+            return "das Archiv endet vor dem Ende ihrer Daten";
+        case kFaultCarry:
+            return "ein Folgedatentr\xE4" "ger gibt f\xFC" "r sie eine falsche Gr\xF6\xDF" "e an";
+        case kFaultHeader:
+            return "ihr Eintrag im Archiv ist besch\xE4" "digt";
+        case kFaultName:
+            return "ihr Name f\xFC" "hrt aus dem Zielordner hinaus";
+        case kFaultNameLength:
+            return "ihr Name ist f\xFC" "r den Zielordner zu lang";
+        default:
+            return "ihre Daten sind besch\xE4" "digt";
+    }
+}
+
+/* destPath in the Windows character set, into shown (kPathSize bytes). */
+void ShownPath(char* shown) {
+    OemToAnsi(destPath, shown);
+}
+
+/* The archive's name as the user knows it: the first volume's file name. */
+void ShownArchive(char* shown) {
+    OemToAnsi(FileNamePart(archivePath), shown);
+}
+
+}  // namespace
+
+void FormatMemberError(char* text) {
+    char path[kPathSize];
+    ShownPath(path);
+    if (memberFault == kFaultWrite || memberFault == kFaultNone) {
+        snprintf(text, kMemberMessageSize, UiStrings[kTextMemberError], path);
+        return;
+    }
+    char archive[kPathSize];
+    ShownArchive(archive);
+    snprintf(text, kMemberMessageSize, kCannotExtract, path, archive, FaultReason(memberFault));
+}
+
+void FormatEntryError(char* text, int32_t entry) {
+    char archive[kPathSize];
+    ShownArchive(archive);
+    snprintf(text, kMemberMessageSize, kBadEntry, static_cast<long>(entry), archive);
+}
+
+void FormatNoRetry(char* text) {
+    char path[kPathSize];
+    char archive[kPathSize];
+    ShownPath(path);
+    ShownArchive(archive);
+    snprintf(text, kMemberMessageSize, kNoRetry, path, archive);
+}
