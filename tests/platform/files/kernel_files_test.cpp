@@ -34,38 +34,31 @@ TEST_P(KernelTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
 }
 
 TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
-    const HFILE normal = _lcreat("D:\\New File.txt", 0);
-    ASSERT_NE(normal, HFILE_ERROR);
-    _lclose(normal);
-    EXPECT_TRUE(Exists("New File.txt")) << "created under the name given";
-    struct _stat status {};
-    ASSERT_EQ(_stat("D:\\New File.txt", &status), 0);
-    EXPECT_NE(status.st_mode & _S_IWRITE, 0);
-    if (OnHost()) {
-        struct stat host {};
-        ASSERT_EQ(stat(Host("New File.txt").c_str(), &host), 0);
-        EXPECT_NE(host.st_mode & 0200, 0u);
-    }
-
-    const HFILE locked = _lcreat("D:\\LOCKED.TXT", 1);
-    ASSERT_NE(locked, HFILE_ERROR);
-    EXPECT_EQ(_lwrite(locked, "abc", 3), 3u) << "a new read-only file is still written through its handle";
-    _lclose(locked);
-    ASSERT_EQ(_stat("D:\\LOCKED.TXT", &status), 0);
-    EXPECT_EQ(status.st_mode & _S_IWRITE, 0);
-    if (OnHost()) {
-        struct stat host {};
-        ASSERT_EQ(stat(Host("LOCKED.TXT").c_str(), &host), 0);
-        EXPECT_EQ(host.st_mode & 0222, 0u);
-    }
-    EXPECT_EQ(Content("LOCKED.TXT"), "abc");
-    if (MakeHidden("New File.txt")) {
-        for (const int attribute : {2, 3}) {
-            const std::string name = "ATTR" + std::to_string(attribute) + ".TXT";
-            const HFILE made = _lcreat(("D:\\" + name).c_str(), attribute);
-            ASSERT_NE(made, HFILE_ERROR) << attribute;
-            _lclose(made);
-            EXPECT_EQ(Attributes(name), attribute == 2 ? 0x22 : 0x24) << attribute;
+    Put("PROBE.TXT");
+    const bool hiddenFiles = MakeHidden("PROBE.TXT");
+    struct Case {
+        const char* name;
+        int attribute;
+        uint16_t attributes;
+    };
+    const Case cases[] = {
+        {"New File.txt", 0, 0x20}, {"LOCKED.TXT", 1, 0x21}, {"HIDDEN.TXT", 2, 0x22}, {"SYSTEM.TXT", 3, 0x24},
+    };
+    for (const auto& c : cases) {
+        const HFILE file = _lcreat((std::string("D:\\") + c.name).c_str(), c.attribute);
+        ASSERT_NE(file, HFILE_ERROR) << c.name;
+        EXPECT_EQ(_lwrite(file, "abc", 3), 3u) << c.name << ": written through its handle, read-only or not";
+        _lclose(file);
+        EXPECT_EQ(Content(c.name), "abc") << c.name << ": created under the name given";
+        if (!hiddenFiles && (c.attributes & 0x06)) continue;
+        EXPECT_EQ(Attributes(c.name), c.attributes) << c.name;
+        struct _stat status {};
+        ASSERT_EQ(_stat((std::string("D:\\") + c.name).c_str(), &status), 0) << c.name;
+        EXPECT_EQ((status.st_mode & _S_IWRITE) != 0, c.attribute != 1) << c.name;
+        if (OnHost()) {
+            struct stat host {};
+            ASSERT_EQ(stat(Host(c.name).c_str(), &host), 0) << c.name;
+            EXPECT_EQ((host.st_mode & 0222) != 0, c.attribute != 1) << c.name << ": the host's write bits";
         }
     }
     EXPECT_EQ(_lcreat("D:\\LOCKED.TXT", 0), HFILE_ERROR) << "an existing read-only file stays";
