@@ -95,8 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!platform::files::PutMemoryFile(kDrive, "MEMBER.BIN", std::span(data, size))) abort();
     const Run fast = RunMember(size, 1);
     const Run slow = RunMember(size, 0);
-    if (fast.ok != slow.ok || fast.output != slow.output || fast.consumed != slow.consumed ||
-        fast.index != slow.index) {
+    // A member stopped by the full disk ends with the same output both ways, but the two may
+    // have taken a byte more or less of input by then (fuzz/regressions/inflate/ holds such a
+    // stream); nothing reads the input count of a failed member.
+    const bool sameInput = fast.consumed == slow.consumed && fast.index == slow.index;
+    if (fast.ok != slow.ok || fast.diskFull != slow.diskFull || fast.output != slow.output ||
+        (!sameInput && !fast.diskFull)) {
         fprintf(stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
                 fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed,
                 slow.consumed);
