@@ -363,11 +363,14 @@ int16_t ObtainPassword(int prefix, const Member* m) {
 }
 
 /* The overwrite question for an existing file. Returns 1 to write the member (the old file
-   gone), 0 to leave the file as it is. */
+   gone), 0 to leave the file as it is. The probe for the file is a Windows call, so it gets
+   the path in the Windows character set, as the file's creation does. */
 int16_t MayReplace() {
     char mapped[kPathSize];  // destPath as the file system takes it
     MapPathName(destPath, mapped);
-    const HFILE existing = _lopen(mapped, OF_READ);
+    char ansi[kPathSize];    // the same in the Windows character set, which _lopen takes
+    OemToAnsi(mapped, ansi);
+    const HFILE existing = _lopen(ansi, OF_READ);
     if (existing == HFILE_ERROR) return 1;
     _lclose(existing);
     const int16_t answer = AskOverwrite();

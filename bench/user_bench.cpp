@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct Page {
 };
 
 Page MakePage() {
-    platform::user::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+    platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));

@@ -8,7 +8,9 @@
 //
 // Behaviour: a press captures the mouse and shows the button pressed while the pointer stays
 // inside; the release inside clicks it (WM_COMMAND BN_CLICKED to the parent), a release outside
-// does nothing. Space pressed and released, or Enter, clicks the focused button.
+// does nothing. Space pressed and released clicks the focused button. Enter is not the button's:
+// in a dialog the dialog manager turns it into the focused or default button's command, and
+// outside one it is left to the window procedure that wants it.
 #include <windows.h>
 
 #include "platform/controls/control_support.h"
@@ -196,10 +198,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
                 }
                 return 0;
             }
-            if (wParam == VK_RETURN) {
-                Click(hwnd, *state);
-                return 0;
-            }
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_KEYUP:
             if (wParam == VK_SPACE && state->spaceDown) {
@@ -209,7 +207,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             }
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CHAR:
-            return 0;  // a button types nothing; Enter and Space act on WM_KEYDOWN/UP
+            return 0;  // a button types nothing; Space acts on WM_KEYDOWN/UP
         case WM_ENABLE:
             Redraw(hwnd);
             return 0;

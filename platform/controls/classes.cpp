@@ -28,7 +28,6 @@ void RegisterBuiltinClasses() {
     ResetEdits();
     ResetStatics();
     ResetDialogs();
-    ResetScrollBars();
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     Register("BUTTON", ButtonProc, CS_DBLCLKS, 0, arrow);
     Register("EDIT", EditProc, CS_DBLCLKS, 0, LoadCursor(nullptr, IDC_IBEAM));

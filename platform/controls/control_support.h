@@ -88,7 +88,6 @@ void ResetButtons();
 void ResetEdits();
 void ResetStatics();
 void ResetDialogs();
-void ResetScrollBars();
 
 // The dialog class's name and the extra bytes its windows carry.
 inline constexpr const char* kDialogClass = "#32770";

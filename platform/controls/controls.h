@@ -5,8 +5,8 @@
 namespace platform::controls {
 
 // Registers the built-in classes (BUTTON, EDIT, STATIC and the dialog class) and forgets the
-// state of the controls of an earlier session. The window manager calls it from
-// StartWindowing, after it has made its class table; calling it again is harmless.
+// state of the controls of an earlier session. The layer's start calls it once the window
+// manager has made its class table; calling it again is harmless.
 void RegisterBuiltinClasses();
 
 }  // namespace platform::controls

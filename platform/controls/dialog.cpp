@@ -30,6 +30,7 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/text_layout.h"
 #include "platform/user/message_params.h"
+#include "platform/user/window_scope.h"
 
 namespace platform::controls {
 
@@ -313,6 +314,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM initParam,
                    bool taskModal) {
+    // The dialog's windows are freed when the loop ends, even deep inside a window procedure.
+    user::WindowScope windows;
     DialogState state;
     state.procedure = procedure;
     state.font = layout.font;

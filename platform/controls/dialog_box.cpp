@@ -12,7 +12,7 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/controls/dialog_manager.h"
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
 
 namespace platform::controls {
 
@@ -95,6 +95,6 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proce
     const int number = platform::controls::ResourceNumber(templateName);
     if (number < 0) return -1;
     const auto* dialogTemplate =
-        static_cast<const DLGTEMPLATEDEF*>(platform::user::FindProgramResource(instance, RT_DIALOG, number));
+        static_cast<const DLGTEMPLATEDEF*>(platform::controls::FindProgramResource(instance, RT_DIALOG, number));
     return DialogBoxIndirect(instance, dialogTemplate, owner, procedure);
 }

@@ -6,7 +6,7 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/gdi/surface.h"
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
 
 namespace platform::controls {
 
@@ -90,7 +90,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     using namespace platform::controls;
     const int number = ResourceNumber(name);
     if (number < 0) return nullptr;
-    const ICONDEF* picture = instance ? static_cast<const ICONDEF*>(platform::user::FindProgramResource(instance, RT_ICON, number))
+    const ICONDEF* picture = instance ? static_cast<const ICONDEF*>(platform::controls::FindProgramResource(instance, RT_ICON, number))
                                       : StandardIconPicture(number);
     return picture ? IconHandleOf(picture) : nullptr;
 }

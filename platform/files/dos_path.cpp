@@ -9,6 +9,10 @@
 #include "platform/files/short_names.h"
 
 namespace platform::files {
+
+using codepages::DecodeToUtf8;
+using codepages::EqualIgnoringCase;
+
 namespace {
 
 constexpr int kDriveC = 2;

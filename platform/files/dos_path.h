@@ -20,11 +20,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/files/dos_error.h"
 #include "platform/files/file_store.h"
 
 namespace platform::files {
+
+// Paths come in either code page: the OEM one from MS-DOS and the run-time, the ANSI one from
+// the Windows file calls.
+using codepages::CodePage;
 
 constexpr int kDriveCount = 26;
 // Longest DOS path a call takes, as Windows' MAX_PATH without its terminator.

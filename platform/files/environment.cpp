@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/find_files.h"
 #include "platform/files/handle_table.h"

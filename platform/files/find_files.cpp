@@ -9,11 +9,16 @@
 #include <optional>
 
 #include "platform/files/attributes.h"
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/short_names.h"
 
 namespace platform::files {
+
+using codepages::DecodeToUtf8;
+using codepages::NextCodePoint;
+using codepages::UpperCase;
+
 namespace {
 
 // Where the search keeps its place in the DTA's 21 reserved bytes.

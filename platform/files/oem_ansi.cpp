@@ -3,7 +3,7 @@
 // listed with the tables in code_pages.cpp.
 #include <windows.h>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace {
 
@@ -17,6 +17,6 @@ void ConvertText(LPCSTR from, LPSTR to, Convert convert) {
 
 }  // namespace
 
-void OemToAnsi(LPCSTR oem, LPSTR ansi) { ConvertText(oem, ansi, platform::files::OemToAnsiChar); }
+void OemToAnsi(LPCSTR oem, LPSTR ansi) { ConvertText(oem, ansi, platform::codepages::OemToAnsiChar); }
 
-void AnsiToOem(LPCSTR ansi, LPSTR oem) { ConvertText(ansi, oem, platform::files::AnsiToOemChar); }
+void AnsiToOem(LPCSTR ansi, LPSTR oem) { ConvertText(ansi, oem, platform::codepages::AnsiToOemChar); }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/files/attributes.h"
 #include "platform/files/dos_path.h"
@@ -24,12 +25,23 @@ int Fail(DosError error) {
     return -1;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "C:\TEMP\" names nothing for the 16-bit run-time's _stat, which looks a path up as MS-DOS's
+// find-first does; only a root keeps its backslash ("\", "C:\").
+bool EndsInSeparatorPastTheRoot(std::string_view path) {
+    if (path.empty() || !IsSeparator(path.back())) return false;
+    const bool root = path.size() == 1 || (path.size() == 3 && path[1] == ':');
+    return !root;
+}
+
 }  // namespace
 }  // namespace platform::files
 
 using namespace platform::files;
 
 int _stat(const char* path, struct _stat* buffer) {
+    if (path && EndsInSeparatorPastTheRoot(path)) return Fail(kDosFileNotFound);
     ResolvedPath resolved;
     const DosError error = ResolveProgramPath(path, CodePage::Oem850, resolved);
     if (error != kDosOk) return Fail(error);

@@ -6,9 +6,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace platform::files {
+
+using codepages::ByteOf;
+using codepages::CodePage;
+using codepages::EncodeFromUtf8;
+using codepages::NextCodePoint;
+using codepages::UpperCase;
+using codepages::UpperOem;
+
 namespace {
 
 // Characters MS-DOS takes in a short name besides letters, digits and the upper half.

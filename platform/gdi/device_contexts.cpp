@@ -37,6 +37,7 @@ void DestroySurfaceDC(HDC handle) {
 }
 
 void SetTextObserver(TextObserver observer) { GdiState::the().text_observer() = std::move(observer); }
+void SetRetiredHandleObserver(RetiredHandleObserver observer) { GdiState::the().retired_observer() = std::move(observer); }
 
 void SetScreenSize(int width, int height) { GdiState::the().set_screen_size({width, height}); }
 

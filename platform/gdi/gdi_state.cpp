@@ -23,13 +23,18 @@ void GdiState::remove_dc(HDC handle) {
     for (HGDIOBJ selected : {dc->pen, dc->brush, dc->font})
         if (GdiObject* object = this->object(selected)) --object->selections;
     dcs_.remove(reinterpret_cast<uintptr_t>(handle));
+    if (retired_observer_) retired_observer_(handle);
 }
 
 HGDIOBJ GdiState::add_object(GdiObject object) {
     return reinterpret_cast<HGDIOBJ>(objects_.add(std::move(object)));
 }
 
-bool GdiState::remove_object(HGDIOBJ handle) { return objects_.remove(reinterpret_cast<uintptr_t>(handle)); }
+bool GdiState::remove_object(HGDIOBJ handle) {
+    if (!objects_.remove(reinterpret_cast<uintptr_t>(handle))) return false;
+    if (retired_observer_) retired_observer_(handle);
+    return true;
+}
 
 HGDIOBJ GdiState::stock(int index) {
     if (index < 0 || index > SYSTEM_FIXED_FONT || index == 9 || index == 15) return nullptr;

@@ -88,6 +88,7 @@ public:
     const gfx::Font& font_of(DeviceContext& dc);
 
     TextObserver& text_observer() { return text_observer_; }
+    RetiredHandleObserver& retired_observer() { return retired_observer_; }
     gfx::Size screen_size() const { return screen_size_; }
     void set_screen_size(gfx::Size size) { screen_size_ = size; }
 
@@ -98,6 +99,7 @@ private:
     HandleTable<GdiObject, kObjectTag> objects_;
     std::array<HGDIOBJ, SYSTEM_FIXED_FONT + 1> stock_{};
     TextObserver text_observer_;
+    RetiredHandleObserver retired_observer_;
     gfx::Size screen_size_{640, 480};
 };
 

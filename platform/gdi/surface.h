@@ -27,6 +27,11 @@ void DestroySurfaceDC(HDC dc);
 using TextObserver = std::function<void(HWND owner, std::string_view text, const gfx::Rect& where)>;
 void SetTextObserver(TextObserver observer);
 
+// Called with the handle of every DC and drawing object that is gone (the window manager
+// forgets what it kept for the handle).
+using RetiredHandleObserver = std::function<void(const void* handle)>;
+void SetRetiredHandleObserver(RetiredHandleObserver observer);
+
 // The screen size GetDeviceCaps reports (HORZRES, VERTRES); 640 x 480 until the window manager
 // sets the size of the screen it runs on.
 void SetScreenSize(int width, int height);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gfx/cp1252.h"
+#include "platform/codepages/code_pages.h"
 
 namespace gfx {
 
@@ -154,7 +154,7 @@ const Glyph& Font::glyph(unsigned char c) const {
         return g;
     }
     FT_Face face = face_->face;
-    FT_UInt index = FT_Get_Char_Index(face, Cp1252ToUnicode(c));
+    FT_UInt index = FT_Get_Char_Index(face, platform::codepages::CodePointOf(c, platform::codepages::CodePage::Ansi1252));
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
     const FT_GlyphSlot s = face->glyph;
     g.advance = static_cast<int>((s->advance.x + 32) >> 6);

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/controls/text_layout.h"
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
 #include "platform/user/automation.h"
@@ -18,6 +18,7 @@ namespace {
 
 constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure message
 constexpr size_t kMaxMessage = 2000;      // characters of the screen's description
+constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
 std::string TextOf(HWND hwnd) {
     char buffer[1024];
@@ -69,22 +70,27 @@ HWND FindControl(HWND window, int id) {
 
 void Inject(const InputEvent& event) { user::CurrentScreen().inject(event); }
 
-void PressAt(int x, int y) {
+void Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
+    e.kind = kind;
     e.position = {x, y};
     e.button = 1;
-    e.kind = InputEvent::Kind::MouseMove;
     Inject(e);
-    e.kind = InputEvent::Kind::MouseDown;
-    Inject(e);
-    e.kind = InputEvent::Kind::MouseUp;
-    Inject(e);
+}
+
+// The left button pressed at one point and released at another (the same for a click).
+void PressAndRelease(int x, int y, int toX, int toY) {
+    Mouse(InputEvent::Kind::MouseMove, x, y);
+    Mouse(InputEvent::Kind::MouseDown, x, y);
+    if (toX != x || toY != y) Mouse(InputEvent::Kind::MouseMove, toX, toY);
+    Mouse(InputEvent::Kind::MouseUp, toX, toY);
 }
 
 void PressKey(const KeyStroke& stroke) {
     InputEvent e;
     e.key = stroke.key;
     e.shift = stroke.shift;
+    e.control = stroke.control;
     e.alt = stroke.alt;
     e.kind = InputEvent::Kind::KeyDown;
     Inject(e);
@@ -122,7 +128,7 @@ bool PaintPending() {
     return false;
 }
 
-std::string Utf8(const std::string& cp1252) { return files::DecodeToUtf8(cp1252, files::CodePage::Ansi1252); }
+std::string Utf8(const std::string& cp1252) { return codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252); }
 
 std::string Quoted(const std::string& cp1252) {
     std::string text = cp1252.size() > kMaxTextShown ? cp1252.substr(0, kMaxTextShown) + "..." : cp1252;
@@ -158,14 +164,27 @@ std::string DescribeScreen() {
 }
 
 std::string ActionName(const Command& command) {
-    static constexpr const char* kVerbs[] = {"wait", "expect", "click", "settext", "type", "key", "shot"};
+    static constexpr const char* kVerbs[] = {"wait",     "expect",  "expect", "expect-not", "click", "click-at",
+                                             "drag",     "settext", "type",   "key",        "shot"};
+    static_assert(std::size(kVerbs) == static_cast<size_t>(Action::Shot) + 1, "a verb for every action");
     std::string name = kVerbs[static_cast<int>(command.action)];
-    if (command.action == Action::SetText) name += " " + std::to_string(command.id);
+    if (command.action == Action::SetText || command.action == Action::ExpectControl) name += " " + std::to_string(command.id);
+    if (command.action == Action::ClickAt || command.action == Action::Drag)
+        name += " " + std::to_string(command.x) + " " + std::to_string(command.y);
+    if (command.action == Action::Drag) name += " " + std::to_string(command.x2) + " " + std::to_string(command.y2);
     const std::string text = command.action == Action::Shot || command.action == Action::Key ? command.text : Utf8(command.text);
     return text.empty() ? name : name + " " + text;
 }
 
 std::string StepName(const Command& step) { return "line " + std::to_string(step.line) + " (" + step.source + ")"; }
+
+// Why a step that looks at a control could not act, beyond what the screen shows.
+std::string DescribeControl(int id) {
+    HWND active = GetActiveWindow();
+    HWND control = active ? FindControl(active, id) : nullptr;
+    if (!control) return "the active window has no control " + std::to_string(id);
+    return "control " + std::to_string(id) + " has " + Quoted(TextOf(control));
+}
 
 }  // namespace
 
@@ -185,6 +204,11 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
         add(text);
         if (ClassOf(child) == "BUTTON") add(WithoutPrefix(text));
         for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);
+    }
+    // Its open system menu is a popup of its own, owned by it and never active.
+    for (HWND popup : TopLevelWindows()) {
+        if (GetWindow(popup, GW_OWNER) != hwnd || ClassOf(popup) != kMenuClass || !IsWindowVisible(popup)) continue;
+        for (const std::string& drawn : user::DrawnTexts(popup)) add(drawn);
     }
     return texts;
 }
@@ -225,14 +249,29 @@ bool Responder::Act(const Command& command, std::string& error) {
             return active && TextOf(active) == command.text;
         case Action::Expect:
             return active && Shows(active, command.text);
+        case Action::ExpectControl: {
+            HWND control = active ? FindControl(active, command.id) : nullptr;
+            return control && TextOf(control) == command.text;
+        }
+        case Action::ExpectNot:
+            return active && !Shows(active, command.text);
         case Action::Click: {
             HWND button = active ? FindButton(active, command.text) : nullptr;
             if (!button) return false;
             RECT r;
             GetWindowRect(button, &r);
-            PressAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            PressAndRelease(x, y, x, y);
             return true;
         }
+        case Action::ClickAt:
+            if (!active) return false;
+            PressAndRelease(command.x, command.y, command.x, command.y);
+            return true;
+        case Action::Drag:
+            if (!active) return false;
+            PressAndRelease(command.x, command.y, command.x2, command.y2);
+            return true;
         case Action::SetText: {
             HWND control = active ? FindControl(active, command.id) : nullptr;
             if (!control) return false;
@@ -270,9 +309,13 @@ bool Responder::TryStep(const Command& step) {
 void Responder::Tick() {
     if (ticking_ || status_ == Status::Failed) return;
     ticking_ = true;
+    if (!FireRule()) RunSteps();
+    ticking_ = false;
+}
+
+bool Responder::FireRule() {
     HWND active = GetActiveWindow();
-    bool acted = false;
-    for (size_t i = 0; i < script_.rules.size() && !acted; ++i) {
+    for (size_t i = 0; i < script_.rules.size(); ++i) {
         const Rule& rule = script_.rules[i];
         RuleState& state = rules_[i];
         const bool shows = active && Shows(active, rule.text);
@@ -293,28 +336,34 @@ void Responder::Tick() {
                 break;
             }
         }
-        acted = true;
+        return true;
     }
-    if (!acted && status_ == Status::Running) {
+    return false;
+}
+
+void Responder::RunSteps() {
+    while (status_ == Status::Running) {
         const Command& step = script_.steps[next_];
         const DWORD now = GetTickCount();
         if (!stepStarted_) {
             stepStarted_ = true;
             stepStart_ = now;
         }
-        if (TryStep(step)) {
-            stepStarted_ = false;
-            if (++next_ >= script_.steps.size()) status_ = Status::Done;
-        } else if (status_ == Status::Running) {
+        if (!TryStep(step)) {
             const int timeout = step.timeout_ms > 0 ? step.timeout_ms : options_.step_timeout_ms;
-            if (static_cast<int>(now - stepStart_) >= timeout) {
+            if (status_ == Status::Running && static_cast<int>(now - stepStart_) >= timeout) {
                 std::ostringstream seconds;
                 seconds << timeout / 1000.0;
-                Fail(StepName(step) + " timed out after " + seconds.str() + " s; " + DescribeScreen());
+                const std::string control = step.action == Action::ExpectControl ? DescribeControl(step.id) + "; " : "";
+                Fail(StepName(step) + " timed out after " + seconds.str() + " s; " + control + DescribeScreen());
             }
+            return;
         }
+        stepStarted_ = false;
+        if (++next_ >= script_.steps.size()) status_ = Status::Done;
+        // The next step is to see what the input did: it waits for the next round.
+        if (GivesInput(step.action)) return;
     }
-    ticking_ = false;
 }
 
 void Responder::Finish() {

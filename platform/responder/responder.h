@@ -1,19 +1,13 @@
-// The scripted responder: plays a script (script.h) against the running program from the
-// window manager's idle hook, acting through real input as a user would (mouse presses at a
-// button's centre, keys, typed characters), so that the program sees what a user's actions
-// produce. It works the same when the program is busy and pumps its messages with PeekMessage:
-// the idle hook runs there too.
-//
-// Each step waits until it can act: wait and expect until the active window shows what they
-// look for, click until the active window has the button, settext until it has the control,
-// type and key until some window is active, shot until no visible window waits to be painted.
-// A step that cannot act within its time (10 s unless the script or the options say otherwise)
-// fails the run with a message naming the step and what the screen showed.
+// The scripted responder: plays a script (script.h, which also says when each step acts)
+// against the running program from the window manager's idle hook, acting through real input as
+// a user would (mouse presses at a button's centre, keys, typed characters), so that the
+// program sees what a user's actions produce. It works the same when the program is busy and
+// pumps its messages with PeekMessage: the idle hook runs there too, so a script can act at
+// every pump of a long operation.
 //
 // Rules fire when the active window comes to show their text: once each time a window
 // showing it becomes active (or the active window begins to show it). 'once' rules fire only
-// the first time. A rule takes precedence over the next step; one action group or one step is
-// done per idle call.
+// the first time. A rule takes precedence over the steps of the same round.
 #pragma once
 
 #include <functional>
@@ -35,8 +29,9 @@ struct Options {
     std::function<void(const std::string& message)> on_failure;
 };
 
-// The exit code of a process whose script failed (with the default failure handling).
-inline constexpr int kFailureExitCode = 3;
+// The exit code of a process whose script failed (with the default failure handling); 3 and 4
+// are taken by unattended runs (members failed, run cancelled).
+inline constexpr int kFailureExitCode = 2;
 
 enum class Status { Running, Done, Failed };
 
@@ -65,6 +60,8 @@ private:
         bool used = false;     // a 'once' rule that fired
     };
 
+    bool FireRule();   // the actions of the first rule that fires; false when none does
+    void RunSteps();   // the steps that can act now, up to the first that must wait or gave input
     bool TryStep(const Command& step);
     bool Act(const Command& command, std::string& error);
     void Fail(const std::string& message);
@@ -90,7 +87,8 @@ std::unique_ptr<Responder> StartScript(const std::string& path, Options options,
 // kFailureExitCode too). Null when the variable is not set.
 std::unique_ptr<Responder> StartScriptFromEnvironment();
 
-// What a window shows: its caption, its controls' texts and the texts drawn into it and them.
+// What a window shows: its caption, its controls' texts, the texts drawn into it and them, and
+// the items of its system menu while that is open.
 std::vector<std::string> TextsShownBy(HWND hwnd);
 
 }  // namespace platform::responder

@@ -1,12 +1,10 @@
 #include "platform/responder/script.h"
 
-#include <windows.h>
-
 #include <cctype>
 #include <charconv>
 #include <optional>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace platform::responder {
 
@@ -14,16 +12,15 @@ namespace {
 
 struct KeyName {
     const char* name;
-    KeyStroke stroke;
+    Key key;
 };
 
+// Keys by name; letters, digits and F1..F12 are read from the name itself.
 constexpr KeyName kKeys[] = {
-    {"Enter", {VK_RETURN}},    {"Escape", {VK_ESCAPE}},        {"Tab", {VK_TAB}},
-    {"Shift+Tab", {VK_TAB, true}}, {"Space", {VK_SPACE}},      {"Alt+F4", {VK_F4, false, true}},
-    {"Backspace", {VK_BACK}},  {"Delete", {VK_DELETE}},        {"Up", {VK_UP}},
-    {"Down", {VK_DOWN}},       {"Left", {VK_LEFT}},            {"Right", {VK_RIGHT}},
-    {"Home", {VK_HOME}},       {"End", {VK_END}},              {"PageUp", {VK_PRIOR}},
-    {"PageDown", {VK_NEXT}},
+    {"Enter", Key::Enter},   {"Escape", Key::Escape}, {"Tab", Key::Tab},         {"Space", Key::Space},
+    {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Insert", Key::Insert}, {"Up", Key::Up},
+    {"Down", Key::Down},     {"Left", Key::Left},     {"Right", Key::Right},     {"Home", Key::Home},
+    {"End", Key::End},       {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -37,6 +34,46 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
+}
+
+Key BaseKey(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= '0' && c <= '9') return DigitKey(c - '0');
+        return LetterKey(c);
+    }
+    if (name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
+        int number = 0;
+        const auto [end, status] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
+        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return FunctionKey(number);
+        return Key::None;
+    }
+    for (const KeyName& key : kKeys)
+        if (SameIgnoringCase(name, key.name)) return key.key;
+    return Key::None;
+}
+
+// Whole numbers of screen pixels, count of them separated by blanks.
+bool ReadPixels(std::string_view text, int count, int* out) {
+    text = Trim(text);
+    for (int i = 0; i < count; ++i) {
+        const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), out[i]);
+        if (status != std::errc() || end == text.data() || out[i] < 0 || out[i] > 32767) return false;
+        const std::string_view after = text.substr(static_cast<size_t>(end - text.data()));
+        if (i + 1 < count && (after.empty() || (after.front() != ' ' && after.front() != '\t'))) return false;
+        text = Trim(after);
+    }
+    return text.empty();
+}
+
+// "ID TEXT": a control id, a blank and the rest; the id and where the text begins.
+std::optional<size_t> ControlIdPrefix(std::string_view text, int& id) {
+    int number = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (status != std::errc() || end == text.data() || end == text.data() + text.size()) return std::nullopt;
+    if (*end != ' ' && *end != '\t') return std::nullopt;
+    id = number;
+    return static_cast<size_t>(end - text.data());
 }
 
 // Splits s at the first occurrence of separator outside double quotes.
@@ -87,7 +124,7 @@ public:
     bool window_text(std::string_view raw, std::string& out) {
         std::string utf8;
         if (!text_argument(raw, utf8)) return false;
-        std::optional<std::string> encoded = files::EncodeFromUtf8(utf8, files::CodePage::Ansi1252);
+        std::optional<std::string> encoded = codepages::EncodeFromUtf8(utf8, codepages::CodePage::Ansi1252);
         if (!encoded) return fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
         out = std::move(*encoded);
         return true;
@@ -101,11 +138,30 @@ public:
         const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
         command.line = line_;
         command.source.assign(source_);
-        if (verb == "wait" || verb == "expect") {
+        if (verb == "wait" || verb == "expect" || verb == "expect-not") {
             if (inRule) return fail("'" + std::string(verb) + "' cannot be a rule's action");
-            command.action = verb == "wait" ? Action::Wait : Action::Expect;
-            if (!window_text(rest, command.text)) return false;
+            command.action = verb == "wait" ? Action::Wait : verb == "expect" ? Action::Expect : Action::ExpectNot;
+            const std::string_view argument = Trim(rest);
+            if (command.action == Action::Expect) {
+                if (const std::optional<size_t> at = ControlIdPrefix(argument, command.id)) {
+                    command.action = Action::ExpectControl;
+                    return window_text(argument.substr(*at), command.text);
+                }
+            }
+            if (!window_text(argument, command.text)) return false;
             if (command.text.empty()) return fail("'" + std::string(verb) + "' needs a text");
+            return true;
+        }
+        if (verb == "click-at" || verb == "drag") {
+            const bool drag = verb == "drag";
+            command.action = drag ? Action::Drag : Action::ClickAt;
+            int points[4] = {};
+            if (!ReadPixels(rest, drag ? 4 : 2, points))
+                return fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)" : "'click-at' needs X and Y (screen pixels)");
+            command.x = points[0];
+            command.y = points[1];
+            command.x2 = points[2];
+            command.y2 = points[3];
             return true;
         }
         if (verb == "click") {
@@ -176,13 +232,34 @@ private:
 }  // namespace
 
 bool KeyByName(std::string_view name, KeyStroke& stroke) {
-    for (const KeyName& key : kKeys) {
-        if (SameIgnoringCase(name, key.name)) {
-            stroke = key.stroke;
-            return true;
-        }
+    stroke = {};
+    for (size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size(); plus = name.find('+')) {
+        const std::string_view modifier = name.substr(0, plus);
+        if (SameIgnoringCase(modifier, "Shift"))
+            stroke.shift = true;
+        else if (SameIgnoringCase(modifier, "Ctrl"))
+            stroke.control = true;
+        else if (SameIgnoringCase(modifier, "Alt"))
+            stroke.alt = true;
+        else
+            return false;
+        name.remove_prefix(plus + 1);
     }
-    return false;
+    stroke.key = BaseKey(name);
+    return stroke.key != Key::None;
+}
+
+bool GivesInput(Action action) {
+    switch (action) {
+        case Action::Click:
+        case Action::ClickAt:
+        case Action::Drag:
+        case Action::Type:
+        case Action::Key:
+            return true;
+        default:
+            return false;
+    }
 }
 
 ParseResult ParseScript(std::string_view text) {

@@ -11,10 +11,34 @@
 
 namespace platform {
 
+// The keys a screen reports, named for what is on them. The letters, the digits and F1..F12 each
+// run in order, so that a key of a row is its first key plus an offset (LetterKey and the like).
+enum class Key : uint8_t {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Enter, Escape, Backspace, Tab, Space,
+    PageUp, PageDown, End, Home, Left, Up, Right, Down, Insert, Delete,
+    Shift, Control, Alt,
+};
+
+// The key of a letter ('A'..'Z' or 'a'..'z'), a digit or a function key (1..12); None otherwise.
+constexpr Key LetterKey(char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return c >= 'A' && c <= 'Z' ? static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')) : Key::None;
+}
+constexpr Key DigitKey(int digit) {
+    return digit >= 0 && digit <= 9 ? static_cast<Key>(static_cast<int>(Key::Digit0) + digit) : Key::None;
+}
+constexpr Key FunctionKey(int number) {
+    return number >= 1 && number <= 12 ? static_cast<Key>(static_cast<int>(Key::F1) + number - 1) : Key::None;
+}
+
 struct InputEvent {
     enum class Kind { None, KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, Quit };
     Kind kind = Kind::None;
-    int key = 0;           // KeyDown/KeyUp: a Windows virtual-key code (VK_*)
+    Key key = Key::None;   // KeyDown/KeyUp
     bool shift = false;    // modifier state with the event
     bool control = false;
     bool alt = false;
@@ -59,7 +83,7 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 // while Ctrl or the left Alt is held; characters the code page lacks are dropped); the mouse
 // in framebuffer pixels (window pixels divided by the scale), the second click of a pair with
 // clicks = 2, the wheel in notches. Closing the host window arrives as Alt+F4: a KeyDown and a
-// KeyUp of VK_F4 with alt set, which the window manager treats as the user's Alt+F4 on the
+// KeyUp of Key::F4 with alt set, which the window manager treats as the user's Alt+F4 on the
 // active window (Kind::Quit is never produced).
 std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
 

@@ -12,9 +12,7 @@
 #include <deque>
 #include <string_view>
 
-#include <windows.h>
-
-#include "platform/gfx/cp1252.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -23,48 +21,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameTime = std::chrono::microseconds(16667);
 
-int VirtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+Key KeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return LetterKey(static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return DigitKey(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return FunctionKey(1 + (key - SDLK_F1));
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_END: return VK_END;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_END: return Key::End;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_UP: return Key::Up;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_INSERT: return Key::Insert;
+        case SDLK_DELETE: return Key::Delete;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_RSHIFT: return Key::Shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_RCTRL: return Key::Control;
         case SDLK_LALT:
-        case SDLK_RALT: return VK_MENU;
-        default: return 0;
+        case SDLK_RALT: return Key::Alt;
+        default: return Key::None;
     }
-}
-
-// Decodes one UTF-8 sequence at text[*at], advancing *at; malformed bytes give U+FFFD.
-char32_t NextCodePoint(std::string_view text, size_t* at) {
-    const unsigned char lead = static_cast<unsigned char>(text[(*at)++]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (lead >= 0x80 && extra == 0) return 0xFFFD;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (*at >= text.size() || (static_cast<unsigned char>(text[*at]) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(text[(*at)++]) & 0x3F);
-    }
-    return c;
 }
 
 class SdlScreen final : public Screen {
@@ -189,8 +174,8 @@ private:
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                e.key = VirtualKey(event.key.keysym.sym);
-                if (e.key == 0) return;
+                e.key = KeyOf(event.key.keysym.sym);
+                if (e.key == Key::None) return;
                 e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
                 e.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -202,10 +187,10 @@ private:
                 if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
                 const std::string_view text(event.text.text);
                 for (size_t at = 0; at < text.size();) {
-                    const unsigned char c = gfx::UnicodeToCp1252(NextCodePoint(text, &at));
-                    if (c < 0x20 || c == 0x7F) continue;
+                    const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at), codepages::CodePage::Ansi1252);
+                    if (!c || *c < 0x20 || *c == 0x7F) continue;
                     e.kind = InputEvent::Kind::Text;
-                    e.character = c;
+                    e.character = *c;
                     queue_.push_back(e);
                 }
                 return;
@@ -247,7 +232,7 @@ private:
     // Closing the host window acts as Alt+F4 does on the active window.
     void close_request() {
         InputEvent e;
-        e.key = VK_F4;
+        e.key = Key::F4;
         e.alt = true;
         e.kind = InputEvent::Kind::KeyDown;
         queue_.push_back(e);

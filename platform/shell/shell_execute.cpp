@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 #include "platform/files/dos_environment.h"
 #include "platform/shell/shell.h"
 
@@ -57,11 +57,11 @@ std::string Text(LPCSTR text) { return text ? text : ""; }
 
 std::string ToOem(const std::string& ansi) {
     std::string oem = ansi;
-    for (char& c : oem) c = static_cast<char>(files::AnsiToOemChar(static_cast<uint8_t>(c)));
+    for (char& c : oem) c = static_cast<char>(codepages::AnsiToOemChar(static_cast<uint8_t>(c)));
     return oem;
 }
 
-std::string Utf8(const std::string& ansi) { return files::DecodeToUtf8(ansi, files::CodePage::Ansi1252); }
+std::string Utf8(const std::string& ansi) { return codepages::DecodeToUtf8(ansi, codepages::CodePage::Ansi1252); }
 
 bool HasFolderOfItsOwn(const std::string& path) {
     return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));

@@ -1,8 +1,9 @@
 // Starting the window manager on a screen, and what tests and the scripted responder may see.
 #include "platform/user/automation.h"
 
-#include "platform/controls/controls.h"
 #include "platform/gdi/surface.h"
+#include "platform/user/message_params.h"
+#include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -30,7 +31,7 @@ void RunIdleHook() {
     if (auto hook = session().idleHook) (*hook)();
 }
 
-void StartWindowing(std::unique_ptr<Screen> screen) {
+void StartWindowManager(std::unique_ptr<Screen> screen) {
     Session& s = session();
     ResetWindows();
     ResetPainting();
@@ -38,20 +39,21 @@ void StartWindowing(std::unique_ptr<Screen> screen) {
     ResetFocus();
     ResetInput();
     ResetMetrics();
+    ResetScrollBars();
     s.idleHook = nullptr;
     s.screen = std::move(screen);
     if (!s.screen) s.screen = MakeHeadlessScreen(640, 480);
     gfx::Bitmap& fb = s.screen->framebuffer();
     gdi::SetScreenSize(fb.width(), fb.height());
     gdi::SetTextObserver(RecordDrawnText);
+    gdi::SetRetiredHandleObserver(ForgetHandleToken);
     RegisterMenuClass();
-    controls::RegisterBuiltinClasses();
     ComposeWholeScreen();
 }
 
 Screen& CurrentScreen() {
     Session& s = session();
-    if (!s.screen) StartWindowing(nullptr);
+    if (!s.screen) StartWindowManager(nullptr);
     return *s.screen;
 }
 

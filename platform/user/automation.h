@@ -11,10 +11,12 @@
 
 namespace platform::user {
 
-// Starts the window manager on a screen (headless or SDL). Must be called before any window is
-// made; tests call it with a small headless screen. A second call replaces the screen and
-// destroys every window.
-void StartWindowing(std::unique_ptr<Screen> screen);
+// Starts the window manager alone on a screen (headless or SDL; null: a 640 x 480 headless
+// one), with no classes but its own. Programs and tests start the layer with
+// platform::StartWindowing (platform/start/start.h), which also registers the built-in
+// controls. A second call replaces the screen and forgets every window.
+void StartWindowManager(std::unique_ptr<Screen> screen);
+// The screen; a window manager without controls is started on a headless one if none is.
 Screen& CurrentScreen();
 // Composes every visible window into the framebuffer now (headless screens compose only on
 // demand) and returns it.

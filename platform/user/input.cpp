@@ -18,6 +18,7 @@
 //  quit        (the host closed the screen's window) WM_SYSCOMMAND SC_CLOSE to the active window.
 #include <deque>
 
+#include "platform/user/virtual_keys.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -100,12 +101,14 @@ LPARAM KeyData(const InputEvent& e, bool up) {
 }
 
 void TranslateKey(const InputEvent& e, bool up) {
-    SetKey(e.key, !up);
+    const int virtualKey = VirtualKeyOf(e.key);
+    if (virtualKey == 0) return;
+    SetKey(virtualKey, !up);
     Window* target = KeyboardTarget();
     if (!target) return;
-    bool system = e.alt || e.key == VK_MENU || e.key == VK_F10;
+    bool system = e.alt || e.key == Key::Alt || e.key == Key::F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
-    Queue(target->handle, message, static_cast<WPARAM>(e.key), KeyData(e, up));
+    Queue(target->handle, message, static_cast<WPARAM>(virtualKey), KeyData(e, up));
 }
 
 // With Alt held the character comes from TranslateMessage of the key (WM_SYSCHAR).
@@ -281,7 +284,7 @@ bool WaitForInput(InputEvent& event) {
     case InputEvent::Kind::KeyDown:
     case InputEvent::Kind::KeyUp:
         TrackModifiers(event);
-        SetKey(event.key, event.kind == InputEvent::Kind::KeyDown);
+        SetKey(VirtualKeyOf(event.key), event.kind == InputEvent::Kind::KeyDown);
         break;
     case InputEvent::Kind::MouseMove:
     case InputEvent::Kind::MouseDown:

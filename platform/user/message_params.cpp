@@ -35,6 +35,14 @@ WPARAM HandleToWParam(const void* handle) {
     return token;
 }
 
+void ForgetHandleToken(const void* handle) {
+    Tokens& t = tokens();
+    auto found = t.byHandle.find(handle);
+    if (found == t.byHandle.end()) return;
+    t.slots[found->second - 1u] = nullptr;
+    t.byHandle.erase(found);
+}
+
 void* HandleFromWParam(WPARAM token) {
     if (token == 0) return nullptr;
     return const_cast<void*>(tokens().slots[token - 1u]);

@@ -12,6 +12,8 @@ namespace platform::user {
 WPARAM HandleToWParam(const void* handle);
 // The handle a token stands for, or null.
 void* HandleFromWParam(WPARAM token);
+// A handle that is gone gives its token up (GDI tells of every DC and object it deletes).
+void ForgetHandleToken(const void* handle);
 
 inline WPARAM DcToWParam(HDC dc) { return HandleToWParam(dc); }
 inline HDC DcFromWParam(WPARAM token) { return static_cast<HDC>(HandleFromWParam(token)); }

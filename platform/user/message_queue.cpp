@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/user/window.h"
+#include "platform/user/window_scope.h"
 
 namespace platform::user {
 namespace {
@@ -124,10 +125,10 @@ void QueueInputMessage(const MSG& message) { queue().posted.push_back(message); 
 
 using namespace platform::user;
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowByHandle(hwnd);
-    if (!w || !w->procedure) return 0;
-    WNDPROCPTR procedure = w->procedure;
+namespace {
+
+LRESULT RunProcedure(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowScope scope;
     Queue& q = queue();
     ++q.sendDepth;
     LRESULT result = procedure(hwnd, message, wParam, lParam);
@@ -135,16 +136,20 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowByHandle(hwnd);
+    if (!w || !w->procedure) return 0;
+    return RunProcedure(w->procedure, hwnd, message, wParam, lParam);
+}
+
 LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (WNDPROCPTR token = ProcedureFromLong(static_cast<LONG>(reinterpret_cast<intptr_t>(procedure)))) {
         procedure = token;
     }
     if (!procedure) return 0;
-    Queue& q = queue();
-    ++q.sendDepth;
-    LRESULT result = procedure(hwnd, message, wParam, lParam);
-    --q.sendDepth;
-    return result;
+    return RunProcedure(procedure, hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -203,9 +208,10 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
 // Characters: printable characters reach the focus window as WM_CHAR straight from the
 // screen's text events (one per character typed, whatever the keyboard layout); keys alone
 // give none. TranslateMessage adds the characters of the keys that have no text event:
-// Backspace, Tab, Enter and Escape. With Alt held the screen's text is ignored and
-// TranslateMessage makes WM_SYSCHAR from the key itself (letters in lower case, digits,
-// space): mnemonics and Alt+Space work whether or not the host reports text for them.
+// Backspace, Tab, Enter and Escape, and with Ctrl held a letter's control character (Ctrl+A
+// is 1, Ctrl+Z 26). With Alt held the screen's text is ignored and TranslateMessage makes
+// WM_SYSCHAR from the key itself (letters in lower case, digits, space): mnemonics and
+// Alt+Space work whether or not the host reports text for them.
 BOOL TranslateMessage(const MSG* message) {
     if (!message) return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
@@ -220,6 +226,8 @@ BOOL TranslateMessage(const MSG* message) {
         character = 13;
     } else if (key == VK_ESCAPE) {
         character = 27;
+    } else if (!system && key >= 'A' && key <= 'Z' && GetKeyState(VK_CONTROL) < 0) {
+        character = static_cast<unsigned char>(key - 'A' + 1);
     } else if (system && key >= 'A' && key <= 'Z') {
         character = static_cast<unsigned char>(key - 'A' + 'a');
     } else if (system && ((key >= '0' && key <= '9') || key == VK_SPACE)) {

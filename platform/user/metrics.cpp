@@ -52,6 +52,12 @@ HBRUSH SysColorBrush(int index) {
     return brush;
 }
 
+void FillSysColor(HDC dc, const gfx::Rect& area, int index) {
+    if (area.empty()) return;
+    RECT r{area.left, area.top, area.right, area.bottom};
+    FillRect(dc, &r, SysColorBrush(index));
+}
+
 void ResetMetrics() {
     MetricsState& s = state();
     for (HBRUSH& brush : s.brushes) {

@@ -137,26 +137,18 @@ LRESULT NonClientHitTest(Window* w, gfx::Point screen) {
 
 namespace {
 
-HBRUSH ColorBrush(int index) { return SysColorBrush(index); }
-
-void Fill(HDC dc, gfx::Rect r, int color) {
-    if (r.empty()) return;
-    RECT rc{r.left, r.top, r.right, r.bottom};
-    FillRect(dc, &rc, ColorBrush(color));
-}
-
 void Frame1(HDC dc, gfx::Rect r, int color) {
     if (r.empty()) return;
     RECT rc{r.left, r.top, r.right, r.bottom};
-    FrameRect(dc, &rc, ColorBrush(color));
+    FrameRect(dc, &rc, SysColorBrush(color));
 }
 
 // A band of width lines just inside r, in one colour.
 void Band(HDC dc, gfx::Rect r, int width, int color) {
-    Fill(dc, {r.left, r.top, r.right, r.top + width}, color);
-    Fill(dc, {r.left, r.bottom - width, r.right, r.bottom}, color);
-    Fill(dc, {r.left, r.top + width, r.left + width, r.bottom - width}, color);
-    Fill(dc, {r.right - width, r.top + width, r.right, r.bottom - width}, color);
+    FillSysColor(dc, {r.left, r.top, r.right, r.top + width}, color);
+    FillSysColor(dc, {r.left, r.bottom - width, r.right, r.bottom}, color);
+    FillSysColor(dc, {r.left, r.top + width, r.left + width, r.bottom - width}, color);
+    FillSysColor(dc, {r.right - width, r.top + width, r.right, r.bottom - width}, color);
 }
 
 void PaintFrame(HDC dc, const Window* w, const Layout& l, bool active) {
@@ -182,12 +174,12 @@ void PaintFrame(HDC dc, const Window* w, const Layout& l, bool active) {
         int xs[2] = {l.inner.left + cx - 1, l.inner.right - cx};
         int ys[2] = {l.inner.top + cy - 1, l.inner.bottom - cy};
         for (int x : xs) {
-            Fill(dc, {x, 0, x + 1, l.frame}, COLOR_WINDOWFRAME);
-            Fill(dc, {x, height - l.frame, x + 1, height}, COLOR_WINDOWFRAME);
+            FillSysColor(dc, {x, 0, x + 1, l.frame}, COLOR_WINDOWFRAME);
+            FillSysColor(dc, {x, height - l.frame, x + 1, height}, COLOR_WINDOWFRAME);
         }
         for (int y : ys) {
-            Fill(dc, {0, y, l.frame, y + 1}, COLOR_WINDOWFRAME);
-            Fill(dc, {width - l.frame, y, width, y + 1}, COLOR_WINDOWFRAME);
+            FillSysColor(dc, {0, y, l.frame, y + 1}, COLOR_WINDOWFRAME);
+            FillSysColor(dc, {width - l.frame, y, width, y + 1}, COLOR_WINDOWFRAME);
         }
         return;
     }
@@ -197,17 +189,17 @@ void PaintFrame(HDC dc, const Window* w, const Layout& l, bool active) {
 // The Windows 3.1 system-menu box: a grey square with a white bar, outlined in black with a
 // dark shadow, and a black line separating it from the caption.
 void PaintSystemMenuBox(HDC dc, const gfx::Rect& box) {
-    Fill(dc, box, COLOR_BTNFACE);
-    Fill(dc, {box.right, box.top, box.right + 1, box.bottom}, COLOR_WINDOWFRAME);
+    FillSysColor(dc, box, COLOR_BTNFACE);
+    FillSysColor(dc, {box.right, box.top, box.right + 1, box.bottom}, COLOR_WINDOWFRAME);
     gfx::Rect bar{box.left + 3, box.top + 7, box.right - 4, box.top + 11};
-    Fill(dc, bar.translated(1, 1), COLOR_BTNSHADOW);
+    FillSysColor(dc, bar.translated(1, 1), COLOR_BTNSHADOW);
     Frame1(dc, bar, COLOR_WINDOWFRAME);
-    Fill(dc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    FillSysColor(dc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1}, COLOR_BTNHIGHLIGHT);
 }
 
 void PaintCaption(HDC dc, const Window* w, const Layout& l, bool active) {
-    Fill(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    Fill(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1}, COLOR_WINDOWFRAME);
+    FillSysColor(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    FillSysColor(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1}, COLOR_WINDOWFRAME);
     gfx::Rect textArea = l.caption;
     if (!l.box.empty()) {
         PaintSystemMenuBox(dc, l.box);
@@ -239,7 +231,7 @@ void NonClientPaint(Window* w) {
     if (!l.bar.empty()) {
         HWND hwnd = w->handle;
         ReleaseFrameDC(w, dc);
-        PaintScrollBarOf(hwnd, l.bar);
+        PaintScrollBar(hwnd, l.bar);
         return;
     }
     ReleaseFrameDC(w, dc);
@@ -269,7 +261,7 @@ void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
             }
             break;
         case InputEvent::Kind::KeyDown:
-            if (e.key == VK_ESCAPE) {
+            if (e.key == Key::Escape) {
                 place(0, 0);
                 return;
             }
@@ -328,7 +320,7 @@ LRESULT NonClientButtonDown(Window* w, WPARAM hit, gfx::Point screen, bool doubl
     case HTVSCROLL: {
         gfx::Rect bar = LayoutOf(w).bar;
         gfx::Rect outer = WindowRectOnScreen(w);
-        TrackScrollBarOf(hwnd, bar, {screen.x - outer.left, screen.y - outer.top});
+        TrackScrollBar(hwnd, bar, {screen.x - outer.left, screen.y - outer.top});
         return 0;
     }
     case HTLEFT:

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/controls/control_support.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -94,28 +93,24 @@ int PositionFor(const Parts& p, const ScrollInfo& info, int thumbTop) {
     return info.minimum + static_cast<int>((offset * range + p.thumbSpan / 2) / p.thumbSpan);
 }
 
-using controls::FillSolid;
-using controls::FillSysColor;
-
 // A raised (or pressed) square inside its frame lines: left, top, right, bottom are the inside.
 void DrawFace(HDC dc, int left, int top, int right, int bottom, bool pressed) {
-    FillSysColor(dc, left, top, right, bottom, COLOR_BTNFACE);
+    FillSysColor(dc, {left, top, right, bottom}, COLOR_BTNFACE);
     if (pressed) {
-        FillSysColor(dc, left, top, right, top + 1, COLOR_BTNSHADOW);
-        FillSysColor(dc, left, top, left + 1, bottom, COLOR_BTNSHADOW);
+        FillSysColor(dc, {left, top, right, top + 1}, COLOR_BTNSHADOW);
+        FillSysColor(dc, {left, top, left + 1, bottom}, COLOR_BTNSHADOW);
         return;
     }
-    FillSysColor(dc, left, top, right - 1, top + 1, COLOR_BTNHIGHLIGHT);
-    FillSysColor(dc, left, top, left + 1, bottom - 1, COLOR_BTNHIGHLIGHT);
-    FillSysColor(dc, left, bottom - 1, right, bottom, COLOR_BTNSHADOW);
-    FillSysColor(dc, right - 1, top, right, bottom, COLOR_BTNSHADOW);
-    FillSysColor(dc, left + 1, bottom - 2, right - 1, bottom - 1, COLOR_BTNSHADOW);
-    FillSysColor(dc, right - 2, top + 1, right - 1, bottom - 1, COLOR_BTNSHADOW);
+    FillSysColor(dc, {left, top, right - 1, top + 1}, COLOR_BTNHIGHLIGHT);
+    FillSysColor(dc, {left, top, left + 1, bottom - 1}, COLOR_BTNHIGHLIGHT);
+    FillSysColor(dc, {left, bottom - 1, right, bottom}, COLOR_BTNSHADOW);
+    FillSysColor(dc, {right - 1, top, right, bottom}, COLOR_BTNSHADOW);
+    FillSysColor(dc, {left + 1, bottom - 2, right - 1, bottom - 1}, COLOR_BTNSHADOW);
+    FillSysColor(dc, {right - 2, top + 1, right - 1, bottom - 1}, COLOR_BTNSHADOW);
 }
 
 // An arrow of a triangle and a stem, pointing up (direction -1) or down (1), centred in box.
 void DrawArrow(HDC dc, const RECT& box, int direction, int shift) {
-    const COLORREF black = GetSysColor(COLOR_BTNTEXT);
     const int cx = (box.left + box.right) / 2 + shift;
     const int height = 7;
     const int top = (box.top + box.bottom - height) / 2 + shift;
@@ -123,7 +118,7 @@ void DrawArrow(HDC dc, const RECT& box, int direction, int shift) {
         // Rows from the tip: the triangle widens 1, 3, 5, 7, then the stem is 3 wide.
         const int fromTip = direction < 0 ? row : height - 1 - row;
         const int half = fromTip < 4 ? fromTip : 1;
-        FillSolid(dc, cx - half, top + row, cx + half + 1, top + row + 1, black);
+        FillSysColor(dc, {cx - half, top + row, cx + half + 1, top + row + 1}, COLOR_BTNTEXT);
     }
 }
 
@@ -138,11 +133,11 @@ void Paint(HWND hwnd, HDC dc, const RECT& bar) {
     const Parts p = PartsOf(bar, info);
     const Tracking& tracking = CurrentTracking();
     const bool tracked = tracking.hwnd == hwnd;
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+    HBRUSH frame = SysColorBrush(COLOR_WINDOWFRAME);
     FrameRect(dc, &bar, frame);
     FrameRect(dc, &p.up, frame);
     FrameRect(dc, &p.down, frame);
-    FillSysColor(dc, p.track.left, p.track.top, p.track.right, p.track.bottom, COLOR_SCROLLBAR);
+    FillSysColor(dc, {p.track.left, p.track.top, p.track.right, p.track.bottom}, COLOR_SCROLLBAR);
     DrawArrowButton(dc, p.up, -1, tracked && tracking.pressedArrow < 0);
     DrawArrowButton(dc, p.down, 1, tracked && tracking.pressedArrow > 0);
     if (p.thumb) {
@@ -151,25 +146,13 @@ void Paint(HWND hwnd, HDC dc, const RECT& bar) {
         FrameRect(dc, &thumb, frame);
         DrawFace(dc, thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1, false);
     }
-    DeleteObject(frame);
-}
-
-bool BarRect(HWND hwnd, RECT& bar) {
-    Window* w = FindWindowByHandle(hwnd);
-    if (!w) return false;
-    const gfx::Rect r = ScrollBarRectInWindow(w);
-    if (r.empty()) return false;
-    bar = {r.left, r.top, r.right, r.bottom};
-    return true;
 }
 
 void Repaint(HWND hwnd) {
-    RECT bar;
-    if (!IsWindowVisible(hwnd) || !BarRect(hwnd, bar)) return;
-    HDC dc = GetWindowDC(hwnd);
-    if (!dc) return;
-    Paint(hwnd, dc, bar);
-    ReleaseDC(hwnd, dc);
+    Window* w = FindWindowByHandle(hwnd);
+    if (!w || !IsVisibleOnScreen(w)) return;
+    const gfx::Rect bar = ScrollBarRectInWindow(w);
+    if (!bar.empty()) PaintScrollBar(hwnd, bar);
 }
 
 void Send(HWND hwnd, WPARAM code, int position) {
@@ -215,9 +198,18 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 
 }  // namespace
 
-void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar) { Paint(hwnd, dc, bar); }
+void PaintScrollBar(HWND hwnd, const gfx::Rect& bar) {
+    Window* w = FindWindowByHandle(hwnd);
+    if (!w) return;
+    HDC dc = AcquireFrameDC(w);
+    if (!dc) return;
+    Paint(hwnd, dc, RECT{bar.left, bar.top, bar.right, bar.bottom});
+    ReleaseFrameDC(w, dc);
+}
 
-void TrackScrollBar(HWND hwnd, const RECT& bar, POINT point) {
+void TrackScrollBar(HWND hwnd, const gfx::Rect& barRect, gfx::Point pressed) {
+    const RECT bar{barRect.left, barRect.top, barRect.right, barRect.bottom};
+    const POINT point{pressed.x, pressed.y};
     const ScrollInfo info = InfoOf(hwnd);
     const Parts p = PartsOf(bar, info);
     Tracking& tracking = CurrentTracking();
@@ -269,9 +261,9 @@ void TrackScrollBar(HWND hwnd, const RECT& bar, POINT point) {
 
 }  // namespace platform::user
 
-void platform::controls::ResetScrollBars() {
-    user::Infos().clear();
-    user::CurrentTracking() = {};
+void platform::user::ResetScrollBars() {
+    Infos().clear();
+    CurrentTracking() = {};
 }
 
 using platform::user::InfoOf;

@@ -1,5 +1,5 @@
 // The system menu: the popup that the box at the caption's left opens (or Alt+Space), with the
-// items of Windows 3.1. Only "Schließen" does anything here; the others are shown greyed, as
+// items of the German Windows 3.1. Only "Schließen" does anything here; the others are shown greyed, as
 // Windows shows the items that do not apply. A double click on the box closes the window: the
 // second press arrives while the menu is open.
 //
@@ -27,8 +27,8 @@ constexpr std::array<MenuItem, 9> kItems = {{
     {"&Wiederherstellen", SC_RESTORE, false},
     {"&Verschieben", SC_MOVE, false},
     {"&Gr\xF6\xDF" "e \xE4ndern", SC_SIZE, false},
-    {"Mi&nimieren", SC_MINIMIZE, false},
-    {"Ma&ximieren", SC_MAXIMIZE, false},
+    {"Sy&mbol", SC_MINIMIZE, false},
+    {"Vo&llbild", SC_MAXIMIZE, false},
     {nullptr, 0, false},
     {"&Schlie\xDF" "en  Alt+F4", SC_CLOSE, true},
     {nullptr, 0, false},
@@ -227,23 +227,23 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
             break;
         case InputEvent::Kind::KeyDown:
             switch (e.key) {
-            case VK_ESCAPE:
-            case VK_MENU:
+            case Key::Escape:
+            case Key::Alt:
                 done = true;
                 break;
-            case VK_UP:
+            case Key::Up:
                 SetHighlight(popup, StepHighlight(menu().highlight < 0 ? 0 : menu().highlight, -1));
                 break;
-            case VK_DOWN:
+            case Key::Down:
                 SetHighlight(popup, StepHighlight(menu().highlight, 1));
                 break;
-            case VK_RETURN:
+            case Key::Enter:
                 if (menu().highlight >= 0 && kItems[static_cast<size_t>(menu().highlight)].enabled) {
                     command = kItems[static_cast<size_t>(menu().highlight)].command;
                 }
                 done = true;
                 break;
-            case VK_F4:
+            case Key::F4:
                 if (e.alt) {
                     command = SC_CLOSE;
                     done = true;

@@ -61,7 +61,8 @@ struct Window {
     bool active = false;             // frame drawn as active (WM_NCACTIVATE)
     bool created = false;            // WM_NCCREATE answered
     bool destroying = false;         // WM_DESTROY sent
-    bool dead = false;               // destroyed; kept until no procedure can be running on it
+    bool dead = false;               // destroyed; kept until nothing can hold it (window_scope.h)
+    uint64_t serial = 0;             // order of creation: later windows have greater numbers
 
     std::unique_ptr<gfx::Bitmap> backing;  // top-level windows: the outer area's pixels
     std::vector<HDC> dcs;                  // DCs handed out and not yet released
@@ -88,9 +89,15 @@ bool IsVisibleOnScreen(const Window* window);  // it and all ancestors WS_VISIBL
 // Top-level windows in z order, the top one first (topmost windows before the others).
 const std::vector<Window*>& TopLevelWindows();
 
-// The window tree's state, reset by StartWindowing.
+// The window tree's state, reset by StartWindowManager.
 void ResetWindows();
-void FreeDeadWindows();  // when no procedure is running
+// Destroyed windows are kept (their pictures and bytes released) until nothing can hold a
+// pointer to them: FreeDeadWindows frees them all when no procedure is running, and a
+// WindowScope frees those made within it when it ends.
+void FreeDeadWindows();
+uint64_t NextWindowSerial();               // the serial the next window made gets
+void FreeDeadWindowsMadeSince(uint64_t serial);
+size_t DeadWindowCount();                  // destroyed windows not yet freed
 
 // Non-client geometry: the client rectangle a window of these styles gets inside rect.
 gfx::Rect ClientRectFor(DWORD style, DWORD exStyle, const gfx::Rect& rect);
@@ -115,6 +122,7 @@ void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
 std::vector<std::string> VisibleTexts(HWND hwnd);
 HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
+void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
 // Message queue helpers (message_queue.cpp).
 void ResetQueue();
@@ -154,8 +162,6 @@ void NonClientPaint(Window* window);
 LRESULT NonClientButtonDown(Window* window, WPARAM hit, gfx::Point screen, bool doubleClick);
 gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
-void PaintScrollBarOf(HWND hwnd, const gfx::Rect& bar);          // bar in window coordinates
-void TrackScrollBarOf(HWND hwnd, const gfx::Rect& bar, gfx::Point point);
 gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
 
 // The screen and the idle hook (automation.cpp).

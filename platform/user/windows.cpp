@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/user/window.h"
+#include "platform/user/window_scope.h"
 
 namespace platform::user {
 namespace {
@@ -14,8 +15,9 @@ namespace {
 struct Tree {
     std::deque<std::unique_ptr<WindowClass>> classes;
     std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
-    std::vector<std::unique_ptr<Window>> graveyard;  // destroyed, freed when no procedure runs
+    std::vector<std::unique_ptr<Window>> graveyard;  // destroyed, not yet freed (window_scope.h)
     std::vector<Window*> topLevels;                  // z order, top first
+    uint64_t nextSerial = 1;
     uintptr_t nextHandle = 0x0100;
     ATOM nextAtom = 0xC000;
     std::vector<WNDPROCPTR> procedureTokens;          // GWL_WNDPROC values handed out
@@ -143,9 +145,15 @@ void SendDestroyMessages(Window* window) {
     }
 }
 
+// The window's last message, then everything of it goes but the record itself, which waits in
+// the graveyard until no caller can hold it. Its picture above all must not wait: a prompt shown
+// a thousand times from inside one long window procedure would keep a thousand pictures.
 void FreeWindow(Window* window) {
-    std::vector<Window*> children = window->children;
-    for (Window* child : children) FreeWindow(child);
+    std::vector<HWND> children;
+    for (Window* child : window->children) children.push_back(child->handle);
+    for (HWND child : children) {
+        if (Window* c = FindWindowByHandle(child)) FreeWindow(c);
+    }
     Send(window, WM_NCDESTROY, 0, 0);
     RemoveFromSiblings(window);
     window->children.clear();
@@ -153,7 +161,14 @@ void FreeWindow(Window* window) {
     ForgetWindowPainting(window);
     if (window->windowClass) window->windowClass->windowCount--;
     window->dead = true;
+    window->backing.reset();
+    window->texts = {};
+    window->extraBytes = {};
+    window->text = {};
     Tree& t = tree();
+    for (Window* other : t.topLevels) {
+        if (other->owner == window) other->owner = nullptr;
+    }
     auto found = t.windows.find(reinterpret_cast<uintptr_t>(window->handle));
     if (found != t.windows.end()) {
         t.graveyard.push_back(std::move(found->second));
@@ -301,6 +316,19 @@ void FreeDeadWindows() {
     if (SendDepth() == 0) tree().graveyard.clear();
 }
 
+uint64_t NextWindowSerial() { return tree().nextSerial; }
+
+void FreeDeadWindowsMadeSince(uint64_t serial) {
+    auto& graveyard = tree().graveyard;
+    if (graveyard.empty()) return;
+    std::erase_if(graveyard, [serial](const std::unique_ptr<Window>& w) { return w->serial >= serial; });
+}
+
+size_t DeadWindowCount() { return tree().graveyard.size(); }
+
+WindowScope::WindowScope() : first_(NextWindowSerial()) {}
+WindowScope::~WindowScope() { FreeDeadWindowsMadeSince(first_); }
+
 void ReorderWindow(Window* window, HWND insertAfter) { PlaceInZOrder(window, insertAfter); }
 
 bool IsDescendant(const Window* ancestor, const Window* window) { return Contains(ancestor, window); }
@@ -415,6 +443,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     auto owned = std::make_unique<Window>();
     Window* w = owned.get();
     w->handle = NewHandle();
+    w->serial = tree().nextSerial++;
     w->windowClass = c;
     w->procedure = c->procedure;
     w->style = style & ~WS_VISIBLE;

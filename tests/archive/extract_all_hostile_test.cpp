@@ -61,12 +61,11 @@ TEST_F(HostileTest, NamesOutsideTheDestinationAreRefused) {
             BuildUnsafe(members, mode);
             const std::vector<std::string> before = Listing();
             StartUp();
-            BoxAnswers boxes;
-            for (size_t i = 0; i < std::size(kHostileNames); ++i) boxes.Then(kErrorCaption, IDNO);
+            PromptScript script;
+            for (size_t i = 0; i < std::size(kHostileNames); ++i) script.Box(kErrorCaption, IDNO);
             Extract();
-            EXPECT_EQ(boxes.unanswered(), 0u) << "each hostile member raised the question";
-            EXPECT_EQ(boxes.unexpected(), 0);
-            for (const std::string& text : boxes.shown()) {
+            EXPECT_EQ(script.unanswered(), 0u) << "each hostile member raised the question";
+            for (const std::string& text : BoxTexts(script)) {
                 EXPECT_NE(text.find("aus dem Zielordner hinaus"), std::string::npos) << text;
             }
             std::vector<std::string> after = Listing();
@@ -94,11 +93,11 @@ TEST_F(HostileTest, NameTooLongForTheDestination) {
                      FileMember("danach.txt", TextBytes(10, 6))},
                     mode);
         StartUp();
-        BoxAnswers boxes;
-        boxes.Then(kErrorCaption, IDNO);
+        PromptScript script;
+        script.Box(kErrorCaption, IDNO);
         Extract();  // C:\DEST\ leaves 251 characters for a name
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_NE(boxes.shown()[0].find("zu lang"), std::string::npos) << boxes.shown()[0];
+        ASSERT_EQ(BoxTexts(script).size(), 1u);
+        EXPECT_NE(BoxTexts(script)[0].find("zu lang"), std::string::npos) << BoxTexts(script)[0];
         EXPECT_TRUE(std::filesystem::exists(Dest(std::string(251, 'k'))));
         EXPECT_TRUE(std::filesystem::exists(Dest("danach.txt")));
         EXPECT_EQ(Listing().size(), 4u) << ListingText();  // DEST, its two files, SETUP.EXE
@@ -137,13 +136,13 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         }
         Install(archive);
         StartUp();
-        BoxAnswers boxes;
-        boxes.Then(kErrorCaption, IDNO);
+        PromptScript script;
+        script.Box(kErrorCaption, IDNO);
         Extract();
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_NE(boxes.shown()[0].find("B.TXT"), std::string::npos) << boxes.shown()[0];
-        EXPECT_NE(boxes.shown()[0].find("SETUP.EXE"), std::string::npos) << boxes.shown()[0];
-        EXPECT_NE(boxes.shown()[0].find(row.reason), std::string::npos) << boxes.shown()[0];
+        ASSERT_EQ(BoxTexts(script).size(), 1u);
+        EXPECT_NE(BoxTexts(script)[0].find("B.TXT"), std::string::npos) << BoxTexts(script)[0];
+        EXPECT_NE(BoxTexts(script)[0].find("SETUP.EXE"), std::string::npos) << BoxTexts(script)[0];
+        EXPECT_NE(BoxTexts(script)[0].find(row.reason), std::string::npos) << BoxTexts(script)[0];
         EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(4000, 7));
         EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(4000, 9));
         EXPECT_EQ(DoneWith(), 1);
@@ -163,11 +162,11 @@ TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
         Restart();
         Put("SETUP.EXE", Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
         StartUp();
-        BoxAnswers boxes;
-        for (int i = 0; i < 3; ++i) boxes.Then(kErrorCaption, IDNO);
+        PromptScript script;
+        script.Always(kErrorCaption, IDNO);
         Extract();
         for (int i = 0; i < 3; ++i) {
-            if (!boxes.Named(names[i]) && std::filesystem::exists(Dest(names[i]))) {
+            if (!Named(script, names[i]) && std::filesystem::exists(Dest(names[i]))) {
                 ASSERT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
             }
         }
@@ -178,11 +177,11 @@ TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
     claiming[whole.size() - 22 + 10] = 9;  // nine entries claimed, three there
     Put("SETUP.EXE", claiming);
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDNO);
     Extract();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].find("Eintrag 4"), std::string::npos) << boxes.shown()[0];
+    ASSERT_EQ(BoxTexts(script).size(), 1u);
+    EXPECT_NE(BoxTexts(script)[0].find("Eintrag 4"), std::string::npos) << BoxTexts(script)[0];
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
     EXPECT_EQ(DoneWith(), 1);
 }

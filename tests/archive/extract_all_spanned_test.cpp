@@ -114,16 +114,14 @@ TEST_F(SpannedWalkTest, PartLocationPrompt) {
         script.PartLocation(row.result, row.answer, [&] {
             if (row.movesBack) std::filesystem::rename(Host("WEG/" + second), Host(second));
         });
-        BoxAnswers boxes;
-        if (!row.written) boxes.Then(kErrorCaption, IDNO);
+        if (!row.written) script.Box(kErrorCaption, IDNO);
         Extract();
-        ASSERT_EQ(script.calls().size(), 1u);
+        ASSERT_EQ(CallsOf(script, testsupport::Prompt::kPartLocation), 1u);
         EXPECT_EQ(script.calls()[0].number, 2);
-        EXPECT_EQ(script.calls()[0].driveIndex, 2);
+        EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
         EXPECT_EQ(Written(0), row.written);
         EXPECT_EQ(Written(1), row.written);
         EXPECT_EQ(DoneWith(), 1);
-        EXPECT_EQ(boxes.unexpected(), 0);
         if (row.movesBack) std::filesystem::rename(Host(second), Host("WEG/" + second));
     }
 }
@@ -149,7 +147,7 @@ TEST_F(FloppyWalkTest, DiskPromptForEachDisk) {
     }
     Extract("A:\\DEST");
     ExpectAllWritten();
-    ASSERT_EQ(script.calls().size(), count - 1);
+    ASSERT_EQ(CallsOf(script, testsupport::Prompt::kForDisk), count - 1);
     EXPECT_EQ(script.calls()[0].number, 2);
     EXPECT_EQ(script.calls()[0].driveIndex, 0);
 }
@@ -201,16 +199,14 @@ TEST_F(SpannedWalkTest, HostileCarriedSizes) {
                 StartUp();
                 PromptScript script;
                 if (*pw) script.Password(1, pw);
-                BoxAnswers boxes;
-                if (!row.firstWritten) boxes.Then(kErrorCaption, IDNO);
+                if (!row.firstWritten) script.Box(kErrorCaption, IDNO);
                 Extract();
                 EXPECT_EQ(Written(0), row.firstWritten) << ListingText();
                 EXPECT_TRUE(Written(1)) << "the walk goes on to the member behind it";
-                if (!row.firstWritten && !boxes.shown().empty()) {
-                    EXPECT_NE(boxes.shown()[0].find("ERST.BIN"), std::string::npos) << boxes.shown()[0];
+                if (!row.firstWritten && !BoxTexts(script).empty()) {
+                    EXPECT_NE(BoxTexts(script)[0].find("ERST.BIN"), std::string::npos) << BoxTexts(script)[0];
                 }
-                EXPECT_EQ(boxes.unexpected(), 0);
-                EXPECT_EQ(boxes.unanswered(), 0u);
+                EXPECT_EQ(script.unanswered(), 0u);
                 EXPECT_EQ(DoneWith(), 1);
             }
         }
@@ -247,17 +243,15 @@ TEST_F(SpannedWalkTest, HostileVolumeNumbers) {
         volumeIndex = row.startIndex;  // -2 is 65534 as the 16-bit number it stands for
         PromptScript script;
         script.CancelUnscripted();
-        BoxAnswers boxes;
-        for (int i = 0; i < 3; ++i) boxes.Then(kErrorCaption, IDNO);
+        script.Always(kErrorCaption, IDNO);
         Extract();
-        EXPECT_EQ(static_cast<int>(script.calls().size()), row.prompts);
+        EXPECT_EQ(static_cast<int>(CallsOf(script, testsupport::Prompt::kPartLocation)), row.prompts);
         for (size_t i = 0; i < row.written.size(); ++i) {
             EXPECT_EQ(Written(i), row.written[i]) << members_[i].name << "\n" << ListingText();
         }
         const std::vector<std::string> texts = StatusTexts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), " Kopiert: C:\\DEST\\A.BIN"), 1)
             << "no volume is walked twice";
-        EXPECT_EQ(boxes.unexpected(), 0);
         EXPECT_NE(DoneWith(), -2);
     }
 }
@@ -282,12 +276,11 @@ TEST_F(SpannedWalkTest, TruncatedAtEveryOffset) {
             if (archiveHandle < 0) continue;
             PromptScript script;
             script.CancelUnscripted();
-            BoxAnswers boxes;
-            for (int i = 0; i < 10; ++i) boxes.Then(kErrorCaption, IDNO);
+            script.Always(kErrorCaption, IDNO);
             Extract();
-            ASSERT_LE(boxes.shown().size(), 6u);
+            ASSERT_LE(BoxTexts(script).size(), 6u);
             for (size_t i = 0; i < members_.size(); ++i) {
-                if (!boxes.Named(members_[i].name) && std::filesystem::exists(Dest(members_[i].name))) {
+                if (!Named(script, members_[i].name) && std::filesystem::exists(Dest(members_[i].name))) {
                     ASSERT_TRUE(Written(i)) << members_[i].name << " written damaged without a question";
                 }
             }

@@ -150,6 +150,41 @@ TEST_F(ExtractAllTest, UnicodePathFieldAndUtf8FromUnix) {
     EXPECT_TRUE(std::filesystem::exists(Dest("Maße.txt"))) << ListingText();
 }
 
+// Archives of the real tools, put behind the program by the builder: every file lands with
+// its bytes, 7-Zip's UTF-8 names (flag bit 11, which the builder turns into code page 850)
+// as the same names on disk.
+TEST_F(ExtractAllTest, PeerArchivesThroughTheBuilder) {
+    struct Peer {
+        const char* tool;
+        const char* command;  // run in the folder src, writes ../in.zip
+    } peers[] = {
+        {"zip", "zip -q -r ../in.zip ."},
+        {"7z", "7z a -tzip ../in.zip . >/dev/null"},
+        {"python3", "python3 -c \"import shutil; shutil.make_archive('../in', 'zip', '.')\""},
+    };
+    const Bytes text = TextBytes(70000, 25), noise = NoiseBytes(9000, 26);
+    for (const Peer& peer : peers) {
+        SCOPED_TRACE(peer.tool);
+        if (!HaveTool(peer.tool)) continue;
+        Restart();
+        std::filesystem::remove_all(folder_ / "src");
+        std::filesystem::remove(folder_ / "in.zip");
+        std::filesystem::create_directories(folder_ / "src" / "Über" / "leer");
+        testsupport::WriteFileBytes(folder_ / "src" / "Über" / "Bücher.txt", text);
+        testsupport::WriteFileBytes(folder_ / "src" / "rauschen.bin", noise);
+        ASSERT_EQ(Shell("cd " + (folder_ / "src").string() + " && LC_ALL=C.UTF-8 " + peer.command), 0);
+        std::string error;
+        ASSERT_TRUE(mksfx::BuildFromZip({}, Host("SETUP.EXE").string(), (folder_ / "in.zip").string(), &error))
+            << error;
+        StartUp();
+        Extract();
+        EXPECT_TRUE(ReadHostFile(Dest("Über/Bücher.txt")) == text) << ListingText();
+        EXPECT_TRUE(ReadHostFile(Dest("rauschen.bin")) == noise);
+        EXPECT_TRUE(std::filesystem::is_directory(Dest("Über/leer")));
+        EXPECT_EQ(DoneWith(), 1);
+    }
+}
+
 // Without long-file-name support every component is an 8.3 name on disk.
 TEST_F(ExtractAllTest, ShortNamesWithoutLongNameSupport) {
     platform::files::SetWindowsVersion(3, 10);
@@ -243,16 +278,24 @@ TEST_F(ExtractAllTest, PeerEncryptedArchives) {
             StartUp();
             PromptScript script;
             script.Password(1, answer);
-            if (std::string(answer) == "Falsch") script.Password(0);
+            const bool right = std::string(answer) == "Geheim";
+            if (!right) {
+                // A wrong password is refused, or (once in 256) passes the check byte and
+                // then fails the member's CRC-32; further prompts are declined.
+                script.CancelUnscripted();
+                script.Always(kErrorCaption, IDNO);
+            }
             Extract();
-            if (std::string(answer) == "Geheim") {
+            if (right) {
                 EXPECT_EQ(script.calls().size(), 1u);
                 EXPECT_TRUE(ReadHostFile(Dest("sub/text.txt")) == text);
                 EXPECT_TRUE(ReadHostFile(Dest("noise.bin")) == noise);
                 EXPECT_EQ(DoneWith(), 1);
             } else {
-                EXPECT_EQ(script.calls().size(), 2u) << "the wrong password is refused";
-                EXPECT_EQ(cancelRequested, 1);
+                EXPECT_FALSE(ReadHostFile(Dest("sub/text.txt")) == text);
+                EXPECT_FALSE(ReadHostFile(Dest("noise.bin")) == noise);
+                EXPECT_GE(CallsOf(script, testsupport::Prompt::kPassword), 2u)
+                    << "the wrong password is not kept as good";
             }
         }
     }
@@ -300,6 +343,20 @@ TEST_F(ExtractAllTest, OverwriteQuestionAnswers) {
     }
 }
 
+// The questions show a converted name in the Windows character set, as the status line does.
+TEST_F(ExtractAllTest, OverwriteQuestionShowsTheNameAsTheUserKnowsIt) {
+    mksfx::Options options;
+    options.settings.confirmOverwrite = true;
+    Build({FileMember("Grüße.txt", TextBytes(100, 24))}, options);
+    testsupport::WriteFileBytes(Dest("Grüße.txt"), {'a', 'l', 't'});
+    StartUp();
+    PromptScript script;
+    script.Overwrite(1);
+    Extract();
+    ASSERT_EQ(script.calls().size(), 1u) << ListingText();
+    EXPECT_EQ(script.calls()[0].text, "C:\\DEST\\Gr\xFC\xDF" "e.txt");
+}
+
 TEST_F(ExtractAllTest, ExistingFilesReplacedWithoutConfirmation) {
     Build({FileMember("A.TXT", TextBytes(100, 19), -1, 0x20)});
     testsupport::WriteFileBytes(Dest("A.TXT"), Bytes(5000, 'x'));
@@ -329,25 +386,24 @@ class ErrorQuestionTest : public ExtractAllTest {
 TEST_F(ErrorQuestionTest, NeinGoesOnWithTheNextMember) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDNO);
     Extract();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].find("C:\\DEST\\B.TXT"), std::string::npos) << boxes.shown()[0];
-    EXPECT_NE(boxes.shown()[0].find("SETUP.EXE"), std::string::npos) << "names the archive";
+    ASSERT_EQ(BoxTexts(script).size(), 1u);
+    EXPECT_NE(BoxTexts(script)[0].find("C:\\DEST\\B.TXT"), std::string::npos) << BoxTexts(script)[0];
+    EXPECT_NE(BoxTexts(script)[0].find("SETUP.EXE"), std::string::npos) << "names the archive";
     EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(5000, 20));
     EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(5000, 22));
     EXPECT_EQ(DoneWith(), 1);
-    EXPECT_EQ(boxes.unexpected(), 0);
 }
 
 TEST_F(ErrorQuestionTest, JaTriesTheSameMemberAgain) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDYES).Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDYES).Box(kErrorCaption, IDNO);
     Extract();
-    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(BoxTexts(script).size(), 2u);
     const std::vector<std::string> texts = StatusTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), " Kopiert: C:\\DEST\\B.TXT"), 2);
     EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(5000, 22));
@@ -356,8 +412,8 @@ TEST_F(ErrorQuestionTest, JaTriesTheSameMemberAgain) {
 TEST_F(ErrorQuestionTest, AbbrechenStopsTheWalk) {
     BuildWithDamage();
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDCANCEL);
+    PromptScript script;
+    script.Box(kErrorCaption, IDCANCEL);
     Extract();
     EXPECT_EQ(cancelRequested, 1);
     ASSERT_GE(SentMessages().size(), 2u);
@@ -374,13 +430,13 @@ TEST_F(ErrorQuestionTest, AFileThatCannotBeCreated) {
     Build({FileMember("A.TXT", TextBytes(100, 23))});
     std::filesystem::create_directories(Dest("A.TXT/IN_THE_WAY"));
     StartUp();
-    BoxAnswers boxes;
-    boxes.Then(kErrorCaption, IDNO);
+    PromptScript script;
+    script.Box(kErrorCaption, IDNO);
     Extract();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.shown()[0].find("Ein Fehler trat im Entpacken von C:\\DEST\\A.TXT auf"),
+    ASSERT_EQ(BoxTexts(script).size(), 1u);
+    EXPECT_NE(BoxTexts(script)[0].find("Ein Fehler trat im Entpacken von C:\\DEST\\A.TXT auf"),
               std::string::npos)
-        << boxes.shown()[0];
+        << BoxTexts(script)[0];
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/files/dos_environment.h"
 #include "platform/responder/responder.h"
 #include "platform/screen/screen.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
 #include "startup/globals.h"
 #include "startup/load_settings.h"
@@ -61,66 +62,29 @@ inline LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-// Answers the message boxes the walk shows, in order, by caption and button; records every
-// text a box showed. A box without an answer left is answered with Abbrechen (or OK) and
-// recorded as unexpected, so a test never hangs.
-class BoxAnswers {
-  public:
-    BoxAnswers() {
-        platform::user::SetIdleHook([this] { Tick(); });
+// The texts of the message boxes a script answered, in order.
+inline std::vector<std::string> BoxTexts(const testsupport::PromptScript& script) {
+    std::vector<std::string> texts;
+    for (const testsupport::PromptCall& call : script.calls()) {
+        if (call.prompt == testsupport::Prompt::kMessageBox) texts.push_back(call.text);
     }
-    ~BoxAnswers() { platform::user::SetIdleHook({}); }
-    BoxAnswers(const BoxAnswers&) = delete;
-    BoxAnswers& operator=(const BoxAnswers&) = delete;
+    return texts;
+}
 
-    BoxAnswers& Then(std::string caption, int button) {
-        answers_.push_back({std::move(caption), button});
-        return *this;
+// Whether a message box of the script named name.
+inline bool Named(const testsupport::PromptScript& script, const std::string& name) {
+    for (const std::string& text : BoxTexts(script)) {
+        if (text.find(name) != std::string::npos) return true;
     }
-    // The texts of the boxes shown, each joined from the box's texts.
-    const std::vector<std::string>& shown() const { return shown_; }
-    int unexpected() const { return unexpected_; }
-    size_t unanswered() const { return answers_.size(); }
+    return false;
+}
 
-  private:
-    void Tick() {
-        HWND box = GetActiveWindow();
-        if (box == nullptr || box == hwndMain) {
-            answered_ = nullptr;  // the last box is gone
-            return;
-        }
-        if (box == answered_) return;
-        char caption[200] = "";
-        GetWindowText(box, caption, sizeof caption);
-        std::string joined;
-        for (const std::string& t : platform::responder::TextsShownBy(box)) joined += t + "\n";
-        shown_.push_back(joined);
-        answered_ = box;
-        int button = IDCANCEL;
-        if (!answers_.empty() && answers_.front().first == caption) {
-            button = answers_.front().second;
-            answers_.pop_front();
-        } else {
-            ++unexpected_;
-            if (GetDlgItem(box, IDCANCEL) == nullptr) button = IDOK;
-        }
-        PostMessage(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    }
-
-    std::deque<std::pair<std::string, int>> answers_;
-    std::vector<std::string> shown_;
-    HWND answered_ = nullptr;
-  public:
-    // Whether a box named name.
-    bool Named(const std::string& name) const {
-        for (const std::string& text : shown_) {
-            if (text.find(name) != std::string::npos) return true;
-        }
-        return false;
-    }
-  private:
-    int unexpected_ = 0;
-};
+// How many of the script's calls were of this prompt.
+inline size_t CallsOf(const testsupport::PromptScript& script, testsupport::Prompt prompt) {
+    size_t n = 0;
+    for (const testsupport::PromptCall& call : script.calls()) n += call.prompt == prompt;
+    return n;
+}
 
 inline constexpr const char* kErrorCaption = "Entpackungs Fehler";
 
@@ -181,7 +145,7 @@ class ExtractFixture : public testsupport::DriveFixture {
 
     void SetUp() override {
         DriveFixture::SetUp();
-        platform::user::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+        platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
         WNDCLASS recorder{};
         recorder.lpfnWndProc = RecorderProc;
         recorder.lpszClassName = "ExtractRecorder";

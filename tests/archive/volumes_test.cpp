@@ -210,7 +210,8 @@ TEST_F(OpenNextVolumeTest, NoFurtherVolumeAsksNothing) {
 }
 
 // Where the first volume lies decides the prompt: a disk for A: and B:, the part's location for
-// every other drive and for paths without a drive letter.
+// every other drive and for paths without a drive letter. The part-location dialog shows no
+// drive (-1).
 TEST_F(OpenNextVolumeTest, PromptByDriveOfTheFirstVolume) {
     struct Case {
         const char* path;
@@ -220,10 +221,10 @@ TEST_F(OpenNextVolumeTest, PromptByDriveOfTheFirstVolume) {
         {"A:\\SETUP.EXE", Prompt::kForDisk, 0},
         {"a:\\SETUP.EXE", Prompt::kForDisk, 0},
         {"b:\\SETUP.EXE", Prompt::kForDisk, 1},
-        {"C:\\SETUP.EXE", Prompt::kPartLocation, 2},
-        {"z:\\SETUP.EXE", Prompt::kPartLocation, 25},
-        {"\\\\SERVER\\SHARE\\SETUP.EXE", Prompt::kPartLocation, 2},
-        {"1:\\SETUP.EXE", Prompt::kPartLocation, 2},
+        {"C:\\SETUP.EXE", Prompt::kPartLocation, -1},
+        {"z:\\SETUP.EXE", Prompt::kPartLocation, -1},
+        {"\\\\SERVER\\SHARE\\SETUP.EXE", Prompt::kPartLocation, -1},
+        {"1:\\SETUP.EXE", Prompt::kPartLocation, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -232,7 +233,7 @@ TEST_F(OpenNextVolumeTest, PromptByDriveOfTheFirstVolume) {
         archivePos = 12345;
         cancelRequested = 0;
         PromptScript script;
-        script.Then({c.prompt, 0, std::nullopt, {}});
+        script.Then({.prompt = c.prompt, .result = 0});
         OpenNextVolume();
         EXPECT_EQ(archivePos, 0);
         EXPECT_EQ(volumeIndex, 1);
@@ -281,10 +282,7 @@ TEST_F(OpenNextVolumeTest, PartPromptStartsWithTheUsersLastText) {
     EXPECT_EQ(script.calls()[1].text, "D:\\ELSEWHERE\\SETUP.EXE");
     EXPECT_EQ(script.calls()[2].text, "C:\\SETUP.EXE");
     EXPECT_EQ(script.calls()[3].text, "X:\\PARTS\\DISK.EXE");
-    for (const auto& call : script.calls()) {
-        EXPECT_EQ(call.number, 2);
-        EXPECT_EQ(call.driveIndex, 2);
-    }
+    for (const auto& call : script.calls()) EXPECT_EQ(call.number, 2);
 }
 
 TEST_F(OpenNextVolumeTest, ShortFirstVolumeNameAlwaysAsks) {

@@ -325,7 +325,6 @@ TEST_F(SpannedExtractTest, PartPromptWhileAMemberIsRead) {
     ExpectWritten(walked);
     ASSERT_EQ(script.calls().size(), 2u);
     EXPECT_EQ(script.calls()[0].number, 3);
-    EXPECT_EQ(script.calls()[0].driveIndex, 2);
     EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
     EXPECT_EQ(script.calls()[1].text, "C:\\ELSE\\SETUP3.EXE") << "the user's last text";
 }

@@ -1,46 +1,50 @@
-// The prompts of ui/prompts.h, answered from the active PromptScript.
+// The queue of answers and the idle hook that gives them to the dialogs on the screen.
 #include "support/prompt_script.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 
-#include "startup/globals.h"
-#include "ui/prompts.h"
+#include <gtest/gtest.h>
+
+#include "platform/responder/responder.h"
+#include "platform/user/automation.h"
+#include "support/program_windows.h"
+#include "support/prompt_input.h"
+#include "support/prompt_reading.h"
 
 namespace testsupport {
+
+// The dialog being answered: first its answer's `before` lines, then, once they are through,
+// the action and the answer's own input, each played by a responder of its own.
+struct OpenPrompt {
+    HWND window = nullptr;
+    PromptCall call;
+    PromptAnswer answer;
+    std::unique_ptr<platform::responder::Responder> responder;
+    bool answering = false;  // the responder plays the answer (not the `before` lines)
+    DWORD since = 0;         // when the dialog was found
+};
+
 namespace {
 
-PromptScript* active = nullptr;  // the script the prompts answer from
+PromptScript* activeScript = nullptr;  // the script the dialogs are answered from
 
-constexpr int kAnswerSize = 300;  // path and password buffers of the prompts
+constexpr DWORD kPromptTimeoutMs = 10000;  // for answering a dialog, and for it to close
 
-[[noreturn]] void Fail(const char* what, const PromptCall& call) {
-    fprintf(stderr, "PromptScript: %s: %s(number %d, drive %d, text \"%s\")\n", what,
-            PromptName(call.prompt), call.number, call.driveIndex, call.text.c_str());
+[[noreturn]] void Fail(const std::string& what, const PromptCall* call) {
+    fprintf(stderr, "PromptScript: %s%s%s\n", what.c_str(), call ? ": " : "",
+            call ? Describe(*call).c_str() : "");
     fflush(stderr);
     abort();
 }
 
-/* The answer a prompt gives when it is cancelled. */
-int16_t CancelResult(Prompt prompt) {
-    switch (prompt) {
-        case Prompt::kOverwrite:
-            return 1;  // Nein
-        default:
-            return 0;
-    }
-}
-
-PromptAnswer Ask(const PromptCall& call) {
-    if (active == nullptr) Fail("prompt called without a PromptScript", call);
-    return active->Answer(call);
-}
-
-void CopyBounded(char* dst, const std::string& src) {
-    const size_t n = src.size() < kAnswerSize - 1 ? src.size() : kAnswerSize - 1;
-    memcpy(dst, src.data(), n);
-    dst[n] = '\0';
+std::unique_ptr<platform::responder::Responder> Play(platform::responder::Script script,
+                                                     const PromptCall& call) {
+    platform::responder::Options options;
+    options.step_timeout_ms = static_cast<int>(kPromptTimeoutMs);
+    options.shot_folder = OutputFolder();
+    options.on_failure = [call](const std::string& message) { Fail(message, &call); };
+    return std::make_unique<platform::responder::Responder>(std::move(script), options);
 }
 
 }  // namespace
@@ -57,99 +61,153 @@ const char* PromptName(Prompt prompt) {
             return "AskOverwrite";
         case Prompt::kConfirmCancel:
             return "ConfirmCancel";
+        case Prompt::kMessageBox:
+            return "MessageBox";
     }
     return "?";
 }
 
 PromptScript::PromptScript() {
-    if (active != nullptr) {
-        fprintf(stderr, "PromptScript: a second script was made while one is active\n");
-        abort();
-    }
-    active = this;
+    if (activeScript != nullptr) Fail("a second script was made while one is active", nullptr);
+    activeScript = this;
+    windows_ = std::make_unique<ProgramWindows>();
+    platform::user::SetIdleHook([this] { OnIdle(); });
 }
 
 PromptScript::~PromptScript() {
-    active = nullptr;
+    platform::user::SetIdleHook(nullptr);
+    if (open_) {
+        ADD_FAILURE() << "PromptScript: the dialog closed before its answer was given: "
+                      << Describe(open_->call);
+    }
+    open_.reset();
+    windows_.reset();
+    activeScript = nullptr;
 }
 
 PromptScript& PromptScript::Then(PromptAnswer answer) {
+    const std::string problem = CheckAnswer(answer);
+    if (!problem.empty()) Fail(std::string(PromptName(answer.prompt)) + ": " + problem, nullptr);
     answers_.push_back(std::move(answer));
     return *this;
 }
 
 PromptScript& PromptScript::Disk(int16_t result, std::function<void()> action) {
-    return Then({Prompt::kForDisk, result, std::nullopt, std::move(action)});
+    return Then({.prompt = Prompt::kForDisk, .result = result, .action = std::move(action)});
 }
 
 PromptScript& PromptScript::PartLocation(int16_t result, std::optional<std::string> path,
                                          std::function<void()> action) {
-    return Then({Prompt::kPartLocation, result, std::move(path), std::move(action)});
+    return Then({.prompt = Prompt::kPartLocation,
+                 .result = result,
+                 .text = std::move(path),
+                 .action = std::move(action)});
 }
 
-PromptScript& PromptScript::Password(int16_t result, std::string text) {
-    return Then({Prompt::kPassword, result, std::move(text), {}});
+PromptScript& PromptScript::Password(int16_t result, std::string text,
+                                     std::function<void()> action) {
+    return Then({.prompt = Prompt::kPassword,
+                 .result = result,
+                 .text = std::move(text),
+                 .action = std::move(action)});
 }
 
-PromptScript& PromptScript::Overwrite(int16_t answer) {
-    return Then({Prompt::kOverwrite, answer, std::nullopt, {}});
+PromptScript& PromptScript::Overwrite(int16_t answer, std::function<void()> action) {
+    return Then({.prompt = Prompt::kOverwrite, .result = answer, .action = std::move(action)});
 }
 
-PromptScript& PromptScript::ConfirmCancel(int16_t answer) {
-    return Then({Prompt::kConfirmCancel, answer, std::nullopt, {}});
+PromptScript& PromptScript::ConfirmCancel(int16_t answer, std::function<void()> action) {
+    return Then({.prompt = Prompt::kConfirmCancel, .result = answer, .action = std::move(action)});
 }
 
-PromptAnswer PromptScript::Answer(const PromptCall& call) {
-    calls_.push_back(call);
+PromptScript& PromptScript::Box(std::string caption, int16_t button, std::function<void()> action) {
+    return Then({.prompt = Prompt::kMessageBox,
+                 .result = button,
+                 .action = std::move(action),
+                 .caption = std::move(caption)});
+}
+
+// Called whenever the program's message loops find nothing to do: finds a dialog that has come
+// up, or goes on with the one being answered.
+void PromptScript::OnIdle() {
+    HWND active = GetActiveWindow();
+    if (open_) {
+        Continue(active);
+        return;
+    }
+    if (!IsDialogWindow(active)) return;
+    if (active == answered_) {
+        if (GetTickCount() - answeredAt_ > kPromptTimeoutMs)
+            Fail("the dialog stayed open after its answer", &calls_.back());
+        return;
+    }
+    Begin(active);
+}
+
+void PromptScript::Begin(HWND window) {
+    calls_.push_back(ReadPrompt(window));
+    open_ = std::make_unique<OpenPrompt>();
+    open_->window = window;
+    open_->call = calls_.back();
+    open_->answer = NextAnswer(open_->call, window);
+    open_->since = GetTickCount();
+    if (open_->answer.before.empty()) {
+        StartAnswer();
+    } else {
+        open_->responder = Play(ParseInput(open_->answer.before).script, open_->call);
+    }
+    Continue(window);
+}
+
+void PromptScript::StartAnswer() {
+    open_->answering = true;
+    if (open_->answer.action) open_->answer.action();
+    open_->responder = Play(InputOf(open_->answer), open_->call);
+}
+
+// One step of the responder while the dialog is active. The action and the answer follow the
+// `before` lines one idle call after their last step, when the input it made has been handled
+// and painted; the dialog is left to close once its answer is given.
+void PromptScript::Continue(HWND active) {
+    if (!IsDialogWindow(open_->window))
+        Fail("the dialog closed before its answer was given", &open_->call);
+    if (GetTickCount() - open_->since > kPromptTimeoutMs)
+        Fail("the dialog was not answered in time", &open_->call);
+    if (active != open_->window) return;
+    const auto done = [this] {
+        return open_->responder->status() == platform::responder::Status::Done;
+    };
+    if (!open_->answering && done()) {
+        StartAnswer();
+        return;
+    }
+    if (!done()) open_->responder->Tick();
+    if (!open_->answering || !done()) return;
+    answered_ = open_->window;
+    answeredAt_ = GetTickCount();
+    open_.reset();
+}
+
+PromptAnswer PromptScript::NextAnswer(const PromptCall& call, HWND window) {
+    for (const auto& [caption, button] : standing_) {
+        if (call.prompt == Prompt::kMessageBox && call.caption == caption) {
+            return {.prompt = Prompt::kMessageBox, .result = button, .caption = caption};
+        }
+    }
     if (answers_.empty()) {
-        if (cancelUnscripted_) return {call.prompt, CancelResult(call.prompt), std::nullopt, {}};
-        Fail("no scripted answer left", call);
+        if (cancelUnscripted_) return DecliningAnswer(call, window);
+        Fail("no scripted answer left", &call);
     }
     PromptAnswer answer = std::move(answers_.front());
     answers_.pop_front();
-    if (answer.prompt != call.prompt) {
-        fprintf(stderr, "PromptScript: the script expected %s next\n", PromptName(answer.prompt));
-        Fail("prompt called out of order", call);
+    const bool sameBox = answer.prompt != Prompt::kMessageBox || answer.caption == call.caption;
+    if (answer.prompt != call.prompt || !sameBox) {
+        Fail(std::string("the script expected ") + PromptName(answer.prompt) +
+                 (answer.prompt == Prompt::kMessageBox ? " \"" + answer.caption + "\"" : "") +
+                 " next",
+             &call);
     }
-    if (answer.action) answer.action();
     return answer;
 }
 
 }  // namespace testsupport
-
-using testsupport::Prompt;
-using testsupport::PromptCall;
-
-int16_t AskForDisk(int16_t volumeNumber, int16_t driveIndex) {
-    const auto answer = testsupport::Ask({Prompt::kForDisk, volumeNumber, driveIndex, {}});
-    if (answer.result == 0) {
-        cancelRequested = 1;
-        return 0;
-    }
-    return 1;
-}
-
-int16_t AskPartLocation(char* path, int16_t partNumber, int16_t driveIndex) {
-    const auto answer = testsupport::Ask({Prompt::kPartLocation, partNumber, driveIndex, path});
-    if (answer.result == 0) return 0;
-    if (answer.text) testsupport::CopyBounded(path, *answer.text);
-    return 1;
-}
-
-int16_t AskPassword(const char* memberName, char* answer) {
-    const auto scripted = testsupport::Ask({Prompt::kPassword, 0, 0, memberName});
-    if (scripted.result == 0) {
-        cancelRequested = 1;
-        return 0;
-    }
-    testsupport::CopyBounded(answer, scripted.text.value_or(""));
-    return 1;
-}
-
-int16_t AskOverwrite() {
-    return testsupport::Ask({Prompt::kOverwrite, 0, 0, destPath}).result;
-}
-
-int16_t ConfirmCancel() {
-    return testsupport::Ask({Prompt::kConfirmCancel, 0, 0, {}}).result ? 1 : 0;
-}

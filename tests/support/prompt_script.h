@@ -1,49 +1,95 @@
-// Scripted answers for the program's prompts (ui/prompts.h).
+// Answers for the program's prompts (ui/prompts.h) and its message boxes, given to the real
+// dialogs as a user gives them: through the scripted responder, which clicks the buttons,
+// presses keys and types into the edits with real input.
 //
-// The support library defines AskForDisk, AskPartLocation, AskPassword, AskOverwrite and
-// ConfirmCancel. Each call takes the next answer of the active PromptScript, records the call
-// with its arguments and answers as the real prompt would, side effects included: a cancelled
-// disk or password prompt sets cancelRequested. A call with no script, with the script used up,
-// or of another prompt than the next answer names, prints what was called and aborts, so the
-// test fails loudly (unless the script is told to cancel unscripted prompts, for fuzzers).
+// A PromptScript is a queue of answers. While it lives it owns the window manager's idle hook:
+// whenever a dialog becomes the active window, it records what the dialog shows (calls()),
+// takes the next answer, plays the answer's `before` lines, runs its action and then gives the
+// answer. A dialog with no answer left, or another one than the next answer names, prints what
+// was shown and aborts the test (unless CancelUnscripted() is set, for fuzzers); so does a
+// dialog that stays open after its answer or is not answered within 10 seconds. A dialog that
+// closes before its answer is given fails the test.
+//
+// What the prompts need around them is made when a test has none of it: the window manager on
+// a headless 640 x 480 screen, an owner window as hwndMain, and hInst with the program's
+// resources (programResources) registered for it. What it made goes with the script.
 //
 //   testsupport::PromptScript script;
 //   script.PartLocation(1, std::nullopt, [&] { CopyVolumeIntoPlace(); })  // OK, path unchanged
-//         .PartLocation(0);                                               // Abbrechen
+//         .Password(1, "Geheim")                                          // typed, then OK
+//         .Overwrite(2)                                                   // "Ja zu Allem"
+//         .Box("Entpackungs Fehler", IDNO)                                // the error question
+//         .PartLocation(0);                                               // "Abbrechen"
 //   ... run the code under test ...
-//   EXPECT_EQ(script.calls().size(), 2u);
+//   EXPECT_EQ(script.calls().size(), 5u);
+//   EXPECT_EQ(script.calls()[1].text, "BRIEF.TXT");  // the member asked for
+//
+// Answers are given as a user gives them: the part-location dialog is edited by Shift+Tab into
+// the edit (which selects its text) and typing over it; the password is typed into the edit,
+// which has the focus; then OK. A cancel presses "Abbrechen". `before` and `input` take the
+// responder's own lines (platform/responder/script.h, UTF-8) for anything else:
+//   {.prompt = Prompt::kPartLocation, .result = 0, .input = "key Escape"}     // cancel by Escape
+//   {.prompt = Prompt::kOverwrite, .result = 2, .before = "key Escape\nshot overwrite.png"}
+// Pictures ("shot") go to OutputFolder().
 #pragma once
 
 #include <stdint.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <windows.h>
 
 namespace testsupport {
 
-enum class Prompt { kForDisk, kPartLocation, kPassword, kOverwrite, kConfirmCancel };
+class ProgramWindows;
+struct OpenPrompt;
 
-// "AskForDisk", "AskPartLocation", ...
+enum class Prompt {
+    kForDisk,        // AskForDisk's message box
+    kPartLocation,   // AskPartLocation: dialog 110
+    kPassword,       // AskPassword: dialog 120
+    kOverwrite,      // AskOverwrite: dialog 108
+    kConfirmCancel,  // ConfirmCancel: dialog 107
+    kMessageBox,     // any other message box, told apart by its caption
+};
+
+// "AskForDisk", "AskPartLocation", ..., "MessageBox"
 const char* PromptName(Prompt prompt);
 
-// One call of a prompt with its arguments as they came in.
+// What one dialog showed when it opened. Texts are code page 1252, as the windows hold them.
 struct PromptCall {
-    Prompt prompt;
-    int16_t number = 0;      // AskForDisk: volume number; AskPartLocation: part number
-    int16_t driveIndex = 0;  // AskForDisk, AskPartLocation
-    std::string text;        // AskPartLocation: the path it starts with; AskPassword: member name
+    Prompt prompt = Prompt::kMessageBox;
+    int16_t number = 0;        // kForDisk: the disk's number; kPartLocation: the part's number
+    int16_t driveIndex = -1;   // kForDisk: the drive asked for (0 = A:); no other prompt shows one
+    std::string text = {};     // kPartLocation: the path the edit starts with; kPassword: the
+                               // member's name; kOverwrite: the path between the quotes;
+                               // kMessageBox: the box's text
+    std::string caption = {};  // the dialog's caption
+    std::string message = {};  // its static texts, one line each: the question as shown
 };
 
 // One scripted answer.
 struct PromptAnswer {
-    Prompt prompt;
-    int16_t result = 1;               // the prompt's result (AskOverwrite: 0, 1 or 2)
-    std::optional<std::string> text;  // AskPartLocation: the edited path (none: OK unedited);
-                                      // AskPassword: the typed text (none: empty)
-    std::function<void()> action;     // runs while the prompt is open, before it returns
+    Prompt prompt = Prompt::kMessageBox;
+    // What the user chooses: 1 OK, 0 Abbrechen (kForDisk, kPartLocation, kPassword); 0 Ja,
+    // 1 Nein, 2 Ja zu Allem (kOverwrite); 1 Abbrechen, 0 Weiter (kConfirmCancel); the button's
+    // id, IDOK, IDCANCEL, IDYES, IDNO, ... (kMessageBox).
+    int16_t result = 1;
+    // kPartLocation: the text typed over the path (none: OK without editing; "" empties it);
+    // kPassword: the text typed (none: nothing typed).
+    std::optional<std::string> text = std::nullopt;
+    std::function<void()> action =
+        {};                    // runs while the dialog is open and active, before the answer
+    std::string caption = {};  // kMessageBox: the caption the box must have
+    std::string before = {};   // responder lines played first ("shot x.png", "key Escape")
+    std::optional<std::string> input =
+        std::nullopt;  // responder lines that answer instead of result and text
 };
 
 class PromptScript {
@@ -58,23 +104,42 @@ class PromptScript {
     PromptScript& Disk(int16_t result, std::function<void()> action = {});
     PromptScript& PartLocation(int16_t result, std::optional<std::string> path = std::nullopt,
                                std::function<void()> action = {});
-    PromptScript& Password(int16_t result, std::string text = {});
-    PromptScript& Overwrite(int16_t answer);
-    PromptScript& ConfirmCancel(int16_t answer);
+    PromptScript& Password(int16_t result, std::string text = {},
+                           std::function<void()> action = {});
+    PromptScript& Overwrite(int16_t answer, std::function<void()> action = {});
+    PromptScript& ConfirmCancel(int16_t answer, std::function<void()> action = {});
+    // A message box with this caption, answered with the button of this id (IDYES, IDNO, ...).
+    PromptScript& Box(std::string caption, int16_t button, std::function<void()> action = {});
 
-    // Answer prompts that have no scripted answer with their cancel result instead of aborting.
+    // Answer dialogs that have no scripted answer as a user who declines: Abbrechen (Nein for
+    // the overwrite question, Weiter for the abandon question; for a message box Abbrechen,
+    // else Nein, else OK) instead of aborting.
     void CancelUnscripted() { cancelUnscripted_ = true; }
+    // Answer every message box with this caption with this button, whenever it comes and without
+    // a place in the queue (the error question of a walk whose failures a test cannot foresee).
+    PromptScript& Always(std::string caption, int16_t button) {
+        standing_.push_back({std::move(caption), button});
+        return *this;
+    }
 
     const std::vector<PromptCall>& calls() const { return calls_; }
     size_t unanswered() const { return answers_.size(); }
 
-    // Used by the prompt definitions: records the call and hands out the next answer.
-    PromptAnswer Answer(const PromptCall& call);
-
   private:
+    void OnIdle();
+    void Begin(HWND window);
+    void Continue(HWND active);
+    void StartAnswer();
+    PromptAnswer NextAnswer(const PromptCall& call, HWND window);
+
+    std::unique_ptr<ProgramWindows> windows_;
     std::deque<PromptAnswer> answers_;
     std::vector<PromptCall> calls_;
     bool cancelUnscripted_ = false;
+    std::vector<std::pair<std::string, int16_t>> standing_;  // Always: caption and button
+    std::unique_ptr<OpenPrompt> open_;  // the dialog being answered
+    HWND answered_ = nullptr;           // the dialog answered last, until it has closed
+    DWORD answeredAt_ = 0;
 };
 
 }  // namespace testsupport

@@ -103,17 +103,24 @@ TEST_F(ButtonTest, FocusRectangleShowsWithTheFocus) {
     EXPECT_EQ(marks(), unfocused);
 }
 
-TEST_F(ButtonTest, SpaceAndEnterClickTheFocusedButton) {
-    SetFocus(button);
+// Outside a dialog a push button answers Space alone: Enter belongs to the dialog manager or to
+// the window procedure of the button's parent. A press released outside leaves the focus on the
+// button, where Enter must not click it.
+TEST_F(ButtonTest, SpaceClicksTheFocusedButtonAndEnterDoesNot) {
+    PressMouse(CenterX(), CenterY());
+    ReleaseMouse(rect.right + 30, CenterY());
+    Pump();
+    ASSERT_EQ(GetFocus(), button);
+    ASSERT_EQ(Clicks(), 0u);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Clicks(), 0u) << "Enter";
     Key(VK_SPACE);
     Pump();
     EXPECT_EQ(Clicks(), 1u) << "Space";
-    Key(VK_RETURN);
-    Pump();
-    EXPECT_EQ(Clicks(), 2u) << "Enter";
     Type("x");
     Pump();
-    EXPECT_EQ(Clicks(), 2u) << "other characters do nothing";
+    EXPECT_EQ(Clicks(), 1u) << "other characters do nothing";
 }
 
 TEST_F(ButtonTest, DisabledButtonIgnoresTheMouse) {

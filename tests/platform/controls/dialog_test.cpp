@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/controls/dialog_manager.h"
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
 #include "ui_support.h"
 
 namespace {
@@ -330,7 +330,7 @@ TEST_F(DialogTest, TemplateFontGivesTheDialogUnits) {
 TEST_F(DialogTest, DialogBoxFindsTheTemplateAmongTheResources) {
     static const RESOURCEDEF resources[] = {{RT_DIALOG, 110, &kPartDialog}, {RT_DIALOG, 0, nullptr}};
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x1234));
-    platform::user::RegisterResources(instance, resources);
+    platform::controls::RegisterResources(instance, resources);
     procedure = EndingOn({IDOK});
     std::string caption;
     IdleScript script;

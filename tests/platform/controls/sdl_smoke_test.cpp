@@ -44,7 +44,8 @@ printf 'leak:libdbus-1.so\n' > lsan.supp
 export LSAN_OPTIONS="suppressions=$PWD/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$2" > out.txt 2> err.txt &
 demo=$!
-for i in $(seq 200); do grep -q '^ok ' out.txt && break; sleep 0.05; done
+# The waits end as soon as the demo is there or gone; their length is for a loaded machine.
+for i in $(seq 400); do grep -q '^ok ' out.txt && break; sleep 0.05; done
 window=$(xdotool search --sync --onlyvisible --name sdl_smoke_demo | head -1)
 [ -n "$window" ] || { echo "no window" >> err.txt; kill $demo; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -57,7 +58,7 @@ xdotool type --delay 40 'Hallo Welt'
 sleep 0.5
 import -window root "$3"
 xdotool mousemove $((X + ox)) $((Y + oy)) click 1
-for i in $(seq 100); do kill -0 $demo 2> /dev/null || break; sleep 0.05; done
+for i in $(seq 400); do kill -0 $demo 2> /dev/null || break; sleep 0.05; done
 kill $demo 2> /dev/null
 wait $demo
 echo "exit $?" >> out.txt

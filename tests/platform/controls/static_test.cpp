@@ -7,7 +7,7 @@
 
 #include "platform/controls/icons.h"
 #include "platform/user/automation.h"
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
 #include "ui_support.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(StaticTest, IconShowsTheProgramsIcon) {
     static const ICONDEF picture{8, 8, rows};
     static const RESOURCEDEF resources[] = {{RT_ICON, 100, &picture}, {RT_ICON, 0, nullptr}};
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x4321));
-    platform::user::RegisterResources(instance, resources);
+    platform::controls::RegisterResources(instance, resources);
     HWND icon = CreateWindow("STATIC", "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 30, 30, 10, 10, parent,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(0xFFFF)), instance, nullptr);
     Pump();

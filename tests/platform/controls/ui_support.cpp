@@ -6,7 +6,9 @@
 
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
+#include "platform/start/start.h"
 #include "platform/user/automation.h"
+#include "platform/user/virtual_keys.h"
 
 namespace ui_test {
 
@@ -32,7 +34,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void StartHeadless(int width, int height) {
-    platform::user::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    platform::StartWindowing(platform::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;
@@ -70,7 +72,7 @@ void ClickWindow(HWND hwnd) {
 
 void Key(int key, bool shift, bool alt) {
     InputEvent e;
-    e.key = key;
+    e.key = platform::user::KeyOfVirtualKey(key);
     e.shift = shift;
     e.alt = alt;
     e.kind = InputEvent::Kind::KeyDown;

@@ -124,12 +124,14 @@ TEST_P(RuntimeTest, StatDescribesFilesAndFolders) {
     }
     ASSERT_EQ(_stat("D:\\LOCKED.TXT", &status), 0);
     EXPECT_EQ(status.st_mode, _S_IFREG | _S_IREAD);
-    for (const char* folder : {"D:\\DIR", "D:\\DIR\\", "D:\\"}) {
+    for (const char* folder : {"D:\\DIR", "D:\\", "D:/", "\\"}) {
         ASSERT_EQ(_stat(folder, &status), 0) << folder;
         EXPECT_EQ(status.st_mode & _S_IFMT, _S_IFDIR) << folder;
         EXPECT_EQ(status.st_mode & 0x4000, 0x4000) << folder;
     }
-    for (const char* missing : {"D:\\NONE", "D:\\NONE\\X", "D:\\*.TXT", "Q:\\X"}) {
+    // A trailing backslash past the root names nothing, as for the 16-bit run-time.
+    for (const char* missing : {"D:\\NONE", "D:\\NONE\\X", "D:\\*.TXT", "Q:\\X", "D:\\DIR\\", "D:\\DIR/",
+                                "D:\\FILE.TXT\\", "D:\\\\"}) {
         EXPECT_EQ(_stat(missing, &status), -1) << missing;
         EXPECT_EQ(errno, ENOENT) << missing;
     }

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include "platform/gfx/cp1252.h"
 #include "platform/gfx/painter.h"
 
 namespace gfx {
@@ -20,24 +19,6 @@ bool LiberationInstalled() {
 #define REQUIRE_LIBERATION()                                                                 \
     if (!LiberationInstalled())                                                              \
     GTEST_SKIP() << "fonts-liberation is not installed (/usr/share/fonts/truetype/liberation)"
-
-TEST(Cp1252, HighControlsAndUndefinedBytes) {
-    struct Row {
-        unsigned char byte;
-        char32_t unicode;
-    };
-    constexpr Row rows[] = {{0x41, U'A'},    {0x80, 0x20AC}, {0x82, 0x201A}, {0x8A, 0x0160}, {0x96, 0x2013},
-                            {0x9F, 0x0178},  {0x81, 0x0081}, {0x9D, 0x009D}, {0xA0, 0x00A0}, {0xDF, 0x00DF},
-                            {0xE4, 0x00E4}, {0xFF, 0x00FF}};
-    for (const Row& row : rows) {
-        EXPECT_EQ(Cp1252ToUnicode(row.byte), row.unicode) << "byte " << int(row.byte);
-        EXPECT_EQ(UnicodeToCp1252(row.unicode), row.byte) << "byte " << int(row.byte);
-    }
-    for (int c = 0; c < 256; ++c)
-        EXPECT_EQ(UnicodeToCp1252(Cp1252ToUnicode(static_cast<unsigned char>(c))), c) << "round trip of " << c;
-    EXPECT_EQ(UnicodeToCp1252(0x0100), 0) << "A with macron is not in the code page";
-    EXPECT_EQ(UnicodeToCp1252(0x20AD), 0);
-}
 
 TEST(FontDatabase, WindowsFacesResolveToPinnedLiberationFiles) {
     REQUIRE_LIBERATION();

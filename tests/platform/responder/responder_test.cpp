@@ -30,8 +30,9 @@ struct TestResponder {
         options.shot_folder = OutputFolder();
         options.on_failure = [this](const std::string& message) {
             failures.push_back(message);
-            // Let the test go on: close whatever modal window waits.
+            // Let the test go on: close whatever modal window waits, and a menu open in it.
             if (HWND active = GetActiveWindow()) EndDialog(active, -1);
+            ui_test::Key(VK_ESCAPE);
         };
         responder = std::make_unique<Responder>(Parse(text), options);
         responder->Install();
@@ -201,20 +202,25 @@ TEST_F(ResponderTest, RuleActionsCanTypeAndPress) {
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
 }
 
-// A program that is busy: its command handler loops with PeekMessage until cancelled.
+// A program that is busy: its command 1 pumps its messages with PeekMessage until command 2
+// cancels it or, with pumpsAtMost set, that many times only, as the extraction of a small
+// archive does.
 bool cancelled = false;
+int pumpsAtMost = 0;
 LRESULT CALLBACK BusyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && wParam == 1) {
         cancelled = false;
+        SetWindowText(hwnd, "L\xE4uft");
         const DWORD start = GetTickCount();
         MSG msg;
-        while (!cancelled && GetTickCount() - start < 10000) {
+        for (int pumps = 0; !cancelled && GetTickCount() - start < 10000 && (pumpsAtMost == 0 || pumps < pumpsAtMost);
+             ++pumps) {
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessage(&msg);
             }
         }
-        SetWindowText(hwnd, cancelled ? "Abgebrochen" : "Zeit um");
+        SetWindowText(hwnd, cancelled ? "Abgebrochen" : "Fertig");
         return 0;
     }
     if (message == WM_COMMAND && wParam == 2) {
@@ -224,7 +230,8 @@ LRESULT CALLBACK BusyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
+HWND MakeBusyWindow(int pumps) {
+    pumpsAtMost = pumps;
     WNDCLASS busy{};
     busy.lpfnWndProc = BusyProc;
     busy.lpszClassName = "ResponderBusy";
@@ -233,12 +240,114 @@ TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
                              nullptr, nullptr);
     MakeChild(hwnd, "BUTTON", "Start", 0, 1, 10, 10, 80, 24);
     MakeChild(hwnd, "BUTTON", "Abbrechen", 0, 2, 100, 10, 80, 24);
+    return hwnd;
+}
+
+TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
+    HWND hwnd = MakeBusyWindow(0);
     TestResponder run("click Start\nclick Abbrechen\nwait Abgebrochen\n");
     RunUntilDone(*run.responder, 12000);
     EXPECT_EQ(run.responder->status(), Status::Done);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     EXPECT_EQ(TextOf(hwnd), "Abgebrochen");
     DestroyWindow(hwnd);
+}
+
+// Everything the script has to do on the way must happen within the one pump there is.
+TEST_F(ResponderTest, EveryStepThatCanActIsDoneAtOnePump) {
+    HWND hwnd = MakeBusyWindow(1);
+    TestResponder run(
+        "click Start\n"
+        "wait L\xC3\xA4uft\n"
+        "expect Abbrechen\n"
+        "expect-not Fertig\n"
+        "click Abbrechen\n"
+        "wait Abgebrochen\n");
+    RunUntilDone(*run.responder);
+    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_TRUE(run.failures.empty()) << run.failures.front();
+    EXPECT_EQ(TextOf(hwnd), "Abgebrochen") << "the click came within the one pump";
+    DestroyWindow(hwnd);
+}
+
+TEST_F(ResponderTest, ExpectReadsAControlsOwnText) {
+    TestResponder run(
+        "settext 111 C:\\TEMP\\NEU\n"
+        "expect 111 C:\\TEMP\\NEU\n"
+        "expect 112 Bitte geben Sie den Standort von Teil 2 des Archivs an.\n"
+        "settext 111\n"
+        "expect 111 \"\"\n"
+        "expect 111 C:\\TEMP\n",
+        300);
+    EXPECT_EQ(RunPartDialog(), -1);
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_EQ(run.responder->steps_done(), 5u) << "equal texts only; a part is not enough";
+    const std::string& message = run.failures[0];
+    EXPECT_NE(message.find("line 6 (expect 111 C:\\TEMP) timed out after 0.3 s; control 111 has \"\""), std::string::npos)
+        << message;
+}
+
+TEST_F(ResponderTest, ExpectNotWaitsUntilTheTextIsGone) {
+    TestResponder run("expect-not Standort\n", 300);
+    EXPECT_EQ(RunPartDialog(), -1);
+    ASSERT_EQ(run.failures.size(), 1u);
+    EXPECT_NE(run.failures[0].find("line 1 (expect-not Standort) timed out"), std::string::npos) << run.failures[0];
+
+    TestResponder gone("expect-not Standort\n");
+    RunUntilDone(*gone.responder);
+    EXPECT_EQ(gone.responder->status(), Status::Done) << "the owner window alone does not show it";
+    EXPECT_TRUE(gone.failures.empty()) << gone.failures.front();
+}
+
+TEST_F(ResponderTest, ClickAtAndDragUseScreenPixels) {
+    HWND window = MakeParent("Ziehen", 100, 100, 200, 120);
+    MakeChild(window, "BUTTON", "Hier", 0, 7, 20, 40, 60, 24);
+    Pump();
+    const RECT button = WindowRect(GetDlgItem(window, 7));
+    const RECT before = WindowRect(window);
+    const int captionX = before.left + 100, captionY = before.top + 8;
+    TestResponder run("wait Ziehen\nclick-at " + std::to_string(button.left + 5) + " " + std::to_string(button.top + 5) +
+                      "\ndrag " + std::to_string(captionX) + " " + std::to_string(captionY) + " " +
+                      std::to_string(captionX + 30) + " " + std::to_string(captionY + 20) + "\n");
+    RunUntilDone(*run.responder);
+    Pump();  // the drag, the last step, is still to be handled
+    EXPECT_TRUE(run.failures.empty()) << run.failures.front();
+    int clicks = 0;
+    for (const ui_test::Command& c : Commands()) clicks += c.id == 7 && c.code == BN_CLICKED;
+    EXPECT_EQ(clicks, 1) << "click-at pressed the button";
+    const RECT after = WindowRect(window);
+    EXPECT_EQ(after.left - before.left, 30) << "the caption's drag moved the window";
+    EXPECT_EQ(after.top - before.top, 20);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+TEST_F(ResponderTest, KeysWithAltAndCtrl) {
+    // Alt+letter is the mnemonic of "&Abbrechen" in the dialog.
+    TestResponder mnemonic("wait Kalvero Selbstentpackendes Archiv\nkey Alt+A\n");
+    EXPECT_EQ(RunPartDialog(), IDCANCEL);
+    EXPECT_TRUE(mnemonic.failures.empty()) << mnemonic.failures.front();
+
+    // Alt+Space opens the system menu of the dialog; Escape leaves it, Enter then means OK.
+    TestResponder menu(
+        "wait Kalvero Selbstentpackendes Archiv\n"
+        "key Alt+Space\n"
+        "expect Wiederherstellen\n"
+        "key Escape\n"
+        "key Enter\n");
+    EXPECT_EQ(RunPartDialog(), IDOK);
+    EXPECT_TRUE(menu.failures.empty()) << menu.failures.front();
+    EXPECT_EQ(menu.responder->status(), Status::Done);
+
+    // Ctrl+H is the control character of Backspace, which the edit takes as one.
+    TestResponder control(
+        "wait Kalvero Selbstentpackendes Archiv\n"
+        "key Shift+Tab\n"
+        "type ABC\n"
+        "key Ctrl+H\n"
+        "key Enter\n");
+    EXPECT_EQ(RunPartDialog(), IDOK);
+    EXPECT_TRUE(control.failures.empty()) << control.failures.front();
+    EXPECT_EQ(typedText, "AB");
 }
 
 TEST_F(ResponderTest, FinishFailsAScriptWithStepsLeft) {

@@ -1,7 +1,5 @@
 #include "platform/responder/script.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 namespace platform::responder {
@@ -45,11 +43,49 @@ TEST(ParseScript, StepsInOrder) {
     }
     EXPECT_EQ(steps[3].id, 111);
     EXPECT_EQ(steps[4].id, 112);
-    EXPECT_EQ(steps[6].stroke.key, VK_TAB);
+    EXPECT_EQ(steps[6].stroke.key, Key::Tab);
     EXPECT_TRUE(steps[6].stroke.shift);
     EXPECT_EQ(steps[6].timeout_ms, 0) << "before 'timeout' the responder's default holds";
     EXPECT_EQ(steps[7].timeout_ms, 3000);
     EXPECT_EQ(steps[2].source, "click Weiter >");
+}
+
+TEST(ParseScript, ChecksOfControlsAndAbsenceAndPointsOnTheScreen) {
+    const ParseResult result = ParseScript(
+        "expect 103 C:\\TEMP\\NEU\n"
+        "expect 103 \"\"\n"
+        "expect \"100 bytes\"\n"
+        "expect 100\n"
+        "expect-not Entpackung Abbrechen\n"
+        "click-at 12 340\n"
+        "drag  5 6   70 80 \n");
+    ASSERT_TRUE(result.ok) << result.error;
+    const auto& steps = result.script.steps;
+    ASSERT_EQ(steps.size(), 7u);
+    struct Want {
+        Action action;
+        const char* text;
+        int id;
+    };
+    const Want want[] = {
+        {Action::ExpectControl, "C:\\TEMP\\NEU", 103}, {Action::ExpectControl, "", 103},
+        {Action::Expect, "100 bytes", 0},               {Action::Expect, "100", 0},
+        {Action::ExpectNot, "Entpackung Abbrechen", 0}, {Action::ClickAt, "", 0},
+        {Action::Drag, "", 0},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].action, want[i].action) << "step " << i;
+        EXPECT_EQ(steps[i].text, want[i].text) << "step " << i;
+        EXPECT_EQ(steps[i].id, want[i].id) << "step " << i;
+    }
+    EXPECT_EQ(steps[5].x, 12);
+    EXPECT_EQ(steps[5].y, 340);
+    EXPECT_EQ(steps[6].x, 5);
+    EXPECT_EQ(steps[6].y, 6);
+    EXPECT_EQ(steps[6].x2, 70);
+    EXPECT_EQ(steps[6].y2, 80);
+    EXPECT_TRUE(GivesInput(Action::ClickAt) && GivesInput(Action::Drag) && GivesInput(Action::Key));
+    EXPECT_FALSE(GivesInput(Action::ExpectNot) || GivesInput(Action::SetText) || GivesInput(Action::Shot));
 }
 
 TEST(ParseScript, Rules) {
@@ -67,7 +103,7 @@ TEST(ParseScript, Rules) {
     EXPECT_TRUE(rules[1].once);
     ASSERT_EQ(rules[1].actions.size(), 3u);
     EXPECT_EQ(rules[1].actions[0].action, Action::Click);
-    EXPECT_EQ(rules[1].actions[1].stroke.key, VK_RETURN);
+    EXPECT_EQ(rules[1].actions[1].stroke.key, Key::Enter);
     EXPECT_EQ(rules[1].actions[2].text, "x;->y");
     EXPECT_EQ(rules[2].text, "a -> b");
     EXPECT_EQ(rules[2].line, 3);
@@ -95,6 +131,16 @@ TEST(ParseScript, ErrorsNameTheLine) {
         {"expect \xE2\x82\xAC \xE2\x98\x83\n", "line 1: \"\xE2\x82\xAC \xE2\x98\x83\" has characters that code page 1252 lacks"},
         {"timeout 0\n", "line 1: 'timeout' needs a number of seconds (1 to 86400)"},
         {"shot\n", "line 1: 'shot' needs a file name"},
+        {"expect-not\n", "line 1: 'expect-not' needs a text"},
+        {"on X -> expect-not Y\n", "line 1: 'expect-not' cannot be a rule's action"},
+        {"click-at 10\n", "line 1: 'click-at' needs X and Y (screen pixels)"},
+        {"click-at 10 -5\n", "line 1: 'click-at' needs X and Y (screen pixels)"},
+        {"click-at 10 20 30\n", "line 1: 'click-at' needs X and Y (screen pixels)"},
+        {"click-at 10x 20\n", "line 1: 'click-at' needs X and Y (screen pixels)"},
+        {"drag 1 2 3\n", "line 1: 'drag' needs X1 Y1 X2 Y2 (screen pixels)"},
+        {"key Meta+A\n", "line 1: unknown key 'Meta+A'"},
+        {"key Alt+\n", "line 1: unknown key 'Alt+'"},
+        {"key AB\n", "line 1: unknown key 'AB'"},
     };
     for (const Case& c : cases) {
         const ParseResult result = ParseScript(c.script);
@@ -109,18 +155,38 @@ TEST(ParseScript, EuroSignIsInCodePage1252) {
     EXPECT_EQ(result.script.steps[0].text, "5 \x80");
 }
 
-TEST(KeyByName, EveryNamedKey) {
-    const char* names[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Space", "Alt+F4", "Backspace",
-                           "Up", "Down", "PageUp", "PageDown", "Left", "Right", "Home", "End", "Delete"};
-    for (const char* name : names) {
+TEST(KeyByName, NamesAndModifiers) {
+    struct Case {
+        const char* name;
+        Key key;
+        bool shift, control, alt;
+    };
+    const Case cases[] = {
+        {"Enter", Key::Enter, false, false, false},      {"Escape", Key::Escape, false, false, false},
+        {"Tab", Key::Tab, false, false, false},          {"Shift+Tab", Key::Tab, true, false, false},
+        {"Space", Key::Space, false, false, false},      {"Alt+F4", Key::F4, false, false, true},
+        {"alt+f4", Key::F4, false, false, true},         {"Backspace", Key::Backspace, false, false, false},
+        {"Up", Key::Up, false, false, false},            {"Down", Key::Down, false, false, false},
+        {"PageUp", Key::PageUp, false, false, false},    {"PageDown", Key::PageDown, false, false, false},
+        {"Left", Key::Left, false, false, false},        {"Right", Key::Right, false, false, false},
+        {"Home", Key::Home, false, false, false},        {"End", Key::End, false, false, false},
+        {"Delete", Key::Delete, false, false, false},    {"Insert", Key::Insert, false, false, false},
+        {"F1", Key::F1, false, false, false},            {"F12", Key::F12, false, false, false},
+        {"Alt+Space", Key::Space, false, false, true},   {"Alt+J", Key::J, false, false, true},
+        {"alt+n", Key::N, false, false, true},           {"Ctrl+C", Key::C, false, true, false},
+        {"Ctrl+Shift+Z", Key::Z, true, true, false},     {"7", Key::Digit7, false, false, false},
+    };
+    for (const Case& c : cases) {
         KeyStroke stroke;
-        EXPECT_TRUE(KeyByName(name, stroke)) << name;
-        EXPECT_NE(stroke.key, 0) << name;
+        ASSERT_TRUE(KeyByName(c.name, stroke)) << c.name;
+        EXPECT_EQ(stroke.key, c.key) << c.name;
+        EXPECT_EQ(stroke.shift, c.shift) << c.name;
+        EXPECT_EQ(stroke.control, c.control) << c.name;
+        EXPECT_EQ(stroke.alt, c.alt) << c.name;
     }
     KeyStroke stroke;
-    ASSERT_TRUE(KeyByName("alt+f4", stroke));
-    EXPECT_EQ(stroke.key, VK_F4);
-    EXPECT_TRUE(stroke.alt);
+    for (const char* unknown : {"F0", "F13", "F01", "Win+A", "Ctrl+", "+", "Enterr", ""})
+        EXPECT_FALSE(KeyByName(unknown, stroke)) << unknown;
 }
 
 }  // namespace

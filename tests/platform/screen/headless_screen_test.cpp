@@ -24,7 +24,7 @@ TEST(HeadlessScreen, InjectedEventsComeBackInOrder) {
 
     InputEvent key;
     key.kind = InputEvent::Kind::KeyDown;
-    key.key = 0x41;
+    key.key = Key::A;
     key.shift = true;
     InputEvent click;
     click.kind = InputEvent::Kind::MouseDown;
@@ -37,7 +37,7 @@ TEST(HeadlessScreen, InjectedEventsComeBackInOrder) {
     EXPECT_TRUE(screen->wait_event(1000)) << "an event is waiting: no wait";
     ASSERT_TRUE(screen->poll_event(event));
     EXPECT_EQ(event.kind, InputEvent::Kind::KeyDown);
-    EXPECT_EQ(event.key, 0x41);
+    EXPECT_EQ(event.key, Key::A);
     EXPECT_TRUE(event.shift);
     ASSERT_TRUE(screen->poll_event(event));
     EXPECT_EQ(event.kind, InputEvent::Kind::MouseDown);

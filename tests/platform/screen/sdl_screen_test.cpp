@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
 namespace platform {
 namespace {
 
@@ -149,14 +147,14 @@ void RunOnDisplay() {
     EXPECT_EQ(presses[0].clicks, 2) << "double click";
     EXPECT_EQ(presses[0].position, (gfx::Point{20, 4})) << "window pixels halved";
     ASSERT_EQ(keys.size(), 3u);
-    EXPECT_EQ(keys[0].key, VK_NEXT);
+    EXPECT_EQ(keys[0].key, Key::PageDown);
     EXPECT_TRUE(keys[0].shift);
     // Closing the host window is Alt+F4.
     EXPECT_EQ(keys[1].kind, InputEvent::Kind::KeyDown);
-    EXPECT_EQ(keys[1].key, VK_F4);
+    EXPECT_EQ(keys[1].key, Key::F4);
     EXPECT_TRUE(keys[1].alt);
     EXPECT_EQ(keys[2].kind, InputEvent::Kind::KeyUp);
-    EXPECT_EQ(keys[2].key, VK_F4);
+    EXPECT_EQ(keys[2].key, Key::F4);
 }
 
 TEST(SdlScreen, ShowsTheFramebufferAndDeliversInput) {

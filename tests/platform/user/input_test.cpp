@@ -167,7 +167,7 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     // As a keyboard delivers it: the key, then its text, then the release.
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = 'A';
+    e.key = platform::Key::A;
     Inject(e);
     Type('a');
     e.kind = Kind::KeyUp;
@@ -191,11 +191,35 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     EXPECT_THAT(Messages(main), ElementsAre(WM_KEYDOWN, WM_CHAR, WM_KEYUP));
 }
 
+// Ctrl with a letter types its control character, as TranslateMessage makes it from the key (a
+// host sends no text for it).
+TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
+    HWND main = MakeFramed();
+    Pump();
+    Clear();
+    platform::InputEvent e;
+    e.control = true;
+    for (const platform::Key key : {platform::Key::C, platform::Key::Z, platform::Key::Digit1}) {
+        e.key = key;
+        e.kind = Kind::KeyDown;
+        Inject(e);
+        e.kind = Kind::KeyUp;
+        Inject(e);
+    }
+    Key('C');  // the letter without Ctrl: no text event, no character
+    Pump();
+    std::vector<WPARAM> chars;
+    for (const Logged& l : Log()) {
+        if (l.hwnd == main && l.message == WM_CHAR) chars.push_back(l.wParam);
+    }
+    EXPECT_EQ(chars, (std::vector<WPARAM>{3, 26})) << "Ctrl+C, Ctrl+Z; Ctrl+1 and C alone type nothing";
+}
+
 TEST_F(Input, KeyStateFollowsTheKeys) {
     MakeFramed();
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = VK_SHIFT;
+    e.key = platform::Key::Shift;
     e.shift = true;
     Inject(e);
     Pump();
@@ -449,8 +473,9 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
     Click(30, 30);
     Pump();
     ASSERT_NE(popup, nullptr) << "the box opens the menu";
-    EXPECT_THAT(texts, Contains("Schlie\xDF" "en  Alt+F4"));
-    EXPECT_THAT(texts, Contains("Verschieben"));
+    const std::vector<std::string> items = {"Wiederherstellen", "Verschieben", "Gr\xF6\xDF" "e \xE4ndern", "Symbol",
+                                            "Vollbild", "Schlie\xDF" "en  Alt+F4", "Wechseln zu...  Strg+Esc"};
+    EXPECT_EQ(texts, items) << "the German Windows 3.1 words, in their order";
     EXPECT_FALSE(IsWindow(popup)) << "Escape closed the menu";
     EXPECT_TRUE(IsWindow(hwnd)) << "and nothing else";
 
@@ -484,7 +509,7 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
     // Alt+Space, with the text event a host may or may not send along: one menu all the same.
     platform::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = VK_SPACE;
+    e.key = platform::Key::Space;
     e.alt = true;
     Inject(e);
     e.kind = Kind::Text;

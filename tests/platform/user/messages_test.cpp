@@ -2,6 +2,7 @@
 // WM_QUIT and the generated WM_PAINT.
 #include <gmock/gmock.h>
 
+#include "platform/user/window.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {
@@ -169,6 +170,28 @@ TEST_F(MessageCore, DestroyWindowInsideItsOwnHandlerIsSafe) {
     });
     EXPECT_EQ(SendMessage(hwnd, WM_COMMAND, 1, 0), 5);
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A destroyed window is freed once no caller can hold it: one made inside a procedure call when
+// that call returns, one made before only when the message loop runs with nothing running.
+TEST_F(MessageCore, DestroyedWindowsAreFreedWhenTheCallTheyWereMadeInEnds) {
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND before = Make(WS_POPUP | WS_VISIBLE, 60, 0, 50, 50);
+    size_t deadInside = 0;
+    SetHandler([&](HWND h, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (h != hwnd || message != WM_COMMAND) return false;
+        HWND inside = Make(WS_POPUP | WS_VISIBLE, 0, 60, 50, 50);
+        Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, inside, 1);
+        DestroyWindow(inside);
+        DestroyWindow(before);
+        deadInside = platform::user::DeadWindowCount();
+        return true;
+    });
+    SendMessage(hwnd, WM_COMMAND, 1, 0);
+    EXPECT_EQ(deadInside, 3u) << "kept while the procedure runs";
+    EXPECT_EQ(platform::user::DeadWindowCount(), 1u) << "the window made before the call waits";
+    Pump();
+    EXPECT_EQ(platform::user::DeadWindowCount(), 0u) << "the message loop with nothing running frees it";
 }
 
 TEST_F(MessageCore, PeekMessageOnAnEmptyQueueReturnsAtOnce) {

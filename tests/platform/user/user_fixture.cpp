@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/user/virtual_keys.h"
+
 namespace user_test {
 namespace {
 
@@ -45,7 +47,7 @@ void SetHandler(Handler h) { handler = std::move(h); }
 void UserTest::SetUp() {
     logged.clear();
     handler = nullptr;
-    platform::user::StartWindowing(platform::MakeHeadlessScreen(kWidth, kHeight));
+    platform::user::StartWindowManager(platform::MakeHeadlessScreen(kWidth, kHeight));
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = RecordingProc;
@@ -108,7 +110,7 @@ void UserTest::Click(int x, int y, int clicks) {
 void UserTest::Key(int virtualKey, bool alt) {
     platform::InputEvent e;
     e.kind = platform::InputEvent::Kind::KeyDown;
-    e.key = virtualKey;
+    e.key = platform::user::KeyOfVirtualKey(virtualKey);
     e.alt = alt;
     Inject(e);
     e.kind = platform::InputEvent::Kind::KeyUp;

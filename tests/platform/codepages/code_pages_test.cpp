@@ -1,16 +1,15 @@
 // Code pages 850 and 1252 against UTF-8, and the replacements of OemToAnsi and AnsiToOem.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 namespace {
 
-using platform::files::CodePage;
-using platform::files::DecodeToUtf8;
-using platform::files::EncodeFromUtf8;
+using platform::codepages::CodePage;
+using platform::codepages::DecodeToUtf8;
+using platform::codepages::EncodeFromUtf8;
 
 struct SharedCharacter {
     const char* utf8;
@@ -35,9 +34,33 @@ TEST(CodePages, SharedCharactersConvertBothWays) {
         EXPECT_EQ(DecodeToUtf8(ansi, CodePage::Ansi1252), c.utf8);
         EXPECT_EQ(EncodeFromUtf8(c.utf8, CodePage::Oem850), oem);
         EXPECT_EQ(EncodeFromUtf8(c.utf8, CodePage::Ansi1252), ansi);
-        EXPECT_EQ(platform::files::OemToAnsiChar(c.oem), c.ansi);
-        EXPECT_EQ(platform::files::AnsiToOemChar(c.ansi), c.oem);
+        EXPECT_EQ(platform::codepages::OemToAnsiChar(c.oem), c.ansi);
+        EXPECT_EQ(platform::codepages::AnsiToOemChar(c.ansi), c.oem);
     }
+}
+
+// Code page 1252's row 0x80..0x9F holds typographic characters, not the C1 controls of
+// ISO 8859-1; the five positions it leaves undefined carry the C1 control of their number.
+TEST(CodePages, Ansi1252HighRowAndUndefinedBytes) {
+    struct Row {
+        uint8_t byte;
+        char32_t unicode;
+        bool defined;
+    };
+    constexpr Row rows[] = {{0x41, U'A', true},      {0x80, 0x20AC, true},  {0x82, 0x201A, true},
+                            {0x8A, 0x0160, true},    {0x96, 0x2013, true},  {0x9F, 0x0178, true},
+                            {0x81, 0x0081, false},   {0x8D, 0x008D, false}, {0x8F, 0x008F, false},
+                            {0x90, 0x0090, false},   {0x9D, 0x009D, false}, {0xA0, 0x00A0, true},
+                            {0xDF, 0x00DF, true},    {0xFF, 0x00FF, true}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(platform::codepages::CodePointOf(row.byte, CodePage::Ansi1252), row.unicode) << "byte " << int(row.byte);
+        EXPECT_EQ(platform::codepages::ByteOf(row.unicode, CodePage::Ansi1252), row.byte) << "byte " << int(row.byte);
+        EXPECT_EQ(platform::codepages::IsDefined(row.byte, CodePage::Ansi1252), row.defined) << "byte " << int(row.byte);
+    }
+    for (int byte = 0; byte < 256; ++byte)
+        EXPECT_TRUE(platform::codepages::IsDefined(static_cast<uint8_t>(byte), CodePage::Oem850)) << "byte " << byte;
+    EXPECT_FALSE(platform::codepages::ByteOf(0x0100, CodePage::Ansi1252)) << "A with macron is not in the code page";
+    EXPECT_FALSE(platform::codepages::ByteOf(0x20AD, CodePage::Ansi1252));
 }
 
 TEST(CodePages, EveryByteSurvivesTheTripThroughUtf8) {
@@ -70,19 +93,19 @@ TEST(CodePages, HostNamesThatAreNotUtf8SurviveDecodingAndEncoding) {
     const std::string name = "a\xFF\xC3(b";
     std::string again;
     for (size_t position = 0; position < name.size();) {
-        platform::files::AppendUtf8(again, platform::files::NextCodePoint(name, position));
+        platform::codepages::AppendUtf8(again, platform::codepages::NextCodePoint(name, position));
     }
     EXPECT_EQ(again, name);
 }
 
 TEST(CodePages, CaseIsIgnoredForTheLettersOfBothPages) {
-    EXPECT_TRUE(platform::files::EqualIgnoringCase("Übergröße.txt", "üBERGRÖßE.TXT"));
-    EXPECT_TRUE(platform::files::EqualIgnoringCase("œuvre žš", "ŒUVRE ŽŠ"));
-    EXPECT_FALSE(platform::files::EqualIgnoringCase("ab", "abc"));
-    EXPECT_FALSE(platform::files::EqualIgnoringCase("÷", "×"));  // signs, not letters
-    EXPECT_EQ(platform::files::UpperOem(0x84), 0x8E);         // ä Ä
-    EXPECT_EQ(platform::files::UpperOem('z'), 'Z');
-    EXPECT_EQ(platform::files::UpperOem(0xE1), 0xE1);  // ß has no capital in the page
+    EXPECT_TRUE(platform::codepages::EqualIgnoringCase("Übergröße.txt", "üBERGRÖßE.TXT"));
+    EXPECT_TRUE(platform::codepages::EqualIgnoringCase("œuvre žš", "ŒUVRE ŽŠ"));
+    EXPECT_FALSE(platform::codepages::EqualIgnoringCase("ab", "abc"));
+    EXPECT_FALSE(platform::codepages::EqualIgnoringCase("÷", "×"));  // signs, not letters
+    EXPECT_EQ(platform::codepages::UpperOem(0x84), 0x8E);         // ä Ä
+    EXPECT_EQ(platform::codepages::UpperOem('z'), 'Z');
+    EXPECT_EQ(platform::codepages::UpperOem(0xE1), 0xE1);  // ß has no capital in the page
 }
 
 struct Replacement {
@@ -102,7 +125,7 @@ TEST(OemToAnsi, CharactersWithoutAnAnsiFormBecomeTheirNearestOrUnderscore) {
         {0xFE, '_', "square"},                 {0x0D, 0x0D, "control characters pass"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::files::OemToAnsiChar(c.from), c.to) << c.what;
+        EXPECT_EQ(platform::codepages::OemToAnsiChar(c.from), c.to) << c.what;
     }
 }
 
@@ -116,19 +139,8 @@ TEST(AnsiToOem, CharactersWithoutAnOemFormBecomeTheirNearestOrUnderscore) {
         {0x99, '_', "trade mark"}, {0x81, '_', "undefined position"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::files::AnsiToOemChar(c.from), c.to) << c.what;
+        EXPECT_EQ(platform::codepages::AnsiToOemChar(c.from), c.to) << c.what;
     }
-}
-
-TEST(OemToAnsi, ConvertsWholeTextsAlsoInPlace) {
-    char text[] = "C:\\M\x84" "nner\\\xDA\xC4\xBF.txt";  // C:\Männer\┌─┐.txt in code page 850
-    char converted[sizeof text];
-    OemToAnsi(text, converted);
-    EXPECT_STREQ(converted, "C:\\M\xE4nner\\+-+.txt");
-    OemToAnsi(text, text);
-    EXPECT_STREQ(text, converted);
-    AnsiToOem(text, text);
-    EXPECT_STREQ(text, "C:\\M\x84nner\\+-+.txt");
 }
 
 }  // namespace

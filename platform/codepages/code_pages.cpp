@@ -1,9 +1,9 @@
 // Code pages 850 and 1252, written out from their definitions, and UTF-8.
-#include "platform/files/code_pages.h"
+#include "platform/codepages/code_pages.h"
 
 #include <array>
 
-namespace platform::files {
+namespace platform::codepages {
 namespace {
 
 // Both pages agree with ASCII below 0x80; these are their upper halves.
@@ -165,6 +165,11 @@ constexpr char32_t kEscapeBase = 0xDC00;
 
 char32_t CodePointOf(uint8_t byte, CodePage page) { return Decode(byte, page); }
 
+bool IsDefined(uint8_t byte, CodePage page) {
+    if (page == CodePage::Oem850 || byte < 0x80 || byte >= 0xA0) return true;
+    return Decode(byte, page) != byte;  // the undefined positions carry their own number
+}
+
 std::optional<uint8_t> ByteOf(char32_t codePoint, CodePage page) {
     const int byte = Encode(codePoint, page);
     if (byte < 0) return std::nullopt;
@@ -265,4 +270,4 @@ uint8_t UpperOem(uint8_t byte) { return kOemUpper[byte]; }
 uint8_t OemToAnsiChar(uint8_t oem) { return kOemToAnsi[oem]; }
 uint8_t AnsiToOemChar(uint8_t ansi) { return kAnsiToOem[ansi]; }
 
-}  // namespace platform::files
+}  // namespace platform::codepages

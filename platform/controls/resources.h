@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-namespace platform::user {
+namespace platform::controls {
 
 // Makes the resources of instance known; table ends with an entry whose data is 0.
 void RegisterResources(HINSTANCE instance, const RESOURCEDEF* table);
 // The resource of that type and number, or 0.
 const void* FindProgramResource(HINSTANCE instance, LPCSTR type, int id);
 
-}  // namespace platform::user
+}  // namespace platform::controls

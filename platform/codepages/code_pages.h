@@ -1,4 +1,6 @@
-// The two single-byte character sets a 16-bit Windows program on MS-DOS meets, and UTF-8.
+// The two single-byte character sets a 16-bit Windows program on MS-DOS meets, and UTF-8: the
+// one table of each code page, for the file services, the drawing library, the screens, the
+// responder and the archive builder alike.
 //
 // Paths handed to MS-DOS and to the C run-time are in the OEM set (code page 850); paths handed
 // to the Windows file calls are in the ANSI set (code page 1252). On the host every name is
@@ -12,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::files {
+namespace platform::codepages {
 
 enum class CodePage { Oem850, Ansi1252 };
 
@@ -20,6 +22,10 @@ enum class CodePage { Oem850, Ansi1252 };
 char32_t CodePointOf(uint8_t byte, CodePage page);
 // The byte of a Unicode character in the given code page, if the page has one.
 std::optional<uint8_t> ByteOf(char32_t codePoint, CodePage page);
+// Whether the code page's definition gives the byte a character. Code page 1252 leaves 0x81,
+// 0x8D, 0x8F, 0x90 and 0x9D undefined; CodePointOf gives them the C1 control of the same
+// number, as Windows converts them.
+bool IsDefined(uint8_t byte, CodePage page);
 
 // Bytes in a code page to UTF-8.
 std::string DecodeToUtf8(std::string_view bytes, CodePage page);
@@ -28,6 +34,8 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8, CodePage page);
 
 // The next character of a UTF-8 text, advancing position; invalid bytes come back escaped.
 char32_t NextCodePoint(std::string_view utf8, size_t& position);
+// Whether a code point is the escape of a byte that was not UTF-8 (no valid text decodes to one).
+constexpr bool IsEscapedByte(char32_t codePoint) { return codePoint >= 0xDC80 && codePoint <= 0xDCFF; }
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // Upper case of a character as MS-DOS and Windows compare names: the Latin letters of both code
@@ -43,4 +51,4 @@ uint8_t UpperOem(uint8_t byte);
 uint8_t OemToAnsiChar(uint8_t oem);
 uint8_t AnsiToOemChar(uint8_t ansi);
 
-}  // namespace platform::files
+}  // namespace platform::codepages

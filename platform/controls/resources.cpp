@@ -1,10 +1,10 @@
 // The loader's table of each program's resources: which instance owns which table of dialog
 // templates and icons.
-#include "platform/user/resources.h"
+#include "platform/controls/resources.h"
 
 #include <vector>
 
-namespace platform::user {
+namespace platform::controls {
 
 namespace {
 
@@ -43,4 +43,4 @@ const void* FindProgramResource(HINSTANCE instance, LPCSTR type, int id) {
     return nullptr;
 }
 
-}  // namespace platform::user
+}  // namespace platform::controls

@@ -1,0 +1,22 @@
+// The window manager first, then the controls on top of it: they register their classes in the
+// class table that the window manager's start has just made empty.
+#include "platform/start/start.h"
+
+#include <windows.h>
+
+#include "platform/controls/controls.h"
+#include "platform/user/automation.h"
+
+namespace platform {
+
+void StartWindowing(std::unique_ptr<Screen> screen) {
+    user::StartWindowManager(std::move(screen));
+    controls::RegisterBuiltinClasses();
+}
+
+bool WindowingStarted() {
+    WNDCLASS button{};
+    return GetClassInfo(nullptr, "BUTTON", &button) != FALSE;
+}
+
+}  // namespace platform
