@@ -19,6 +19,7 @@
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
 #include "startup/globals.h"
+#include "support/program_windows.h"
 #include "support/prompt_script.h"
 
 namespace {
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
     platform::files::MapMemoryDrive(kDrive);
     _chdrive(kDrive - 'A' + 1);
+    // The prompts' owner window and the window manager, made once: a window of the owner's
+    // size costs more to make than a scan.
+    static testsupport::ProgramWindows windows;
     return 0;
 }
 
@@ -52,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::PutVolumes(kDrive, set);
     const bool raw = data[0] & 4;
 
+    const HWND owner = hwndMain;
+    const HINSTANCE instance = hInst;
     ResetGlobalState();
+    hwndMain = owner;
+    hInst = instance;
     testsupport::PromptScript prompts;
     prompts.CancelUnscripted();
     strcpy(archivePath, "C:\\SETUP.EXE");
