@@ -189,6 +189,13 @@ void PromptScript::Continue(HWND active) {
 }
 
 PromptAnswer PromptScript::NextAnswer(const PromptCall& call, HWND window) {
+    if (chooser_) {
+        if (std::optional<PromptAnswer> chosen = chooser_(call)) {
+            const std::string problem = CheckAnswer(*chosen);
+            if (!problem.empty()) Fail(std::string("the chosen answer: ") + problem, &call);
+            return std::move(*chosen);
+        }
+    }
     for (const auto& [caption, button] : standing_) {
         if (call.prompt == Prompt::kMessageBox && call.caption == caption) {
             return {.prompt = Prompt::kMessageBox, .result = button, .caption = caption};

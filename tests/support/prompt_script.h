@@ -122,6 +122,14 @@ class PromptScript {
         return *this;
     }
 
+    // Choose the answer of each dialog from what it shows, before the queue is looked at; a
+    // dialog the chooser leaves (nullopt) goes on to the standing answers and the queue. For a
+    // fuzzer, whose walks bring prompts in an order no queue can foresee.
+    PromptScript& ChooseBy(std::function<std::optional<PromptAnswer>(const PromptCall&)> chooser) {
+        chooser_ = std::move(chooser);
+        return *this;
+    }
+
     const std::vector<PromptCall>& calls() const { return calls_; }
     size_t unanswered() const { return answers_.size(); }
 
@@ -137,6 +145,7 @@ class PromptScript {
     std::vector<PromptCall> calls_;
     bool cancelUnscripted_ = false;
     std::vector<std::pair<std::string, int16_t>> standing_;  // Always: caption and button
+    std::function<std::optional<PromptAnswer>(const PromptCall&)> chooser_;  // ChooseBy
     std::unique_ptr<OpenPrompt> open_;  // the dialog being answered
     HWND answered_ = nullptr;           // the dialog answered last, until it has closed
     DWORD answeredAt_ = 0;
