@@ -74,17 +74,23 @@ head -c 20000 /dev/urandom > "$work/big.bin"
 
 seeds="$work/seeds"
 mkdir -p "$seeds/seek_local_header" "$seeds/inflate" "$seeds/extract_all"
+# Harness flags: seek_local_header bit 0 spanned, bit 1 advance past each header; extract_all
+# bit 0 Windows 3.1, bit 1 the volumes on floppy drive A:.
 for exe in "$sfx"/*.exe; do
   name=$(basename "$exe" .exe)
-  # flags: bit 1 advance past each header (seek); bit 0 spanned (seek)
   python3 fuzz/volume_set.py pack --flags 0 "$seeds/seek_local_header/$name" "$exe"
   python3 fuzz/volume_set.py pack --flags 2 "$seeds/seek_local_header/$name-advance" "$exe"
   python3 fuzz/volume_set.py pack "$seeds/extract_all/$name" "$exe"
 done
+python3 fuzz/volume_set.py pack --flags 1 "$seeds/extract_all/builder-win31" "$sfx/builder.exe"
 for set in span2 span2pw span3; do
   python3 fuzz/volume_set.py pack --flags 3 "$seeds/seek_local_header/$set" "$work/$set"/SETUP*.EXE
   python3 fuzz/volume_set.py pack "$seeds/extract_all/$set" "$work/$set"/SETUP*.EXE
+  python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/$set-floppy" "$work/$set"/SETUP*.EXE
 done
+# A spanned set with its last volume missing: the walk asks for it.
+python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/span2-floppy-missing" "$work/span2/SETUP.EXE"
+python3 fuzz/volume_set.py pack "$seeds/extract_all/span2-missing" "$work/span2/SETUP.EXE"
 
 # Deflate streams: the members of the archives, and zlib's own.
 python3 - "$seeds/inflate" "$zips"/*.zip "$sfx/builder.exe" <<'EOF'
