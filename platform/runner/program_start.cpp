@@ -1,0 +1,44 @@
+#include "platform/runner/program_start.h"
+
+#include "platform/controls/resources.h"
+#include "platform/files/dos_environment.h"
+#include "platform/start/start.h"
+#include "platform/user/automation.h"
+
+namespace platform::runner {
+namespace {
+
+constexpr uintptr_t kInstanceValue = 0x0F2E;  // any nonzero 16-bit value: handles are opaque
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+}  // namespace
+
+HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(kInstanceValue); }
+
+int RunProgram(ProgramStart start) {
+    files::InitializeFromHost();
+    files::SetModulePath(start.archive);
+
+    if (!start.screen) start.screen = MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
+    StartWindowing(std::move(start.screen));
+    controls::RegisterResources(ProgramInstance(), programResources);
+
+    std::unique_ptr<responder::Responder> responder;
+    if (start.script) {
+        responder = std::make_unique<responder::Responder>(std::move(*start.script),
+                                                           std::move(start.responderOptions));
+        responder->Install();
+    } else if (start.idle) {
+        user::SetIdleHook(std::move(start.idle));
+    }
+
+    char commandLine[] = "";
+    const int status = WinMain(ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL);
+
+    if (responder) responder->Finish();
+    user::SetIdleHook(nullptr);
+    return status;
+}
+
+}  // namespace platform::runner

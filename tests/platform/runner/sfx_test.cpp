@@ -1,0 +1,262 @@
+// sfx, the command that runs an archive on the layer: its options, its exit statuses and its
+// one-line messages, run as a user runs it (a child process without a display).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mksfx/builder.h"
+#include "support/scratch.h"
+#include "support/volume_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // exit status; -1 when the process did not exit
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs sfx with arguments in folder, with the environment less any display and any of the
+// layer's own variables, plus extra ("NAME=value").
+Outcome RunSfx(const fs::path& folder, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            entry.rfind("SFX_", 0) == 0)
+            continue;
+        environment.push_back(entry);
+    }
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    environment.push_back("SFX_SHELL_LAUNCH=0");
+
+    const fs::path out = folder / "sfx.out";
+    const fs::path err = folder / "sfx.err";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(outFile, 1);
+        dup2(errFile, 2);
+        std::vector<char*> argv{const_cast<char*>(SFX_RUNNER_PATH)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execve(SFX_RUNNER_PATH, argv.data(), envp.data());
+        _exit(121);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = ReadText(out);
+    outcome.err = ReadText(err);
+    return outcome;
+}
+
+size_t Lines(const std::string& text) {
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+class Sfx : public ::testing::Test {
+  protected:
+    Sfx() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
+
+    // SETUP.EXE in the scratch folder: one member, the default folder given.
+    std::string Archive(const std::string& defaultFolder = "") {
+        mksfx::Options options;
+        options.settings.title = "Testarchiv";
+        options.settings.defaultFolder = defaultFolder;
+        mksfx::Member member;
+        member.name = "LangerDateiname.txt";
+        member.data = {'L', 'a', 'n', 'g'};
+        std::string error;
+        const std::string path = (folder_ / "SETUP.EXE").string();
+        EXPECT_TRUE(mksfx::BuildFromMembers(options, path, {member}, &error)) << error;
+        return path;
+    }
+
+    std::string Script(const std::string& text) {
+        const fs::path path = folder_ / "script.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    Outcome Run(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& extra = {}) {
+        return RunSfx(folder_.path(), arguments, extra);
+    }
+
+    testsupport::ScratchFolder folder_;
+};
+
+TEST_F(Sfx, HelpAndVersion) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: sfx [OPTION]... ARCHIVE\n", 0), 0u) << help.out;
+    for (const char* option : {"--headless", "--script FILE", "--winver", "--drive L=DIR",
+                               "--screen WxH", "--scale N", "-h, --help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(Run({"-h"}).out, help.out);
+    EXPECT_EQ(help.err, "");
+
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "sfx (ARCHIVE: Morvane Self-Extracting Archive) 1.0\n");
+}
+
+TEST_F(Sfx, UsageErrors) {
+    const std::string archive = Archive();
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;  // the first line on stderr
+    } cases[] = {
+        {{}, "sfx: missing ARCHIVE"},
+        {{archive, archive}, "sfx: unexpected argument"},
+        {{"--frobnicate", archive}, "unrecognized option"},
+        {{"--script"}, "requires an argument"},
+        {{"--winver", "3.11", archive}, "sfx: --winver takes 3.10 or 3.95, not '3.11'"},
+        {{"--drive", "1=/tmp", archive}, "sfx: --drive takes L=DIR"},
+        {{"--drive", "E", archive}, "sfx: --drive takes L=DIR"},
+        {{"--screen", "100x100", archive}, "sfx: --screen takes WxH"},
+        {{"--screen", "800", archive}, "sfx: --screen takes WxH"},
+        {{"--scale", "0", archive}, "sfx: --scale takes a whole number from 1 to 8"},
+        {{"--scale", "2x", archive}, "sfx: --scale takes a whole number from 1 to 8"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.status, 64) << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("Try 'sfx --help' for more information."), std::string::npos)
+            << c.message;
+        EXPECT_EQ(outcome.out, "") << c.message;
+    }
+}
+
+// Inputs that cannot be read: one line naming the file, and the program is not started.
+TEST_F(Sfx, InputsThatCannotBeRead) {
+    const std::string archive = Archive();
+    const std::string missing = (folder_ / "FEHLT.EXE").string();
+    fs::create_directories(folder_ / "ORDNER");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--headless", missing}, 66, "sfx: " + missing + ": No such file or directory\n"},
+        {{"--headless", (folder_ / "ORDNER").string()}, 66,
+         "sfx: " + (folder_ / "ORDNER").string() + ": is a folder\n"},
+        {{"--headless", "--drive", "E=" + missing, archive}, 66,
+         "sfx: " + missing + ": no such folder (--drive E=)\n"},
+        {{"--headless", "--script", missing, archive}, 66,
+         "sfx: " + missing + ": No such file or directory\n"},
+        {{"--headless", "--drive", "C=" + (folder_ / "ORDNER").string(), archive}, 64,
+         "sfx: " + archive + ": on no drive (map a folder holding it with --drive)\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.message;
+        EXPECT_EQ(outcome.err, c.message);
+    }
+}
+
+TEST_F(Sfx, ScriptThatDoesNotParse) {
+    const Outcome outcome = Run({"--headless", "--script", Script("wink Hallo\n"), Archive()});
+    EXPECT_EQ(outcome.status, 65);
+    EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find("line 1"), std::string::npos) << outcome.err;
+}
+
+TEST_F(Sfx, WithoutADisplayItNamesHeadless) {
+    const Outcome outcome = Run({Archive()});
+    EXPECT_EQ(outcome.status, 69);
+    EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
+    EXPECT_NE(outcome.err.find("--headless"), std::string::npos) << outcome.err;
+}
+
+// WinMain's result is the exit status: 1 after the wizard ended, cancelled or finished.
+TEST_F(Sfx, WizardEndsWithWinMainsResult) {
+    const Outcome cancelled = Run({"--headless", "--script",
+                                   Script("wait Kalvero Selbstentpackendes Archiv\n"
+                                          "expect Testarchiv\nkey Escape\n"),
+                                   Archive()});
+    EXPECT_EQ(cancelled.status, 1) << cancelled.err;
+    EXPECT_EQ(cancelled.err, "");
+}
+
+// The drive mapping and the version reach the program: the default folder A:\ is the mapped
+// folder, and Windows 3.10 makes the long name an 8.3 one.
+TEST_F(Sfx, DrivesAndVersionReachTheProgram) {
+    fs::create_directories(folder_ / "DISKETTE");
+    const std::string script =
+        "wait Kalvero Selbstentpackendes Archiv\nkey Enter\nexpect A:\\\nkey Enter\n"
+        "expect Entpacken Fertig\nkey Enter\n";
+    const Outcome outcome =
+        Run({"--headless", "--screen", "800x600", "--winver", "3.10", "--drive",
+             "a=" + (folder_ / "DISKETTE").string(), "--script", Script(script), Archive("A:\\")});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    std::vector<std::string> names;  // what the mapped folder holds, in upper case
+    for (const auto& entry : fs::directory_iterator(folder_ / "DISKETTE")) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        names.push_back(name);
+        if (name == "LANGERDA.TXT") {
+            EXPECT_EQ(testsupport::ReadFileBytes(entry.path()),
+                      (std::vector<uint8_t>{'L', 'a', 'n', 'g'}));
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"LANGERDA.TXT"}));
+}
+
+// A step that cannot be done fails the run with status 2; the reason and what the screen
+// showed are on stderr.
+TEST_F(Sfx, ScriptFailures) {
+    const struct {
+        const char* name;
+        std::string script;
+        const char* reason;
+    } cases[] = {
+        {"timeout", "timeout 1\nwait Kalvero Selbstentpackendes Archiv\nexpect Nichts dergleichen\n",
+         "timed out after 1 s"},
+        {"ended early", "wait Kalvero Selbstentpackendes Archiv\nkey Escape\nexpect Zielordner\n",
+         "the program ended before line 3"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run({"--headless", "--script", Script(c.script), Archive()});
+        EXPECT_EQ(outcome.status, 2) << c.name;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << c.name << ": " << outcome.err;
+        EXPECT_EQ(Lines(outcome.err), 1u) << c.name << ": " << outcome.err;
+    }
+    const Outcome timeout = Run({"--headless", "--script", Script(cases[0].script), Archive()});
+    EXPECT_NE(timeout.err.find("\"Testarchiv\""), std::string::npos)
+        << "what the screen showed: " << timeout.err;
+}
+
+}  // namespace

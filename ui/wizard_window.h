@@ -1,0 +1,9 @@
+// The wizard window: one top-level window whose procedure holds the page flow.
+#pragma once
+
+#include <windows.h>
+
+// The window procedure of the wizard window, exported under this name: the page flow, the
+// buttons and the Enter and Escape keys, the painting of the current page, the start of the
+// extraction and its progress messages.
+LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
