@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes seed inputs for the harnesses from real archives and streams, and merges them into the
-# corpora of fuzz/corpus/ with libFuzzer's -merge=1, which keeps only inputs that add coverage
-# (the smallest first).
+# corpora of fuzz/corpus/ with libFuzzer's -merge=1: a seed stays when it adds coverage to what
+# the corpus has. (fuzz/merge_corpus.sh adds a fuzzer's finds.)
 #
 #   bash fuzz/make_seeds.sh BUILD BUILD-FUZZ
 #
@@ -132,9 +132,7 @@ for harness in inflate seek_local_header extract_all; do
   binary="$fuzzbuild/fuzz/${harness}_fuzz"
   [ -x "$binary" ] || continue
   corpus="fuzz/corpus/$harness"
-  mkdir -p "$corpus" "$work/merged-$harness"
-  "$binary" -merge=1 "$work/merged-$harness" "$corpus" "$seeds/$harness" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
-  rm -rf "$corpus"
-  mv "$work/merged-$harness" "$corpus"
-  echo "$corpus: $(ls "$corpus" | wc -l) inputs, $(du -sk "$corpus" | cut -f1) KiB"
+  mkdir -p "$corpus"
+  "$binary" -merge=1 "$corpus" "$seeds/$harness" > /dev/null 2>&1
+  echo "$corpus: $(ls "$corpus" | wc -l) inputs, $(du -b "$corpus" | cut -f1) bytes"
 done
