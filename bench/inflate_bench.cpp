@@ -8,7 +8,10 @@
 //
 // Inputs, made deterministically here, 24 MiB of output each: English-like text, binary
 // records with moderate redundancy, C-like source code, and random bytes (which zlib stores).
-// The streams are made with zlib at level 6. After the runs a table of ratios is printed.
+// The streams are made with zlib at level 6; binary and text also with zlib in blocks of 128
+// symbols (memLevel 1: the cost of each block's tables shows), text in dynamic blocks of one
+// literal each (128 KiB of output: the worst case of that cost), and text, binary and source
+// with 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is printed.
 //
 //   build-inflate/bench/inflate_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 //
@@ -21,6 +24,8 @@
 //   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary
 //   SFX_BENCH_STREAMS=/dev/shm/streams valgrind --tool=cachegrind --branch-sim=yes
 //       build-inflate/bench/inflate_bench --once zlib binary      (one command line)
+//
+// The sides are ours, zlib and bytewise (ours without the fast path).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
@@ -34,6 +39,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -166,9 +173,10 @@ Bytes MakeRandom() {
     return out;
 }
 
-Bytes Deflate(const Bytes& data) {
+// Raw deflate data of data from zlib. memLevel 1 makes zlib end a block every 128 symbols.
+Bytes Deflate(const Bytes& data, int memLevel) {
     z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, 6, Z_DEFLATED, -15, memLevel, Z_DEFAULT_STRATEGY);
     Bytes out(deflateBound(&z, data.size()));
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
@@ -180,6 +188,87 @@ Bytes Deflate(const Bytes& data) {
     return out;
 }
 
+uint32_t Le(const Bytes& b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | b.at(at + static_cast<size_t>(i));
+    return v;
+}
+
+// Raw deflate data of data from 7-Zip's ZIP writer at level (-mx), or nothing when 7z is
+// missing or fails. The member's data is found through the central directory.
+Bytes Deflate7Zip(const Bytes& data, int level, const std::filesystem::path& folder) {
+    const std::filesystem::path raw = folder / "7zip-input.bin";
+    const std::filesystem::path zip = folder / "7zip-output.zip";
+    std::filesystem::remove(zip);
+    FILE* f = fopen(raw.c_str(), "wb");
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    const std::string command = "7z a -tzip -mx=" + std::to_string(level) + " -bso0 -bsp0 '" +
+                                zip.string() + "' '" + raw.string() + "'";
+    const int status = std::system(command.c_str());
+    std::filesystem::remove(raw);
+    if (status != 0) return {};
+    std::ifstream file(zip, std::ios::binary);
+    const Bytes archive((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(zip);
+    if (archive.size() < 22) return {};
+    size_t end = archive.size() - 22;  // the end record, found from the back
+    while (end > 0 && Le(archive, end, 4) != 0x06054B50) --end;
+    const size_t central = Le(archive, end + 16, 4);
+    if (Le(archive, central, 4) != 0x02014B50 || Le(archive, central + 10, 2) != 8) return {};
+    const size_t packed = Le(archive, central + 20, 4);
+    const size_t local = Le(archive, central + 42, 4);
+    const size_t start = local + 30 + Le(archive, local + 26, 2) + Le(archive, local + 28, 2);
+    if (start + packed > archive.size()) return {};
+    return Bytes(archive.begin() + static_cast<long>(start),
+                 archive.begin() + static_cast<long>(start + packed));
+}
+
+// The first kHeaderHeavySize bytes of data as dynamic blocks of one literal each, a stream no
+// encoder would write, made to cost the most in headers and tables per output byte: the
+// slow-down attack of tiny blocks. Every block sends a whole literal/length code (0..254 of
+// 8 bits, 255 and the end of the block of 9) and no distance code, in a code-length code of
+// four 2-bit codes (0 = 00, 8 = 01, 9 = 10, 16 = 11): one 8 and repeats of it (16, 3..6
+// times), two 9s, one 0.
+constexpr size_t kHeaderHeavySize = 1u << 17;
+constexpr size_t kHeaderHeavyBlock = 1;
+
+Bytes HeaderHeavyBlocks(const Bytes& data) {
+    Bytes out;
+    uint64_t bitBuffer = 0;
+    int bitCount = 0;
+    auto bits = [&](uint32_t value, int n) {  // a field, its bit 0 first
+        bitBuffer |= static_cast<uint64_t>(value) << bitCount;
+        bitCount += n;
+        for (; bitCount >= 8; bitCount -= 8, bitBuffer >>= 8) out.push_back(static_cast<uint8_t>(bitBuffer));
+    };
+    auto code = [&](uint32_t value, int n) {  // a Huffman code, its first bit the highest
+        for (int i = n - 1; i >= 0; --i) bits((value >> i) & 1, 1);
+    };
+    const size_t size = std::min(data.size(), kHeaderHeavySize);
+    for (size_t at = 0; at < size; at += kHeaderHeavyBlock) {
+        bits(at + kHeaderHeavyBlock >= size ? 1 : 0, 1);  // the last block
+        bits(2, 2);  // dynamic codes
+        bits(0, 5);  // 257 literal/length lengths
+        bits(0, 5);  // 1 distance length
+        bits(3, 4);  // 7 code-length lengths, for 16 17 18 0 8 7 9
+        for (uint32_t length : {2, 0, 0, 2, 2, 0, 2}) bits(length, 3);
+        code(1, 2);  // 8
+        for (int i = 0; i < 41; ++i) code(3, 2), bits(3, 2);  // 16: six more
+        code(3, 2), bits(2, 2);                                // five more
+        code(3, 2), bits(0, 2);                                // three more: 255 eights
+        code(2, 2), code(2, 2);                                // 9, 9
+        code(0, 2);                                            // 0: no distance code
+        for (size_t i = at; i < std::min(at + kHeaderHeavyBlock, size); ++i) {
+            if (data[i] < 255) code(data[i], 8);
+            else code(510, 9);
+        }
+        code(511, 9);  // the end of the block
+    }
+    bits(0, 7);  // to the byte boundary
+    return out;
+}
+
 struct Input {
     std::string name;
     std::string streamPath;  // host path of the stream file
@@ -188,7 +277,32 @@ struct Input {
     size_t packed = 0;
 };
 
-// A folder on the tmpfs, mapped as drive D:, with one stream file per input.
+// The streams: each input at zlib's level 6, two inputs in zlib's tiny blocks (memLevel 1),
+// and three inputs from 7-Zip at -mx=5 and -mx=9 (blocks of some 9 KB, chosen by 7-Zip's own
+// parser).
+enum class Encoder { kZlib, kZlibTiny, kHeaderHeavy, k7Zip5, k7Zip9 };
+struct StreamKind {
+    const char* name;
+    const char* data;  // which input
+    Encoder encoder;
+};
+constexpr StreamKind kStreams[] = {
+    {"text", "text", Encoder::kZlib},
+    {"binary", "binary", Encoder::kZlib},
+    {"source", "source", Encoder::kZlib},
+    {"random", "random", Encoder::kZlib},
+    {"tiny-binary", "binary", Encoder::kZlibTiny},
+    {"tiny-text", "text", Encoder::kZlibTiny},
+    {"tiny-headers", "text", Encoder::kHeaderHeavy},
+    {"7z5-binary", "binary", Encoder::k7Zip5},
+    {"7z5-text", "text", Encoder::k7Zip5},
+    {"7z5-source", "source", Encoder::k7Zip5},
+    {"7z9-binary", "binary", Encoder::k7Zip9},
+    {"7z9-text", "text", Encoder::k7Zip9},
+    {"7z9-source", "source", Encoder::k7Zip9},
+};
+
+// A folder on the tmpfs, mapped as drive D:, with one stream file per stream.
 class Workspace {
 public:
     Workspace() {
@@ -203,17 +317,35 @@ public:
         std::filesystem::create_directories(folder_);
         platform::files::ResetForTests();
         platform::files::MapDrive('D', folder_.string());
-        const std::pair<const char*, Bytes (*)()> makers[] = {
+        const std::pair<std::string, Bytes (*)()> makers[] = {
             {"text", MakeText}, {"binary", MakeRecords}, {"source", MakeSource}, {"random", MakeRandom}};
-        for (const auto& [name, make] : makers) {
-            if (keep_ && Reuse(name)) continue;
-            const Bytes data = make();
-            const Bytes stream = Deflate(data);
+        std::map<std::string, Bytes> made;  // inputs made so far
+        for (const StreamKind& kind : kStreams) {
+            if (keep_ && Reuse(kind.name)) continue;
+            Bytes& data = made[kind.data];
+            if (data.empty()) {
+                for (const auto& [name, make] : makers) {
+                    if (name == kind.data) data = make();
+                }
+            }
+            Bytes stream;
+            switch (kind.encoder) {
+                case Encoder::kZlib: stream = Deflate(data, 8); break;
+                case Encoder::kZlibTiny: stream = Deflate(data, 1); break;
+                case Encoder::kHeaderHeavy: stream = HeaderHeavyBlocks(data); break;
+                case Encoder::k7Zip5: stream = Deflate7Zip(data, 5, folder_); break;
+                case Encoder::k7Zip9: stream = Deflate7Zip(data, 9, folder_); break;
+            }
+            if (stream.empty()) {
+                std::fprintf(stderr, "%s: no stream (is 7z installed?), left out\n", kind.name);
+                continue;
+            }
             Input input;
-            input.name = name;
-            input.streamPath = (folder_ / (std::string(name) + ".def")).string();
-            input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-            input.size = data.size();
+            input.name = kind.name;
+            input.streamPath = (folder_ / (std::string(kind.name) + ".def")).string();
+            input.size = kind.encoder == Encoder::kHeaderHeavy ? std::min(data.size(), kHeaderHeavySize)
+                                                                 : data.size();
+            input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(input.size)));
             input.packed = stream.size();
             FILE* f = fopen(input.streamPath.c_str(), "wb");
             fwrite(stream.data(), 1, stream.size(), f);
@@ -372,13 +504,13 @@ void BM_Pair(benchmark::State& state, const std::string& name) {
 
 void PrintPairs() {
     if (PairResults().empty()) return;
-    std::printf("\nIn turn, fastest iteration of each side:\n%-8s %8s %10s %10s %10s\n", "input", "packed",
+    std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s\n", "input", "packed",
                 "ratio", "ours MB/s", "zlib MB/s");
     for (const auto& input : Work().inputs()) {
         const auto found = PairResults().find(input.name);
         if (found == PairResults().end()) continue;
         const double mb = static_cast<double>(input.size) / 1e6;
-        std::printf("%-8s %7.1f%% %9.2fx %10.0f %10.0f\n", input.name.c_str(),
+        std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f\n", input.name.c_str(),
                     100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
                     found->second.zlib / found->second.ours, mb / found->second.ours,
                     mb / found->second.zlib);
@@ -402,7 +534,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\n%-8s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio", "ours MB/s",
+        std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio", "ours MB/s",
                     "zlib MB/s", "byte-wise", "ratio");
         for (const auto& input : Work().inputs()) {
             const auto ours = seconds_.find("ours/" + input.name);
@@ -413,7 +545,7 @@ public:
             // Times are in the runs' unit (ms here); MB/s from the output size.
             const double oursRate = mb / (ours->second / 1e3);
             const double zlibRate = mb / (zlib->second / 1e3);
-            std::printf("%-8s %7.1f%% %9.2fx %10.0f %10.0f", input.name.c_str(),
+            std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f", input.name.c_str(),
                         100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
                         zlib->second / ours->second,
                         oursRate, zlibRate);
@@ -434,6 +566,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--once") {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
+        inflateFastPath = side == "bytewise" ? 0 : 1;
         const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().outPath()) : InflateOurs(input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);

@@ -77,6 +77,14 @@ void PutByte(InflateState* state, uint32_t& windowPos, uint8_t byte) {
     }
 }
 
+/* The two codes of a block, as InflateCodes takes them. */
+struct BlockCodes {
+    HuffEntry* literalTable;
+    HuffEntry* distanceTable;
+    int32_t literalBits;
+    int32_t distanceBits;
+};
+
 }  // namespace
 
 int16_t inflateFastPath = 1;
@@ -85,15 +93,26 @@ int64_t InputLeft() { return static_cast<int64_t>(inputRemaining) - inputConsume
 
 int16_t StopRequested() { return (cancelRequested || outputFailed) ? 1 : 0; }
 
+namespace {
+
+/* The member's state with the tables of its dynamic blocks, taken as one heap block. */
+struct MemberState {
+    InflateState state;
+    InflateTables tables;
+};
+
+}  // namespace
+
 /* The window and the bit buffer carry over from block to block; nothing is kept from one
    member to the next. The bytes still in the window when a block fails are dropped, so a
    failed member's file holds whole windows only. */
 int16_t InflateMember() {
-    InflateState* state = static_cast<InflateState*>(malloc(sizeof(InflateState)));
-    if (state == nullptr) return 0;
+    MemberState* member = static_cast<MemberState*>(malloc(sizeof(MemberState)));
+    if (member == nullptr) return 0;
+    InflateState* state = &member->state;
     state->window = TakeWindow();
     if (state->window == nullptr) {
-        free(state);
+        free(member);
         return 0;
     }
     state->windowPos = 0;
@@ -102,11 +121,12 @@ int16_t InflateMember() {
     state->inByte = 0;
     state->outPos = 0;
     state->historyValid = 0;
+    member->tables.shortBlocks = 0;
 
     int16_t ok = 0;  // the member's result
     for (;;) {
         int32_t last = 0;  // this block is the member's last
-        if (InflateBlock(state, &last) != kInflateOk || StopRequested()) break;
+        if (InflateBlock(state, &member->tables, &last) != kInflateOk || StopRequested()) break;
         if (last) {
             FlushWindow(state, state->windowPos);
             ok = outputFailed ? 0 : 1;
@@ -114,13 +134,13 @@ int16_t InflateMember() {
         }
     }
     GiveBackWindow(state->window);
-    free(state);
+    free(member);
     return ok;
 }
 
 /* Block header: BFINAL (1 bit), then BTYPE (2 bits): 0 stored, 1 fixed codes, 2 dynamic
    codes, 3 reserved. */
-int16_t InflateBlock(InflateState* state, int32_t* last) {
+int16_t InflateBlock(InflateState* state, InflateTables* tables, int32_t* last) {
     uint32_t bitBuffer = state->bitBuffer;  // bits not yet used
     uint32_t bitCount = state->bitCount;    // number of them
     int16_t result = NeedBits(state, bitBuffer, bitCount, 1);
@@ -136,7 +156,7 @@ int16_t InflateBlock(InflateState* state, int32_t* last) {
     switch (type) {
         case 0: return InflateStored(state);
         case 1: return InflateFixed(state);
-        case 2: return InflateDynamic(state);
+        case 2: return InflateDynamic(state, tables);
         default: return kInflateBadKind;
     }
 }
@@ -203,37 +223,66 @@ int16_t InflateStored(InflateState* state) {
     return kInflateOk;
 }
 
-/* The fixed codes are built anew for every fixed block. Their distance code is incomplete (30
-   of the 32 five-bit codes); the two free codes, like literal/length symbols 286 and 287, are
-   invalid and fail the block when they appear. */
+namespace {
+
+/* The fixed codes' tables, made at the first fixed block of the run and kept for all: every
+   fixed block has the same codes. */
+InflateTables fixedTables;
+int32_t fixedLiteralBits;   // root widths of the fixed tables
+int32_t fixedDistanceBits;
+int16_t fixedTablesMade;    // 1 once fixedTables hold the fixed codes
+
+}  // namespace
+
+/* The fixed distance code is incomplete (30 of the 32 five-bit codes); the two free codes,
+   like literal/length symbols 286 and 287, are invalid and fail the block when they appear. */
 int16_t InflateFixed(InflateState* state) {
-    uint32_t lengths[kFixedLiteralCount];  // code lengths of one code
-    for (uint32_t i = 0; i < kFixedLiteralCount; ++i) {
-        lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    if (!fixedTablesMade) {
+        uint32_t lengths[kFixedLiteralCount];  // code lengths of one code
+        for (uint32_t i = 0; i < kFixedLiteralCount; ++i) {
+            lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+        }
+        HuffEntry* table;
+        fixedLiteralBits = kFixedLiteralBits;
+        int16_t result = BuildHuffmanTable(
+            lengths, kFixedLiteralCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
+            fixedTables.literals, kLiteralRoom, fixedTables.fast.entries, kFastLiteralBits, &table,
+            &fixedLiteralBits);
+        if (result != kTableComplete) return result;
+        for (uint32_t i = 0; i < kFixedDistanceCount; ++i) lengths[i] = 5;
+        fixedDistanceBits = kFixedDistanceBits;
+        result = BuildHuffmanTable(lengths, kFixedDistanceCount, 0, kDistanceBases, kDistanceExtra,
+                                   fixedTables.distances, kDistanceRoom,
+                                   fixedTables.fast.entries + kFastDistanceOffset,
+                                   kFastDistanceBits, &table, &fixedDistanceBits);
+        if (result > kTableIncomplete) return result;
+        fixedTablesMade = 1;
     }
-    HuffEntry* literalTable = nullptr;
-    int32_t literalBits = kFixedLiteralBits;
-    int16_t result = BuildHuffmanTable(state, lengths, kFixedLiteralCount, kPlainLiteralSymbols,
-                                       kLengthBases, kLengthExtra, &literalTable, &literalBits);
-    if (result != kTableComplete) {
-        FreeHuffmanTable(state, literalTable);
-        return result;
-    }
-    for (uint32_t i = 0; i < kFixedDistanceCount; ++i) lengths[i] = 5;
-    HuffEntry* distanceTable = nullptr;
-    int32_t distanceBits = kFixedDistanceBits;
-    result = BuildHuffmanTable(state, lengths, kFixedDistanceCount, 0, kDistanceBases,
-                               kDistanceExtra, &distanceTable, &distanceBits);
-    if (result > kTableIncomplete) {
-        FreeHuffmanTable(state, distanceTable);
-        FreeHuffmanTable(state, literalTable);
-        return result;
-    }
-    result = InflateCodes(state, literalTable, distanceTable, literalBits, distanceBits);
-    FreeHuffmanTable(state, distanceTable);
-    FreeHuffmanTable(state, literalTable);
+    const int16_t result = InflateCodes(state, fixedTables.literals, fixedTables.distances,
+                                        fixedLiteralBits, fixedDistanceBits, &fixedTables.fast);
     return result != kInflateOk ? kInflateBadData : kInflateOk;
 }
+
+namespace {
+
+/* The literal/length code of a dynamic block from the first literalCount lengths, its
+   distance code from the distanceCount lengths behind them, and with wide 1 their wide table. */
+int16_t BuildBlockCodes(const uint32_t* lengths, uint32_t literalCount, uint32_t distanceCount,
+                        InflateTables* tables, int16_t wide, BlockCodes* codes) {
+    codes->literalBits = kDynamicLiteralBits;
+    int16_t result = BuildHuffmanTable(
+        lengths, literalCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
+        tables->literals, kLiteralRoom, wide ? tables->fast.entries : nullptr, kFastLiteralBits,
+        &codes->literalTable, &codes->literalBits);
+    if (result != kTableComplete) return result;
+    codes->distanceBits = kDynamicDistanceBits;
+    return BuildHuffmanTable(lengths + literalCount, distanceCount, 0, kDistanceBases,
+                             kDistanceExtra, tables->distances, kDistanceRoom,
+                             wide ? tables->fast.entries + kFastDistanceOffset : nullptr,
+                             kFastDistanceBits, &codes->distanceTable, &codes->distanceBits);
+}
+
+}  // namespace
 
 /* Format notes: HLIT (5 bits) + 257 literal/length codes, HDIST (5) + 1 distance codes, HCLEN
    (4) + 4 code-length code lengths of 3 bits in kCodeLengthOrder; then the literal/length and
@@ -242,7 +291,7 @@ int16_t InflateFixed(InflateState* state) {
    bits) and 18 gives 11..138 zeros (7 bits). Every code must be complete except one of a
    single code of length 1; a code whose lengths are all 0 has no table, and a lookup in it is
    bad data (a block of literals only may well have no distance code). */
-int16_t InflateDynamic(InflateState* state) {
+int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     uint32_t bitBuffer = state->bitBuffer;
     uint32_t bitCount = state->bitCount;
 
@@ -260,7 +309,7 @@ int16_t InflateDynamic(InflateState* state) {
     DropBits(bitBuffer, bitCount, 4);
     if (literalCount > kMaxLiteralCount || distanceCount > kMaxDistanceCount) return kInflateBadData;
 
-    uint32_t lengths[kMaxLiteralCount + kMaxDistanceCount];  // code lengths, then the two codes'
+    uint32_t lengths[kMaxLiteralCount + kMaxDistanceCount + 3];  // code lengths, then the two codes'
     for (uint32_t i = 0; i < kCodeLengthCount; ++i) lengths[i] = 0;
     for (uint32_t i = 0; i < lengthCodeCount; ++i) {
         result = NeedBits(state, bitBuffer, bitCount, 3);
@@ -268,14 +317,12 @@ int16_t InflateDynamic(InflateState* state) {
         lengths[kCodeLengthOrder[i]] = bitBuffer & 7;
         DropBits(bitBuffer, bitCount, 3);
     }
-    HuffEntry* lengthTable = nullptr;
+    HuffEntry* lengthTable;  // the code-length code, in the literal/length room for now
     int32_t lengthBits = kCodeLengthBits;
-    result = BuildHuffmanTable(state, lengths, kCodeLengthCount, kCodeLengthCount, nullptr, nullptr,
-                               &lengthTable, &lengthBits);
-    if (result != kTableComplete) {
-        FreeHuffmanTable(state, lengthTable);
-        return result;
-    }
+    result = BuildHuffmanTable(lengths, kCodeLengthCount, kCodeLengthCount, nullptr, nullptr,
+                               tables->literals, kLiteralRoom, nullptr, 0, &lengthTable,
+                               &lengthBits);
+    if (result != kTableComplete) return result;
 
     const uint32_t total = literalCount + distanceCount;  // lengths to read
     uint32_t stored = 0;                                  // lengths read so far
@@ -283,10 +330,7 @@ int16_t InflateDynamic(InflateState* state) {
     while (stored < total) {
         result = NeedBits(state, bitBuffer, bitCount, static_cast<uint32_t>(lengthBits));
         if (result == kInflateOk && lengthTable == nullptr) result = kInflateBadData;
-        if (result != kInflateOk) {
-            FreeHuffmanTable(state, lengthTable);
-            return result;
-        }
+        if (result != kInflateOk) return result;
         const HuffEntry& entry = lengthTable[bitBuffer & kBitMasks[lengthBits]];
         DropBits(bitBuffer, bitCount, entry.bits);
         const uint32_t symbol = entry.value;
@@ -307,43 +351,46 @@ int16_t InflateDynamic(InflateState* state) {
             extra = 7, minimum = 11, repeated = 0;
         }
         result = NeedBits(state, bitBuffer, bitCount, extra);
-        if (result != kInflateOk) {
-            FreeHuffmanTable(state, lengthTable);
-            return result;
-        }
+        if (result != kInflateOk) return result;
         repeat = minimum + (bitBuffer & kBitMasks[extra]);
         DropBits(bitBuffer, bitCount, extra);
-        if (stored + repeat > total) {
-            FreeHuffmanTable(state, lengthTable);
-            return kInflateBadData;
+        if (stored + repeat > total) return kInflateBadData;
+        // In fours: the lengths array has room for three beyond the last, and what lands
+        // past the repeat is written over by the lengths that follow.
+        uint32_t* const out = lengths + stored;
+        for (uint32_t i = 0; i < repeat; i += 4) {
+            out[i] = out[i + 1] = out[i + 2] = out[i + 3] = repeated;
         }
-        while (repeat-- > 0) lengths[stored++] = repeated;
+        stored += repeat;
         previous = repeated;
     }
-    FreeHuffmanTable(state, lengthTable);
     state->bitBuffer = bitBuffer;
     state->bitCount = bitCount;
 
-    HuffEntry* literalTable = nullptr;
-    int32_t literalBits = kDynamicLiteralBits;
-    result = BuildHuffmanTable(state, lengths, literalCount, kPlainLiteralSymbols, kLengthBases,
-                               kLengthExtra, &literalTable, &literalBits);
-    if (result != kTableComplete) {
-        FreeHuffmanTable(state, literalTable);
-        return result;
+    // After a block of few codes, the next starts without the wide table, whose making would
+    // cost more than a short block gains from it; a block that then goes on past a few codes
+    // has its codes made again with it, and goes on the fast way. The fast way is not taken
+    // at all for an encrypted member, nor when it is switched off.
+    const int16_t fastWay = (inflateFastPath && !memberEncrypted) ? 1 : 0;
+    int16_t wide = (fastWay && !tables->shortBlocks) ? 1 : 0;  // make the wide table now
+    BlockCodes codes;
+    result = BuildBlockCodes(lengths, literalCount, distanceCount, tables, wide, &codes);
+    if (result != kTableComplete) return result;
+    const uint32_t start = state->outPos + state->windowPos;  // output before the block
+    result = InflateCodes(state, codes.literalTable, codes.distanceTable, codes.literalBits,
+                          codes.distanceBits, wide ? &tables->fast : nullptr);
+    if (result == kInflateMore) {
+        wide = 1;
+        result = BuildBlockCodes(lengths, literalCount, distanceCount, tables, wide, &codes);
+        if (result != kTableComplete) return result;
+        result = InflateCodes(state, codes.literalTable, codes.distanceTable, codes.literalBits,
+                              codes.distanceBits, &tables->fast);
+        tables->shortBlocks = 0;
+    } else if (fastWay) {
+        // Fewer output bytes than kShortBlockCodes are fewer codes too.
+        tables->shortBlocks =
+            (!wide || state->outPos + state->windowPos - start < kShortBlockCodes) ? 1 : 0;
     }
-    HuffEntry* distanceTable = nullptr;
-    int32_t distanceBits = kDynamicDistanceBits;
-    result = BuildHuffmanTable(state, lengths + literalCount, distanceCount, 0, kDistanceBases,
-                               kDistanceExtra, &distanceTable, &distanceBits);
-    if (result != kTableComplete) {
-        FreeHuffmanTable(state, distanceTable);
-        FreeHuffmanTable(state, literalTable);
-        return result;
-    }
-    result = InflateCodes(state, literalTable, distanceTable, literalBits, distanceBits);
-    FreeHuffmanTable(state, distanceTable);
-    FreeHuffmanTable(state, literalTable);
     return result != kInflateOk ? kInflateBadData : kInflateOk;
 }
 
@@ -363,7 +410,7 @@ const HuffEntry* WalkTable(InflateState* state, const HuffEntry* entry, uint32_t
         op -= kOpLiteral;
         result = NeedBits(state, bitBuffer, bitCount, op);
         if (result != kInflateOk) return nullptr;
-        entry = &entry->next[bitBuffer & kBitMasks[op]];
+        entry = &SubTable(entry)[bitBuffer & kBitMasks[op]];
         op = entry->op;
     }
     DropBits(bitBuffer, bitCount, entry->bits);
@@ -378,21 +425,28 @@ const HuffEntry* WalkTable(InflateState* state, const HuffEntry* entry, uint32_t
    destination (or anywhere after it) is moved at once; a closer source is copied byte by byte
    in increasing order, so that a distance shorter than the length repeats a pattern. */
 int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
-                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits) {
+                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
+                     FastCodeTable* fastTable) {
     uint32_t bitBuffer = state->bitBuffer;
     uint32_t bitCount = state->bitCount;
     uint32_t windowPos = state->windowPos;
     uint8_t* const window = state->window;
-    FastCodeTable fastTable;  // filled on the first use of the fast path in this block
-    fastTable.built = 0;
+    int32_t plainCodes = kShortBlockCodes;  // codes to take here before asking for the wide table
 
     for (;;) {
-        if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
-            inputCount - inputIndex >= kFastInputMinimum &&
-            InputLeft() >= kFastInputMinimum) {
+        if (fastTable == nullptr) {
+            if (plainCodes-- == 0 && inflateFastPath && !memberEncrypted) {
+                state->bitBuffer = bitBuffer;
+                state->bitCount = bitCount;
+                state->windowPos = windowPos;
+                return kInflateMore;
+            }
+        } else if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
+                   inputCount - inputIndex >= kFastInputMinimum &&
+                   InputLeft() >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
                                                   distanceBits, &bitBuffer, &bitCount, &windowPos,
-                                                  &fastTable);
+                                                  fastTable);
             if (fast == kInflateOk) break;
             if (fast != kInflateMore) return fast;
         }

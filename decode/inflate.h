@@ -11,8 +11,9 @@
 //                        also any nonzero result of InflateCodes in a fixed or dynamic block,
 //                        a cancel seen there included
 //   2  kInflateBadKind   block type 3, or an over-subscribed code set
-//   3  kInflateStopped   no memory for a table, or cancelRequested (or a failed write) seen
-//                        while reading a block header, a stored block or the code lengths
+//   3  kInflateStopped   cancelRequested (or a failed write) seen while reading a block
+//                        header, a stored block or the code lengths; a code whose tables do
+//                        not fit their room (no code of a valid block: see kLiteralRoom)
 #pragma once
 
 #include <stdint.h>
@@ -25,12 +26,14 @@ constexpr int16_t kInflateOk = 0;
 constexpr int16_t kInflateBadData = 1;
 constexpr int16_t kInflateBadKind = 2;
 constexpr int16_t kInflateStopped = 3;
+// Not a block result: InflateCodes and its fast path hand the decoding back to their caller.
+constexpr int16_t kInflateMore = -1;
 
 // Results of BuildHuffmanTable.
 constexpr int16_t kTableComplete = 0;
 constexpr int16_t kTableIncomplete = 1;
 constexpr int16_t kTableOversubscribed = 2;
-constexpr int16_t kTableNoMemory = 3;
+constexpr int16_t kTableNoRoom = 3;  // the tables would not fit the room given for them
 
 // Values of HuffEntry::op besides 0..13 (a base with that many extra bits).
 constexpr uint8_t kOpEndOfBlock = 15;
@@ -38,6 +41,7 @@ constexpr uint8_t kOpLiteral = 16;   // also a plain symbol of the code-length c
 constexpr uint8_t kOpInvalid = 99;   // above 16 otherwise: link to a sub-table of op - 16 bits
 
 constexpr int kMaxCodeBits = 16;  // longest code length a table is built for
+constexpr uint32_t kMaxSymbols = 288;  // symbols of the largest code (fixed literal/length)
 
 // Lookup widths of the root tables.
 constexpr int32_t kDynamicLiteralBits = 9;
@@ -53,54 +57,28 @@ constexpr std::array<uint32_t, kMaxCodeBits + 1> kBitMasks = [] {
     return masks;
 }();
 
-// One entry of a decoding table. A table of j index bits is one heap block of 2^j + 1
-// entries: entry 0 is a header whose `next` links to the next block built for the same code,
-// and the table proper starts at entry 1, where callers point.
+// One entry of a decoding table. The tables of one code lie in one array, the root first;
+// each sub-table lies after the entry that links to it, which holds the distance to it.
 struct HuffEntry {
-    uint8_t op;    // 0..13 extra bits, 15 end of block, 16 literal, 99 invalid, else a link
-    uint8_t bits;  // code bits this entry takes at its table level
-    union {
-        uint16_t value;   // literal byte, symbol, length base or distance base
-        HuffEntry* next;  // link entries and headers: the sub-table, or the next block
-    };
+    uint8_t op;      // 0..13 extra bits, 15 end of block, 16 literal, 99 invalid, else a link
+    uint8_t bits;    // code bits this entry takes at its table level
+    uint16_t value;  // literal byte, symbol, length base or distance base; for a link, the
+                     // number of entries from this one to its sub-table
 };
 
-// Inflates the member that ExtractMember has prepared (archive at its data, input counters
-// set). Returns 1 when its last block has ended and the window is written, 0 on bad data, no
-// memory, a failed read or write, or cancelRequested.
-int16_t InflateMember();
+// The sub-table a link entry leads to.
+inline const HuffEntry* SubTable(const HuffEntry* link) { return link + link->value; }
 
-// Reads one block header and decodes the block; *last is 1 for the member's last block.
-int16_t InflateBlock(InflateState* state, int32_t* last);
-int16_t InflateStored(InflateState* state);
-int16_t InflateFixed(InflateState* state);
-int16_t InflateDynamic(InflateState* state);
-
-// Decodes literals and matches until the end-of-block code. Returns 0 at the end of the
-// block, 1 on an invalid code (or distance, or end of input), 3 when stopped.
-int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
-                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits);
-
-// Builds the decoding table of count code lengths (0..16 each). Symbols below simpleCount are
-// plain (below 256 a literal, 256 the end of block); the others take their base and extra-bit
-// count from bases/extraBits at symbol - simpleCount. *lookupBits is the wanted root width in
-// and the width to decode with out. *table is null when every length is 0.
-int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t count,
-                          uint32_t simpleCount, const uint16_t* bases, const uint16_t* extraBits,
-                          HuffEntry** table, int32_t* lookupBits);
-
-// Gives back every block of the code whose root table is given (null: nothing). Returns 0.
-int16_t FreeHuffmanTable(InflateState* state, HuffEntry* table);
-
-// The fast path of InflateCodes, used while the input buffer holds enough bytes well inside
-// the member's limit and the member is not encrypted. It works on InflateCodes' bit state and
-// window position and leaves them, with inputIndex and inputConsumed, exactly as the
-// byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
-// itself, else InflateCodes' result.
-constexpr int16_t kInflateMore = -1;
+// Room for the tables of the codes a block declares, at the engine's root widths: the most
+// that any code of up to 15 bits needs (286 literal/length symbols under a 9-bit root, 30
+// distance symbols under a 6-bit root; tests/decode/huffman_table_test.cpp works these out
+// over every possible code). The code-length code (19 symbols of up to 7 bits under a 7-bit
+// root: 128 entries at most) is built in the literal/length room, before that code is.
+constexpr uint32_t kLiteralRoom = 852;
+constexpr uint32_t kDistanceRoom = 154;
 
 // The fast path's own view of a block's codes: one 32-bit entry per index of a wider root,
-// made by walking the HuffEntry tables, so that codes up to that width take one lookup, and a
+// made with the HuffEntry tables, so that codes up to that width take one lookup, and a
 // length or distance takes its extra bits in the same step. An entry holds the bits the step
 // takes (kFastTaken: the code, with the extra bits of a length or distance), the code's own
 // bits (8..11), how many bits past the step the byte-wise decoder's needs reach (12..15), the
@@ -116,11 +94,64 @@ constexpr uint32_t kFastEnd = 1u << 7;
 constexpr uint32_t kFastLiteral = 1u << 31;
 constexpr uint32_t kFastDistanceOffset = 1u << kFastLiteralBits;  // where the distances start
 struct FastCodeTable {
-    int16_t built;  // 0 until InflateCodesFast fills the entries for the block
     // The literal/length entries, then the distance entries (one array, one base pointer).
     uint32_t entries[kFastDistanceOffset + (1u << kFastDistanceBits)];
 };
 
+// The tables of a dynamic block, taken with the member's state and used again by every
+// dynamic block of the member. (The fixed codes' tables are made once per run.)
+struct InflateTables {
+    HuffEntry literals[kLiteralRoom];    // the literal/length code; first the code-length code
+    HuffEntry distances[kDistanceRoom];  // the distance code
+    FastCodeTable fast;                  // the wide table of both
+    int16_t shortBlocks;  // 1 after a dynamic block of fewer than kShortBlockCodes codes
+};
+// A dynamic block after one of fewer codes than this starts without the wide table and takes
+// this many codes the byte-wise way before it asks for it.
+constexpr int32_t kShortBlockCodes = 16;
+
+// Inflates the member that ExtractMember has prepared (archive at its data, input counters
+// set). Returns 1 when its last block has ended and the window is written, 0 on bad data, no
+// memory, a failed read or write, or cancelRequested.
+int16_t InflateMember();
+
+// Reads one block header and decodes the block; *last is 1 for the member's last block.
+// A dynamic block builds its codes in tables.
+int16_t InflateBlock(InflateState* state, InflateTables* tables, int32_t* last);
+int16_t InflateStored(InflateState* state);
+int16_t InflateFixed(InflateState* state);
+int16_t InflateDynamic(InflateState* state, InflateTables* tables);
+
+// Decodes literals and matches until the end-of-block code; fastTable is the wide table of
+// the two codes, for the fast path. Returns 0 at the end of the block, 1 on an invalid
+// code (or distance, or end of input), 3 when stopped. Without a wide table (null) it takes
+// kShortBlockCodes codes and then, if the fast path may run, returns kInflateMore with its
+// state written back, for the caller to make the wide table and call again.
+int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
+                     const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
+                     FastCodeTable* fastTable);
+
+// Builds the decoding tables of count code lengths (0..16 each, count at most 288) in the
+// roomSize entries at room, the root table first, and, when wide is not null, the 2^wideBits
+// entries of the fast path's wide table of the same code there (all kFastSlow for a code
+// whose root is wider). Symbols below simpleCount are plain (below 256 a literal, 256 the end
+// of block); the others take their base and extra-bit count from bases/extraBits at symbol -
+// simpleCount. *lookupBits is the wanted root width (1..16) in and the width to decode with
+// out: raised to the shortest code, lowered to the longest. *table is the root, or null when
+// every length is 0 (width 0) and when nothing was built. A code set with free codes is built
+// only when its longest code fits the root, with the free codes as invalid entries (a single
+// code of length 1 counts as complete); any other incomplete set gets no table, as no block
+// may use one.
+int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simpleCount,
+                          const uint16_t* bases, const uint16_t* extraBits, HuffEntry* room,
+                          uint32_t roomSize, uint32_t* wide, int32_t wideBits, HuffEntry** table,
+                          int32_t* lookupBits);
+
+// The fast path of InflateCodes, used while the input buffer holds enough bytes well inside
+// the member's limit and the member is not encrypted. It works on InflateCodes' bit state and
+// window position and leaves them, with inputIndex and inputConsumed, exactly as the
+// byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
+// itself, else InflateCodes' result.
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
                          const HuffEntry* distanceTable, int32_t literalBits,
                          int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,

@@ -131,7 +131,7 @@ __attribute__((noinline)) LongCode WalkLongCode(const HuffEntry* code, uint64_t 
         count -= code->bits;
         op -= kOpLiteral;
         if (count - op < slack) slack = count - op;
-        code = &code->next[LowBits(bits, op)];
+        code = &SubTable(code)[LowBits(bits, op)];
         op = code->op;
     }
     return {code, bits >> code->bits, count - code->bits, slack};
@@ -231,102 +231,12 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
     run = {bits, count & 63, in, wp, entry};
 }
 
-/* The wide entry of a code's final HuffEntry: length bits of code in all, with the byte-wise
-   decoder's farthest need on its way (need, at most 15 bits past the code). */
-inline uint32_t WideEntry(const HuffEntry& final, uint32_t length, uint32_t need) {
-    uint32_t kind = 0;
-    uint32_t step = length;  // a base takes its extra bits in the same step
-    if (final.op == kOpLiteral) {
-        kind = kFastLiteral;
-    } else if (final.op == kOpEndOfBlock) {
-        kind = kFastEnd;
-    } else {
-        step += final.op;
-    }
-    const uint32_t reach = need > step ? need - step : 0;
-    return kind | static_cast<uint32_t>(final.value) << 16 | reach << 12 | length << 8 | step;
-}
-
-/* The entry of the wide table at index for the code whose root table of rootBits is given:
-   the walk the byte-wise decoder makes, as far as the index's width bits decide it. A code
-   whose final entry lies beyond them, or an invalid one, gets kFastSlow. */
-uint32_t FastEntry(const HuffEntry* root, int32_t rootBits, uint32_t index, uint32_t width) {
-    const HuffEntry* entry = &root[index & kBitMasks[rootBits]];
-    uint32_t taken = 0;                              // bits of the links walked
-    uint32_t need = static_cast<uint32_t>(rootBits);  // farthest need so far
-    uint32_t op = entry->op;
-    while (op > kOpLiteral) {
-        if (op == kOpInvalid) return kFastSlow;
-        taken += entry->bits;
-        if (taken >= width) return kFastSlow;
-        uint32_t sub = op - kOpLiteral;
-        if (taken + sub > need) need = taken + sub;
-        uint32_t known = width - taken;  // index bits left for the sub-table
-        if (known > sub) known = sub;
-        entry = &entry->next[(index >> taken) & kBitMasks[known]];
-        op = entry->op;
-        // With fewer index bits than the sub-table takes, the entry stands for every index
-        // beyond them only when its code ends within them.
-        if (known < sub && (op > kOpLiteral || entry->bits > known)) return kFastSlow;
-    }
-    const uint32_t length = taken + entry->bits;
-    if (length > width || need - length > 15) return kFastSlow;
-    return WideEntry(*entry, length, need);
-}
-
-/* Fills the 2^width entries of a wide table for the code whose root table is given. A root
-   entry that is not a link stands for every index with its low rootBits bits: the first
-   2^rootBits entries are made from the root and repeated over the table, and only the indexes
-   under a link are walked one by one. */
-void FillFastTable(uint32_t* fast, uint32_t width, const HuffEntry* root, int32_t rootBits) {
-    const uint32_t size = 1u << width;
-    if (root == nullptr) {
-        for (uint32_t i = 0; i < size; ++i) fast[i] = kFastSlow;
-        return;
-    }
-    if (static_cast<uint32_t>(rootBits) > width) {
-        for (uint32_t i = 0; i < size; ++i) fast[i] = FastEntry(root, rootBits, i, width);
-        return;
-    }
-    const uint32_t stride = 1u << rootBits;
-    bool links = false;
-    for (uint32_t low = 0; low < stride; ++low) {
-        const HuffEntry& entry = root[low];
-        if (entry.op <= kOpLiteral) {
-            fast[low] = WideEntry(entry, entry.bits, static_cast<uint32_t>(rootBits));
-        } else {
-            fast[low] = kFastSlow;  // invalid, or a link walked below
-            if (entry.op != kOpInvalid) links = true;
-        }
-    }
-    for (uint32_t filled = stride; filled < size; filled *= 2) {
-        memcpy(fast + filled, fast, filled * sizeof *fast);
-    }
-    if (!links) return;
-    for (uint32_t low = 0; low < stride; ++low) {
-        if (root[low].op > kOpLiteral && root[low].op != kOpInvalid) {
-            for (uint32_t i = low; i < size; i += stride) fast[i] = FastEntry(root, rootBits, i, width);
-        }
-    }
-}
-
-void BuildFastTable(FastCodeTable* fast, const HuffEntry* literalTable,
-                    const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits) {
-    FillFastTable(fast->entries, kFastLiteralBits, literalTable, literalBits);
-    FillFastTable(fast->entries + kFastDistanceOffset, kFastDistanceBits, distanceTable,
-                  distanceBits);
-    fast->built = 1;
-}
-
 /* InflateCodesFast but for the window bytes past the window position, which the word copies
    may leave changed. */
 int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
                    const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
                    uint32_t* bitBuffer, uint32_t* bitCount, uint32_t* windowPos,
                    FastCodeTable* fastTable) {
-    if (!fastTable->built) {
-        BuildFastTable(fastTable, literalTable, distanceTable, literalBits, distanceBits);
-    }
     const uint32_t* const fastLiteral = fastTable->entries;
     const uint32_t* const fastDistance = fastTable->entries + kFastDistanceOffset;
     constexpr uint64_t kFastLiteralMask = (1u << kFastLiteralBits) - 1;

@@ -2,31 +2,71 @@
 //
 // A code is decoded by looking up the low bits of the bit buffer in its root table; codes
 // longer than the root's width go through sub-tables indexed by further bits, linked from the
-// root (or from a sub-table, for a third level). Codes are kept bit-reversed, in the order in
-// which their bits arrive. Each table is one heap block with a header entry in front that
-// chains the blocks of one code, so that the code is given back from its root alone.
-#include <stdlib.h>
+// root (or from a sub-table, for a third level and more). Codes are kept bit-reversed, in the
+// order in which their bits arrive. All tables of one code lie in the room the caller gives,
+// the root first and every sub-table after the table that links to it. Beside them the
+// builder can make the fast path's wide table of the same code (FastCodeTable).
+#include <string.h>
+
+#include <bit>
 
 #include "decode/inflate.h"
 
 namespace {
 
-constexpr int kMaxSymbols = 288;       // symbols of the largest code (fixed literal/length)
 constexpr int kMaxLevels = kMaxCodeBits + 1;  // table levels, at one code bit each at worst
+
+/* The code after code among the codes of length bits, both bit-reversed: the run of ones at
+   the top of the reversed code (the low end of the code as RFC 1951 writes it) turns to
+   zeros and the zero below it to a one. After the last code it gives 0. */
+inline uint32_t NextCode(uint32_t code, int length) {
+    const uint32_t zeros = ~code & ((1u << length) - 1);
+    if (zeros == 0) return 0;
+    const uint32_t bit = 1u << (std::bit_width(zeros) - 1);  // the highest zero
+    return (code & (bit - 1)) | bit;
+}
+
+/* Doubles the first filled entries of a table whose index bits are being widened by one:
+   every entry made so far then stands at both indexes that its bits decide. */
+template <typename Entry>
+void Double(Entry* table, uint32_t filled) {
+    memcpy(table + filled, table, filled * sizeof(Entry));
+}
+
+/* Sets all size entries (a power of two) of a wide table to kFastSlow. */
+void AllSlow(uint32_t* wide, uint32_t size) {
+    wide[0] = kFastSlow;
+    for (uint32_t filled = 1; filled < size; filled <<= 1) Double(wide, filled);
+}
 
 }  // namespace
 
-/* Sizing of sub-tables: a table made for codes of length k starts with k - w index bits and
-   grows, up to the root width and the longest code, while the codes of the next lengths cannot
-   fill it; so a table is only as wide as the codes behind its prefix need. A table that holds
-   links is always of the full width l, which is what the links' `bits` say.
+/* Format notes: RFC 1951 gives each symbol a code of its length, the codes of one length in
+   the order of their symbols, shorter codes before longer ones (canonical codes). A set is
+   over-subscribed when its lengths claim more codes than there are, incomplete when codes are
+   left over.
 
-   A code set with free codes (incomplete) is built with the free codes as invalid entries,
-   so that every index of every table holds an entry. */
-int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t count,
-                          uint32_t simpleCount, const uint16_t* bases, const uint16_t* extraBits,
-                          HuffEntry** table, int32_t* lookupBits) {
-    (void)state;
+   The root and the wide table are made length by length: each code is entered once, at its
+   bit-reversed code, into the part of the table that indexes that many bits, and the part is
+   doubled before the next length, so that a shorter code stands at every index it decides.
+   Indexes left to longer codes are all written over at a later length (the wide table's last
+   ones, under codes longer than it, with kFastSlow).
+
+   Sizing of sub-tables: a table made for the codes behind one prefix starts with the index
+   bits of its first code and grows, up to the root width and the longest code, while the
+   codes of the next lengths cannot fill it; so it is as wide as the longest code behind its
+   prefix needs, and never wider than the root. A table that holds links is therefore always
+   of the root width l, which is what the links' `bits` say. When a new prefix starts with a
+   code more than l bits deeper than the table above (possible from the third level on, and
+   with a narrow root), the table is of width l at once, and the loop makes the next level.
+
+   Every index of every table holds an entry: the codes of a complete set fill their tables
+   exactly, and the free codes of an incomplete set that fits the root are entered as
+   invalid entries. */
+int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simpleCount,
+                          const uint16_t* bases, const uint16_t* extraBits, HuffEntry* room,
+                          uint32_t roomSize, uint32_t* wide, int32_t wideBits, HuffEntry** table,
+                          int32_t* lookupBits) {
     *table = nullptr;
     if (count > kMaxSymbols) return kTableOversubscribed;
 
@@ -35,8 +75,10 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
         if (lengths[i] > kMaxCodeBits) return kTableOversubscribed;
         ++c[lengths[i]];
     }
+    const uint32_t wideSize = wide != nullptr ? 1u << wideBits : 0;  // entries of the wide table
     if (c[0] == count) {
         *lookupBits = 0;
+        if (wide != nullptr) AllSlow(wide, wideSize);
         return kTableComplete;
     }
 
@@ -49,124 +91,172 @@ int16_t BuildHuffmanTable(InflateState* state, const uint32_t* lengths, uint32_t
     if (l > g) l = g;
     *lookupBits = l;
 
-    int32_t y = 1 << k;  // free codes at the current length
-    for (int j = k; j < g; ++j) {
-        y -= static_cast<int32_t>(c[j]);
-        if (y < 0) return kTableOversubscribed;
-        y <<= 1;
+    int32_t left = 1;  // free codes at the length reached, at most 2^16
+    for (int j = 1; j <= g; ++j) {
+        left = 2 * left - static_cast<int32_t>(c[j]);
+        if (left < 0) return kTableOversubscribed;
     }
-    y -= static_cast<int32_t>(c[g]);
-    if (y < 0) return kTableOversubscribed;
-    c[g] += static_cast<uint32_t>(y);
+    const int16_t result = (left != 0 && g != 1) ? kTableIncomplete : kTableComplete;
+    if (left != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
+    c[g] += static_cast<uint32_t>(left);   // the free codes, entered as invalid
 
-    uint32_t x[kMaxCodeBits + 2];  // first slot in v of each length
-    x[1] = 0;
-    for (int j = 1; j < g; ++j) x[j + 1] = x[j] + c[j];
-    uint16_t v[kMaxSymbols];  // coded symbols by length, by value within a length
-    const uint32_t coded = count - c[0];  // symbols with a nonzero length
+    const uint32_t rootSize = 1u << l;
+    if (rootSize > roomSize) return kTableNoRoom;
+    if (l > wideBits && wide != nullptr) {
+        // A root wider than the wide table: every code goes through the HuffEntry tables.
+        AllSlow(wide, wideSize);
+        wide = nullptr;
+    }
+
+    // Every symbol by its length, the uncoded ones (length 0) first, with no branch on the
+    // length (which the data decides); the coded ones follow from v[c[0]] on.
+    uint32_t x[kMaxCodeBits + 1];  // next slot in v of each length
+    x[0] = 0;
+    for (int j = 0; j < kMaxCodeBits; ++j) x[j + 1] = x[j] + c[j];
+    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
     for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+        v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
     }
 
     uint32_t code = 0;              // current code, bit-reversed
-    int h = -1;                     // level of the current table
-    int w = -l;                     // code bits resolved by the tables above the current one
-    uint32_t p = 0;                 // next symbol of v
-    uint32_t z = 0;                 // entries of the current table
+    uint32_t p = c[0];              // next coded symbol of v
+    HuffEntry entry{};              // the entry being made
+    uint32_t wideEntry = 0;         // and its wide entry
+    // Makes entry for the next symbol of v, a code of length bits of which bits lie in its
+    // table, and its wide entry, where the needs of the byte-wise decoder on its way through
+    // the tables reach need bits (at most 15 past the code, or the code is left to the
+    // HuffEntry tables).
+    auto makeEntry = [&](uint32_t length, uint32_t bits, uint32_t need) __attribute__((always_inline)) {
+        const uint32_t reach = need - length;
+        uint32_t op = kOpInvalid;  // a free code of an incomplete set, unless a symbol is left
+        uint32_t value = 0;
+        wideEntry = kFastSlow;
+        if (p < count) {
+            const uint32_t symbol = v[p++];
+            if (symbol < simpleCount) {
+                op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
+                value = symbol;
+                if (reach <= 15) {
+                    wideEntry = (symbol < 256 ? kFastLiteral : kFastEnd) | symbol << 16 |
+                                reach << 12 | length << 8 | length;
+                }
+            } else {
+                op = extraBits[symbol - simpleCount];
+                value = bases[symbol - simpleCount];
+                const uint32_t step = length + op;  // the extra bits taken with the code
+                const uint32_t past = need > step ? need - step : 0;
+                if (reach <= 15 && op != kOpInvalid) {
+                    wideEntry = value << 16 | past << 12 | length << 8 | step;
+                }
+            }
+        }
+        // Made whole at once: a field at a time would be a byte store each, read back as one.
+        entry = HuffEntry{static_cast<uint8_t>(op), static_cast<uint8_t>(bits),
+                          static_cast<uint16_t>(value)};
+    };
+    uint32_t wideFilled = 1u << k;  // entries of the wide table made so far
+    // The codes of length len are all made: the parts of the root and the wide table that
+    // index len bits are doubled for the next length. Once the wide table's width is reached,
+    // its indexes that are left lead to longer codes.
+    auto lengthDone = [&](int len) __attribute__((always_inline)) {
+        if (len < l) Double(room, 1u << len);
+        if (wide == nullptr) return;
+        if (len < wideBits) {
+            Double(wide, wideFilled);
+            wideFilled <<= 1;
+        } else if (len == wideBits && len < g) {
+            uint32_t rest = code;
+            do {
+                wide[rest] = kFastSlow;
+                rest = NextCode(rest, wideBits);
+            } while (rest != 0);
+        }
+    };
+
+    // The root's codes: entered once each at their code, the root doubled under them.
+    for (; k <= l; ++k) {
+        for (uint32_t r = c[k]; r > 0; --r) {
+            makeEntry(static_cast<uint32_t>(k), static_cast<uint32_t>(k), static_cast<uint32_t>(l));
+            room[code] = entry;
+            if (wide != nullptr) wide[code] = wideEntry;
+            code = NextCode(code, k);
+        }
+        lengthDone(k);
+    }
+
+    // The longer codes, in sub-tables under the root.
+    int h = 0;                      // level of the current table, 0 for the root
+    int w = 0;                      // code bits resolved by the tables above the current one
+    uint32_t used = rootSize;       // entries of room taken
     HuffEntry* u[kMaxLevels];       // table of each level
     uint32_t size[kMaxLevels];      // entries of each level's table
+    int indexBits[kMaxLevels];      // index bits of each level's table
     uint32_t prefix[kMaxLevels];    // code prefix each level's table was made at
+    u[0] = room;
+    size[0] = rootSize;
+    indexBits[0] = l;
     prefix[0] = 0;
-    HuffEntry** holder = table;     // where the next block made is linked in
-    HuffEntry entry{};              // the entry being made
-
-    for (; k <= g; ++k) {
-        for (uint32_t r = c[k]; r > 0; --r) {  // r: codes of length k left, this one included
-            while (k > w + l) {
+    for (int len = k; len <= g; ++len) {
+        for (uint32_t r = c[len]; r > 0; --r) {  // r: codes of length len left, this one included
+            while (len > w + l) {
                 ++h;
                 w += l;
-                const int m = (g - w < l) ? g - w : l;  // the most index bits this table may have
-                int j = k - w;
-                uint32_t f = 1u << j;
-                if (f > r) {
-                    f -= r;
-                    if (j < m) {
-                        while (++j < m) {
+                int j = len - w;  // index bits of the new table
+                if (j > l) {
+                    j = l;  // its first code lies deeper still: a table of links
+                } else {
+                    const int m = (g - w < l) ? g - w : l;  // the most index bits it may have
+                    uint32_t f = 1u << j;                    // its slots at length w + j
+                    if (f > r) {
+                        f -= r;
+                        while (j < m) {
+                            ++j;
+                            if (j == m) break;
                             f <<= 1;
                             if (f <= c[w + j]) break;
                             f -= c[w + j];
                         }
                     }
                 }
-                z = 1u << j;
-                HuffEntry* block = static_cast<HuffEntry*>(malloc((z + 1) * sizeof(HuffEntry)));
-                if (block == nullptr) {
-                    FreeHuffmanTable(state, *table);
-                    *table = nullptr;
-                    return kTableNoMemory;
-                }
-                block[0].op = 0;
-                block[0].bits = 0;
-                block[0].next = nullptr;
-                *holder = block + 1;
-                holder = &block[0].next;
-                u[h] = block + 1;
+                const uint32_t z = 1u << j;
+                if (z > roomSize - used) return kTableNoRoom;
+                u[h] = room + used;
                 size[h] = z;
-                if (h > 0) {
-                    // Only a code set no encoder makes could link from outside the table
-                    // above; refuse it rather than write there.
-                    if ((code >> (w - l)) >= size[h - 1]) {
-                        FreeHuffmanTable(state, *table);
-                        *table = nullptr;
-                        return kTableOversubscribed;
-                    }
-                    prefix[h] = code;
-                    HuffEntry link;
-                    link.op = static_cast<uint8_t>(kOpLiteral + j);
-                    link.bits = static_cast<uint8_t>(l);
-                    link.next = u[h];
-                    u[h - 1][code >> (w - l)] = link;
-                }
+                indexBits[h] = j;
+                used += z;
+                // The first code behind a prefix has only zeros past it, so the link's index
+                // lies inside the table above; checked all the same, since a write outside it
+                // would land in another table.
+                const uint32_t index = code >> (w - l);
+                if (index >= size[h - 1]) return kTableNoRoom;
+                HuffEntry* link = &u[h - 1][index];
+                const uintptr_t distance = static_cast<uintptr_t>(u[h] - link);
+                if (distance > 0xFFFF) return kTableNoRoom;
+                prefix[h] = code;
+                link->op = static_cast<uint8_t>(kOpLiteral + j);
+                link->bits = static_cast<uint8_t>(l);
+                link->value = static_cast<uint16_t>(distance);
             }
 
-            entry.bits = static_cast<uint8_t>(k - w);
-            if (p >= coded) {
-                entry.op = kOpInvalid;  // a free code of an incomplete set
-            } else {
-                const uint32_t symbol = v[p++];
-                if (symbol < simpleCount) {
-                    entry.op = symbol < 256 ? kOpLiteral : kOpEndOfBlock;
-                    entry.value = static_cast<uint16_t>(symbol);
-                } else {
-                    entry.op = static_cast<uint8_t>(extraBits[symbol - simpleCount]);
-                    entry.value = bases[symbol - simpleCount];
-                }
-            }
-            for (uint32_t i = code >> w; i < z; i += 1u << (k - w)) u[h][i] = entry;
+            // The byte-wise decoder's farthest need is its last table's width.
+            makeEntry(static_cast<uint32_t>(len), static_cast<uint32_t>(len - w),
+                      static_cast<uint32_t>(w + indexBits[h]));
+            HuffEntry* const current = u[h];
+            const uint32_t step = 1u << (len - w);
+            for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
+            if (wide != nullptr && len <= wideBits) wide[code] = wideEntry;
 
-            uint32_t bit = 1u << (k - 1);  // next code, counting in bit-reversed order
-            while (code & bit) {
-                code ^= bit;
-                bit >>= 1;
-            }
-            code ^= bit;
-
+            code = NextCode(code, len);
             while ((code & ((1u << w) - 1)) != prefix[h]) {  // leave the tables that are full
                 --h;
                 w -= l;
             }
         }
+        lengthDone(len);
     }
-    return (y != 0 && g != 1) ? kTableIncomplete : kTableComplete;
-}
-
-int16_t FreeHuffmanTable(InflateState* state, HuffEntry* table) {
-    (void)state;
-    while (table != nullptr) {
-        HuffEntry* header = table - 1;
-        HuffEntry* next = header->next;
-        free(header);
-        table = next;
+    if (wide != nullptr) {
+        for (; wideFilled < wideSize; wideFilled <<= 1) Double(wide, wideFilled);
     }
-    return 0;
+    *table = room;
+    return result;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,11 @@ protected:
         totalBytes = 0;
         InflateState state{};
         state.window = TakeWindow();
+        const auto tables = std::make_unique<InflateTables>();
         std::vector<int16_t> results;
         for (;;) {
             int32_t last = 0;
-            const int16_t result = InflateBlock(&state, &last);
+            const int16_t result = InflateBlock(&state, tables.get(), &last);
             results.push_back(result);
             if (result != kInflateOk || last) break;
         }
@@ -290,6 +292,59 @@ TEST_F(InflateTest, FarDistancesAfterAWindowWrittenByAStoredBlock) {
         ExpectGood(stream, name);
         EXPECT_TRUE(Run(stream).output == Expand(pieces, data)) << name;
     }
+}
+
+// A dynamic block of pieces in one of two sets of codes. Set 0: literals of 9 bits, the end
+// of the block of 2, lengths 3..10 (symbols 257..264) of 5. Set 1: literals 0..63 of 8 bits
+// and the others of 10, the end of 2, lengths 3..14 (257..266, the last two unused) of 5.
+// Distances 1..4 (symbols 0..3) of 3 bits, the next 16 of 5.
+void PutDynamicBlock(BitWriter& w, bool last, int set, const std::vector<Piece>& pieces) {
+    std::vector<int> literal(set == 0 ? 265 : 267, 9), distance(20, 5);
+    if (set == 1) {
+        for (int s = 0; s < 256; ++s) literal[static_cast<size_t>(s)] = s < 64 ? 8 : 10;
+    }
+    literal[256] = 2;
+    for (size_t s = 257; s < literal.size(); ++s) literal[s] = 5;
+    for (int s = 0; s < 4; ++s) distance[static_cast<size_t>(s)] = 3;
+    PlainDynamicHeader(w, last, literal, distance);
+    const auto literalCodes = CanonicalCodes(literal);
+    const auto distanceCodes = CanonicalCodes(distance);
+    for (const auto& p : pieces) {
+        if (p.length == 0) {
+            w.Code(literalCodes[p.distance], literal[p.distance]);
+        } else {
+            w.Code(literalCodes[257 + p.length - 3], 5).Code(distanceCodes[p.distance - 1], 3);
+        }
+    }
+    w.Code(literalCodes[256], 2);
+}
+
+TEST_F(InflateTest, ShortDynamicBlocksAmongLongOnes) {
+    // After a block of few codes the next one starts the byte-wise way and makes the wide
+    // table when it runs on past a few codes: blocks of 1..20 codes and of hundreds, in turn.
+    std::mt19937 engine(21);
+    auto rng = [&] { return static_cast<uint32_t>(engine()); };
+    std::vector<Piece> all;
+    BitWriter w;
+    const uint32_t sizes[] = {8, 1, 15, 16, 17, 400, 3, 2, 20, 900, 16, 5, 700, 1, 0, 30, 9};
+    uint32_t produced = 0;
+    for (size_t b = 0; b < std::size(sizes); ++b) {
+        std::vector<Piece> pieces;
+        for (uint32_t i = 0; i < sizes[b]; ++i) {
+            Piece p{0, rng() & 0xFF};
+            if (produced >= 4 && rng() % 3 == 0) p = {3 + rng() % 8, 1 + rng() % 4};
+            produced += p.length == 0 ? 1 : p.length;
+            pieces.push_back(p);
+        }
+        PutDynamicBlock(w, b + 1 == std::size(sizes), static_cast<int>(b % 2), pieces);
+        all.insert(all.end(), pieces.begin(), pieces.end());
+    }
+    const Bytes stream = w.Finish();
+    ExpectGood(stream, "short and long dynamic blocks");
+    EXPECT_TRUE(Run(stream).output == Expand(all)) << "differs from the reference";
+    MemberSetup setup;
+    setup.encrypted = true;
+    ExpectGood(stream, "short and long dynamic blocks, encrypted", setup);
 }
 
 TEST_F(InflateTest, StoredBlocks) {
