@@ -3,7 +3,7 @@
 // written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
 // agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
 // member must decode to the same output; a member that decodes must have kept the CRC-32 of
-// its output. The drive holds 2 MiB: a member whose output fills it fails as on a full disk,
+// its output. The drive holds 256 KiB: a member whose output fills it fails as on a full disk,
 // after the same output both ways, a beginning of zlib's; so no input costs more than that.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
@@ -26,7 +26,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kDrive = 'F';
-constexpr uint64_t kDriveCapacity = uint64_t{2} << 20;
+constexpr uint64_t kDriveCapacity = uint64_t{256} << 10;
 
 // zlib's output, and whether it reached the end of the last block.
 Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
