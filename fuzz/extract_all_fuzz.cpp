@@ -42,8 +42,8 @@ constexpr const char* kErrorCaption = "Entpackungs Fehler";
 constexpr const char* kWrongPassword = "falsch";
 constexpr const char* kRightPassword = "geheim";
 
-char drive = 'C';       // the drive of the run's volumes
-int doneMessages = 0;   // WM_EXTRACT_DONE with 1
+char drive = 'C';         // the drive of the run's volumes
+int doneMessages = 0;     // WM_EXTRACT_DONE with 1
 int abandonMessages = 0;  // WM_EXTRACT_DONE with 0
 
 [[noreturn]] void Fault(const char* what, const std::string& detail = {}) {
@@ -62,40 +62,42 @@ LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 // The answers of a user: how often each member's password has been asked for in this run.
 class User {
-public:
+  public:
     std::optional<testsupport::PromptAnswer> Choose(const testsupport::PromptCall& call) {
         using testsupport::Prompt;
         if (call.prompt == Prompt::kMessageBox && call.caption == kErrorCaption) {
-            return testsupport::PromptAnswer{.prompt = Prompt::kMessageBox, .result = IDNO,
-                                             .caption = kErrorCaption};
+            return testsupport::PromptAnswer{
+                .prompt = Prompt::kMessageBox, .result = IDNO, .caption = kErrorCaption};
         }
         if (call.prompt == Prompt::kPassword) {
             const int asked = ++passwordAsked_[call.text];
             if (asked <= 2) {
-                return testsupport::PromptAnswer{.prompt = Prompt::kPassword, .result = 1,
-                                                 .text = asked == 1 ? kWrongPassword : kRightPassword};
+                return testsupport::PromptAnswer{
+                    .prompt = Prompt::kPassword,
+                    .result = 1,
+                    .text = asked == 1 ? kWrongPassword : kRightPassword};
             }
         }
         return std::nullopt;  // declined: Abbrechen, or Nein to an overwrite
     }
 
-private:
+  private:
     std::map<std::string, int> passwordAsked_;
 };
 
 }  // namespace
 
 // ExtractMember, watched: a member written with success must be, on the drive, what its header
-// says it is. The linker sends the walk's calls here (-Wl,--wrap, fuzz/CMakeLists.txt); should
+// says it is. The linker sends the walk's calls here (-Wl,--wrap, fuzz/harness_links.cmake); should
 // the function's signature change, __real_ no longer links.
 extern "C" int16_t __real__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16_t handle,
-                                                     uint32_t dataOffset, int16_t method,
-                                                     int32_t compressedSize, int16_t encrypted,
-                                                     uint32_t crc32, int16_t crcKnown);
+                                                      uint32_t dataOffset, int16_t method,
+                                                      int32_t compressedSize, int16_t encrypted,
+                                                      uint32_t crc32, int16_t crcKnown);
 extern "C" int16_t __wrap__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16_t handle,
-                                                     uint32_t dataOffset, int16_t method,
-                                                     int32_t compressedSize, int16_t encrypted,
-                                                     uint32_t crc, int16_t crcKnown) {
+                                                      uint32_t dataOffset, int16_t method,
+                                                      int32_t compressedSize, int16_t encrypted,
+                                                      uint32_t crc, int16_t crcKnown) {
     const int16_t ok = __real__Z13ExtractMemberPKcsjsisjs(outPath, handle, dataOffset, method,
                                                           compressedSize, encrypted, crc, crcKnown);
     if (!ok) return ok;
@@ -106,12 +108,14 @@ extern "C" int16_t __wrap__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16
     std::string made(ansi.size(), '\0');
     AnsiToOem(ansi.c_str(), made.data());
     const std::optional<std::string> where = platform::files::DrivePathOf(made.c_str());
-    if (!where || where->rfind("DEST/", 0) != 0) Fault("a member was written outside DEST", outPath);
+    if (!where || where->rfind("DEST/", 0) != 0)
+        Fault("a member was written outside DEST", outPath);
     if (crcKnown) {
         const auto bytes = platform::files::ReadMemoryFile(drive, *where);
         if (!bytes) Fault("a member written with success is not on the drive", outPath);
         if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != crc) {
-            Fault("a member written with success has another CRC-32 than its header records", outPath);
+            Fault("a member written with success has another CRC-32 than its header records",
+                  outPath);
         }
     }
     return ok;

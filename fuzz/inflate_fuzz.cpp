@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool sameInput = fast.consumed == slow.consumed && fast.index == slow.index;
     if (fast.ok != slow.ok || fast.diskFull != slow.diskFull || fast.output != slow.output ||
         (!sameInput && !fast.diskFull)) {
-        fprintf(stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
-                fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed,
-                slow.consumed);
+        fprintf(
+            stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
+            fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed, slow.consumed);
         abort();
     }
     const Bytes& ours = fast.output;
@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         abort();
     }
     if (zlibOk && ok && ours != theirs) {
-        fprintf(stderr, "outputs differ: %zu bytes against zlib's %zu\n", ours.size(), theirs.size());
+        fprintf(stderr, "outputs differ: %zu bytes against zlib's %zu\n", ours.size(),
+                theirs.size());
         abort();
     }
     if (ok && fast.crc != crc32(0, ours.data(), static_cast<uInt>(ours.size()))) {

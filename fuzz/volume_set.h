@@ -36,7 +36,7 @@ constexpr size_t kContinuationDataAt = 8756;
 constexpr int kMostVolumes = 4;
 
 struct VolumeSet {
-    uint8_t flags = 0;                         // bits 3-7 of byte 0, shifted down
+    uint8_t flags = 0;                        // bits 3-7 of byte 0, shifted down
     std::vector<std::vector<uint8_t>> files;  // SETUP.EXE, SETUP2.EXE, ...
 };
 

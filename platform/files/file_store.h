@@ -33,7 +33,7 @@ struct EntryStatus {
 // An open file of a store. Positions run from 0 to 2^31 - 1; reads and writes start at the
 // current position and move it.
 class StoreFile {
-public:
+  public:
     virtual ~StoreFile() = default;
     // Up to count bytes; fewer only at the end of the file.
     virtual DosError Read(void* buffer, uint32_t count, uint32_t& done) = 0;
@@ -48,7 +48,7 @@ public:
 };
 
 class FileStore {
-public:
+  public:
     virtual ~FileStore() = default;
 
     // Whether an entry of this name exists: kDosOk, kDosFileNotFound when it does not, or
@@ -65,7 +65,8 @@ public:
     virtual DosError Open(StorePath path, Access access, std::unique_ptr<StoreFile>& file) = 0;
     // Creates a file with these attributes, or empties an existing one and gives it them, and
     // opens it for reading and writing.
-    virtual DosError Create(StorePath path, uint8_t attributes, std::unique_ptr<StoreFile>& file) = 0;
+    virtual DosError Create(StorePath path, uint8_t attributes,
+                            std::unique_ptr<StoreFile>& file) = 0;
     virtual DosError Delete(StorePath path) = 0;
     // kDosAccessDenied when an entry of the name exists.
     virtual DosError MakeFolder(StorePath path) = 0;

@@ -23,10 +23,12 @@ std::string JoinHostPath(const std::string& root, StorePath components) {
     return path;
 }
 
-bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+bool IsFullDisk(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 class HostFile final : public StoreFile {
-public:
+  public:
     explicit HostFile(int fd) : fd_(fd) {}
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
@@ -98,7 +100,7 @@ public:
         return result == 0 || errno == EINTR ? kDosOk : DosErrorOf(errno);
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -108,7 +110,9 @@ struct DirCloser {
 
 }  // namespace
 
-std::string HostStore::PathOf(StorePath path) const { return JoinHostPath(root_, path); }
+std::string HostStore::PathOf(StorePath path) const {
+    return JoinHostPath(root_, path);
+}
 
 DosError HostStore::Probe(StorePath path) const {
     struct stat status {};
@@ -142,7 +146,9 @@ DosError HostStore::SetAttributes(StorePath path, uint8_t attributes) {
 }
 
 DosError HostStore::Open(StorePath path, Access access, std::unique_ptr<StoreFile>& file) {
-    const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    const int flags = access == Access::Read    ? O_RDONLY
+                      : access == Access::Write ? O_WRONLY
+                                                : O_RDWR;
     const int fd = open(PathOf(path).c_str(), flags | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return DosErrorOf(errno);
     file = std::make_unique<HostFile>(fd);
@@ -156,7 +162,8 @@ DosError HostStore::Create(StorePath path, uint8_t attributes, std::unique_ptr<S
     file = std::make_unique<HostFile>(fd);
     // A device behind a link (/dev/full) takes no attributes.
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) (void)SetDosAttributes(host, attributes);
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        (void)SetDosAttributes(host, attributes);
     return kDosOk;
 }
 
@@ -210,14 +217,16 @@ std::string CanonicalHostPath(std::string_view hostPath) {
     return text;
 }
 
-std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root, const std::string& path) {
+std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root,
+                                                        const std::string& path) {
     const auto rootParts = SplitHostPath(root);
     auto pathParts = SplitHostPath(path);
     if (pathParts.size() < rootParts.size()) return std::nullopt;
     for (size_t i = 0; i < rootParts.size(); ++i) {
         if (rootParts[i] != pathParts[i]) return std::nullopt;
     }
-    pathParts.erase(pathParts.begin(), pathParts.begin() + static_cast<ptrdiff_t>(rootParts.size()));
+    pathParts.erase(pathParts.begin(),
+                    pathParts.begin() + static_cast<ptrdiff_t>(rootParts.size()));
     return pathParts;
 }
 

@@ -8,7 +8,7 @@
 namespace platform::files {
 
 class HostStore final : public FileStore {
-public:
+  public:
     // root: an absolute host folder without a trailing '/' (except "/" itself).
     explicit HostStore(std::string root) : root_(std::move(root)) {}
 
@@ -28,7 +28,7 @@ public:
     const std::string* HostRoot() const override { return &root_; }
     std::string Key(StorePath path) const override { return PathOf(path); }
 
-private:
+  private:
     std::string root_;
 };
 
@@ -37,7 +37,8 @@ std::vector<std::string> SplitHostPath(std::string_view path);
 // The host path made absolute, with its symbolic links resolved as far as it exists.
 std::string CanonicalHostPath(std::string_view hostPath);
 // The components of a canonical host path below root, when root holds it.
-std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root, const std::string& path);
+std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root,
+                                                        const std::string& path);
 // The host's working folder.
 std::optional<std::string> HostWorkingFolder();
 

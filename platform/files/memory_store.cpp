@@ -10,7 +10,9 @@
 namespace platform::files {
 namespace {
 
-DosDateTime Now() { return DosDateTimeOf(time(nullptr)); }
+DosDateTime Now() {
+    return DosDateTimeOf(time(nullptr));
+}
 
 }  // namespace
 
@@ -55,7 +57,7 @@ constexpr uint8_t kStoredBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAtt
 constexpr int64_t kLastPosition = INT32_MAX;
 
 class MemoryFile final : public StoreFile {
-public:
+  public:
     explicit MemoryFile(std::shared_ptr<Node> node) : node_(std::move(node)) {}
 
     DosError Read(void* buffer, uint32_t count, uint32_t& done) override {
@@ -125,7 +127,7 @@ public:
         return kDosOk;
     }
 
-private:
+  private:
     std::shared_ptr<Node> node_;
     int64_t position_ = 0;
 };
@@ -145,7 +147,8 @@ DosError Find(const std::shared_ptr<Node>& root, StorePath path, std::shared_ptr
 }
 
 // The folder that is to hold the last name of path.
-DosError FindParent(const std::shared_ptr<Node>& root, StorePath path, std::shared_ptr<Node>& parent) {
+DosError FindParent(const std::shared_ptr<Node>& root, StorePath path,
+                    std::shared_ptr<Node>& parent) {
     if (path.empty()) return kDosAccessDenied;
     const DosError error = Find(root, path.first(path.size() - 1), parent);
     if (error != kDosOk) return error;
@@ -172,7 +175,8 @@ std::shared_ptr<Node> MakeFolders(const std::shared_ptr<Node>& root, StorePath p
 void ListInto(const Node& folder, const std::string& prefix, std::vector<MemoryEntry>& out) {
     for (const auto& [name, node] : folder.children) {
         const DosDateTime when = node->modified;
-        const uint8_t attributes = node->folder ? (kAttrDirectory | node->attributes) : node->attributes;
+        const uint8_t attributes =
+            node->folder ? (kAttrDirectory | node->attributes) : node->attributes;
         out.push_back(MemoryEntry{prefix + name, node->folder, node->bytes.size(), attributes,
                                   when.date, when.time});
         if (node->folder) ListInto(*node, prefix + name + "/", out);
@@ -182,7 +186,8 @@ void ListInto(const Node& folder, const std::string& prefix, std::vector<MemoryE
 }  // namespace
 
 MemoryStore::MemoryStore(uint64_t capacity)
-    : space_(std::make_shared<Space>(Space{capacity})), root_(std::make_shared<Node>(true, 0, space_)) {}
+    : space_(std::make_shared<Space>(Space{capacity})),
+      root_(std::make_shared<Node>(true, 0, space_)) {}
 
 MemoryStore::~MemoryStore() = default;
 
@@ -316,7 +321,9 @@ bool MemoryStore::PutFile(StorePath path, std::span<const uint8_t> bytes) {
     return true;
 }
 
-bool MemoryStore::PutFolder(StorePath path) { return MakeFolders(root_, path, space_) != nullptr; }
+bool MemoryStore::PutFolder(StorePath path) {
+    return MakeFolders(root_, path, space_) != nullptr;
+}
 
 std::optional<std::vector<uint8_t>> MemoryStore::ReadFile(StorePath path) const {
     std::shared_ptr<Node> node;

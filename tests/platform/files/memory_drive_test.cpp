@@ -55,8 +55,8 @@ TEST_F(FilesTest, MemoryDriveControlCallsPutListReadAndClear) {
     ASSERT_TRUE(PutMemoryFile('M', "b.txt", ""));
     ASSERT_TRUE(PutMemoryFile('M', "B.TXT", "upper"));
     ASSERT_TRUE(PutMemoryFolder('M', "Empty//Folder/"));
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"B.TXT", "Empty", "Empty/Folder", "Sub", "Sub/Deeper",
-                                                 "Sub/Deeper/File.txt", "b.txt"}))
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"B.TXT", "Empty", "Empty/Folder", "Sub",
+                                                 "Sub/Deeper", "Sub/Deeper/File.txt", "b.txt"}))
         << "each folder before its entries, in byte order";
     const auto entries = ListMemoryDrive('M');
     EXPECT_TRUE(entries[1].folder);
@@ -124,7 +124,8 @@ TEST_F(FilesTest, MemoryDriveIsADiskOfItsOwnSize) {
     const auto gap = ReadMemoryFile('M', "GAP.BIN");
     ASSERT_TRUE(gap.has_value());
     EXPECT_EQ(gap->size(), 53u);
-    EXPECT_EQ(std::string(gap->begin(), gap->begin() + 50), std::string(50, '\0')) << "the gap reads as zeros";
+    EXPECT_EQ(std::string(gap->begin(), gap->begin() + 50), std::string(50, '\0'))
+        << "the gap reads as zeros";
 
     const int open = _open("M:\\GAP.BIN", _O_RDONLY | _O_BINARY);
     ASSERT_EQ(_unlink("M:\\GAP.BIN"), 0);
@@ -135,7 +136,8 @@ TEST_F(FilesTest, MemoryDriveIsADiskOfItsOwnSize) {
     EXPECT_EQ(_read(open, end, 3), 3);
     EXPECT_EQ(std::string(end, 3), "end");
     _close(open);
-    EXPECT_TRUE(PutMemoryFile('M', "FULL.BIN", std::string(100, 'f'))) << "closed, its space comes back";
+    EXPECT_TRUE(PutMemoryFile('M', "FULL.BIN", std::string(100, 'f')))
+        << "closed, its space comes back";
     EXPECT_EQ(_lcreat("M:\\MORE.BIN", 0) >= 0, true) << "an empty file takes no space";
 }
 
@@ -160,7 +162,8 @@ TEST_F(FilesTest, MemoryDriveKeepsItsCurrentFolderApartFromTheHosts) {
     EXPECT_EQ(Cwd(), "D:\\Sub");
     EXPECT_EQ(_rmdir("M:\\Work\\..\\WORK"), -1) << "M:'s current folder, though M: is not current";
     EXPECT_EQ(platform::files::HostPathOf("M:\\Work"), "") << "no host path";
-    EXPECT_EQ(platform::files::DrivePathOf("m:\\work\\here.txt").value_or("(none)"), "Work/Here.txt");
+    EXPECT_EQ(platform::files::DrivePathOf("m:\\work\\here.txt").value_or("(none)"),
+              "Work/Here.txt");
     ASSERT_EQ(_chdrive(13), 0);
     EXPECT_EQ(Cwd(), "M:\\Work");
 }
@@ -168,7 +171,8 @@ TEST_F(FilesTest, MemoryDriveKeepsItsCurrentFolderApartFromTheHosts) {
 // Every call the program makes on files, on M:. Returns the number of the first step that did
 // not do what it should, or 0.
 int UseEveryCall() {
-    if (!PutMemoryFile('M', "SETUP.EXE", std::string(600, 's')) || !PutMemoryFile('M', "SETUP2.EXE", "2"))
+    if (!PutMemoryFile('M', "SETUP.EXE", std::string(600, 's')) ||
+        !PutMemoryFile('M', "SETUP2.EXE", "2"))
         return 1;
     int handle = _open("M:\\SETUP.EXE", _O_RDONLY | _O_BINARY);
     char buffer[16];
@@ -247,15 +251,18 @@ bool ForbidFileSystemCalls() {
 #define FORBID(name) __NR_##name,
 #ifdef __NR_open
         FORBID(open) FORBID(stat) FORBID(lstat) FORBID(access) FORBID(getdents) FORBID(mkdir)
-        FORBID(rmdir) FORBID(unlink) FORBID(rename) FORBID(chmod) FORBID(readlink) FORBID(utimes)
-        FORBID(creat)
+            FORBID(rmdir) FORBID(unlink) FORBID(rename) FORBID(chmod) FORBID(readlink)
+                FORBID(utimes) FORBID(creat)
 #endif
-        FORBID(openat) FORBID(newfstatat) FORBID(fstat) FORBID(statx) FORBID(faccessat)
-        FORBID(getdents64) FORBID(mkdirat) FORBID(unlinkat) FORBID(renameat) FORBID(chdir)
-        FORBID(fchdir) FORBID(getcwd) FORBID(lseek) FORBID(read) FORBID(write) FORBID(pread64)
-        FORBID(pwrite64) FORBID(close) FORBID(readlinkat) FORBID(fchmod) FORBID(fchmodat)
-        FORBID(utimensat) FORBID(setxattr) FORBID(lsetxattr) FORBID(fsetxattr) FORBID(getxattr)
-        FORBID(lgetxattr) FORBID(fgetxattr) FORBID(removexattr) FORBID(truncate) FORBID(ftruncate)
+                    FORBID(openat) FORBID(newfstatat) FORBID(fstat) FORBID(statx) FORBID(faccessat)
+                        FORBID(getdents64) FORBID(mkdirat) FORBID(unlinkat) FORBID(renameat)
+                            FORBID(chdir) FORBID(fchdir) FORBID(getcwd) FORBID(lseek) FORBID(read)
+                                FORBID(write) FORBID(pread64) FORBID(pwrite64) FORBID(close)
+                                    FORBID(readlinkat) FORBID(fchmod) FORBID(fchmodat)
+                                        FORBID(utimensat) FORBID(setxattr) FORBID(lsetxattr)
+                                            FORBID(fsetxattr) FORBID(getxattr) FORBID(lgetxattr)
+                                                FORBID(fgetxattr) FORBID(removexattr)
+                                                    FORBID(truncate) FORBID(ftruncate)
 #undef FORBID
     };
     std::vector<sock_filter> program;
@@ -290,9 +297,10 @@ TEST_F(FilesTest, MemoryDriveMakesNoSystemCall) {
     }
     tzset();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 100) GTEST_SKIP() << "no seccomp filters here";
-    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status)
-                                      << " (SIGSYS: a file system call)";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << WEXITSTATUS(status) << " failed";
+    EXPECT_FALSE(WIFSIGNALED(status))
+        << "killed by signal " << WTERMSIG(status) << " (SIGSYS: a file system call)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "step " << WEXITSTATUS(status) << " failed";
 }
 
 }  // namespace
