@@ -88,8 +88,8 @@ class User {
 }  // namespace
 
 // ExtractMember, watched: a member written with success must be, on the drive, what its header
-// says it is. The linker sends the walk's calls here (-Wl,--wrap, fuzz/harness_links.cmake); should
-// the function's signature change, __real_ no longer links.
+// says it is. The linker sends the walk's calls here (-Wl,--wrap in fuzz/harness_links.cmake);
+// should the function's signature change, __real_ no longer links.
 extern "C" int16_t __real__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16_t handle,
                                                       uint32_t dataOffset, int16_t method,
                                                       int32_t compressedSize, int16_t encrypted,
