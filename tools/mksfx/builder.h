@@ -83,6 +83,9 @@ bool BuildFromZip(const Options& options, const std::string& outputPath, const s
 struct ParsedMember {
     std::string name;     // UTF-8, converted from CP850
     std::string rawName;  // the stored bytes
+    // CP850 bytes as the extractor places the name behind the destination folder: rawName, or a
+    // UTF-8 name (flag bit 11, a matching Info-ZIP Unicode Path field) converted
+    std::string extractedName;
     uint16_t versionMadeBy = 0, versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
     uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
     uint32_t externalAttributes = 0;  // central directory (0 when walked in a spanned archive)
@@ -115,7 +118,8 @@ struct ParseOptions {
 };
 
 // Reads a single-file archive through its central directory, or a spanned one by walking its
-// local headers across the volumes found beside it; checks the layout as the extractor needs it.
+// local headers across the volumes found beside it; checks the layout as the extractor needs it
+// and every count, size and offset against the files. Fails on the first fault.
 bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveContents* contents,
                   std::string* error);
 
@@ -123,8 +127,10 @@ bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveC
 bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,
                  const std::string& password = {});
 
-// Prints the settings and the member table of an archive.
-bool ListArchive(const std::string& path, std::ostream& out, std::string* error);
+// Prints the settings and the member table of an archive, as far as it can be read, with member
+// names escaped and flagged. Returns false when the archive is damaged or a name would be refused
+// on extraction; *problems then holds one line for each, naming the archive.
+bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems);
 
 // "1440k", "1.44m", "1474560": k = 1024 bytes, m = 1000k (so 1.44m = 1440k = 1474560, as
 // floppy disks are labelled). The result must be a whole number of bytes.

@@ -164,7 +164,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (line.list) {
         if (!line.positional.empty() || line.fromZip) return Fail("--list takes one archive and nothing else", kExitUsage);
-        return mksfx::ListArchive(*line.list, std::cout, &error) ? kExitOk : Fail(error, kExitFailed);
+        std::vector<std::string> problems;
+        if (mksfx::ListArchive(*line.list, std::cout, &problems)) return kExitOk;
+        std::cout.flush();
+        for (const std::string& problem : problems) Fail(problem, kExitFailed);
+        return kExitFailed;
     }
     mksfx::Options& o = line.options;
     if (line.introFile) {
