@@ -22,10 +22,12 @@ void MapDrive(char letter, std::string hostFolder);
 void UnmapDrive(char letter);
 
 // A memory drive: folders and files held in memory, served by every call as a host folder is
-// (names, short names, attributes, dates, handles) without a system call. It is a disk of its
-// own: file bytes take its space up to the capacity, beyond which a write finds the disk full,
-// and a deleted file's bytes stay while a handle holds it. Mapping the letter again starts an
-// empty drive; UnmapDrive and ResetForTests drop it.
+// (names, short names, attributes, dates, handles) without a system call. (The one the C
+// library may make: a date set through a handle, and _stat, go through its local time, whose
+// mktime looks at /etc/localtime for a changed zone unless TZ names the zone.) It is a disk of
+// its own: file bytes take its space up to the capacity, beyond which a write finds the disk
+// full, and a deleted file's bytes stay while a handle holds it. Mapping the letter again starts
+// an empty drive; UnmapDrive and ResetForTests drop it.
 constexpr uint64_t kMemoryDriveCapacity = uint64_t{64} << 20;
 void MapMemoryDrive(char letter, uint64_t capacity = kMemoryDriveCapacity);
 
