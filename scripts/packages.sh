@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ clang
+  build-essential cmake g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
-  zip unzip p7zip-full python3
+  zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
+  zip unzip p7zip-full python3 hyperfine time
   xvfb xauth xdotool imagemagick
 )
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "mksfx/builder.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,18 @@ const ErrorCase kCases[] = {
          WriteFile(d / "stub.bin", NoiseBytes(0xA501, 1));
          return Pack(d, {"--stub", d / "stub.bin"});
      },
-     1, "stub image is 42241 bytes; at most 42240 fit"},
+     1, "stub.bin holds more than 42240 bytes, the most a stub image in front of the settings block at 0xA500"},
+    // Devices and growing files: no more than one byte beyond the limit is read.
+    {"StubEndless", [](const TempDir& d) { return Pack(d, {"--stub", "/dev/zero"}); }, 1,
+     "--stub: /dev/zero holds more than 42240 bytes"},
+    {"IntroEndless", [](const TempDir& d) { return Pack(d, {"--intro", "@/dev/zero"}); }, 1,
+     "--intro: /dev/zero holds more than 2999 bytes, the most an intro text of 999 characters"},
+    {"IntroFileBeyondAnyText",
+     [](const TempDir& d) {
+         WriteFile(d / "intro.txt", std::string(3000, 'i'));
+         return Pack(d, {"--intro", "@" + d / "intro.txt"});
+     },
+     1, "intro.txt holds more than 2999 bytes"},
     {"StubTooShort",
      [](const TempDir& d) {
          WriteFile(d / "stub.bin", NoiseBytes(0x1E2, 1));
@@ -108,6 +120,12 @@ const ErrorCase kCases[] = {
     {"InputMissing", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe", d / "nothing"}; }, 1,
      "cannot read"},
     {"LevelOutOfRange", [](const TempDir& d) { return Pack(d, {"--level", "10"}); }, 2, "--level takes 0..9"},
+    {"JobsZero", [](const TempDir& d) { return Pack(d, {"-j", "0"}); }, 2, "-j takes a number of threads from 1 to 16"},
+    {"JobsBeyondTheMemoryBound", [](const TempDir& d) { return Pack(d, {"--jobs=17"}); }, 2, "not '17'"},
+    {"JobsNotANumber", [](const TempDir& d) { return Pack(d, {"-j", "4x"}); }, 2, "not '4x'"},
+    {"ValueMissing", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe", "--title"}; }, 2,
+     "--title needs a value"},
+    {"FlagWithAValue", [](const TempDir& d) { return Pack(d, {"--quiet=yes"}); }, 2, "--quiet"},
     {"SpanNotASize", [](const TempDir& d) { return Pack(d, {"--span", "1.3k"}); }, 2, "not a whole number of bytes"},
     {"NoInput", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe"}; }, 2, "need an OUTPUT"},
     {"UnknownOption", [](const TempDir& d) { return Pack(d, {"--colour"}); }, 2, "unknown option --colour"},
@@ -167,9 +185,26 @@ TEST(ErrorTest, HelpDescribesTheOptions) {
     const CommandResult result = RunMksfx({"-h"});
     EXPECT_EQ(result.status, 0);
     for (const char* option : {"--title", "--intro", "--folder", "--run", "--confirm-overwrite", "--password",
-                               "--level", "--span", "--stub", "--from-zip", "--list", "-q", "1.44m = 1440k"}) {
+                               "--level", "--span", "--stub", "--from-zip", "--list", "-q", "1.44m = 1440k", "--jobs",
+                               "--version"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
+    const CommandResult version = RunMksfx({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("mksfx ", 0), 0u) << version.output;
+}
+
+TEST(ErrorTest, OptionsMayFollowTheOperandsAndEndAtDoubleDash) {
+    TempDir dir;
+    WriteFile(dir / "-in.txt", std::string("dash\n"));
+    const CommandResult result = RunMksfx({dir / "out.exe", "-q", "--level=0", "--", dir / "-in.txt"});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    std::vector<mksfx::Member> members;
+    std::string error;
+    ASSERT_TRUE(mksfx::ReadMembers(dir / "out.exe", &members, &error)) << error;
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, "-in.txt");
 }
 
 }  // namespace

@@ -183,21 +183,6 @@ private:
     std::vector<uint32_t> carried_ = {0};
 };
 
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t size) {
-    std::vector<uint8_t> out(size + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    if (result != Z_STREAM_END) out.push_back(0xEE);  // mark broken data, so the compare fails
-    return out;
-}
-
 std::vector<mksfx::Member> Fixture() {
     auto file = [](std::string name, std::vector<uint8_t> data, uint8_t attributes) {
         mksfx::Member m;
@@ -296,7 +281,11 @@ void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Option
             EXPECT_EQ(check, got.crc >> 24) << "check byte";
             for (uint8_t& byte : data) byte = crypto.Decrypt(byte);
         }
-        if (got.method == 8) data = Inflate(data, got.uncompressed);
+        if (got.method == 8) {
+            int result = 0;
+            data = InflateRaw(data, got.uncompressed, &result);
+            if (result != Z_STREAM_END) data.push_back(0xEE);  // mark broken data, so the compare fails
+        }
         EXPECT_EQ(data, want.data) << "member data";
     }
 
@@ -359,6 +348,36 @@ TEST_P(SpannedTest, EveryBoundaryInASweepOfVolumeSizes) {
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, SpannedTest, ::testing::Values("", "pw"),
                          [](const auto& info) { return info.param.empty() ? std::string("plain") : "encrypted"; });
+
+TEST_P(SpannedTest, OneAndSixteenThreadsWriteTheSameVolumes) {
+    // With one thread the 10 MiB and 9 MiB members are written as they are compressed, their
+    // headers and carried sizes patched behind them (the noise is taken back and stored, over
+    // volumes begun and dropped again); with sixteen they are completed before they are written.
+    TempDir dir;
+    mksfx::Options options;
+    options.password = GetParam();
+    options.encryptionSeed = 99;
+    options.spanSize = 3 << 20;
+    std::vector<mksfx::Member> members = Fixture();
+    mksfx::Member big;
+    big.name = "setup/ten.txt";
+    big.data = TextBytes((10 << 20) + 77, 21);
+    members.push_back(big);
+    big.name = "setup/nine.bin";
+    big.data = NoiseBytes((9 << 20) + 5, 22);
+    members.push_back(big);
+    std::vector<std::vector<uint8_t>> sets[2];
+    for (const int jobs : {1, 16}) {
+        options.jobs = jobs;
+        const std::string folder = dir / ("j" + std::to_string(jobs));
+        fs::create_directory(folder);
+        CheckSpanned(members, options, folder + "/SETUP.EXE", "-j " + std::to_string(jobs));
+        if (HasFatalFailure()) return;
+        for (const std::string& name : ListFolder(folder)) sets[jobs == 1 ? 0 : 1].push_back(ReadFile(folder + "/" + name));
+    }
+    EXPECT_GE(sets[0].size(), 4u) << "the noise runs over three volumes";
+    EXPECT_TRUE(sets[0] == sets[1]) << "-j 1 and -j 16 differ";
+}
 
 TEST(SpannedTest, EverythingInOneVolume) {
     TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,21 @@ std::vector<uint8_t> TextBytes(size_t size, uint32_t seed) {
     }
     data.resize(size);
     return data;
+}
+
+std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& stream, size_t expected, int* result) {
+    std::vector<uint8_t> out(expected + 1);
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    *result = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    if (*result == Z_STREAM_END && z.avail_in != 0) *result = Z_DATA_ERROR;
+    inflateEnd(&z);
+    return out;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

@@ -42,6 +42,10 @@ std::vector<uint8_t> Bytes(const std::string& text);
 // Deterministic bytes: random-looking (incompressible) or text-like (compressible).
 std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed);
 std::vector<uint8_t> TextBytes(size_t size, uint32_t seed);
+// Inflates a raw Deflate stream expected to give `expected` bytes (one more is room to show a
+// stream that gives too much). *result: zlib's result, Z_DATA_ERROR also when bytes are left
+// behind the stream's end.
+std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& stream, size_t expected, int* result);
 // Entries of a folder, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 

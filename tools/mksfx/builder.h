@@ -45,6 +45,10 @@ struct Member {
     int method = -1;  // -1: chosen by level (stored when deflate does not shrink); 0 stored; 8 deflate
 };
 
+// Each compressing thread holds some 3 MiB; more than this many would break the bound of 100 MiB
+// that packing keeps to whatever its input.
+constexpr int kJobsMax = 16;
+
 struct Options {
     Settings settings;
     std::string password;       // empty: no encryption; else every file member (UTF-8, stored as CP1252)
@@ -52,9 +56,15 @@ struct Options {
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
     bool quiet = true;          // false: progress and warnings on stderr
+    int jobs = 0;               // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
+                                // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
     // paths, "..", backslashes, control characters). The code page conversion still applies.
     bool allowUnsafeNames = false;
+    // Tests only: nonzero makes the random bytes of the encryption headers repeatable.
+    uint64_t encryptionSeed = 0;
+    // Tests only: nonzero makes writes fail as on a full disk once the outputs hold this many bytes.
+    uint64_t failWritesAfter = 0;
 };
 
 // Packs the members in the given order.

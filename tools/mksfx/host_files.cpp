@@ -27,6 +27,7 @@ HostEntry MakeEntry(const std::string& path, const std::string& name, const stru
     HostEntry entry;
     entry.path = path;
     entry.folder = S_ISDIR(info.st_mode);
+    entry.size = entry.folder ? 0 : static_cast<uint64_t>(info.st_size);
     entry.name = entry.folder ? name + "/" : name;
     entry.attributes = DosAttributes(info);
     ToDosDateTime(info.st_mtime, &entry.dosDate, &entry.dosTime);
@@ -123,29 +124,6 @@ bool CollectInputs(const std::vector<std::string>& inputs, bool quiet, std::vect
             return false;
         }
     }
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, Bytes* data, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    data->clear();
-    uint8_t buffer[1 << 16];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = "cannot read " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        data->insert(data->end(), buffer, buffer + n);
-    }
-    ::close(fd);
     return true;
 }
 

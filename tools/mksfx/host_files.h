@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
 
 namespace mksfx {
 
@@ -14,6 +13,7 @@ struct HostEntry {
     std::string path;  // on the host
     std::string name;  // member name: relative to the input's parent, '/' separators, folders end in '/'
     bool folder = false;
+    uint64_t size = 0;  // of a file, when it was listed
     uint16_t dosTime = 0, dosDate = 0;
     uint8_t attributes = 0;
 };
@@ -26,7 +26,5 @@ bool CollectInputs(const std::vector<std::string>& inputs, bool quiet, std::vect
 
 // MS-DOS date and time of a moment, in local time; clamped to 1980-01-01 .. 2107-12-31.
 void ToDosDateTime(std::time_t when, uint16_t* dosDate, uint16_t* dosTime);
-
-bool ReadWholeFile(const std::string& path, Bytes* data, std::string* error);
 
 }  // namespace mksfx

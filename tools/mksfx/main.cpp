@@ -1,17 +1,28 @@
 // mksfx: command-line front of the archive builder.
+#include <getopt.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "builder.h"
-#include "host_files.h"
+#include "input_file.h"
+#include "settings_block.h"
+#include "stub.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// The longest intro file that can still give 999 characters: three bytes of UTF-8 for each, and
+// the one trailing line break that is dropped.
+constexpr size_t kIntroFileMax = 3 * mksfx::kIntroMax + 2;
+constexpr const char* kVersionText = "mksfx 1.0\n";
 
 constexpr const char* kHelp = R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
        mksfx [options] --from-zip ZIP OUTPUT     put an existing ZIP archive behind the program
@@ -42,18 +53,23 @@ options:
                         converted to code page 850; not with --password or --level; ZIP64
                         and multi-disk archives are refused)
   --list ARCHIVE        print the settings and the member table
+  -j, --jobs N          compress with N threads, 1..16 (default: one per core, at most 16);
+                        the archive is the same whatever N is
   -q, --quiet           no progress or warnings on stderr
   -h, --help            this text
+      --version         the version
 
 Texts are UTF-8 and must have a form in code page 1252; member names must have one in code
-page 850. Outputs are written under temporary names and renamed at the end: on error nothing
-is left behind. Exit status: 0 success, 1 failure, 2 usage error.
+page 850. Outputs are written under temporary names and renamed at the end (the volumes of a
+spanned set all at once, the first one last): on error nothing is left behind and files of an
+earlier build stay as they were. On a terminal, progress is shown on stderr.
+Exit status: 0 success, 1 failure, 2 usage error.
 )";
 
 struct CommandLine {
     mksfx::Options options;
     std::optional<std::string> fromZip, list, introFile, stubFile;
-    bool levelGiven = false, help = false;
+    bool levelGiven = false, help = false, version = false;
     std::vector<std::string> positional;
 };
 
@@ -63,86 +79,105 @@ int Fail(const std::string& message, int status) {
     return status;
 }
 
+enum OptionId {
+    kTitle = 256, kIntro, kFolder, kRun, kConfirm, kPassword, kLevel, kSpan, kStub, kFromZip, kList, kVersion,
+};
+
+constexpr option kOptions[] = {
+    {"title", required_argument, nullptr, kTitle},
+    {"intro", required_argument, nullptr, kIntro},
+    {"folder", required_argument, nullptr, kFolder},
+    {"run", required_argument, nullptr, kRun},
+    {"confirm-overwrite", no_argument, nullptr, kConfirm},
+    {"password", required_argument, nullptr, kPassword},
+    {"level", required_argument, nullptr, kLevel},
+    {"span", required_argument, nullptr, kSpan},
+    {"stub", required_argument, nullptr, kStub},
+    {"from-zip", required_argument, nullptr, kFromZip},
+    {"list", required_argument, nullptr, kList},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option as the user wrote it (without a value given with '='), for messages.
+std::string WrittenOption(const char* argument) {
+    const std::string written = argument;
+    return written.rfind("--", 0) == 0 ? written.substr(0, written.find('=')) : written;
+}
+
 // Returns an empty string on success, else the usage error.
 std::string Parse(int argc, char** argv, CommandLine* line) {
     mksfx::Options& o = line->options;
     o.quiet = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            line->positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::optional<std::string> inlineValue;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto value = [&](std::string* out) -> bool {
-            if (inlineValue) {
-                *out = *inlineValue;
-                return true;
+    opterr = 0;
+    int id = 0;
+    while ((id = getopt_long(argc, argv, ":qhj:", kOptions, nullptr)) != -1) {
+        const std::string v = optarg != nullptr ? optarg : "";
+        switch (id) {
+            case 'h': line->help = true; break;
+            case kVersion: line->version = true; break;
+            case 'q': o.quiet = true; break;
+            case kConfirm: o.settings.confirmOverwrite = true; break;
+            case kTitle: o.settings.title = v; break;
+            case kIntro:
+                if (!v.empty() && v[0] == '@') {
+                    line->introFile = v.substr(1);
+                } else {
+                    o.settings.intro = v;
+                }
+                break;
+            case kFolder: o.settings.defaultFolder = v; break;
+            case kRun: o.settings.runAfter = v; break;
+            case kPassword:
+                if (v.empty()) return "--password needs a non-empty password";
+                o.password = v;
+                break;
+            case kLevel:
+                if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0..9, not '" + v + "'";
+                o.level = v[0] - '0';
+                line->levelGiven = true;
+                break;
+            case kSpan: {
+                std::string error;
+                if (!mksfx::ParseSize(v, &o.spanSize, &error)) return "--span: " + error;
+                if (o.spanSize == 0) return "--span needs a size above 0";
+                break;
             }
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        const auto flag = [&]() { return !inlineValue; };
-        std::string v;
-        if (arg == "-h" || arg == "--help") {
-            line->help = true;
-        } else if ((arg == "-q" || arg == "--quiet") && flag()) {
-            o.quiet = true;
-        } else if (arg == "--confirm-overwrite" && flag()) {
-            o.settings.confirmOverwrite = true;
-        } else if (arg == "--title" && value(&v)) {
-            o.settings.title = v;
-        } else if (arg == "--intro" && value(&v)) {
-            if (!v.empty() && v[0] == '@') {
-                line->introFile = v.substr(1);
-            } else {
-                o.settings.intro = v;
+            case 'j': {
+                char* end = nullptr;
+                const long jobs = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end != '\0' || jobs < 1 || jobs > mksfx::kJobsMax) {
+                    return "-j takes a number of threads from 1 to " + std::to_string(mksfx::kJobsMax) + ", not '" + v + "'";
+                }
+                o.jobs = static_cast<int>(jobs);
+                break;
             }
-        } else if (arg == "--folder" && value(&v)) {
-            o.settings.defaultFolder = v;
-        } else if (arg == "--run" && value(&v)) {
-            o.settings.runAfter = v;
-        } else if (arg == "--password" && value(&v)) {
-            if (v.empty()) return "--password needs a non-empty password";
-            o.password = v;
-        } else if (arg == "--level" && value(&v)) {
-            if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0..9, not '" + v + "'";
-            o.level = v[0] - '0';
-            line->levelGiven = true;
-        } else if (arg == "--span" && value(&v)) {
-            std::string error;
-            if (!mksfx::ParseSize(v, &o.spanSize, &error)) return "--span: " + error;
-            if (o.spanSize == 0) return "--span needs a size above 0";
-        } else if (arg == "--stub" && value(&v)) {
-            line->stubFile = v;
-        } else if (arg == "--from-zip" && value(&v)) {
-            line->fromZip = v;
-        } else if (arg == "--list" && value(&v)) {
-            line->list = v;
-        } else if (arg == "--title" || arg == "--intro" || arg == "--folder" || arg == "--run" ||
-                   arg == "--password" || arg == "--level" || arg == "--span" || arg == "--stub" ||
-                   arg == "--from-zip" || arg == "--list") {
-            return arg + " needs a value";
-        } else {
-            return "unknown option " + std::string(argv[i]);
+            case kStub: line->stubFile = v; break;
+            case kFromZip: line->fromZip = v; break;
+            case kList: line->list = v; break;
+            case ':': return WrittenOption(argv[optind - 1]) + " needs a value";
+            default:
+                // getopt names the option in optopt when it knows it: then a value was given to a flag.
+                if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                                [](const option& o) { return o.name != nullptr && o.val == optopt; })) {
+                    return "option " + WrittenOption(argv[optind - 1]) + " takes no value";
+                }
+                return "unknown option " + WrittenOption(argv[optind - 1]);
         }
     }
+    for (int i = optind; i < argc; ++i) line->positional.push_back(argv[i]);
     return {};
 }
 
 std::string TextFromFile(const std::string& path, std::string* error) {
     mksfx::Bytes bytes;
-    if (!mksfx::ReadWholeFile(path, &bytes, error)) return {};
+    if (!mksfx::ReadFileUpTo(path, kIntroFileMax, "an intro text of " + std::to_string(mksfx::kIntroMax) +
+                                                       " characters", &bytes, error)) {
+        return {};
+    }
     std::string text(bytes.begin(), bytes.end());
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
         text.resize(text.size() - 2);
@@ -155,10 +190,18 @@ std::string TextFromFile(const std::string& path, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The compressing threads free buffers of about 1 MiB all the time. glibc raises its mmap
+    // threshold past such a size after the first free and then keeps the freed memory in each
+    // thread's arena; a fixed threshold hands it back and keeps the peak memory down.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     CommandLine line;
     if (const std::string usage = Parse(argc, argv, &line); !usage.empty()) return Fail(usage, kExitUsage);
     if (line.help) {
         std::cout << kHelp;
+        return kExitOk;
+    }
+    if (line.version) {
+        std::cout << kVersionText;
         return kExitOk;
     }
     std::string error;
@@ -175,7 +218,11 @@ int main(int argc, char** argv) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, kExitFailed);
     }
-    if (line.stubFile && !mksfx::ReadWholeFile(*line.stubFile, &o.stub, &error)) return Fail("--stub: " + error, kExitFailed);
+    if (line.stubFile && !mksfx::ReadFileUpTo(*line.stubFile, mksfx::kStubLimit,
+                                              "a stub image in front of the settings block at 0xA500",
+                                              &o.stub, &error)) {
+        return Fail("--stub: " + error, kExitFailed);
+    }
     if (line.stubFile && o.stub.empty()) return Fail("--stub: " + *line.stubFile + " is empty", kExitFailed);
 
     bool built = false;

@@ -24,8 +24,9 @@ OutputFile::~OutputFile() {
     if (!tempPath_.empty() && !committed_) ::unlink(tempPath_.c_str());
 }
 
-bool OutputFile::Open(const std::string& finalPath, std::string* error) {
+bool OutputFile::Open(const std::string& finalPath, std::string* error, std::shared_ptr<WriteBudget> budget) {
     finalPath_ = finalPath;
+    budget_ = std::move(budget);
     std::random_device random;
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
         char suffix[32];
@@ -43,7 +44,34 @@ bool OutputFile::Open(const std::string& finalPath, std::string* error) {
     return true;
 }
 
+bool OutputFile::Reopen(std::string* error) {
+    if (fd_ >= 0) return true;
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_END) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ < 0) {
+        *error = SystemError("cannot open", tempPath_);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Spend(size_t bytes, std::string* error) {
+    if (budget_ == nullptr) return true;
+    if (bytes > budget_->remaining) {
+        budget_->remaining = 0;
+        errno = ENOSPC;
+        *error = SystemError("cannot write", tempPath_);
+        return false;
+    }
+    budget_->remaining -= bytes;
+    return true;
+}
+
 bool OutputFile::Flush(std::string* error) {
+    if (!Spend(buffer_.size(), error)) return false;
     size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -54,12 +82,12 @@ bool OutputFile::Flush(std::string* error) {
         }
         done += static_cast<size_t>(n);
     }
-    flushed_ += buffer_.size();
     buffer_.clear();
     return true;
 }
 
 bool OutputFile::Write(ByteView bytes, std::string* error) {
+    if (fd_ < 0 && !Reopen(error)) return false;
     if (buffer_.size() + bytes.size() > kBufferSize && !Flush(error)) return false;
     if (bytes.size() > kBufferSize) {
         buffer_.assign(bytes.begin(), bytes.end());
@@ -72,16 +100,31 @@ bool OutputFile::Write(ByteView bytes, std::string* error) {
 }
 
 bool OutputFile::WriteAt(uint64_t offset, ByteView bytes, std::string* error) {
-    if (offset + bytes.size() > size_) {
+    if (offset > size_ || bytes.size() > size_ - offset) {
         *error = "internal error: patch beyond the end of " + tempPath_;
         return false;
     }
-    if (!Flush(error)) return false;
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
-        static_cast<ssize_t>(bytes.size())) {
+    const bool wasClosed = fd_ < 0;
+    if (!Reopen(error) || !Flush(error)) return false;
+    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(bytes.size())) {
         *error = SystemError("cannot write", tempPath_);
         return false;
     }
+    return !wasClosed || Close(error);
+}
+
+bool OutputFile::Truncate(uint64_t size, std::string* error) {
+    if (size > size_) {
+        *error = "internal error: cutting " + tempPath_ + " to more than it holds";
+        return false;
+    }
+    if (!Reopen(error) || !Flush(error)) return false;
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) {
+        *error = SystemError("cannot write", tempPath_);
+        return false;
+    }
+    if (budget_ != nullptr) budget_->remaining += size_ - size;
+    size_ = size;
     return true;
 }
 
@@ -98,7 +141,7 @@ bool OutputFile::Close(std::string* error) {
     return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
+bool OutputFile::MoveIntoPlace(std::string* error) {
     if (!Close(error)) return false;
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         *error = SystemError("cannot rename to", finalPath_);

@@ -1,5 +1,7 @@
 #include "zip_crypto.h"
 
+#include <algorithm>
+
 namespace mksfx {
 namespace {
 
@@ -48,14 +50,26 @@ uint8_t ZipCrypto::Decrypt(uint8_t cipher) {
     return plain;
 }
 
+void ZipCrypto::EncryptInPlace(std::span<uint8_t> bytes) {
+    for (uint8_t& byte : bytes) byte = Encrypt(byte);
+}
+
+std::array<uint8_t, kEncryptionHeaderSize> EncryptHeader(ZipCrypto& crypto, uint8_t checkByte,
+                                                         const std::array<uint8_t, 11>& random) {
+    std::array<uint8_t, kEncryptionHeaderSize> header{};
+    for (size_t i = 0; i < random.size(); ++i) header[i] = crypto.Encrypt(random[i]);
+    header[kEncryptionHeaderSize - 1] = crypto.Encrypt(checkByte);
+    return header;
+}
+
 Bytes EncryptPayload(std::string_view password, uint32_t crc32, ByteView data,
                      const std::array<uint8_t, 11>& random) {
     ZipCrypto crypto(password);
-    Bytes out;
-    out.reserve(kEncryptionHeaderSize + data.size());
-    for (const uint8_t byte : random) out.push_back(crypto.Encrypt(byte));
-    out.push_back(crypto.Encrypt(static_cast<uint8_t>(crc32 >> 24)));
-    for (const uint8_t byte : data) out.push_back(crypto.Encrypt(byte));
+    const auto header = EncryptHeader(crypto, static_cast<uint8_t>(crc32 >> 24), random);
+    Bytes out(kEncryptionHeaderSize + data.size());
+    std::copy(header.begin(), header.end(), out.begin());
+    std::copy(data.begin(), data.end(), out.begin() + kEncryptionHeaderSize);
+    crypto.EncryptInPlace(std::span<uint8_t>(out).subspan(kEncryptionHeaderSize));
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "bytes.h"
@@ -18,6 +19,8 @@ public:
 
     uint8_t Encrypt(uint8_t plain);
     uint8_t Decrypt(uint8_t cipher);
+    // Encrypts the bytes in order, in place.
+    void EncryptInPlace(std::span<uint8_t> bytes);
 
 private:
     uint8_t KeystreamByte() const;
@@ -27,6 +30,11 @@ private:
     uint32_t key1_ = 0x23456789;
     uint32_t key2_ = 0x34567890;
 };
+
+// The encryption header as stored: the 11 random bytes and the check byte, encrypted. `crypto`
+// is left ready for the data behind it.
+std::array<uint8_t, kEncryptionHeaderSize> EncryptHeader(ZipCrypto& crypto, uint8_t checkByte,
+                                                         const std::array<uint8_t, 11>& random);
 
 // Returns the 12-byte header followed by the encrypted data. The header's plain bytes are the
 // 11 given random bytes and the check byte, the high byte of the member's CRC-32.

@@ -1,46 +1,47 @@
 // BuildFromZip: an existing ZIP archive (from Info-ZIP zip, 7-Zip, ...) behind the program.
+#include "zip_input.h"
+
 #include <algorithm>
 #include <iostream>
 
 #include "archive_writer.h"
 #include "builder.h"
 #include "codepage.h"
-#include "host_files.h"
+#include "input_file.h"
 #include "settings_block.h"
 #include "stub.h"
-#include "zip_names.h"
 
 namespace mksfx {
 namespace {
 
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // "PK\6\7"
-
-// One member of the input: its central directory entry and where its local header and data are.
-struct InputMember {
-    CentralHeader central;
-    InputName name;
-    size_t localOffset = 0;  // in the input file
-    size_t dataOffset = 0;
-    LocalHeader local;
-};
-
-struct InputZip {
-    Bytes file;
-    size_t zipStart = 0;        // where offset 0 of the archive lies in the file
-    size_t directoryStart = 0;  // file position of the central directory
-    EndRecord end;
-    std::vector<InputMember> members;
-    std::vector<size_t> fileOrder;  // indices into members, in the order of their local headers
-};
+constexpr size_t kZip64LocatorSize = 20;
+constexpr uint64_t kLargestArchive = 0x7FFFFFFF;  // the extractor's offsets are signed 32-bit
+constexpr size_t kCopyPiece = size_t{1} << 20;
 
 bool HasExtra(const Bytes& extra, uint16_t id) {
     ByteView unused;
     return FindExtra(extra, id, &unused);
 }
 
+// Reads a record whose fixed part is `fixed` bytes and whose variable parts' lengths are given
+// by the 16-bit fields at `lengthFields` of it, within [at, limit) of the source.
+bool ReadRecord(const ByteSource& source, uint64_t at, uint64_t limit, size_t fixed,
+                std::initializer_list<size_t> lengthFields, Bytes* record, std::string* error) {
+    if (at > limit || limit - at < fixed) return false;
+    record->resize(fixed);
+    if (!source.ReadAt(at, *record, error)) return false;
+    size_t variable = 0;
+    for (const size_t field : lengthFields) variable += GetU16(record->data() + field);
+    if (limit - at - fixed < variable) return false;
+    record->resize(fixed + variable);
+    return source.ReadAt(at + fixed, std::span<uint8_t>(*record).subspan(fixed), error);
+}
+
 // Checks a member for what the extractor can handle and finds its local header.
-bool CheckMember(const InputZip& zip, InputMember* member, std::string* error) {
+bool CheckMember(const ByteSource& source, const InputZip& zip, InputMember* member, uint64_t* held,
+                 std::string* error) {
     const CentralHeader& c = member->central;
     if (!ConvertInputName(c, &member->name, error)) return false;
     const std::string quoted = "member '" + member->name.display + "'";
@@ -68,32 +69,49 @@ bool CheckMember(const InputZip& zip, InputMember* member, std::string* error) {
         *error = quoted + ": name " + reason;
         return false;
     }
-    member->localOffset = zip.zipStart + c.localHeaderOffset;
-    size_t length = 0;
-    if (member->localOffset >= zip.directoryStart ||
-        !DecodeLocalHeader(ByteView(zip.file).subspan(member->localOffset, zip.directoryStart - member->localOffset),
-                           &member->local, &length)) {
-        *error = quoted + ": no local header at offset " + std::to_string(c.localHeaderOffset);
+    if (name.size() > kNameMax) {
+        *error = quoted + ": name is " + std::to_string(name.size()) +
+                 " characters long; the extractor's paths hold at most " + std::to_string(kNameMax);
         return false;
     }
+    member->localOffset = zip.zipStart + c.localHeaderOffset;
+    Bytes record;
+    size_t length = 0;
+    if (member->localOffset >= zip.directoryStart ||
+        !ReadRecord(source, member->localOffset, zip.directoryStart, kLocalHeaderSize, {26, 28}, &record, error) ||
+        !DecodeLocalHeader(record, &member->local, &length)) {
+        if (error->empty()) *error = quoted + ": no local header at offset " + std::to_string(c.localHeaderOffset);
+        return false;
+    }
+    *held += length;
     member->dataOffset = member->localOffset + length;
-    if (member->dataOffset + c.compressedSize > zip.directoryStart) {
+    if (c.compressedSize > zip.directoryStart - member->dataOffset) {
         *error = quoted + ": data runs into the central directory";
         return false;
     }
     return true;
 }
 
-bool LoadZip(const std::string& path, InputZip* zip, std::string* error) {
-    if (!ReadWholeFile(path, &zip->file, error)) return false;
-    const ByteView file(zip->file);
-    size_t endAt = 0, length = 0;
-    if (!FindEndRecord(file, &endAt) || !DecodeEndRecord(file.subspan(endAt), &zip->end, &length)) {
+}  // namespace
+
+bool LoadZip(const ByteSource& source, const std::string& path, InputZip* zip, std::string* error) {
+    error->clear();
+    const uint64_t size = source.Size();
+    // The end record with its comment lies in the last 22 + 65535 bytes.
+    const uint64_t tailStart = size > kEndRecordSize + 0xFFFF ? size - kEndRecordSize - 0xFFFF : 0;
+    Bytes tail(static_cast<size_t>(size - tailStart));
+    if (!source.ReadAt(tailStart, tail, error)) return false;
+    size_t endInTail = 0, length = 0;
+    if (!FindEndRecord(tail, &endInTail) ||
+        !DecodeEndRecord(ByteView(tail).subspan(endInTail), &zip->end, &length)) {
         *error = path + " is not a ZIP archive (no end-of-central-directory record)";
         return false;
     }
+    const uint64_t endAt = tailStart + endInTail;
     const EndRecord& end = zip->end;
-    if ((endAt >= 20 && GetU32(file.data() + endAt - 20) == kZip64LocatorSignature) || end.totalEntries == 0xFFFF ||
+    uint8_t locator[kZip64LocatorSize] = {};
+    if (endAt >= kZip64LocatorSize && !source.ReadAt(endAt - kZip64LocatorSize, locator, error)) return false;
+    if ((endAt >= kZip64LocatorSize && GetU32(locator) == kZip64LocatorSignature) || end.totalEntries == 0xFFFF ||
         end.centralDirectorySize == 0xFFFFFFFF || end.centralDirectoryOffset == 0xFFFFFFFF) {
         *error = path + " is a ZIP64 archive, which the extractor cannot read";
         return false;
@@ -106,19 +124,32 @@ bool LoadZip(const std::string& path, InputZip* zip, std::string* error) {
         *error = path + ": central directory offsets point outside the file";
         return false;
     }
+    if (end.centralDirectorySize > kHeldHeadersMax) {
+        *error = path + ": central directory of " + std::to_string(end.centralDirectorySize) +
+                 " bytes; mksfx takes at most " + std::to_string(kHeldHeadersMax >> 20) + " MiB of headers";
+        return false;
+    }
     // Archives that already have something in front of them (or were adjusted for it) are read
     // from where their central directory really is.
     zip->directoryStart = endAt - end.centralDirectorySize;
     zip->zipStart = zip->directoryStart - end.centralDirectoryOffset;
-    size_t at = zip->directoryStart;
+    uint64_t at = zip->directoryStart, held = end.centralDirectorySize;
+    Bytes record;
+    zip->members.reserve(end.totalEntries);
     for (uint16_t i = 0; i < end.totalEntries; ++i) {
         InputMember member;
-        if (!DecodeCentralHeader(file.subspan(at, endAt - at), &member.central, &length)) {
-            *error = path + ": central directory entry " + std::to_string(i + 1) + " is damaged";
+        if (!ReadRecord(source, at, endAt, kCentralHeaderSize, {28, 30, 32}, &record, error) ||
+            !DecodeCentralHeader(record, &member.central, &length)) {
+            if (error->empty()) *error = path + ": central directory entry " + std::to_string(i + 1) + " is damaged";
             return false;
         }
         at += length;
-        if (!CheckMember(*zip, &member, error)) return false;
+        if (!CheckMember(source, *zip, &member, &held, error)) return false;
+        if (held > kHeldHeadersMax) {
+            *error = path + ": the headers of its members take more than the " +
+                     std::to_string(kHeldHeadersMax >> 20) + " MiB mksfx takes";
+            return false;
+        }
         zip->members.push_back(std::move(member));
     }
     // Every member's bytes are copied on their own, so no local header may lie inside another
@@ -177,11 +208,60 @@ void RewriteHeaders(InputMember* member, bool quiet) {
     }
 }
 
-// Single file: behind the settings, every member's local header as rewritten, followed by the
-// input's bytes from its data up to the next local header (its data descriptor, if any, goes
-// along); then the central directory and end record with the new offsets.
-bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zip, std::string* error,
-             std::vector<std::string>* volumes) {
+bool LayOutCopy(InputZip& zip, uint64_t base, std::vector<CopyPiece>* pieces, uint64_t* archiveEnd,
+                Bytes* directory, Bytes* endRecord, std::string* error) {
+    const std::vector<size_t>& order = zip.fileOrder;
+    // Whatever lies in front of the first local header (a split-archive marker, say) stays.
+    pieces->clear();
+    pieces->push_back({{}, zip.zipStart, order.empty() ? zip.directoryStart : zip.members[order.front()].localOffset});
+    uint64_t position = base + (pieces->back().to - pieces->back().from);
+    for (size_t i = 0; i < order.size(); ++i) {
+        InputMember& member = zip.members[order[i]];
+        const uint64_t next = i + 1 < order.size() ? zip.members[order[i + 1]].localOffset : zip.directoryStart;
+        if (position > kLargestArchive) break;
+        member.central.localHeaderOffset = static_cast<uint32_t>(position);
+        CopyPiece piece{Encode(member.local), member.dataOffset, next};
+        position += piece.header.size() + (next - member.dataOffset);
+        pieces->push_back(std::move(piece));
+    }
+    directory->clear();
+    for (const InputMember& member : zip.members) {
+        const Bytes record = Encode(member.central);
+        directory->insert(directory->end(), record.begin(), record.end());
+    }
+    if (position > kLargestArchive || directory->size() + kEndRecordSize > kLargestArchive - position) {
+        *error = "archive would exceed 2 GiB, more than the extractor can address";
+        return false;
+    }
+    EndRecord end = zip.end;
+    end.centralDirectoryOffset = static_cast<uint32_t>(position);
+    end.centralDirectorySize = static_cast<uint32_t>(directory->size());
+    end.comment.clear();  // never shown by the extractor, and a comment can mislead its end-record search
+    *endRecord = Encode(end);
+    if (EndRecordHidesASecondSignature(*endRecord)) {
+        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
+                 "take";
+        return false;
+    }
+    *archiveEnd = position + directory->size() + endRecord->size();
+    return true;
+}
+
+namespace {
+
+bool CopyRange(const ByteSource& source, uint64_t from, uint64_t to, VolumeWriter* writer, std::string* error) {
+    Bytes piece;
+    for (uint64_t at = from; at < to; at += piece.size()) {
+        piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, to - at)));
+        if (!source.ReadAt(at, piece, error) || !writer->WriteData(piece, 0, error)) return false;
+    }
+    return true;
+}
+
+// Single file: behind the settings, the pieces LayOutCopy gives, then the central directory and
+// end record with the new offsets.
+bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
+             std::string* error, std::vector<std::string>* volumes) {
     Bytes start;
     bool spareWasUsed = false;
     if (!MakeFirstVolumePrefix(options.stub, &start, &spareWasUsed, error)) return false;
@@ -191,44 +271,20 @@ bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zi
     Bytes settings;
     if (!EncodeSettingsBlock(options.settings, false, &settings, error)) return false;
     start.insert(start.end(), settings.begin(), settings.end());
-    const uint64_t base = start.size();
 
-    const uint8_t* file = zip.file.data();
-    const std::vector<size_t>& order = zip.fileOrder;
-    // Whatever lies in front of the first local header (a split-archive marker, say) stays.
-    Bytes data(file + zip.zipStart,
-               file + (order.empty() ? zip.directoryStart : zip.members[order.front()].localOffset));
-    for (size_t i = 0; i < order.size(); ++i) {
-        InputMember& member = zip.members[order[i]];
-        const size_t next = i + 1 < order.size() ? zip.members[order[i + 1]].localOffset : zip.directoryStart;
-        member.central.localHeaderOffset = static_cast<uint32_t>(base + data.size());
-        const Bytes header = Encode(member.local);
-        data.insert(data.end(), header.begin(), header.end());
-        data.insert(data.end(), file + member.dataOffset, file + next);
-    }
-    Bytes directory;
-    for (const InputMember& member : zip.members) {
-        const Bytes record = Encode(member.central);
-        directory.insert(directory.end(), record.begin(), record.end());
-    }
-    if (base + data.size() + directory.size() + kEndRecordSize > 0x7FFFFFFF) {
-        *error = "archive would exceed 2 GiB, more than the extractor can address";
-        return false;
-    }
-    EndRecord end = zip.end;
-    end.centralDirectoryOffset = static_cast<uint32_t>(base + data.size());
-    end.centralDirectorySize = static_cast<uint32_t>(directory.size());
-    end.comment.clear();  // never shown by the extractor, and a comment can mislead its end-record search
-    const Bytes endBytes = Encode(end);
-    if (EndRecordHidesASecondSignature(endBytes)) {
-        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
-                 "take";
-        return false;
-    }
-
+    std::vector<CopyPiece> pieces;
+    uint64_t archiveEnd = 0;
+    Bytes directory, endRecord;
+    if (!LayOutCopy(zip, start.size(), &pieces, &archiveEnd, &directory, &endRecord, error)) return false;
     VolumeWriter writer;
-    if (!writer.Open(outputPath, start, 0, error) || !writer.WriteData(data, 0, error) ||
-        !writer.WriteData(directory, 0, error) || !writer.WriteData(endBytes, 0, error) ||
+    if (options.failWritesAfter != 0) writer.FailWritesAfter(options.failWritesAfter);
+    if (!writer.Open(outputPath, start, 0, error)) return false;
+    for (const CopyPiece& piece : pieces) {
+        if (!writer.WriteData(piece.header, 0, error) || !CopyRange(source, piece.from, piece.to, &writer, error)) {
+            return false;
+        }
+    }
+    if (!writer.WriteData(directory, 0, error) || !writer.WriteData(endRecord, 0, error) ||
         !writer.Commit(volumes, error)) {
         return false;
     }
@@ -241,8 +297,8 @@ bool CopyZip(const Options& options, const std::string& outputPath, InputZip& zi
 // Spanned: every member gets a new local header (attributes in the flag word's high byte, no
 // data descriptor, and flag bit 3 only on encrypted members, for their check byte); its stored
 // bytes are copied unchanged.
-bool SpanZip(const Options& options, const std::string& outputPath, const InputZip& zip, std::string* error,
-             std::vector<std::string>* volumes) {
+bool SpanZip(const Options& options, const std::string& outputPath, const ByteSource& source, const InputZip& zip,
+             std::string* error, std::vector<std::string>* volumes) {
     ArchiveWriter writer(options);
     if (!writer.Begin(outputPath, error)) return false;
     for (const InputMember& member : zip.members) {
@@ -263,9 +319,7 @@ bool SpanZip(const Options& options, const std::string& outputPath, const InputZ
         prepared.attributes = static_cast<uint8_t>(c.externalAttributes & 0xFF);
         if (!c.name.empty() && c.name.back() == '/') prepared.attributes |= kAttributeFolder;
         prepared.externalAttributes = c.externalAttributes;
-        prepared.payload.assign(zip.file.begin() + static_cast<std::ptrdiff_t>(member.dataOffset),
-                                zip.file.begin() + static_cast<std::ptrdiff_t>(member.dataOffset + c.compressedSize));
-        if (!writer.Add(prepared, error)) return false;
+        if (!writer.AddCopied(prepared, source, member.dataOffset, error)) return false;
     }
     return writer.Finish(volumes, error);
 }
@@ -278,11 +332,12 @@ bool BuildFromZip(const Options& options, const std::string& outputPath, const s
         *error = "a password cannot be added to an existing ZIP archive; its members are copied as they are";
         return false;
     }
+    InputFile source;
     InputZip zip;
-    if (!LoadZip(zipPath, &zip, error)) return false;
+    if (!source.Open(zipPath, error) || !LoadZip(source, zipPath, &zip, error)) return false;
     for (InputMember& member : zip.members) RewriteHeaders(&member, options.quiet);
-    return options.spanSize == 0 ? CopyZip(options, outputPath, zip, error, volumes)
-                                 : SpanZip(options, outputPath, zip, error, volumes);
+    return options.spanSize == 0 ? CopyZip(options, outputPath, source, zip, error, volumes)
+                                 : SpanZip(options, outputPath, source, zip, error, volumes);
 }
 
 }  // namespace mksfx
