@@ -92,6 +92,12 @@ struct PromptAnswer {
         std::nullopt;  // responder lines that answer instead of result and text
 };
 
+// Makes a dialog that comes up while no PromptScript is active end the test loudly (it prints
+// what the dialog showed and aborts) instead of waiting for an answer that never comes. A
+// fixture that runs the program calls it once the window manager runs; a PromptScript lifts it
+// while it lives.
+void RefuseUnscriptedDialogs();
+
 class PromptScript {
   public:
     // Becomes the active script; only one may be active at a time.
