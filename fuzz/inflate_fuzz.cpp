@@ -3,8 +3,8 @@
 // written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
 // agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
 // member must decode to the same output; a member that decodes must have kept the CRC-32 of
-// its output. The drive holds 256 KiB: a member whose output fills it fails as on a full disk,
-// after the same output both ways, a beginning of zlib's; so no input costs more than that.
+// its output. The output's drive holds 40 KiB: a member whose output fills it fails as on a full
+// disk, after the same output both ways, a beginning of zlib's; so no input costs more than that.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
 #include <io.h>
@@ -25,11 +25,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr char kDrive = 'F';
-constexpr uint64_t kDriveCapacity = uint64_t{256} << 10;
+constexpr char kDrive = 'F';       // the output's drive
+constexpr char kInputDrive = 'G';  // the member's bytes, on a drive of their own
+// The output's room: more than one window, so that full flushes and the window's history are
+// reached, and little enough that no input costs much.
+constexpr uint64_t kDriveCapacity = uint64_t{40} << 10;
+constexpr uint64_t kInputCapacity = uint64_t{1} << 20;
 
-// zlib's output, and whether it reached the end of the last block.
-Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
+// zlib's output, at most limit bytes and a piece, and whether it reached the end of the last
+// block; *capped when it had more to give. The engine's output is bounded by the drive, so
+// zlib need not make more than that to be compared with it.
+Bytes ZlibInflate(const uint8_t* data, size_t size, size_t limit, bool* ok, bool* capped) {
     z_stream z{};
     inflateInit2(&z, -15);
     Bytes out;
@@ -43,8 +49,10 @@ Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
         status = inflate(&z, Z_NO_FLUSH);
         out.insert(out.end(), piece, piece + (sizeof piece - z.avail_out));
         if (z.avail_out != 0 && status == Z_OK) break;  // wants more input than there is
+        if (status == Z_OK && out.size() > limit) break;
     }
     *ok = status == Z_STREAM_END;
+    *capped = status == Z_OK && out.size() > limit;
     inflateEnd(&z);
     return out;
 }
@@ -62,7 +70,7 @@ struct Run {
 Run RunMember(size_t size, int16_t fast) {
     ResetGlobalState();
     inflateFastPath = fast;
-    archiveHandle = static_cast<int16_t>(_open("F:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
+    archiveHandle = static_cast<int16_t>(_open("G:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
     if (archiveHandle < 0) abort();
     inputConsumed = 0;
     inputRemaining = static_cast<int32_t>(size);
@@ -88,11 +96,12 @@ Run RunMember(size_t size, int16_t fast) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
     platform::files::MapMemoryDrive(kDrive, kDriveCapacity);
+    platform::files::MapMemoryDrive(kInputDrive, kInputCapacity);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!platform::files::PutMemoryFile(kDrive, "MEMBER.BIN", std::span(data, size))) abort();
+    if (!platform::files::PutMemoryFile(kInputDrive, "MEMBER.BIN", std::span(data, size))) return 0;
     const Run fast = RunMember(size, 1);
     const Run slow = RunMember(size, 0);
     // A member stopped by the full disk ends with the same output both ways, but the two may
@@ -109,7 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes& ours = fast.output;
     const int16_t ok = fast.ok;
     bool zlibOk = false;
-    const Bytes theirs = ZlibInflate(data, size, &zlibOk);
+    bool zlibCapped = false;
+    const Bytes theirs = ZlibInflate(data, size, kDriveCapacity, &zlibOk, &zlibCapped);
+    if (zlibCapped && ok) {
+        fprintf(stderr, "the engine ended where zlib has more output\n");
+        abort();
+    }
     if (fast.diskFull) {
         // zlib may have stopped at bad data before; what both have is to agree.
         const size_t both = std::min(ours.size(), theirs.size());
@@ -118,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fprintf(stderr, "on a full disk the output is no beginning of zlib's\n");
             abort();
         }
-    } else if (zlibOk && !ok) {
+    } else if (zlibOk && !ok && !zlibCapped) {
         fprintf(stderr, "zlib decodes the stream, the engine does not\n");
         abort();
     }
@@ -133,5 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every run gives back what it took, so that libFuzzer sees no leak to hunt for.
     platform::files::ClearMemoryDrive(kDrive);
+    platform::files::ClearMemoryDrive(kInputDrive);
     return 0;
 }
