@@ -180,6 +180,12 @@ int16_t PlaceName(int prefix, const uint8_t* raw, int32_t nameLength, const uint
     for (char* p = destPath; *p != '\0'; ++p) {
         if (*p == '/') *p = '\\';
     }
+    /* A character of the OEM set without a Windows form (a box-drawing line, say) is replaced
+       when the file is created through the Windows call; the name is given that form here,
+       so that the folder, the date, the time and the attributes reach the file it names. */
+    char shown[kPathSize];  // the name in the Windows character set
+    OemToAnsi(destPath + prefix, shown);
+    AnsiToOem(shown, destPath + prefix);
     const int length = static_cast<int>(strlen(destPath));
     *endsInSlash = length > prefix && destPath[length - 1] == '\\';
     if (*endsInSlash) destPath[length - 1] = '\0';

@@ -1,21 +1,20 @@
 // Arbitrary bytes as the deflate data of one member, through the real path: the bytes lie in a
-// file on a mapped drive, are read through ReadArchive and NextInputByte, and the output is
+// file on a memory drive, are read through ReadArchive and NextInputByte, and the output is
 // written with _lwrite. Nothing may crash or hang; the fast way and the byte-wise way must
 // agree in result, output and input taken; when zlib inflates the bytes to a proper end, the
-// member must decode to the same output.
+// member must decode to the same output; a member that decodes must have kept the CRC-32 of
+// its output. The output's drive holds 40 KiB: a member whose output fills it fails as on a full
+// disk, after the same output both ways, a beginning of zlib's; so no input costs more than that.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
+#include <io.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <unistd.h>
 #include <windows.h>
 #include <zlib.h>
-#include <io.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "decode/inflate.h"
@@ -26,20 +25,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("sfx-inflate-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        platform::files::ResetForTests();
-        platform::files::MapDrive('F', p.string());
-        return p;
-    }();
-    return folder;
-}
+constexpr char kDrive = 'F';       // the output's drive
+constexpr char kInputDrive = 'G';  // the member's bytes, on a drive of their own
+// The output's room: more than one window, so that full flushes and the window's history are
+// reached, and little enough that no input costs much.
+constexpr uint64_t kDriveCapacity = uint64_t{40} << 10;
+constexpr uint64_t kInputCapacity = uint64_t{1} << 20;
 
-// zlib's output, and whether it reached the end of the last block.
-Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
+// zlib's output, at most limit bytes and a piece, and whether it reached the end of the last
+// block; *capped when it had more to give. The engine's output is bounded by the drive, so
+// zlib need not make more than that to be compared with it.
+Bytes ZlibInflate(const uint8_t* data, size_t size, size_t limit, bool* ok, bool* capped) {
     z_stream z{};
     inflateInit2(&z, -15);
     Bytes out;
@@ -53,8 +49,10 @@ Bytes ZlibInflate(const uint8_t* data, size_t size, bool* ok) {
         status = inflate(&z, Z_NO_FLUSH);
         out.insert(out.end(), piece, piece + (sizeof piece - z.avail_out));
         if (z.avail_out != 0 && status == Z_OK) break;  // wants more input than there is
+        if (status == Z_OK && out.size() > limit) break;
     }
     *ok = status == Z_STREAM_END;
+    *capped = status == Z_OK && out.size() > limit;
     inflateEnd(&z);
     return out;
 }
@@ -66,12 +64,13 @@ struct Run {
     int32_t consumed;
     int16_t index;
     uint32_t crc;
+    int16_t diskFull;
 };
 
 Run RunMember(size_t size, int16_t fast) {
     ResetGlobalState();
     inflateFastPath = fast;
-    archiveHandle = static_cast<int16_t>(_open("F:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
+    archiveHandle = static_cast<int16_t>(_open("G:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
     if (archiveHandle < 0) abort();
     inputConsumed = 0;
     inputRemaining = static_cast<int32_t>(size);
@@ -84,45 +83,70 @@ Run RunMember(size_t size, int16_t fast) {
     _close(archiveHandle);
     archiveHandle = -1;
     inflateFastPath = 1;
-    std::ifstream file(Folder() / "OUT.BIN", std::ios::binary);
-    run.output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    run.output = platform::files::ReadMemoryFile(kDrive, "OUT.BIN").value_or(Bytes{});
     run.consumed = inputConsumed;
     run.index = inputIndex;
     run.crc = outputCrc;
+    run.diskFull = outputFailed;
     return run;
 }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::files::ResetForTests();
+    platform::files::MapMemoryDrive(kDrive, kDriveCapacity);
+    platform::files::MapMemoryDrive(kInputDrive, kInputCapacity);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream file(Folder() / "MEMBER.BIN", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    if (!platform::files::PutMemoryFile(kInputDrive, "MEMBER.BIN", std::span(data, size))) return 0;
     const Run fast = RunMember(size, 1);
     const Run slow = RunMember(size, 0);
-    if (fast.ok != slow.ok || fast.output != slow.output || fast.consumed != slow.consumed ||
-        fast.index != slow.index) {
-        fprintf(stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
-                fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed,
-                slow.consumed);
+    // A member stopped by the full disk ends with the same output both ways, but the two may
+    // have taken a byte more or less of input by then (fuzz/regressions/inflate/ holds such a
+    // stream); nothing reads the input count of a failed member.
+    const bool sameInput = fast.consumed == slow.consumed && fast.index == slow.index;
+    if (fast.ok != slow.ok || fast.diskFull != slow.diskFull || fast.output != slow.output ||
+        (!sameInput && !fast.diskFull)) {
+        fprintf(
+            stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
+            fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed, slow.consumed);
         abort();
     }
     const Bytes& ours = fast.output;
     const int16_t ok = fast.ok;
     bool zlibOk = false;
-    const Bytes theirs = ZlibInflate(data, size, &zlibOk);
-    if (zlibOk && !ok) {
+    bool zlibCapped = false;
+    const Bytes theirs = ZlibInflate(data, size, kDriveCapacity, &zlibOk, &zlibCapped);
+    if (zlibCapped && ok) {
+        fprintf(stderr, "the engine ended where zlib has more output\n");
+        abort();
+    }
+    if (fast.diskFull) {
+        // zlib may have stopped at bad data before; what both have is to agree.
+        const size_t both = std::min(ours.size(), theirs.size());
+        if (ok || (zlibOk && ours.size() > theirs.size()) ||
+            !std::equal(ours.begin(), ours.begin() + both, theirs.begin())) {
+            fprintf(stderr, "on a full disk the output is no beginning of zlib's\n");
+            abort();
+        }
+    } else if (zlibOk && !ok && !zlibCapped) {
         fprintf(stderr, "zlib decodes the stream, the engine does not\n");
         abort();
     }
     if (zlibOk && ok && ours != theirs) {
-        fprintf(stderr, "outputs differ: %zu bytes against zlib's %zu\n", ours.size(), theirs.size());
+        fprintf(stderr, "outputs differ: %zu bytes against zlib's %zu\n", ours.size(),
+                theirs.size());
         abort();
     }
     if (ok && fast.crc != crc32(0, ours.data(), static_cast<uInt>(ours.size()))) {
         fprintf(stderr, "output CRC-32 is not the CRC-32 of the output\n");
         abort();
     }
+    // Every run gives back what it took, so that libFuzzer sees no leak to hunt for.
+    platform::files::ClearMemoryDrive(kDrive);
+    platform::files::ClearMemoryDrive(kInputDrive);
     return 0;
 }

@@ -1,42 +1,30 @@
-// Fuzzes the scan for local headers: arbitrary bytes as the first volume of an archive and,
-// when spanned, as its second volume, scanned with SeekNextLocalHeader until it reports no
-// further header. Every position it reports must hold a signature inside the open volume.
+// Fuzzes the scan for local headers: the input is cut into one to four volume files on a
+// memory drive (fuzz/volume_set.h) and SeekNextLocalHeader scans them, from the first volume's
+// settings block on (from 0 in raw volumes), until it reports no further header. Every position
+// it reports must hold a signature inside the open volume, outside its last four bytes; the
+// scan must end.
 //
-// Input: byte 0 flags (bit 0 spanned, bit 1 advance past each header as the extraction does
-// rather than by one byte, bit 2 keep the second volume's number as given instead of 2),
-// bytes 1-2 the length of the first volume (little-endian, cut to what there is), then the
-// bytes of the first volume followed by those of the second.
+// Harness flags (bits 3-7 of byte 0): bit 0 spanned, bit 1 advance past each header as the
+// extraction does (by its sizes) rather than by one byte.
+//
+//   fuzz/seek_local_header_fuzz fuzz/corpus/seek_local_header -max_total_time=300
 #include <direct.h>
 #include <io.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
 #include "archive/archive_input.h"
+#include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
 #include "startup/globals.h"
+#include "support/program_windows.h"
 #include "support/prompt_script.h"
 
 namespace {
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("seek_local_header_fuzz." + std::to_string(getpid()));
-    return folder;
-}
-
-void WriteFile(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+constexpr char kDrive = 'C';
 
 [[noreturn]] void Fault(const char* what) {
     fprintf(stderr, "seek_local_header_fuzz: %s (archivePos %d, volume %d, size %d)\n", what,
@@ -52,40 +40,36 @@ uint32_t Le(const uint8_t* p, int bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) return 0;
-    const uint8_t flags = data[0];
-    size_t split = Le(data + 1, 2);
-    data += 3;
-    size -= 3;
-    if (split > size) split = size;
-
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-    std::filesystem::create_directories(Folder());
-    WriteFile(Folder() / "SETUP.EXE", data, split);
-    std::vector<uint8_t> second(data + split, data + size);
-    if (!(flags & 4) && second.size() >= 0x1E2) {
-        second[0x1E0] = 2;
-        second[0x1E1] = 0;
-    }
-    WriteFile(Folder() / "SETUP2.EXE", second.data(), second.size());
-
-    ResetGlobalState();
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
-    platform::files::MapDrive('C', Folder().string());
-    _chdrive(3);
-    _chdir("C:\\");
+    platform::files::MapMemoryDrive(kDrive);
+    _chdrive(kDrive - 'A' + 1);
+    // The prompts' owner window and the window manager, made once: a window of the owner's
+    // size costs more to make than a scan.
+    static testsupport::ProgramWindows windows;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzzing::VolumeSet set = fuzzing::CutVolumes(data, size);
+    if (set.files.empty()) return 0;
+    fuzzing::PutVolumes(kDrive, set);
+    const bool raw = data[0] & 4;
+
+    const HWND owner = hwndMain;
+    const HINSTANCE instance = hInst;
+    ResetGlobalState();
+    hwndMain = owner;
+    hInst = instance;
     testsupport::PromptScript prompts;
     prompts.CancelUnscripted();
-
     strcpy(archivePath, "C:\\SETUP.EXE");
     archiveHandle = static_cast<int16_t>(_open(archivePath, _O_RDONLY | _O_BINARY));
     if (archiveHandle < 0) Fault("the first volume does not open");
-    spanned = flags & 1;
+    spanned = set.flags & 1;
     moreVolumes = spanned;
-    volumeSize = static_cast<int32_t>(split);
-    archivePos = 0;
+    volumeSize = static_cast<int32_t>(set.files[0].size());
+    archivePos = raw ? 0 : static_cast<int32_t>(fuzzing::kFirstDataAt);
 
     for (;;) {
         SeekNextLocalHeader();
@@ -99,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (got < 4 || memcmp(header, "PK\3\4", 4) != 0) Fault("no signature at the position");
 
         int64_t step = 1;
-        if ((flags & 2) && got == 30) {
+        if ((set.flags & 2) && got == 30) {
             step = 30 + int64_t{Le(header + 26, 2)} + Le(header + 28, 2) + Le(header + 18, 4);
         }
         if (archivePos + step > INT32_MAX) break;
@@ -107,5 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (archiveHandle >= 0) _close(archiveHandle);
     archiveHandle = -1;
+    // Every run gives back what it took, so that libFuzzer sees no leak to hunt for.
+    platform::files::ClearMemoryDrive(kDrive);
     return 0;
 }

@@ -1,12 +1,17 @@
-// Control of the MS-DOS view of the host that the file services present: drive letters, the
-// Windows version reported, the module path, and the TEMP variable. Called by the platform's
-// program start and by tests; the program itself never sees this header.
+// Control of the MS-DOS view of the host that the file services present: drive letters (host
+// folders or drives held in memory), the Windows version reported, the module path, and the
+// TEMP variable. Called by the platform's program start, by tests and by fuzz harnesses; the
+// program itself never sees this header.
 //
 // DOS paths here are in the OEM character set (code page 850); host paths are UTF-8.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::files {
 
@@ -15,6 +20,43 @@ namespace platform::files {
 void MapDrive(char letter, std::string hostFolder);
 // Removes a drive; calls on it then fail with "path not found".
 void UnmapDrive(char letter);
+
+// A memory drive: folders and files held in memory, served by every call as a host folder is
+// (names, short names, attributes, dates, handles) without a system call. (The one the C
+// library may make: a date set through a handle, and _stat, go through its local time, whose
+// mktime looks at /etc/localtime for a changed zone unless TZ names the zone.) It is a disk of
+// its own: file bytes take its space up to the capacity, beyond which a write finds the disk
+// full, and a deleted file's bytes stay while a handle holds it. Mapping the letter again starts
+// an empty drive; UnmapDrive and ResetForTests drop it.
+constexpr uint64_t kMemoryDriveCapacity = uint64_t{64} << 20;
+void MapMemoryDrive(char letter, uint64_t capacity = kMemoryDriveCapacity);
+
+// The calls below name entries of a memory drive by their path below its root: '/' between
+// the names, each name exactly as the drive holds it (UTF-8), "Sub/File.txt".
+
+// Puts a file (attribute archive, modified now), making the folders on the way and replacing a
+// file of that name. false when the letter is no memory drive, a file stands on the way, a
+// folder has the name, or the bytes do not fit.
+bool PutMemoryFile(char letter, std::string_view path, std::span<const uint8_t> bytes);
+bool PutMemoryFile(char letter, std::string_view path, std::string_view bytes);
+// Makes a folder and the folders on the way.
+bool PutMemoryFolder(char letter, std::string_view path);
+// A file's bytes; nothing when there is no such file.
+std::optional<std::vector<uint8_t>> ReadMemoryFile(char letter, std::string_view path);
+
+struct MemoryEntry {
+    std::string path;    // as above
+    bool folder;
+    uint64_t size;       // 0 for a folder
+    uint8_t attributes;  // the MS-DOS attribute byte, 0x10 for a folder
+    uint16_t date;       // MS-DOS date and time of the last modification
+    uint16_t time;
+};
+// Every folder and file of a memory drive, each folder before its entries, entries in byte
+// order of their names; empty for a letter that is no memory drive.
+std::vector<MemoryEntry> ListMemoryDrive(char letter);
+// Removes every folder and file of a memory drive, and makes its root its current folder.
+void ClearMemoryDrive(char letter);
 
 // The Windows version GetVersion reports: 3.95 (the default; long file names available), 3.10,
 // or 4.0. With 3.10 the long-file-name functions of interrupt 21h are unsupported.
@@ -37,8 +79,12 @@ void InitializeFromHost();
 void ClearTempVariable();
 
 // The host path a DOS path names (resolved case-insensitively and through short names, as
-// every call resolves it), or "" when its drive is not mapped or a folder on the way is missing.
+// every call resolves it), or "" when its drive is not mapped, is a memory drive, or a folder
+// on the way is missing.
 std::string HostPathOf(std::string_view dosPath);
+// The same for any drive: the path below the drive's root, '/' between the names as the drive
+// holds them ("" for the root), or nothing.
+std::optional<std::string> DrivePathOf(std::string_view dosPath);
 // The DOS path of a host path (long names where they can be written in code page 850, short
 // names elsewhere; short names only when long names are unavailable), or "" when no drive
 // shows it.

@@ -1,16 +1,12 @@
-// Drive letters, current folders and the resolution of DOS paths to host paths.
+// Drive letters, current folders and the resolution of DOS paths to the names of a store.
 #include "platform/files/dos_path.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <unordered_map>
 
 #include "platform/files/dos_environment.h"
+#include "platform/files/host_store.h"
 #include "platform/files/short_names.h"
 
 namespace platform::files {
@@ -23,8 +19,7 @@ namespace {
 constexpr int kDriveC = 2;
 
 struct Drive {
-    bool mapped = false;
-    std::string root;                  // absolute host folder, no trailing '/' except for "/"
+    std::shared_ptr<FileStore> store;  // none: the drive is not mapped
     std::vector<std::string> current;  // the drive's current folder below its root
 };
 
@@ -33,68 +28,17 @@ struct DriveTable {
     int current = kDriveC;
 };
 
-std::vector<std::string> SplitHostPath(std::string_view path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components,
-                         size_t count) {
-    std::string path = root;
-    for (size_t i = 0; i < count; ++i) {
-        if (path.empty() || path.back() != '/') path += '/';
-        path += components[i];
-    }
-    return path;
-}
-
-std::string CanonicalHostPath(std::string_view hostPath) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(hostPath), error);
-    if (error) path = std::filesystem::path(hostPath);
-    auto canonical = std::filesystem::weakly_canonical(path, error);
-    if (error) canonical = path.lexically_normal();
-    std::string text = canonical.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
-
-// The components of path below root, when root holds it.
-std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root,
-                                                        const std::string& path) {
-    const auto rootParts = SplitHostPath(root);
-    auto pathParts = SplitHostPath(path);
-    if (pathParts.size() < rootParts.size()) return std::nullopt;
-    for (size_t i = 0; i < rootParts.size(); ++i) {
-        if (rootParts[i] != pathParts[i]) return std::nullopt;
-    }
-    pathParts.erase(pathParts.begin(), pathParts.begin() + static_cast<ptrdiff_t>(rootParts.size()));
-    return pathParts;
-}
-
-std::optional<std::string> HostWorkingFolder() {
-    std::error_code error;
-    const auto path = std::filesystem::current_path(error);
-    if (error) return std::nullopt;
-    return path.string();
-}
-
 // The drive whose root is the longest one holding a canonical host path.
 std::optional<ResolvedPath> MatchDrive(const DriveTable& table, const std::string& canonical) {
     std::optional<ResolvedPath> best;
     size_t bestDepth = 0;
     for (int drive = 0; drive < kDriveCount; ++drive) {
         const Drive& entry = table.drives[drive];
-        if (!entry.mapped) continue;
-        auto below = ComponentsBelow(entry.root, canonical);
+        const std::string* root = entry.store ? entry.store->HostRoot() : nullptr;
+        if (root == nullptr) continue;
+        auto below = ComponentsBelow(*root, canonical);
         if (!below) continue;
-        const size_t depth = SplitHostPath(entry.root).size();
+        const size_t depth = SplitHostPath(*root).size();
         if (!best || depth > bestDepth || (depth == bestDepth && drive == kDriveC)) {
             best = ResolvedPath{drive, std::move(*below), true};
             bestDepth = depth;
@@ -114,7 +58,7 @@ void Adopt(DriveTable& table) {
 
 void SetDefaults(DriveTable& table) {
     table = DriveTable{};
-    table.drives[kDriveC] = Drive{true, "/", {}};
+    table.drives[kDriveC] = Drive{std::make_shared<HostStore>("/"), {}};
     Adopt(table);
 }
 
@@ -129,16 +73,19 @@ DriveTable& Table() {
 
 enum class LookupResult { Found, Missing, FolderUnusable };
 
-// Finds a DOS name among the entries of a host folder.
-LookupResult Lookup(const std::string& folder, const std::string& name, std::string& hostName) {
-    struct stat status {};
-    const std::string candidate = JoinHostPath(folder, {name}, 1);
-    if (lstat(candidate.c_str(), &status) == 0) {
-        hostName = name;
+// Finds a DOS name among the entries of a folder of the store. The folder's path is the first
+// names of path, the name looked for follows them.
+LookupResult Lookup(const FileStore& store, std::vector<std::string>& path, const std::string& name,
+                    std::string& storeName) {
+    path.push_back(name);
+    const DosError probe = store.Probe(path);
+    path.pop_back();
+    if (probe == kDosOk) {
+        storeName = name;
         return LookupResult::Found;
     }
-    if (errno != ENOENT) return LookupResult::FolderUnusable;
-    const auto entries = ListFolder(folder);
+    if (probe != kDosFileNotFound) return LookupResult::FolderUnusable;
+    const auto entries = ListFolder(store, path);
     if (!entries) return LookupResult::FolderUnusable;
     // Short names are unique in a folder, so they settle which of several names that differ
     // only in case is meant ("Readme.Txt" beside readme.txt and README.TXT); a single match
@@ -148,14 +95,14 @@ LookupResult Lookup(const std::string& folder, const std::string& name, std::str
         for (char& c : *upper) c = static_cast<char>(codepages::UpperOem(static_cast<uint8_t>(c)));
         for (const FolderEntry& entry : *entries) {
             if (entry.shortName == *upper) {
-                hostName = entry.hostName;
+                storeName = entry.hostName;
                 return LookupResult::Found;
             }
         }
     }
     for (const FolderEntry& entry : *entries) {
         if (EqualIgnoringCase(entry.hostName, name)) {
-            hostName = entry.hostName;
+            storeName = entry.hostName;
             return LookupResult::Found;
         }
     }
@@ -176,69 +123,60 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
 
 struct Part {
     std::string name;
-    bool hostName;  // already a host name (from the current folder): no lookup
+    bool storeName;  // already a store name (from the current folder): no lookup
 };
 
-// The host folders that the folder parts of DOS paths resolved to, kept between calls: a
+// The store names that the folder parts of DOS paths resolved to, kept between calls: a
 // program that works on many files of a folder names it again and again, and finding every
-// component in its folder costs a look at the host for each. A kept folder is taken without a
+// component in its folder costs a look at the store for each. A kept folder is taken without a
 // look of its own: the lookup of the last part finds it missing when it is gone (then the path
-// is resolved anew), and a folder put in its place under the same host path is the one the
-// path names.
-struct KeptFolder {
-    std::vector<std::string> components;
-    std::string host;
-};
-
+// is resolved anew), and a folder put in its place under the same name is the one the path
+// names.
 constexpr size_t kMostKeptFolders = 4096;
 
-std::unordered_map<std::string, KeptFolder>& KeptFolders() {
-    static std::unordered_map<std::string, KeptFolder> folders;
+std::unordered_map<std::string, std::vector<std::string>>& KeptFolders() {
+    static std::unordered_map<std::string, std::vector<std::string>> folders;
     return folders;
 }
 
-// The key of the first count parts on a drive: the names as given, host names told apart.
+// The key of the first count parts on a drive: the names as given, store names told apart.
 std::string FolderKey(int drive, const std::vector<Part>& parts, size_t count) {
     std::string key(1, static_cast<char>('A' + drive));
     for (size_t i = 0; i < count; ++i) {
-        key += parts[i].hostName ? '\x01' : '\x02';
+        key += parts[i].storeName ? '\x01' : '\x02';
         key += parts[i].name;
     }
     return key;
 }
 
-bool FindKeptFolder(const std::string& key, std::vector<std::string>& components, std::string& host) {
-    const auto& folders = KeptFolders();
-    const auto it = folders.find(key);
-    if (it == folders.end()) return false;
-    components = it->second.components;
-    host = it->second.host;
-    return true;
-}
-
-// Whether the kept folder is still there as a folder.
-bool StillThere(const std::string& host) {
-    struct stat status {};
-    return stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-void KeepFolder(const std::string& key, const std::vector<std::string>& components, const std::string& host) {
+void KeepFolder(const std::string& key, const std::vector<std::string>& components) {
     auto& folders = KeptFolders();
     if (folders.size() >= kMostKeptFolders) folders.clear();
-    folders[key] = KeptFolder{components, host};
+    folders[key] = components;
+}
+
+// Whether a kept folder is still there as a folder.
+bool StillThere(const FileStore& store, StorePath folder) {
+    EntryStatus status;
+    return store.Status(folder, status) == kDosOk && status.folder;
 }
 
 }  // namespace
 
-std::string ResolvedPath::HostPath() const {
-    if (drive < 0 || drive >= kDriveCount) return {};
-    return JoinHostPath(Table().drives[drive].root, components, components.size());
+FileStore* StoreOf(int drive) {
+    return drive >= 0 && drive < kDriveCount ? Table().drives[drive].store.get() : nullptr;
 }
 
-std::string ResolvedPath::HostFolder() const {
-    if (drive < 0 || drive >= kDriveCount) return {};
-    return JoinHostPath(Table().drives[drive].root, components,
-                        components.empty() ? 0 : components.size() - 1);
+FileStore* ResolvedPath::Store() const { return StoreOf(drive); }
+
+StorePath ResolvedPath::Folder() const {
+    return StorePath(components).first(components.empty() ? 0 : components.size() - 1);
+}
+
+std::string ResolvedPath::HostPath() const {
+    const FileStore* store = Store();
+    const auto* host = store != nullptr ? dynamic_cast<const HostStore*>(store) : nullptr;
+    return host != nullptr ? host->PathOf(components) : std::string();
 }
 
 DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
@@ -260,7 +198,8 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         }
         position = 2;
     }
-    if (!table.drives[drive].mapped) return kDosPathNotFound;
+    const std::shared_ptr<FileStore> store = table.drives[drive].store;
+    if (!store) return kDosPathNotFound;
 
     std::vector<Part> parts;
     if (position >= text.size() || !IsSeparator(text[position])) {
@@ -294,11 +233,15 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
 
     ResolvedPath resolved;
     resolved.drive = drive;
-    std::string folder = table.drives[drive].root;
     const size_t folderParts = parts.empty() ? 0 : parts.size() - 1;
     const std::string key = folderParts > 0 ? FolderKey(drive, parts, folderParts) : std::string();
     size_t first = 0;
-    if (folderParts > 0 && FindKeptFolder(key, resolved.components, folder)) first = folderParts;
+    if (folderParts > 0) {
+        if (const auto it = KeptFolders().find(key); it != KeptFolders().end()) {
+            resolved.components = it->second;
+            first = folderParts;
+        }
+    }
     const bool kept = first > 0;  // the folder part came from the kept folders
     // A kept folder that is gone: the path is resolved anew, part by part.
     const auto anew = [&] {
@@ -308,16 +251,16 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     bool lastFound = false;  // the last part was found in its folder
     for (size_t i = first; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        std::string hostName;
-        if (parts[i].hostName) {
-            hostName = parts[i].name;
+        std::string storeName;
+        if (parts[i].storeName) {
+            storeName = parts[i].name;
         } else if (last && wildcardsInName && HasWildcards(parts[i].name)) {
-            if (kept && !StillThere(folder)) return anew();
+            if (kept && !StillThere(*store, resolved.components)) return anew();
             resolved.components.push_back(parts[i].name);
             out = std::move(resolved);
             return kDosOk;
         } else {
-            switch (Lookup(folder, parts[i].name, hostName)) {
+            switch (Lookup(*store, resolved.components, parts[i].name, storeName)) {
                 case LookupResult::Found:
                     lastFound = last;
                     break;
@@ -331,13 +274,11 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
                     return kDosOk;
             }
         }
-        resolved.components.push_back(hostName);
-        folder = JoinHostPath(folder, {hostName}, 1);
-        if (i + 1 == folderParts) KeepFolder(key, resolved.components, folder);
+        resolved.components.push_back(storeName);
+        if (i + 1 == folderParts) KeepFolder(key, resolved.components);
     }
-    struct stat status {};
-    resolved.exists = lastFound || lstat(resolved.HostPath().c_str(), &status) == 0;
-    if (kept && !resolved.exists && !StillThere(folder)) return anew();
+    resolved.exists = lastFound || store->Probe(resolved.components) == kDosOk;
+    if (kept && !resolved.exists && !StillThere(*store, resolved.Folder())) return anew();
     out = std::move(resolved);
     return kDosOk;
 }
@@ -350,33 +291,39 @@ DosError ResolveProgramPath(const char* path, CodePage page, ResolvedPath& out) 
 }
 
 std::optional<std::string> DosFormOf(const ResolvedPath& path, NameForm form) {
-    if (path.drive < 0 || path.drive >= kDriveCount) return std::nullopt;
+    const FileStore* store = path.Store();
+    if (store == nullptr) return std::nullopt;
     std::string out;
     out += static_cast<char>('A' + path.drive);
     out += ':';
     if (path.components.empty()) return out + '\\';
-    std::string folder = Table().drives[path.drive].root;
+    const StorePath components(path.components);
     for (size_t i = 0; i < path.components.size(); ++i) {
         const std::string& name = path.components[i];
         const bool exists = i + 1 < path.components.size() || path.exists;
         out += '\\';
         if (exists) {
             const auto longForm = form == NameForm::Long ? LongFormOf(name) : std::nullopt;
-            out += longForm ? *longForm : ShortNameIn(folder, name);
+            out += longForm ? *longForm : ShortNameIn(*store, components.first(i), name);
         } else {
             const auto given = form == NameForm::Long ? LongFormOf(name) : ValidShortNameOf(name);
             if (!given) return std::nullopt;
             out += *given;
         }
-        folder = JoinHostPath(folder, {name}, 1);
     }
     return out;
 }
 
 NameForm ProgramNameForm() { return LongNamesAvailable() ? NameForm::Long : NameForm::Short; }
 
+std::optional<int> DriveOfLetter(char letter) {
+    if (letter >= 'a' && letter <= 'z') return letter - 'a';
+    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+    return std::nullopt;
+}
+
 bool IsDriveMapped(int drive) {
-    return drive >= 0 && drive < kDriveCount && Table().drives[drive].mapped;
+    return StoreOf(drive) != nullptr;
 }
 
 int CurrentDrive() { return Table().current; }
@@ -384,12 +331,8 @@ int CurrentDrive() { return Table().current; }
 ResolvedPath CurrentFolderOf(int drive) {
     DriveTable& table = Table();
     Drive& entry = table.drives[drive];
-    if (drive == table.current && entry.mapped) {
-        if (const auto cwd = HostWorkingFolder()) {
-            if (auto below = ComponentsBelow(entry.root, CanonicalHostPath(*cwd))) {
-                entry.current = std::move(*below);
-            }
-        }
+    if (drive == table.current && entry.store) {
+        if (auto below = entry.store->WorkingFolder()) entry.current = std::move(*below);
     }
     return ResolvedPath{drive, entry.current, true};
 }
@@ -399,21 +342,26 @@ DosError ChangeDrive(int drive) {
     DriveTable& table = Table();
     CurrentFolderOf(table.current);  // remember where the drive we leave stood
     Drive& entry = table.drives[drive];
-    const std::string folder = JoinHostPath(entry.root, entry.current, entry.current.size());
-    if (chdir(folder.c_str()) != 0) {
+    if (entry.store->Enter(entry.current) != kDosOk) {
         entry.current.clear();
-        if (chdir(entry.root.c_str()) != 0) return DosErrorOf(errno);
+        const DosError error = entry.store->Enter(entry.current);
+        if (error != kDosOk) return error;
     }
     table.current = drive;
     return kDosOk;
 }
 
 DosError ChangeFolder(const ResolvedPath& folder) {
-    struct stat status {};
-    const std::string host = folder.HostPath();
-    if (stat(host.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return kDosPathNotFound;
+    FileStore* store = folder.Store();
+    EntryStatus status;
+    if (store == nullptr || store->Status(folder.components, status) != kDosOk || !status.folder) {
+        return kDosPathNotFound;
+    }
     DriveTable& table = Table();
-    if (folder.drive == table.current && chdir(host.c_str()) != 0) return DosErrorOf(errno);
+    if (folder.drive == table.current) {
+        const DosError error = store->Enter(folder.components);
+        if (error != kDosOk) return error;
+    }
     table.drives[folder.drive].current = folder.components;
     return kDosOk;
 }
@@ -421,15 +369,16 @@ DosError ChangeFolder(const ResolvedPath& folder) {
 std::optional<ResolvedPath> ResolveHostPath(std::string_view hostPath) {
     const std::string canonical = CanonicalHostPath(hostPath);
     auto match = MatchDrive(Table(), canonical);
-    if (match) {
-        struct stat status {};
-        match->exists = lstat(canonical.c_str(), &status) == 0;
-    }
+    if (match) match->exists = match->Store()->Probe(match->components) == kDosOk;
     return match;
 }
 
 void MapDriveFolder(int drive, const std::string& hostFolder) {
-    Table().drives[drive] = Drive{true, CanonicalHostPath(hostFolder), {}};
+    MapDriveStore(drive, std::make_shared<HostStore>(CanonicalHostPath(hostFolder)));
+}
+
+void MapDriveStore(int drive, std::shared_ptr<FileStore> store) {
+    Table().drives[drive] = Drive{std::move(store), {}};
     KeptFolders().clear();
 }
 

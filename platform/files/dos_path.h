@@ -1,12 +1,13 @@
 // The MS-DOS path namespace over the host's file system.
 //
-// Each drive letter shows a host folder (C: shows "/" unless mapped otherwise). A DOS path names
+// Each drive letter shows a store: a host folder (C: shows "/" unless mapped otherwise) or a tree
+// of its own in memory. A DOS path names
 // a drive (or the current one), then folders and a name separated by '\' or '/'; without a
 // leading separator it starts at that drive's current folder (one per drive, as MS-DOS keeps
 // them). The current drive's current folder is the host's working folder: changing either
 // changes the host's, and the host's is read back whenever it is needed.
 //
-// Each existing component is found in its host folder by its exact name, else by its short
+// Each existing component is found in its folder by its exact name, else by its short
 // name, else by a match without regard to case (the first in byte order, should several names
 // differ only in case and none be meant by its short name). A missing last component keeps its name as given, so new files
 // and folders are created under that name. "." and ".." are taken lexically; ".." above a
@@ -21,6 +22,7 @@
 
 #include "platform/codepages/code_pages.h"
 #include "platform/files/dos_error.h"
+#include "platform/files/file_store.h"
 
 namespace platform::files {
 
@@ -34,10 +36,14 @@ constexpr size_t kMaxDosPath = 259;
 
 struct ResolvedPath {
     int drive = -1;                       // 0 = A:
-    std::vector<std::string> components;  // host names below the drive's root; empty: the root
+    std::vector<std::string> components;  // store names below the drive's root; empty: the root
     bool exists = false;                  // the last component (or the root) exists
+    // The drive's store; nullptr when the drive is no longer mapped.
+    FileStore* Store() const;
+    // The folder that holds the last component (the root for the root).
+    StorePath Folder() const;
+    // The host path, on a drive that shows a host folder; "" on a memory drive.
     std::string HostPath() const;
-    std::string HostFolder() const;       // the folder that holds the last component
 };
 
 // Resolves a DOS path in the given code page. With wildcardsInName the last component may hold
@@ -59,7 +65,11 @@ std::optional<std::string> DosFormOf(const ResolvedPath& path, NameForm form);
 NameForm ProgramNameForm();
 
 // Drives and current folders.
+// The drive of a letter ('A'..'Z', either case; 0 = A:).
+std::optional<int> DriveOfLetter(char letter);
 bool IsDriveMapped(int drive);
+// The store a drive shows; nullptr when it is not mapped.
+FileStore* StoreOf(int drive);
 int CurrentDrive();
 // Makes a drive current and the host's working folder its current folder.
 DosError ChangeDrive(int drive);
@@ -72,6 +82,7 @@ ResolvedPath CurrentFolderOf(int drive);
 std::optional<ResolvedPath> ResolveHostPath(std::string_view hostPath);
 
 void MapDriveFolder(int drive, const std::string& hostFolder);
+void MapDriveStore(int drive, std::shared_ptr<FileStore> store);
 void UnmapDriveFolder(int drive);
 // Only C: -> "/", the current drive and folder taken from the host's working folder.
 void ResetDrives();

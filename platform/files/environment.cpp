@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kTempName = "TEMP";
 
-std::optional<int> DriveOfLetter(char letter) {
-    if (letter >= 'a' && letter <= 'z') return letter - 'a';
-    if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-    return std::nullopt;
-}
-
 // The TEMP value this layer wrote last, so that a second start-up takes the host's own value
 // and not the DOS form it put there itself.
 struct TempMemory {

@@ -2,7 +2,6 @@
 #include "platform/files/find_files.h"
 
 #include <dos.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -67,10 +66,9 @@ void Put32(uint8_t* at, uint32_t value) {
 }
 uint32_t Get32(const uint8_t* at) { return Get16(at) | (Get16(at + 2) << 16); }
 
-Match MatchOf(const struct stat& status, uint8_t attributes, std::string shortName) {
-    const bool folder = S_ISDIR(status.st_mode);
-    const auto size = folder ? 0u : static_cast<uint32_t>(std::min<off_t>(status.st_size, UINT32_MAX));
-    return Match{attributes, DosDateTimeOf(status.st_mtime), size, std::move(shortName)};
+Match MatchOf(const EntryStatus& status, uint8_t attributes, std::string shortName) {
+    const auto size = static_cast<uint32_t>(std::min<uint64_t>(status.size, UINT32_MAX));
+    return Match{attributes, status.modified, size, std::move(shortName)};
 }
 
 bool Admitted(uint8_t attributes, uint16_t mask) {
@@ -90,8 +88,8 @@ DosError SplitPattern(std::string_view pattern, ResolvedPath& folder, std::strin
     const DosError error =
         ResolveDosPath(folderPart.empty() ? std::string_view(".") : folderPart, CodePage::Oem850, folder);
     if (error != kDosOk) return kDosPathNotFound;
-    struct stat status {};
-    if (!folder.exists || stat(folder.HostPath().c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    EntryStatus status;
+    if (!folder.exists || folder.Store()->Status(folder.components, status) != kDosOk || !status.folder) {
         return kDosPathNotFound;
     }
     return kDosOk;
@@ -170,26 +168,30 @@ DosError FindMatches(std::string_view oemPattern, uint16_t attributeMask) {
     if (error != kDosOk) return error;
     if (name.empty() || attributeMask == kAttrVolume) return kDosNoMoreFiles;
     const FcbPattern pattern = MakeFcbPattern(name);
-    const std::string hostFolder = folder.HostPath();
-    const auto entries = ListFolder(hostFolder);
+    const FileStore& store = *folder.Store();
+    const auto entries = ListFolder(store, folder.components);
     if (!entries) return kDosPathNotFound;
 
     std::vector<Match> matches;
-    struct stat status {};
+    EntryStatus status;
     if (!folder.components.empty() && (attributeMask & kAttrDirectory)) {
-        const std::string parent = folder.HostFolder();
-        for (const auto& [dots, path] : {std::pair{".", hostFolder}, std::pair{"..", parent}}) {
-            if (MatchesFcbPattern(pattern, dots) && stat(path.c_str(), &status) == 0) {
+        const StorePath here(folder.components);
+        for (const auto& [dots, path] : {std::pair{".", here}, std::pair{"..", folder.Folder()}}) {
+            if (MatchesFcbPattern(pattern, dots) && store.Status(path, status) == kDosOk) {
                 matches.push_back(MatchOf(status, kAttrDirectory, dots));
             }
         }
     }
+    std::vector<std::string> path = folder.components;
     for (const FolderEntry& entry : *entries) {
         if (!MatchesFcbPattern(pattern, entry.shortName)) continue;
-        const std::string path = hostFolder + (hostFolder == "/" ? "" : "/") + entry.hostName;
-        if (stat(path.c_str(), &status) != 0) continue;
-        const uint8_t attributes = DosAttributesOf(path, status);
-        if (Admitted(attributes, attributeMask)) matches.push_back(MatchOf(status, attributes, entry.shortName));
+        path.push_back(entry.hostName);
+        const DosError error = store.Status(path, status);
+        path.pop_back();
+        if (error != kDosOk) continue;
+        if (Admitted(status.attributes, attributeMask)) {
+            matches.push_back(MatchOf(status, status.attributes, entry.shortName));
+        }
     }
     if (matches.empty()) return kDosNoMoreFiles;
 
@@ -248,8 +250,7 @@ DosError MatchLongNamePattern(std::string_view oemPattern, uint8_t allowedMask,
     const std::u32string given = CodePoints(DecodeToUtf8(name, CodePage::Oem850));
     // As on Windows, "*.*" also matches names without a dot.
     const std::u32string_view pattern = given == U"*.*" ? std::u32string_view(U"*") : given;
-    const std::string hostFolder = folder.HostPath();
-    const auto entries = ListFolder(hostFolder);
+    const auto entries = ListFolder(*folder.Store(), folder.components);
     if (!entries) return kDosPathNotFound;
     for (const FolderEntry& entry : *entries) {
         const std::u32string shortName = CodePoints(DecodeToUtf8(entry.shortName, CodePage::Oem850));
@@ -257,13 +258,14 @@ DosError MatchLongNamePattern(std::string_view oemPattern, uint8_t allowedMask,
             !MatchesLongPattern(pattern, shortName)) {
             continue;
         }
-        const std::string path = hostFolder + (hostFolder == "/" ? "" : "/") + entry.hostName;
-        struct stat status {};
-        if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
-        const uint8_t attributes = DosAttributesOf(path, status);
+        ResolvedPath path = folder;
+        path.components.push_back(entry.hostName);
+        EntryStatus status;
+        if (folder.Store()->Status(path.components, status) != kDosOk || status.folder) continue;
+        const uint8_t attributes = status.attributes;
         if ((attributes & (kAttrHidden | kAttrSystem) & ~allowedMask) != 0) continue;
         if ((attributes & requiredMask) != requiredMask) continue;
-        matches.push_back(FolderMatch{path, attributes});
+        matches.push_back(FolderMatch{std::move(path), attributes});
     }
     return kDosOk;
 }

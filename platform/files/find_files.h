@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files/dos_error.h"
+#include "platform/files/dos_path.h"
 
 namespace platform::files {
 
@@ -30,7 +31,7 @@ DosError FindFirst(std::string_view oemPattern, uint16_t attributeMask);
 DosError FindNext();
 
 struct FolderMatch {
-    std::string hostPath;
+    ResolvedPath path;
     uint8_t attributes;
 };
 // The files of the pattern's folder whose long or short name the pattern matches, with '*'

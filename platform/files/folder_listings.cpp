@@ -1,6 +1,5 @@
 #include "platform/files/folder_listings.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -64,11 +63,6 @@ bool Settled(const Stamp& stamp) {
     return now - stamp.modified > margin.count();
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-
 // The entries with their short names, numbered in byte order of the names.
 Entries Numbered(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
@@ -76,17 +70,6 @@ Entries Numbered(std::vector<std::string> names) {
     auto entries = std::make_shared<std::vector<FolderEntry>>(names.size());
     for (size_t i = 0; i < names.size(); ++i) (*entries)[i] = FolderEntry{std::move(names[i]), std::move(shortNames[i])};
     return entries;
-}
-
-Entries ReadListing(const std::string& folder) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return nullptr;
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    return Numbered(std::move(names));
 }
 
 void Drop(Cache& c, std::unordered_map<std::string, Kept>::iterator it) {
@@ -128,7 +111,7 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-Listing ListFolder(const std::string& hostFolder) {
+Listing HostListing(const std::string& hostFolder, const ReadNames& read) {
     Stamp stamp;
     if (!StampOf(hostFolder, stamp)) return nullptr;
     Cache& c = cache();
@@ -139,10 +122,14 @@ Listing ListFolder(const std::string& hostFolder) {
         }
         Drop(c, it);
     }
-    Entries entries = ReadListing(hostFolder);
-    if (entries && Settled(stamp)) Keep(hostFolder, stamp, entries);
+    auto names = read();
+    if (!names) return nullptr;
+    Entries entries = Numbered(std::move(*names));
+    if (Settled(stamp)) Keep(hostFolder, stamp, entries);
     return entries;
 }
+
+Listing NumberedListing(std::vector<std::string> names) { return Numbered(std::move(names)); }
 
 FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostPath)) {
     const size_t slash = hostPath.rfind('/');

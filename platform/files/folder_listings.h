@@ -1,4 +1,5 @@
-// The listings of host folders with their short names (short_names.h), kept between lookups.
+// The listings of host folders with their short names (short_names.h), kept between lookups
+// (a drive in memory needs none: its folders are read at no cost).
 // Reading a folder and numbering its aliases is the costly part of resolving a DOS path, and a
 // program that extracts thousands of files looks into the same few folders again and again.
 //
@@ -14,7 +15,9 @@
 //     the folder changes again.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,14 @@
 
 namespace platform::files {
 
-// ListFolder (short_names.h) gives the kept listing where there is one.
+// The names of a folder, as the store reads them.
+using ReadNames = std::function<std::optional<std::vector<std::string>>()>;
+
+// The listing of a host folder: the kept one while it holds, else the names read and numbered
+// (and kept when the folder has settled). Null when the folder cannot be read.
+Listing HostListing(const std::string& hostFolder, const ReadNames& read);
+// Names numbered into a listing, in byte order.
+Listing NumberedListing(std::vector<std::string> names);
 
 // Around one change of a folder's entries by this process: made before the change (it checks
 // that the kept listing of the path's folder is still current), told after it.

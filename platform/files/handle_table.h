@@ -11,13 +11,12 @@
 #include "platform/files/attributes.h"
 #include "platform/files/dos_error.h"
 #include "platform/files/dos_path.h"
+#include "platform/files/file_store.h"
 
 namespace platform::files {
 
 constexpr int kFirstHandle = 5;
 constexpr int kHandleLimit = 255;
-
-enum class Access { Read = 0, Write = 1, ReadWrite = 2 };
 
 // Opens an existing file. Folders and, for writing, read-only files are refused with
 // kDosAccessDenied, as MS-DOS refuses them (also to a privileged host user).

@@ -14,10 +14,6 @@
 // fails the call with 9 (invalid memory block address).
 #include <dos.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -28,7 +24,6 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/find_files.h"
-#include "platform/files/folder_listings.h"
 #include "platform/files/handle_table.h"
 #include "platform/files/selectors.h"
 
@@ -63,14 +58,18 @@ DosError Attributes(_REGS& regs, const _SREGS& segs) {
     ResolvedPath resolved;
     DosError error = ExistingFarPath(segs.ds, regs.x.dx, resolved);
     if (error != kDosOk) return error;
-    const std::string host = resolved.HostPath();
+    FileStore& store = *resolved.Store();
     if (regs.h.al == 0x00) {
-        struct stat status {};
-        if (stat(host.c_str(), &status) != 0) return DosErrorOf(errno);
-        regs.x.cx = DosAttributesOf(host, status);
-        return kDosOk;
+        EntryStatus status;
+        error = store.Status(resolved.components, status);
+        if (error == kDosOk) regs.x.cx = status.attributes;
+        return error;
     }
-    if (regs.h.al == 0x01) return SetDosAttributes(host, static_cast<uint8_t>(regs.x.cx & 0x3F));
+    if (regs.h.al == 0x01) {
+        const auto attributes = static_cast<uint8_t>(regs.x.cx & 0x3F);
+        if (attributes & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
+        return store.SetAttributes(resolved.components, attributes);
+    }
     return kDosInvalidFunction;
 }
 
@@ -117,13 +116,9 @@ DosError DeleteLongName(_REGS& regs, const _SREGS& segs) {
     for (const FolderMatch& match : matches) {
         if (match.attributes & kAttrReadOnly) {
             error = kDosAccessDenied;
-        } else {
-            FolderChange change(match.hostPath);
-            if (unlink(match.hostPath.c_str()) != 0) {
-                error = DosErrorOf(errno);
-            } else {
-                change.Removed();
-            }
+        } else if (const DosError deleted = match.path.Store()->Delete(match.path.components);
+                   deleted != kDosOk) {
+            error = deleted;
         }
     }
     return error;

@@ -2,8 +2,6 @@
 // _getdrive and _chdrive. Paths are in the OEM character set.
 #include <direct.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -15,8 +13,8 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/file_operations.h"
 
-// glibc spells st_mtime as a macro for st_mtim.tv_sec, which would rename the member of the
-// run-time's struct _stat as well; the host's field is written st_mtim.tv_sec below.
+// glibc spells st_mtime as a macro for st_mtim.tv_sec (through attributes.h), which would
+// rename the member of the run-time's struct _stat as well.
 #undef st_mtime
 
 namespace platform::files {
@@ -47,19 +45,19 @@ int _stat(const char* path, struct _stat* buffer) {
     ResolvedPath resolved;
     const DosError error = ResolveProgramPath(path, CodePage::Oem850, resolved);
     if (error != kDosOk) return Fail(error);
-    struct stat status {};
-    if (!resolved.exists || stat(resolved.HostPath().c_str(), &status) != 0) {
+    EntryStatus status;
+    if (!resolved.exists || resolved.Store()->Status(resolved.components, status) != kDosOk) {
         return Fail(kDosFileNotFound);
     }
     if (buffer == nullptr) return Fail(kDosInvalidFunction);
-    const bool folder = S_ISDIR(status.st_mode);
+    const bool folder = status.folder;
     buffer->st_dev = static_cast<int16_t>(resolved.drive);
     buffer->st_mode = static_cast<uint16_t>((folder ? _S_IFDIR : _S_IFREG) | _S_IREAD |
-                                            (IsReadOnlyMode(status.st_mode) ? 0 : _S_IWRITE));
+                                            ((status.attributes & kAttrReadOnly) ? 0 : _S_IWRITE));
     buffer->st_nlink = 1;
-    buffer->st_size = folder ? 0 : static_cast<int32_t>(std::min<off_t>(status.st_size, INT32_MAX));
+    buffer->st_size = static_cast<int32_t>(std::min<uint64_t>(status.size, INT32_MAX));
     // Through the DOS date and time, as the run-time on MS-DOS gets it: 2-second steps.
-    buffer->st_mtime = static_cast<int32_t>(HostTimeOf(DosDateTimeOf(status.st_mtim.tv_sec)));
+    buffer->st_mtime = static_cast<int32_t>(HostTimeOf(status.modified));
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <unordered_set>
 
 #include "platform/codepages/code_pages.h"
+#include "platform/files/folder_listings.h"
+#include "platform/files/host_store.h"
 
 namespace platform::files {
 
@@ -140,12 +142,20 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
     return shortNames;
 }
 
-std::string ShortNameIn(const std::string& hostFolder, const std::string& hostName) {
+Listing ListFolder(const FileStore& store, StorePath folder) {
+    if (const auto* host = dynamic_cast<const HostStore*>(&store))
+        return HostListing(host->PathOf(folder), [&] { return store.Names(folder); });
+    auto names = store.Names(folder);
+    if (!names) return nullptr;
+    return NumberedListing(std::move(*names));
+}
+
+std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName) {
     // A name that is already an upper-case 8.3 name comes first in byte order among the names
     // that upper-case like it, so it keeps its own name without a look at the folder.
     const auto own = ValidShortNameOf(hostName);
     if (own && EncodeFromUtf8(hostName, CodePage::Oem850) == own) return *own;
-    if (const auto entries = ListFolder(hostFolder)) {
+    if (const auto entries = ListFolder(store, folder)) {
         for (const FolderEntry& entry : *entries) {
             if (entry.hostName == hostName) return entry.shortName;
         }

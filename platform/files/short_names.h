@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/file_store.h"
+
 namespace platform::files {
 
 // The host name's short form when the name is itself a valid 8.3 name (upper-cased, OEM).
@@ -33,20 +35,20 @@ std::optional<std::string> ValidShortNameOf(std::string_view hostName);
 std::optional<std::string> LongFormOf(std::string_view hostName);
 
 struct FolderEntry {
-    std::string hostName;   // UTF-8, as the host has it
+    std::string hostName;   // UTF-8, as the store has it
     std::string shortName;  // OEM, upper case
 };
 
 using Listing = std::shared_ptr<const std::vector<FolderEntry>>;
 
-// The entries of a host folder ("." and ".." left out) in byte order of their names, each with
-// its short name; null when the folder cannot be read. Listings are kept between calls
-// (folder_listings.h).
-Listing ListFolder(const std::string& hostFolder);
+// The entries of a folder ("." and ".." left out) in byte order of their names, each with its
+// short name; null when the folder cannot be read. Listings of host folders are kept between
+// calls (folder_listings.h).
+Listing ListFolder(const FileStore& store, StorePath folder);
 // Short names for names in byte order (the part of ListFolder that does not read the folder).
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedNames);
-// The short name of one entry of a host folder.
-std::string ShortNameIn(const std::string& hostFolder, const std::string& hostName);
+// The short name of one entry of a folder.
+std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName);
 
 // A search pattern as MS-DOS keeps it: base and extension padded to 8 and 3 characters, '*'
 // turned into '?' up to the end of its part, upper case.

@@ -93,7 +93,9 @@ TEST_F(ExtractAllTest, FoldersWithoutTheAttributeAndUtf8Names) {
         "    z.writestr(bare('ordner/'), b'')\n"
         "    z.writestr('ordner/unter/datei.txt', b'hallo ' * 100)\n"
         "    z.writestr(bare('mit daten/'), b'nicht leer')\n"
-        "    z.writestr('Gr\\u00fc\\u00dfe/\\u00c4rger \\u20ac.txt', b'umlaut')\n";
+        "    z.writestr('Gr\\u00fc\\u00dfe/\\u00c4rger \\u20ac.txt', b'umlaut')\n"
+        "    i = zipfile.ZipInfo('\\u2554rahmen/\\u2554box.txt', (2020, 5, 6, 7, 8, 10))\n"
+        "    z.writestr(i, b'box')\n";
     std::ofstream(folder_ / "make.py") << script;
     ASSERT_EQ(Shell("python3 " + (folder_ / "make.py").string()), 0);
     Install(PrefixZip(ReadHostFile(zip)));
@@ -107,6 +109,11 @@ TEST_F(ExtractAllTest, FoldersWithoutTheAttributeAndUtf8Names) {
     const std::string dosName = "C:\\DEST\\Gr\x81\xE1" "e\\\x8E" "rger _.txt";
     EXPECT_NE(DosAttributes(dosName.c_str()), -1) << "the converted name exists";
     EXPECT_TRUE(std::filesystem::exists(Dest("Grüße/Ärger _.txt")));
+    // A box-drawing corner has a code-page-850 form but no Windows one: the name takes the
+    // form the Windows call gives the file, and the file its date.
+    EXPECT_EQ(ReadHostFile(Dest("+rahmen/+box.txt")).size(), 3u) << ListingText();
+    EXPECT_EQ(DosStamp("C:\\DEST\\+rahmen\\+box.txt"),
+              (uint32_t{((2020 - 1980) << 9) | (5 << 5) | 6} << 16) | ((7 << 11) | (8 << 5) | 5));
     EXPECT_EQ(DoneWith(), 1);
 }
 

@@ -146,6 +146,7 @@ class ExtractFixture : public testsupport::DriveFixture {
     void SetUp() override {
         DriveFixture::SetUp();
         platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+        testsupport::RefuseUnscriptedDialogs();
         WNDCLASS recorder{};
         recorder.lpfnWndProc = RecorderProc;
         recorder.lpszClassName = "ExtractRecorder";

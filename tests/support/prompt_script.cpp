@@ -67,6 +67,25 @@ const char* PromptName(Prompt prompt) {
     return "?";
 }
 
+namespace {
+
+bool refusing = false;  // RefuseUnscriptedDialogs is in force
+
+/* The idle hook while no script is active: a dialog that comes up has nobody to answer it. */
+void RefuseDialog() {
+    HWND active = GetActiveWindow();
+    if (!IsDialogWindow(active)) return;
+    const PromptCall call = ReadPrompt(active);
+    Fail("a dialog came up with no PromptScript to answer it", &call);
+}
+
+}  // namespace
+
+void RefuseUnscriptedDialogs() {
+    refusing = true;
+    if (activeScript == nullptr) platform::user::SetIdleHook(RefuseDialog);
+}
+
 PromptScript::PromptScript() {
     if (activeScript != nullptr) Fail("a second script was made while one is active", nullptr);
     activeScript = this;
@@ -75,7 +94,7 @@ PromptScript::PromptScript() {
 }
 
 PromptScript::~PromptScript() {
-    platform::user::SetIdleHook(nullptr);
+    platform::user::SetIdleHook(refusing ? std::function<void()>(RefuseDialog) : nullptr);
     if (open_) {
         ADD_FAILURE() << "PromptScript: the dialog closed before its answer was given: "
                       << Describe(open_->call);
@@ -189,6 +208,13 @@ void PromptScript::Continue(HWND active) {
 }
 
 PromptAnswer PromptScript::NextAnswer(const PromptCall& call, HWND window) {
+    if (chooser_) {
+        if (std::optional<PromptAnswer> chosen = chooser_(call)) {
+            const std::string problem = CheckAnswer(*chosen);
+            if (!problem.empty()) Fail(std::string("the chosen answer: ") + problem, &call);
+            return std::move(*chosen);
+        }
+    }
     for (const auto& [caption, button] : standing_) {
         if (call.prompt == Prompt::kMessageBox && call.caption == caption) {
             return {.prompt = Prompt::kMessageBox, .result = button, .caption = caption};

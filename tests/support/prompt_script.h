@@ -92,6 +92,12 @@ struct PromptAnswer {
         std::nullopt;  // responder lines that answer instead of result and text
 };
 
+// Makes a dialog that comes up while no PromptScript is active end the test loudly (it prints
+// what the dialog showed and aborts) instead of waiting for an answer that never comes. A
+// fixture that runs the program calls it once the window manager runs; a PromptScript lifts it
+// while it lives.
+void RefuseUnscriptedDialogs();
+
 class PromptScript {
   public:
     // Becomes the active script; only one may be active at a time.
@@ -122,6 +128,14 @@ class PromptScript {
         return *this;
     }
 
+    // Choose the answer of each dialog from what it shows, before the queue is looked at; a
+    // dialog the chooser leaves (nullopt) goes on to the standing answers and the queue. For a
+    // fuzzer, whose walks bring prompts in an order no queue can foresee.
+    PromptScript& ChooseBy(std::function<std::optional<PromptAnswer>(const PromptCall&)> chooser) {
+        chooser_ = std::move(chooser);
+        return *this;
+    }
+
     const std::vector<PromptCall>& calls() const { return calls_; }
     size_t unanswered() const { return answers_.size(); }
 
@@ -137,6 +151,7 @@ class PromptScript {
     std::vector<PromptCall> calls_;
     bool cancelUnscripted_ = false;
     std::vector<std::pair<std::string, int16_t>> standing_;  // Always: caption and button
+    std::function<std::optional<PromptAnswer>(const PromptCall&)> chooser_;  // ChooseBy
     std::unique_ptr<OpenPrompt> open_;  // the dialog being answered
     HWND answered_ = nullptr;           // the dialog answered last, until it has closed
     DWORD answeredAt_ = 0;

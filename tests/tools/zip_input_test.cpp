@@ -152,10 +152,10 @@ const Case kCases[] = {
     {"NameLongerThanTheExtractorsPaths",
      [] {
          Zip zip;
-         zip.Add(std::string(260, 'n'), Data{'x'});
+         zip.Add(std::string(259, 'n'), Data{'x'});
          return zip.Build();
      },
-     "name is 260 characters long; the extractor's paths hold at most 259"},
+     "name is 259 characters long; the extractor's paths hold at most 258"},
     {"NameClimbingOut",
      [] {
          Zip zip;

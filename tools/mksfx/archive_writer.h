@@ -13,6 +13,7 @@
 #include "builder.h"
 #include "byte_source.h"
 #include "bytes.h"
+#include "member_names.h"
 #include "pack_pipeline.h"
 #include "progress.h"
 #include "volume_writer.h"
@@ -51,8 +52,9 @@ struct PreparedMember {
 // no character that Windows forbids in file names. Returns an empty string when it is fine.
 std::string UnsafeNameReason(std::string_view name, bool folder);
 
-// The extractor's paths are 260-byte buffers.
-constexpr size_t kNameMax = 259;
+// The extractor's paths are 260-byte buffers with the destination folder in front: even behind
+// the shortest one ("\") no longer name fits, and the extractor refuses it.
+constexpr size_t kNameMax = kNameFitsMax;
 // The extractor counts in signed 32 bits; an encrypted member's data has the 12-byte header too.
 constexpr uint64_t kLargestMember = 0x7FFFFFFF - 12;
 // The ZIP format without ZIP64 counts entries in 16 bits.

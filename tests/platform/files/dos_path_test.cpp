@@ -13,8 +13,10 @@
 
 namespace {
 
+using filestest::DriveTest;
 using filestest::FilesTest;
 using platform::files::DosPathOf;
+using platform::files::DrivePathOf;
 using platform::files::HostPathOf;
 
 std::string Cwd() {
@@ -24,18 +26,23 @@ std::string Cwd() {
 
 std::string HostCwd() { return std::filesystem::current_path().string(); }
 
-class DosPathTest : public FilesTest {
+// D:\Sub is the current folder, on the current drive D:.
+template <class Drive>
+class InSubFolder : public Drive {
 protected:
     void SetUp() override {
-        FilesTest::SetUp();
-        Folder("Sub/Deeper");
-        Put("Sub/File.txt");
+        Drive::SetUp();
+        this->Folder("Sub/Deeper");
+        this->Put("Sub/File.txt");
         ASSERT_EQ(_chdrive(4), 0);
         ASSERT_EQ(_chdir("\\Sub"), 0);
     }
 };
+using DosPathTest = InSubFolder<DriveTest>;
+using HostDosPathTest = InSubFolder<FilesTest>;
+using NameTest = DriveTest;
 
-TEST_F(DosPathTest, ResolvesDrivesSeparatorsAndRelativePaths) {
+TEST_P(DosPathTest, ResolvesDrivesSeparatorsAndRelativePaths) {
     struct Case {
         const char* dosPath;
         const char* host;  // below the scratch folder; nullptr: does not resolve
@@ -61,13 +68,17 @@ TEST_F(DosPathTest, ResolvesDrivesSeparatorsAndRelativePaths) {
         {"", nullptr},
     };
     for (const auto& c : cases) {
-        const std::string expected =
-            c.host == nullptr ? "" : *c.host == '\0' ? root_.string() : (root_ / c.host).string();
-        EXPECT_EQ(HostPathOf(c.dosPath), expected) << c.dosPath;
+        const auto expected = c.host == nullptr ? std::nullopt : std::optional<std::string>(c.host);
+        EXPECT_EQ(DrivePathOf(c.dosPath), expected) << c.dosPath;
+        if (OnHost()) {
+            const std::string host =
+                c.host == nullptr ? "" : *c.host == '\0' ? root_.string() : (root_ / c.host).string();
+            EXPECT_EQ(HostPathOf(c.dosPath), host) << c.dosPath;
+        }
     }
 }
 
-TEST_F(DosPathTest, EachDriveKeepsItsOwnCurrentFolder) {
+TEST_F(HostDosPathTest, EachDriveKeepsItsOwnCurrentFolder) {
     const std::filesystem::path floppy = root_ / "floppy";
     std::filesystem::create_directories(floppy / "Disk");
     platform::files::MapDrive('A', floppy.string());
@@ -95,13 +106,13 @@ TEST_F(DosPathTest, EachDriveKeepsItsOwnCurrentFolder) {
     EXPECT_EQ(_getdrive(), 4);
 }
 
-TEST_F(DosPathTest, TheHostsWorkingFolderIsTheCurrentFolder) {
+TEST_F(HostDosPathTest, TheHostsWorkingFolderIsTheCurrentFolder) {
     ASSERT_EQ(chdir((root_ / "Sub" / "Deeper").c_str()), 0);
     EXPECT_EQ(Cwd(), "D:\\Sub\\Deeper");
     EXPECT_EQ(HostPathOf("x"), (root_ / "Sub" / "Deeper" / "x").string());
 }
 
-TEST_F(DosPathTest, GetcwdRefusesASmallBufferAndAllocatesForNone) {
+TEST_P(DosPathTest, GetcwdRefusesASmallBufferAndAllocatesForNone) {
     char small[6];
     EXPECT_EQ(_getcwd(small, sizeof small), nullptr) << "\"D:\\Sub\" needs 7 bytes with its terminator";
     char exact[7];
@@ -112,7 +123,7 @@ TEST_F(DosPathTest, GetcwdRefusesASmallBufferAndAllocatesForNone) {
     std::free(allocated);
 }
 
-TEST_F(FilesTest, NamesResolveExactlyFirstThenWithoutRegardToCase) {
+TEST_P(NameTest, NamesResolveExactlyFirstThenWithoutRegardToCase) {
     Put("readme.txt", "lower");
     Put("README.TXT", "upper");
     Put("Only.Here", "only");
@@ -135,7 +146,7 @@ TEST_F(FilesTest, NamesResolveExactlyFirstThenWithoutRegardToCase) {
         {"D:\\long folder\\readme~1.txt", "Long Folder/Read Me Later.txt"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HostPathOf(c.dosPath), (root_ / c.hostName).string()) << c.dosPath;
+        EXPECT_EQ(DrivePathOf(c.dosPath).value_or("(none)"), c.hostName) << c.dosPath;
     }
     const int handle = _open("D:\\LONGFO~1\\README~1.TXT", _O_RDONLY | _O_BINARY);
     ASSERT_GE(handle, 0) << "every call takes the short form";
@@ -174,6 +185,9 @@ TEST_F(FilesTest, HostPathsHaveADosFormOnTheDriveThatShowsThem) {
     platform::files::UnmapDrive('C');
     EXPECT_EQ(DosPathOf("/etc"), "") << "no drive shows it";
 }
+
+INSTANTIATE_FOR_BOTH_DRIVES(DosPathTest);
+INSTANTIATE_FOR_BOTH_DRIVES(NameTest);
 
 TEST(SplitPath, SplitsDriveFolderNameAndExtension) {
     struct Case {

@@ -22,7 +22,9 @@
 
 namespace {
 
+using filestest::DriveTest;
 using filestest::FilesTest;
+using Int21Test = DriveTest;
 
 struct Result {
     _REGS regs;
@@ -79,11 +81,15 @@ std::string StoredAttributes(const std::filesystem::path& file) {
 // Sets TZ for the lifetime of the object.
 class FixedZone {
 public:
-    explicit FixedZone(const char* zone) : zone_("TZ", zone) { tzset(); }
-    ~FixedZone() { tzset(); }
+    explicit FixedZone(const char* zone) : zone_(std::in_place, "TZ", zone) { tzset(); }
+    // TZ goes back before tzset reads it again, so that later tests see the host's zone.
+    ~FixedZone() {
+        zone_.reset();
+        tzset();
+    }
 
 private:
-    filestest::ScopedVariable zone_;
+    std::optional<filestest::ScopedVariable> zone_;
 };
 
 TEST(Selectors, SplitPointersIntoSelectorsOfTheTable) {
@@ -136,10 +142,10 @@ TEST_F(FilesTest, TheDtaIsSetAndGot) {
     EXPECT_EQ(platform::files::ResolveFarPointer(got.segs.es, got.regs.x.bx), &dta);
 }
 
-class FindTest : public FilesTest {
+class FindTest : public DriveTest {
 protected:
     void SetUp() override {
-        FilesTest::SetUp();
+        DriveTest::SetUp();
         Put("SETUP.EXE", "first");
         Put("SETUP2.EXE", "second volume");
         Put("SETUP3.EXE");
@@ -147,10 +153,7 @@ protected:
         Put("readme.txt");
         Folder("SETUPDIR.EXE");
         Put("SUB/INNER.TXT");
-        hidden_ = TakesExtendedAttributes(Host("SETUP3.EXE"));
-        if (hidden_) {
-            ASSERT_EQ(setxattr(Host("SETUP3.EXE").c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
-        }
+        hidden_ = MakeHidden("SETUP3.EXE");
         ASSERT_FALSE(Call(0x1A00).DsDx(&dta_).Run().failed());
     }
 
@@ -170,7 +173,7 @@ protected:
     bool hidden_ = false;
 };
 
-TEST_F(FindTest, FindsShortNamesByPatternAndMask) {
+TEST_P(FindTest, FindsShortNamesByPatternAndMask) {
     using Names = std::vector<std::string>;
     struct Case {
         const char* pattern;
@@ -196,15 +199,14 @@ TEST_F(FindTest, FindsShortNamesByPatternAndMask) {
     if (!hidden_) GTEST_SKIP() << "the file system refuses extended attributes: no hidden files";
 }
 
-TEST_F(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
-    struct stat status {};
-    ASSERT_EQ(stat(Host("SETUP2.EXE").c_str(), &status), 0);
+TEST_P(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
+    const time_t modified = ModifiedTime("SETUP2.EXE");
     ASSERT_EQ(_chdrive(4), 0);
     ASSERT_FALSE(Call(0x4E00).DsDx("SETUP2.*").Cx(0x27).Run().failed());
     EXPECT_STREQ(dta_.name, "SETUP2.EXE");
     EXPECT_EQ(uint32_t{dta_.size}, 13u);  // copies: the DTA is packed
-    EXPECT_EQ(int{dta_.attrib}, 0x20) << "a host file counts as archive";
-    const struct tm* local = localtime(&status.st_mtime);
+    EXPECT_EQ(int{dta_.attrib}, 0x20) << "a file made outside counts as archive";
+    const struct tm* local = localtime(&modified);
     EXPECT_EQ(int{dta_.wr_date}, ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
     EXPECT_EQ(int{dta_.wr_time}, (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
     EXPECT_EQ(Call(0x4F00).Run().ax(), 18) << "no more files";
@@ -214,7 +216,7 @@ TEST_F(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
     EXPECT_EQ(Find("D:*.TXT", 0x27), std::vector<std::string>{"INNER.TXT"}) << "the drive's folder";
 }
 
-TEST_F(FindTest, ReportsNoMoreFilesAndMissingFolders) {
+TEST_P(FindTest, ReportsNoMoreFilesAndMissingFolders) {
     uint16_t error = 0;
     EXPECT_TRUE(Find("D:\\*.ZIP", 0x27, &error).empty());
     EXPECT_EQ(error, 18);
@@ -226,7 +228,7 @@ TEST_F(FindTest, ReportsNoMoreFilesAndMissingFolders) {
     EXPECT_EQ(error, 3);
 }
 
-TEST_F(FindTest, EachDtaCarriesItsOwnSearch) {
+TEST_P(FindTest, EachDtaCarriesItsOwnSearch) {
     _DOSFINDDATA other{};
     ASSERT_FALSE(Call(0x4E00).DsDx("D:\\SETUP?.EXE").Cx(0x27).Run().failed());
     ASSERT_FALSE(Call(0x1A00).DsDx(&other).Run().failed());
@@ -298,7 +300,44 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     EXPECT_EQ(mode("DIR"), folderMode) << "a read-only folder keeps taking files";
 }
 
-TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
+TEST_P(Int21Test, AttributesAreSetAndGot) {
+    Put("FILE.TXT");
+    Folder("DIR");
+    const bool hiddenFiles = MakeHidden("FILE.TXT");
+    struct Case {
+        const char* entry;
+        uint16_t set;
+        uint16_t got;
+    };
+    const Case cases[] = {
+        {"FILE.TXT", 0x21, 0x21}, {"FILE.TXT", 0x20, 0x20}, {"FILE.TXT", 0x00, 0x00},
+        {"FILE.TXT", 0x22, 0x22}, {"FILE.TXT", 0x07, 0x07}, {"FILE.TXT", 0x27, 0x27},
+        {"FILE.TXT", 0x60, 0x20},  // bits above the archive bit are not kept
+        {"DIR", 0x03, 0x13},       {"DIR", 0x20, 0x30},     {"DIR", 0x00, 0x10},
+    };
+    for (const auto& c : cases) {
+        // Without extended attributes only a file's read-only bit and the archive bit of no
+        // attribute at all survive.
+        if (!hiddenFiles && (std::string(c.entry) == "DIR" || (c.got & ~0x01) != 0x20)) continue;
+        EXPECT_EQ(SetAttributes(c.entry, c.set), c.got) << c.entry << " set to " << c.set;
+    }
+    SetAttributes("FILE.TXT", 0x20);
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x10).Run().ax(), 5) << "the folder bit is not set";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x08).Run().ax(), 5) << "nor the volume bit";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\DIR").Cx(0x18).Run().ax(), 5) << "not on a folder either";
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\FILE.TXT").Run().regs.x.cx, 0x20) << "a refused call changes nothing";
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE.TXT").Run().ax(), 2);
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE\\X.TXT").Run().ax(), 3);
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\NONE.TXT").Cx(0x20).Run().ax(), 2);
+
+    if (hiddenFiles) SetAttributes("DIR", 0x01);
+    const HFILE inside = _lcreat("D:\\DIR\\NEW.TXT", 0);
+    EXPECT_NE(inside, HFILE_ERROR) << "a read-only folder keeps taking files";
+    _lclose(inside);
+    if (!hiddenFiles) GTEST_SKIP() << "the file system refuses extended attributes: no hidden files";
+}
+
+TEST_P(Int21Test, FileTimesSetOnAHandleAreLocalDosTimes) {
     FixedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     Put("FILE.TXT");
     char path[] = "D:\\FILE.TXT";
@@ -319,14 +358,23 @@ TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(Call(0x5701).Bx(handle).Cx(c.time).Dx(c.date).Run().failed()) << c.what;
-        struct stat status {};
-        ASSERT_EQ(stat(Host("FILE.TXT").c_str(), &status), 0);
-        EXPECT_EQ(status.st_mtime, c.host) << c.what;
+        EXPECT_EQ(ModifiedTime("FILE.TXT"), c.host) << c.what;
         const Result got = Call(0x5700).Bx(handle).Run();
         const uint16_t date = c.date == 0 ? (1 << 5) | 1 : c.date;
         EXPECT_EQ(got.regs.x.dx, date) << c.what;
         EXPECT_EQ(got.regs.x.cx, c.time) << c.what;
     }
+    EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().failed());
+    EXPECT_EQ(Call(0x5700).Bx(handle).Run().ax(), 6) << "closed";
+    EXPECT_EQ(Call(0x5702).Bx(handle).Run().ax(), 1);
+}
+
+TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
+    FixedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    Put("FILE.TXT");
+    const Result opened = Call(0x3D00).DsDx("D:\\FILE.TXT").Run();
+    ASSERT_FALSE(opened.failed());
+    const uint16_t handle = opened.ax();
     const struct timespec odd[2] = {{0, UTIME_OMIT}, {1721039697, 0}};  // 12:34:57 CEST
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), odd, 0), 0);
     EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.cx, (12 << 11) | (34 << 5) | 28) << "two-second steps";
@@ -334,27 +382,24 @@ TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), early, 0), 0);
     EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.dx, (1 << 5) | 1) << "before 1980: its first day";
     EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().failed());
-    EXPECT_EQ(Call(0x5700).Bx(handle).Run().ax(), 6) << "closed";
-    EXPECT_EQ(Call(0x5702).Bx(handle).Run().ax(), 1);
 }
 
-TEST_F(FilesTest, ADateSetOnAHandleOutlastsLaterWrites) {
+TEST_P(Int21Test, ADateSetOnAHandleOutlastsLaterWrites) {
     const HFILE file = _lcreat("D:\\OUT.BIN", 0);
     ASSERT_NE(file, HFILE_ERROR);
     const uint16_t date = (44 << 9) | (7 << 5) | 15;
     ASSERT_FALSE(Call(0x5701).Bx(static_cast<uint16_t>(file)).Cx(0).Dx(date).Run().failed());
     EXPECT_EQ(_lwrite(file, "more", 4), 4u);
     _lclose(file);
-    struct stat status {};
-    ASSERT_EQ(stat(Host("OUT.BIN").c_str(), &status), 0);
+    const time_t modified = ModifiedTime("OUT.BIN");
     struct tm local {};
-    localtime_r(&status.st_mtime, &local);
+    localtime_r(&modified, &local);
     EXPECT_EQ(local.tm_year, 124);
     EXPECT_EQ(local.tm_mon, 6);
     EXPECT_EQ(local.tm_mday, 15);
 }
 
-TEST_F(FilesTest, OpenAndCloseThroughTheInterrupt) {
+TEST_P(Int21Test, OpenAndCloseThroughTheInterrupt) {
     Put("A.TXT", "abc");
     Folder("DIR");
     char path[] = "d:\\a.txt";
@@ -372,14 +417,14 @@ TEST_F(FilesTest, OpenAndCloseThroughTheInterrupt) {
     EXPECT_EQ(Call(0x3E00).Bx(opened.ax()).Run().ax(), 6);
 }
 
-TEST_F(FilesTest, LongNameFunctionsWithLongNames) {
+TEST_P(Int21Test, LongNameFunctionsWithLongNames) {
     Folder("Long Folder");
     Put("Long Folder/Read Me Later.txt");
     Put("LOCKED.TXT");
-    ASSERT_EQ(chmod(Host("LOCKED.TXT").c_str(), 0444), 0);
+    MakeReadOnly("LOCKED.TXT");
     char newFolder[] = "D:\\Long Folder\\A New Folder";
     EXPECT_FALSE(Call(0x7139).DsDx(newFolder).Run().failed());
-    EXPECT_TRUE(std::filesystem::is_directory(Host("Long Folder/A New Folder")));
+    EXPECT_TRUE(IsFolder("Long Folder/A New Folder"));
     EXPECT_EQ(Call(0x7139).DsDx(newFolder).Run().ax(), 5) << "exists";
 
     char out[260];
@@ -413,25 +458,27 @@ TEST_F(FilesTest, LongNameFunctionsWithLongNames) {
     EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder").Run().ax(), 5) << "a folder";
 }
 
-TEST_F(FilesTest, LongNameDeleteWithWildcards) {
+TEST_P(Int21Test, LongNameDeleteWithWildcards) {
     Put("a.tmp");
     Put("b.long.tmp");
     Put("keep.txt");
     Put("hidden.tmp");
-    const bool xattrs = TakesExtendedAttributes(Host("hidden.tmp"));
-    if (xattrs) {
-        ASSERT_EQ(setxattr(Host("hidden.tmp").c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
-    }
-    EXPECT_FALSE(Call(0x7141).DsDx("D:\\*.tmp").Cx(0x0000).Si(1).Run().failed());
+    Put("locked.tmp");
+    MakeReadOnly("locked.tmp");
+    const bool xattrs = MakeHidden("hidden.tmp");
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.tmp").Cx(0x0000).Si(1).Run().ax(), 5) << "one was read-only";
+    EXPECT_TRUE(Exists("locked.tmp"));
     EXPECT_FALSE(Exists("a.tmp"));
     EXPECT_FALSE(Exists("b.long.tmp"));
     EXPECT_TRUE(Exists("keep.txt"));
     EXPECT_EQ(Exists("hidden.tmp"), xattrs) << "hidden files only when CL allows them";
+    EXPECT_FALSE(Call(0x7141).DsDx("D:\\*.txt").Si(1).Run().failed());
+    EXPECT_FALSE(Exists("keep.txt"));
     EXPECT_EQ(Call(0x7141).DsDx("D:\\*.zip").Si(1).Run().ax(), 2);
     EXPECT_EQ(Call(0x7141).DsDx("D:\\*.*").Si(2).Run().ax(), 1);
 }
 
-TEST_F(FilesTest, LongNameFunctionsFailAsOnPlainDosWithoutLongNames) {
+TEST_P(Int21Test, LongNameFunctionsFailAsOnPlainDosWithoutLongNames) {
     platform::files::SetWindowsVersion(3, 10);
     Put("Read Me.txt");
     char out[260] = "untouched";
@@ -449,5 +496,8 @@ TEST_F(FilesTest, LongNameFunctionsFailAsOnPlainDosWithoutLongNames) {
     EXPECT_TRUE(Exists("Read Me.txt"));
     EXPECT_STREQ(out, "untouched");
 }
+
+INSTANTIATE_FOR_BOTH_DRIVES(FindTest);
+INSTANTIATE_FOR_BOTH_DRIVES(Int21Test);
 
 }  // namespace

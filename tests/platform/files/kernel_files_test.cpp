@@ -1,4 +1,5 @@
 // KERNEL: the file calls with ANSI paths, GetVersion, GetModuleFileName and GetTickCount.
+#include <direct.h>
 #include <gtest/gtest.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -15,10 +16,11 @@
 namespace {
 
 using filestest::FilesTest;
+using KernelTest = filestest::DriveTest;
 
 constexpr UINT kUintError = 0xFFFF;
 
-TEST_F(FilesTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
+TEST_P(KernelTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
     Put("OUT.BIN", "old content that is longer");
     const HFILE file = _lcreat("D:\\out.bin", 0);
     ASSERT_NE(file, HFILE_ERROR);
@@ -31,21 +33,34 @@ TEST_F(FilesTest, LcreatEmptiesAnExistingFileAndOpensItForReadingAndWriting) {
     EXPECT_EQ(_lclose(file), HFILE_ERROR);
 }
 
-TEST_F(FilesTest, LcreatMakesNewFilesWithTheirAttribute) {
-    const HFILE normal = _lcreat("D:\\New File.txt", 0);
-    ASSERT_NE(normal, HFILE_ERROR);
-    _lclose(normal);
-    struct stat status {};
-    ASSERT_EQ(stat(Host("New File.txt").c_str(), &status), 0) << "created under the name given";
-    EXPECT_NE(status.st_mode & 0200, 0u);
-
-    const HFILE locked = _lcreat("D:\\LOCKED.TXT", 1);
-    ASSERT_NE(locked, HFILE_ERROR);
-    EXPECT_EQ(_lwrite(locked, "abc", 3), 3u) << "a new read-only file is still written through its handle";
-    _lclose(locked);
-    ASSERT_EQ(stat(Host("LOCKED.TXT").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0222, 0u);
-    EXPECT_EQ(Content("LOCKED.TXT"), "abc");
+TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
+    Put("PROBE.TXT");
+    const bool hiddenFiles = MakeHidden("PROBE.TXT");
+    struct Case {
+        const char* name;
+        int attribute;
+        uint16_t attributes;
+    };
+    const Case cases[] = {
+        {"New File.txt", 0, 0x20}, {"LOCKED.TXT", 1, 0x21}, {"HIDDEN.TXT", 2, 0x22}, {"SYSTEM.TXT", 3, 0x24},
+    };
+    for (const auto& c : cases) {
+        const HFILE file = _lcreat((std::string("D:\\") + c.name).c_str(), c.attribute);
+        ASSERT_NE(file, HFILE_ERROR) << c.name;
+        EXPECT_EQ(_lwrite(file, "abc", 3), 3u) << c.name << ": written through its handle, read-only or not";
+        _lclose(file);
+        EXPECT_EQ(Content(c.name), "abc") << c.name << ": created under the name given";
+        if (!hiddenFiles && (c.attributes & 0x06)) continue;
+        EXPECT_EQ(Attributes(c.name), c.attributes) << c.name;
+        struct _stat status {};
+        ASSERT_EQ(_stat((std::string("D:\\") + c.name).c_str(), &status), 0) << c.name;
+        EXPECT_EQ((status.st_mode & _S_IWRITE) != 0, c.attribute != 1) << c.name;
+        if (OnHost()) {
+            struct stat host {};
+            ASSERT_EQ(stat(Host(c.name).c_str(), &host), 0) << c.name;
+            EXPECT_EQ((host.st_mode & 0222) != 0, c.attribute != 1) << c.name << ": the host's write bits";
+        }
+    }
     EXPECT_EQ(_lcreat("D:\\LOCKED.TXT", 0), HFILE_ERROR) << "an existing read-only file stays";
     EXPECT_EQ(Content("LOCKED.TXT"), "abc");
 
@@ -55,7 +70,7 @@ TEST_F(FilesTest, LcreatMakesNewFilesWithTheirAttribute) {
     EXPECT_EQ(_lcreat("D:\\X.TXT", 4), HFILE_ERROR) << "no such attribute value";
 }
 
-TEST_F(FilesTest, PathsOfTheWindowsCallsAreAnsi) {
+TEST_P(KernelTest, PathsOfTheWindowsCallsAreAnsi) {
     const HFILE created = _lcreat("D:\\Gr\xFC\xDF" "e.txt", 0);  // Grüße.txt in code page 1252
     ASSERT_NE(created, HFILE_ERROR);
     _lclose(created);
@@ -82,7 +97,7 @@ TEST_F(FilesTest, LwriteReportsTheBytesActuallyWritten) {
     _lclose(file);
 }
 
-TEST_F(FilesTest, LwriteOfNothingLeavesTheFileAlone) {
+TEST_P(KernelTest, LwriteOfNothingLeavesTheFileAlone) {
     Put("DATA.BIN", "abcdef");
     const HFILE file = _lopen("D:\\DATA.BIN", OF_READWRITE);
     ASSERT_NE(file, HFILE_ERROR);
@@ -140,6 +155,8 @@ TEST_F(FilesTest, ModuleFileNameIsTheArchivesShortPathInUpperCase) {
         EXPECT_FALSE(std::islower(static_cast<unsigned char>(*c))) << buffer;
     }
 }
+
+INSTANTIATE_FOR_BOTH_DRIVES(KernelTest);
 
 TEST(TickCount, CountsMillisecondsOfTheHostsClock) {
     struct timespec now {};

@@ -17,13 +17,9 @@
 
 namespace {
 
-using filestest::FilesTest;
+using RuntimeTest = filestest::DriveTest;
 
-void MakeReadOnly(const std::filesystem::path& path) {
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0) << path;
-}
-
-TEST_F(FilesTest, HandlesAreTheLowestFreeNumbersAboveTheStandardOnes) {
+TEST_P(RuntimeTest, HandlesAreTheLowestFreeNumbersAboveTheStandardOnes) {
     Put("A.TXT");
     const int first = _open("D:\\A.TXT", _O_RDONLY | _O_BINARY);
     const int second = _lopen("D:\\A.TXT", OF_READ);
@@ -42,7 +38,7 @@ TEST_F(FilesTest, HandlesAreTheLowestFreeNumbersAboveTheStandardOnes) {
     EXPECT_NE(fcntl(1, F_GETFD), -1) << "the host's stdout stays open";
 }
 
-TEST_F(FilesTest, TheTableRunsOutAfter250Files) {
+TEST_P(RuntimeTest, TheTableRunsOutAfter250Files) {
     Put("A.TXT");
     std::vector<int> handles;
     for (int i = 0; i < 300; ++i) {
@@ -55,15 +51,14 @@ TEST_F(FilesTest, TheTableRunsOutAfter250Files) {
     }
     ASSERT_EQ(handles.size(), 250u);
     EXPECT_EQ(handles.back(), 254);
-    platform::files::ResetForTests();
-    platform::files::MapDrive('D', root_.string());
+    ResetKeepingFiles();
     EXPECT_EQ(_open("D:\\A.TXT", _O_RDONLY | _O_BINARY), 5) << "the reset closes every handle";
 }
 
-TEST_F(FilesTest, OpenRefusesWhatItDoesNotServe) {
+TEST_P(RuntimeTest, OpenRefusesWhatItDoesNotServe) {
     Put("A.TXT");
     Folder("DIR");
-    MakeReadOnly(Host("A.TXT"));
+    MakeReadOnly("A.TXT");
     struct Case {
         const char* path;
         int flags;
@@ -85,7 +80,7 @@ TEST_F(FilesTest, OpenRefusesWhatItDoesNotServe) {
     EXPECT_EQ(_open(nullptr, _O_RDONLY), -1);
 }
 
-TEST_F(FilesTest, ReadsAndSeeksThroughTheFile) {
+TEST_P(RuntimeTest, ReadsAndSeeksThroughTheFile) {
     Put("DATA.BIN", "0123456789");
     const int handle = _open("d:\\data.bin", _O_RDONLY | _O_BINARY);
     ASSERT_GE(handle, 0);
@@ -108,20 +103,25 @@ TEST_F(FilesTest, ReadsAndSeeksThroughTheFile) {
     EXPECT_EQ(_lseek(handle, 0, SEEK_SET_), -1);
 }
 
-TEST_F(FilesTest, StatDescribesFilesAndFolders) {
+TEST_P(RuntimeTest, StatDescribesFilesAndFolders) {
     Put("FILE.TXT", "12345");
     Put("LOCKED.TXT");
     Folder("DIR");
-    MakeReadOnly(Host("LOCKED.TXT"));
-    const struct timespec odd[2] = {{0, UTIME_OMIT}, {1700000001, 500000000}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), odd, 0), 0);
+    MakeReadOnly("LOCKED.TXT");
 
     struct _stat status {};
     ASSERT_EQ(_stat("D:\\file.txt", &status), 0);
     EXPECT_EQ(status.st_dev, 3) << "D:";
     EXPECT_EQ(status.st_mode, _S_IFREG | _S_IREAD | _S_IWRITE);
     EXPECT_EQ(status.st_size, 5);
-    EXPECT_EQ(status.st_mtime, 1700000000) << "two-second steps, as MS-DOS keeps times";
+    EXPECT_EQ(status.st_mtime % 2, 0) << "two-second steps, as MS-DOS keeps times";
+    EXPECT_LE(std::abs(status.st_mtime - ModifiedTime("FILE.TXT")), 1);
+    if (OnHost()) {
+        const struct timespec odd[2] = {{0, UTIME_OMIT}, {1700000001, 500000000}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), odd, 0), 0);
+        ASSERT_EQ(_stat("D:\\file.txt", &status), 0);
+        EXPECT_EQ(status.st_mtime, 1700000000) << "an odd host second goes down";
+    }
     ASSERT_EQ(_stat("D:\\LOCKED.TXT", &status), 0);
     EXPECT_EQ(status.st_mode, _S_IFREG | _S_IREAD);
     for (const char* folder : {"D:\\DIR", "D:\\", "D:/", "\\"}) {
@@ -137,9 +137,9 @@ TEST_F(FilesTest, StatDescribesFilesAndFolders) {
     }
 }
 
-TEST_F(FilesTest, MakesAndRemovesFolders) {
+TEST_P(RuntimeTest, MakesAndRemovesFolders) {
     EXPECT_EQ(_mkdir("D:\\New Folder"), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(Host("New Folder")));
+    EXPECT_TRUE(IsFolder("New Folder"));
     EXPECT_EQ(_mkdir("D:\\NEW FOLDER"), -1) << "exists, whatever the case";
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(_mkdir("D:\\NONE\\X"), -1);
@@ -157,11 +157,11 @@ TEST_F(FilesTest, MakesAndRemovesFolders) {
     EXPECT_EQ(_rmdir("D:\\FULL\\F.TXT"), -1) << "a file";
 }
 
-TEST_F(FilesTest, UnlinkDeletesFilesOnly) {
+TEST_P(RuntimeTest, UnlinkDeletesFilesOnly) {
     Put("GONE.TXT");
     Put("LOCKED.TXT");
     Folder("DIR");
-    MakeReadOnly(Host("LOCKED.TXT"));
+    MakeReadOnly("LOCKED.TXT");
     EXPECT_EQ(_unlink("D:\\gone.txt"), 0);
     EXPECT_FALSE(Exists("GONE.TXT"));
     EXPECT_EQ(_unlink("D:\\GONE.TXT"), -1);
@@ -174,5 +174,38 @@ TEST_F(FilesTest, UnlinkDeletesFilesOnly) {
     EXPECT_EQ(_unlink("D:\\*.TXT"), -1) << "no wildcards";
     EXPECT_TRUE(Exists("LOCKED.TXT"));
 }
+
+TEST_P(RuntimeTest, HandlesShareTheFileAndOutliveItsName) {
+    Put("A.TXT", "abc");
+    const int reader = _open("D:\\A.TXT", _O_RDONLY | _O_BINARY);
+    const HFILE writer = _lopen("D:\\A.TXT", OF_READWRITE);
+    ASSERT_GE(reader, 0);
+    ASSERT_NE(writer, HFILE_ERROR);
+    EXPECT_EQ(_llseek(writer, 0, 2), 3);
+    EXPECT_EQ(_lwrite(writer, "def", 3), 3u);
+    char buffer[16] = {};
+    EXPECT_EQ(_read(reader, buffer, sizeof buffer), 6) << "one file behind both handles";
+    EXPECT_EQ(std::string(buffer, 6), "abcdef");
+
+    ASSERT_EQ(_unlink("D:\\A.TXT"), 0);
+    EXPECT_FALSE(Exists("A.TXT"));
+    EXPECT_EQ(_open("D:\\A.TXT", _O_RDONLY | _O_BINARY), -1);
+    EXPECT_EQ(_lwrite(writer, "g", 1), 1u) << "a deleted file lives on for its handles";
+    EXPECT_EQ(_lseek(reader, 0, SEEK_SET_), 0);
+    EXPECT_EQ(_read(reader, buffer, sizeof buffer), 7);
+    EXPECT_EQ(std::string(buffer, 7), "abcdefg");
+    _close(reader);
+    _lclose(writer);
+
+    Put("B.TXT", "before");
+    const int old = _open("D:\\B.TXT", _O_RDONLY | _O_BINARY);
+    const HFILE emptied = _lcreat("D:\\B.TXT", 0);
+    ASSERT_NE(emptied, HFILE_ERROR);
+    EXPECT_EQ(_read(old, buffer, sizeof buffer), 0) << "_lcreat empties the file the older handle reads";
+    _close(old);
+    _lclose(emptied);
+}
+
+INSTANTIATE_FOR_BOTH_DRIVES(RuntimeTest);
 
 }  // namespace

@@ -1,0 +1,11 @@
+# What a harness needs at its link beyond the program, the platform and the test support, for
+# fuzz/CMakeLists.txt (the fuzzers) and tests/fuzz/CMakeLists.txt (their replays).
+function(sfx_harness_links target harness)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE sfx_program sfx_platform sfx_test_support ZLIB::ZLIB)
+  if(harness STREQUAL "extract_all_fuzz")
+    # The walk's calls of ExtractMember(const char*, int16_t, uint32_t, int16_t, int32_t,
+    # int16_t, uint32_t, int16_t) go to the harness, which watches each member's result.
+    target_link_options(${target} PRIVATE -Wl,--wrap=_Z13ExtractMemberPKcsjsisjs)
+  endif()
+endfunction()
