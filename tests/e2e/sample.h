@@ -112,6 +112,9 @@ inline std::vector<std::string> BuildSample(const fs::path& path, const SampleKi
     options.settings.confirmOverwrite = kind.confirmOverwrite;
     options.settings.defaultFolder = kind.defaultFolder;
     options.password = kind.password;
+    // A fixed seed for the encryption headers: with random ones a wrong password passes the
+    // header check of a member once in 256 builds, and the runs that expect it refused would fail.
+    options.encryptionSeed = 1;
     options.spanSize = kind.span;
     std::string error;
     std::vector<std::string> volumes;
