@@ -106,7 +106,8 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
     } cases[] = {
         {{"--test", "FEHLT.EXE"}, 1, "mksfx: FEHLT.EXE: No such file or directory"},
         {{"--test", "SETUP.EXE", "MEHR.EXE"}, 2, "--test takes one archive and nothing else"},
-        {{"--password-file", "x", "OUT.EXE", "SETUP.EXE"}, 2, "--password-file goes with --test"},
+        {{"--password-file", "x", "--password", "y", "--test", "SETUP.EXE"}, 2,
+         "--password and --password-file cannot be combined"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), c.arguments);

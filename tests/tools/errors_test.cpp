@@ -117,6 +117,20 @@ const ErrorCase kCases[] = {
      1, "output name 'A.EX' is too short"},
     {"PasswordTooLong", [](const TempDir& d) { return Pack(d, {"--password", std::string(41, 'p')}); }, 1,
      "password is 41 characters long; the extractor takes at most 40"},
+    {"PasswordFileMissing", [](const TempDir& d) { return Pack(d, {"--password-file", d / "none.txt"}); }, 1,
+     "--password-file: cannot open"},
+    {"PasswordFileWithAnEmptyFirstLine",
+     [](const TempDir& d) {
+         WriteFile(d / "pw.txt", std::string("\r\nsecond line\n"));
+         return Pack(d, {"--password-file", d / "pw.txt"});
+     },
+     1, "holds no password in its first line"},
+    {"PasswordTwice",
+     [](const TempDir& d) {
+         WriteFile(d / "pw.txt", std::string("pw\n"));
+         return Pack(d, {"--password", "pw", "--password-file", d / "pw.txt"});
+     },
+     2, "--password and --password-file cannot be combined"},
     {"InputMissing", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe", d / "nothing"}; }, 1,
      "cannot read"},
     {"LevelOutOfRange", [](const TempDir& d) { return Pack(d, {"--level", "10"}); }, 2, "--level takes 0..9"},

@@ -218,6 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ZipMaker{"SevenZipStored", "7z", "7z a -tzip -mx=0 -bd -bso0 in.zip pack"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A password from a file (first line, CR LF or LF) encrypts as the same password on the command
+// line does: the peers open the archive with it.
+TEST(PathsPeerTest, PasswordFromAFile) {
+    REQUIRE_PEER("unzip");
+    for (const char* file : {"Geheim\n", "Geheim\r\nnot this line\r\n", "Geheim"}) {
+        TempDir dir;
+        WriteFile(dir / "pw.txt", std::string(file));
+        WriteFile(dir / "a.txt", TextBytes(5000, 5));
+        const CommandResult built = RunMksfx({"-q", "--password-file", dir / "pw.txt", dir / "out.exe", dir / "a.txt"});
+        ASSERT_EQ(built.status, 0) << built.output;
+        const CommandResult tested = RunCommand("unzip -P Geheim -t " + Quote(dir / "out.exe"));
+        EXPECT_EQ(tested.status, 0) << Quote(file) << ": " << tested.output;
+        EXPECT_NE(RunCommand("unzip -P Falsch -t " + Quote(dir / "out.exe") + " 2>&1").status, 0)
+            << "the members are encrypted";
+    }
+}
+
 TEST(FromZipTest, SevenZipEncryptedMembersKeepTheirPassword) {
     REQUIRE_PEER("7z");
     REQUIRE_PEER("unzip");

@@ -23,6 +23,7 @@ constexpr int kExitUsage = 2;
 // The longest intro file that can still give 999 characters: three bytes of UTF-8 for each, and
 // the one trailing line break that is dropped.
 constexpr size_t kIntroFileMax = 3 * mksfx::kIntroMax + 2;
+constexpr size_t kPasswordFileMax = 64 * 1024;  // the first line is taken; the rest may be anything
 constexpr const char* kVersionText = "mksfx 1.0\n";
 
 constexpr const char* kHelp = R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
@@ -41,7 +42,9 @@ options:
   --run FILE            file opened when the user presses "Fertig" (at most 299 characters)
   --confirm-overwrite   ask before replacing existing files
   --password PW         encrypt every file with the traditional ZIP encryption (at most 40
-                        characters; stored in code page 1252, as the extractor's dialog types it)
+                        characters; stored in code page 1252, as the extractor's dialog types it).
+                        A command line can be read by other users of the machine: prefer
+                        --password-file
   --level N             0 stores, 1..9 deflate level (default 6); a member that deflate does
                         not make smaller is stored
   --span SIZE           split into volumes of at most SIZE bytes: a plain number, k = 1024 bytes,
@@ -59,7 +62,8 @@ options:
                         folder: every member decoded and checked against its CRC-32, further
                         volumes found beside the first; one line per member, exit status 1
                         when one failed
-  --password-file FILE  with --test: the password of encrypted members, in the first line of FILE
+  --password-file FILE  the password in the first line of FILE: to encrypt with when packing, or
+                        with --test the password of the encrypted members
   -j, --jobs N          compress with N threads, 1..16 (default: one per core, at most 16);
                         the archive is the same whatever N is
   -q, --quiet           no progress or warnings on stderr
@@ -199,6 +203,17 @@ std::string TextFromFile(const std::string& path, std::string* error) {
     return text;
 }
 
+// The first line of a password file, without its line break (LF or CR LF), as sfx reads it.
+std::string PasswordFromFile(const std::string& path, std::string* error) {
+    mksfx::Bytes bytes;
+    if (!mksfx::ReadFileUpTo(path, kPasswordFileMax, "a password file", &bytes, error)) return {};
+    std::string text(bytes.begin(), bytes.end());
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) *error = path + " holds no password in its first line";
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,7 +232,10 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     std::string error;
-    if (line.passwordFile && !line.test) return Fail("--password-file goes with --test", kExitUsage);
+    if (line.passwordFile && !line.options.password.empty()) {
+        return Fail("--password and --password-file cannot be combined", kExitUsage);
+    }
+    if (line.passwordFile && line.fromZip) return Fail("--password-file cannot be combined with --from-zip", kExitUsage);
     if (line.test) {
         if (!line.positional.empty() || line.fromZip || line.list) return Fail("--test takes one archive and nothing else", kExitUsage);
         const mksfx::TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
@@ -234,6 +252,10 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     mksfx::Options& o = line.options;
+    if (line.passwordFile) {
+        o.password = PasswordFromFile(*line.passwordFile, &error);
+        if (!error.empty()) return Fail("--password-file: " + error, kExitFailed);
+    }
     if (line.introFile) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, kExitFailed);
