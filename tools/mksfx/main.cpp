@@ -57,7 +57,8 @@ options:
   --from-zip ZIP        take the members of ZIP (their data copied as it is, UTF-8 names
                         converted to code page 850; not with --password or --level; ZIP64
                         and multi-disk archives are refused)
-  --list ARCHIVE        print the settings and the member table
+  --list ARCHIVE        print the settings and the member table, checked against the file; exit
+                        status 1 when something is damaged or a name would be refused
   --test ARCHIVE        run the extractor (the sfx program) unattended on ARCHIVE into a scratch
                         folder: every member decoded and checked against its CRC-32, further
                         volumes found beside the first; one line per member, exit status 1
