@@ -59,13 +59,7 @@ int16_t CopyStored() {
             if (!TakeCarriedSize(dataSize, copied, &dataSize)) return 0;
         }
 
-        if (memberEncrypted) {
-            for (int32_t i = 0; i < got; ++i) {
-                const uint8_t plain = static_cast<uint8_t>(inputBuffer[i] ^ DecryptByte());
-                UpdateKeys(plain);
-                inputBuffer[i] = plain;
-            }
-        }
+        if (memberEncrypted) DecryptBlock(inputBuffer, got);
         const int32_t written = WriteOutput(inputBuffer, copied, got);
         if (written != got || outputFailed) {
             NoteFault(kFaultWrite);

@@ -189,15 +189,7 @@ int16_t InflateStored(InflateState* state) {
         if (inflateFastPath && bitCount == 0 && run > 0) {
             uint8_t* out = state->window + windowPos;
             const uint8_t* in = inputBuffer + inputIndex;
-            if (memberEncrypted) {
-                for (int32_t i = 0; i < run; ++i) {
-                    const uint8_t plain = in[i] ^ DecryptByte();
-                    UpdateKeys(plain);
-                    out[i] = plain;
-                }
-            } else {
-                memcpy(out, in, static_cast<size_t>(run));
-            }
+            memcpy(out, in, static_cast<size_t>(run));  // plain: the input side decrypts
             inputIndex = static_cast<int16_t>(inputIndex + run);
             inputConsumed += run;
             windowPos += static_cast<uint32_t>(run);
@@ -369,9 +361,8 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
 
     // After a block of few codes, the next starts without the wide table, whose making would
     // cost more than a short block gains from it; a block that then goes on past a few codes
-    // has its codes made again with it, and goes on the fast way. The fast way is not taken
-    // at all for an encrypted member, nor when it is switched off.
-    const int16_t fastWay = (inflateFastPath && !memberEncrypted) ? 1 : 0;
+    // has its codes made again with it, and goes on the fast way (unless it is switched off).
+    const int16_t fastWay = inflateFastPath ? 1 : 0;
     int16_t wide = (fastWay && !tables->shortBlocks) ? 1 : 0;  // make the wide table now
     BlockCodes codes;
     result = BuildBlockCodes(lengths, literalCount, distanceCount, tables, wide, &codes);
@@ -435,13 +426,13 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
 
     for (;;) {
         if (fastTable == nullptr) {
-            if (plainCodes-- == 0 && inflateFastPath && !memberEncrypted) {
+            if (plainCodes-- == 0 && inflateFastPath) {
                 state->bitBuffer = bitBuffer;
                 state->bitCount = bitCount;
                 state->windowPos = windowPos;
                 return kInflateMore;
             }
-        } else if (inflateFastPath && !memberEncrypted && literalTable != nullptr &&
+        } else if (inflateFastPath && literalTable != nullptr &&
                    inputCount - inputIndex >= kFastInputMinimum &&
                    InputLeft() >= kFastInputMinimum) {
             const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,

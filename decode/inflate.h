@@ -148,7 +148,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                           int32_t* lookupBits);
 
 // The fast path of InflateCodes, used while the input buffer holds enough bytes well inside
-// the member's limit and the member is not encrypted. It works on InflateCodes' bit state and
+// the member's limit (an encrypted member's bytes are plain there already). It works on InflateCodes' bit state and
 // window position and leaves them, with inputIndex and inputConsumed, exactly as the
 // byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
 // itself, else InflateCodes' result.

@@ -7,8 +7,9 @@
 // window has room for them, their sources in one piece in the window or in its history.
 //
 // Nothing of this shows outside. The fast path runs only while the input buffer holds enough
-// bytes well before the member's limit (it never reads, never reaches the ten zero bytes) and
-// the member is not encrypted. Whenever it hands over, and before every flush of the window,
+// bytes well before the member's limit (it never reads, never reaches the ten zero bytes); the
+// bytes of an encrypted member are plain there already, decrypted as the buffer was read.
+// Whenever it hands over, and before every flush of the window,
 // it puts back the bytes that it took ahead: the byte-wise reader would by then have taken
 // exactly the bytes that its needs so far reached into. So inputIndex, inputConsumed and the
 // bit state come out as the byte-wise decoder leaves them, the window is flushed at the same

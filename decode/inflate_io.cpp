@@ -46,7 +46,11 @@ int16_t TakeCarriedSize(int32_t knownSize, int32_t consumed, int32_t* dataSize) 
    are delivered there, without reading, so that a member of known size that ends exactly at
    the end of a volume does not make ReadArchive move on to the next volume.
 
-   Once a carried size has contradicted the member, no further byte is read for it. */
+   Once a carried size has contradicted the member, no further byte is read for it.
+
+   An encrypted member's bytes are decrypted as each buffer is read, so that inputBuffer always
+   holds plain bytes up to the member's limit: the decoders' fast ways read the buffer directly,
+   and a byte they take ahead and give back is the same byte when it is taken again. */
 int16_t NextInputByte(uint16_t* slot) {
     const int64_t consumed = inputConsumed;
     if (consumed >= static_cast<int64_t>(inputRemaining) + kZeroTail) return 0;
@@ -71,13 +75,15 @@ int16_t NextInputByte(uint16_t* slot) {
             if (dataSize >= 0) inputRemaining = dataSize;
             if (inputConsumed >= inputRemaining) return NextInputByte(slot);
         }
+        if (memberEncrypted) {
+            // The member's bytes of the new buffer are decrypted at once; bytes behind its
+            // limit are never delivered and stay as they are.
+            int32_t data = inputRemaining - inputConsumed;  // member bytes still to come
+            if (data > inputCount) data = inputCount;
+            DecryptBlock(inputBuffer, data);
+        }
     }
-    uint8_t byte = inputBuffer[inputIndex];
-    if (memberEncrypted) {
-        byte ^= DecryptByte();
-        UpdateKeys(byte);
-    }
-    *slot = byte;
+    *slot = inputBuffer[inputIndex];
     ++inputIndex;
     ++inputConsumed;
     return 8;

@@ -31,7 +31,8 @@ uint8_t* TakeWindow();
 void GiveBackWindow(uint8_t* window);
 
 // Delivers the member's next input byte into *slot: from inputBuffer, refilled through
-// ReadArchive when used up, decrypted when memberEncrypted, and 0 for the ten bytes past the
+// ReadArchive when used up (when memberEncrypted, the member's bytes of each buffer decrypted
+// in place as it is read), and 0 for the ten bytes past the
 // member's end (inputRemaining). Returns 8 when a byte was stored, 0 when none was: the ten
 // zero bytes are used up, or the read failed.
 int16_t NextInputByte(uint16_t* slot);

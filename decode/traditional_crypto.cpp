@@ -30,6 +30,25 @@ uint8_t DecryptByte() {
     return static_cast<uint8_t>(((t * (t ^ 1)) >> 8) & 0xFF);
 }
 
+/* The keys are kept in locals for the run of bytes: the byte stores cannot alias them there,
+   so they stay in registers instead of being written back after every byte. */
+void DecryptBlock(uint8_t* data, int32_t count) {
+    uint32_t key0 = keys[0];
+    uint32_t key1 = keys[1];
+    uint32_t key2 = keys[2];
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t t = (key2 & 0xFFFF) | 2;
+        const uint8_t plain = static_cast<uint8_t>(data[i] ^ ((t * (t ^ 1)) >> 8));
+        data[i] = plain;
+        key0 = Crc32Update(key0, plain);
+        key1 = (key1 + (key0 & 0xFF)) * kKey1Multiplier + 1;
+        key2 = Crc32Update(key2, static_cast<uint8_t>(key1 >> 24));
+    }
+    keys[0] = key0;
+    keys[1] = key1;
+    keys[2] = key2;
+}
+
 /* The header is decrypted in a copy so that the caller may test it again with another
    password. Only the twelfth byte is compared, always against the CRC's high byte. */
 int CheckPassword(const uint8_t* header, uint32_t crc32) {

@@ -40,6 +40,10 @@ void UpdateKeys(uint8_t plain);
 // The next keystream byte; keys[] are not changed.
 uint8_t DecryptByte();
 
+// Decrypts count bytes at data in place, as DecryptByte and UpdateKeys would one by one; keys[]
+// stand behind the last byte afterwards.
+void DecryptBlock(uint8_t* data, int32_t count);
+
 // Starts keys[] from password and runs them through the 12 bytes at header (left as they are).
 // Returns 1 when the twelfth decrypted byte equals crc32 >> 24, else 0. On 1 the keys stand where
 // the member's data is to be decrypted from.

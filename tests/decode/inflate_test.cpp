@@ -132,7 +132,8 @@ TEST_F(InflateTest, SizeUnknownAndBytesBehindTheMember) {
 }
 
 TEST_F(InflateTest, EncryptedMember) {
-    // The fast path leaves encrypted members to the byte-wise way; output and keys must agree.
+    // Encrypted members take the fast way too, over bytes decrypted as each buffer is read:
+    // output, input counts and bit state must agree with the byte-wise way.
     const Bytes text = TextBytes(90000, 10);
     for (int level : {0, 6}) {
         MemberSetup setup;
