@@ -108,6 +108,7 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
         {{"--test", "SETUP.EXE", "MEHR.EXE"}, 2, "--test takes one archive and nothing else"},
         {{"--password-file", "x", "--password", "y", "--test", "SETUP.EXE"}, 2,
          "--password and --password-file cannot be combined"},
+        {{"--password", "Geheim", "--test", "SETUP.EXE"}, 2, "--test takes the password from --password-file"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), c.arguments);

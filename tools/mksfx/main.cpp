@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
     if (line.passwordFile && line.fromZip) return Fail("--password-file cannot be combined with --from-zip", kExitUsage);
     if (line.test) {
         if (!line.positional.empty() || line.fromZip || line.list) return Fail("--test takes one archive and nothing else", kExitUsage);
+        if (!line.options.password.empty()) return Fail("--test takes the password from --password-file", kExitUsage);
         const mksfx::TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
         const int status = mksfx::TestArchive(test, std::cout, &error);
         if (!error.empty()) Fail(error, kExitFailed);
