@@ -120,15 +120,21 @@ TEST_F(InflateTest, SmallInputs) {
 }
 
 TEST_F(InflateTest, SizeUnknownAndBytesBehindTheMember) {
+    // Encrypted too: the bytes behind an encrypted member's limit are never decrypted nor
+    // delivered, and with the size unknown the whole buffer is decrypted as the stream runs on.
     const Bytes stream = Deflate(TextBytes(80000, 7), 6);
-    MemberSetup setup;
-    setup.prefix = RandomBytes(1234, 8);
-    setup.suffix = RandomBytes(7000, 9);
-    ExpectGood(stream, "known size, data behind", setup);
-    setup.sizeKnown = false;
-    ExpectGood(stream, "size unknown, data behind", setup);
-    setup.suffix.clear();
-    ExpectGood(stream, "size unknown, ends with the file", setup);
+    for (const bool encrypted : {false, true}) {
+        const std::string kind = encrypted ? "encrypted, " : "";
+        MemberSetup setup;
+        setup.encrypted = encrypted;
+        setup.prefix = RandomBytes(1234, 8);
+        setup.suffix = RandomBytes(7000, 9);
+        ExpectGood(stream, kind + "known size, data behind", setup);
+        setup.sizeKnown = false;
+        ExpectGood(stream, kind + "size unknown, data behind", setup);
+        setup.suffix.clear();
+        ExpectGood(stream, kind + "size unknown, ends with the file", setup);
+    }
 }
 
 TEST_F(InflateTest, EncryptedMember) {
