@@ -5,6 +5,8 @@
 // member must decode to the same output; a member that decodes must have kept the CRC-32 of
 // its output. The output's drive holds 40 KiB: a member whose output fills it fails as on a full
 // disk, after the same output both ways, a beginning of zlib's; so no input costs more than that.
+// A quarter of the inputs (by size) also runs encrypted, the fast way: an encrypted member's
+// bytes are decrypted as each buffer is read, and the run must be the plain one exactly.
 //
 //   fuzz/inflate_fuzz fuzz/corpus/inflate -max_total_time=300
 #include <io.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "decode/inflate.h"
+#include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
 #include "startup/globals.h"
 
@@ -67,10 +70,34 @@ struct Run {
     int16_t diskFull;
 };
 
-Run RunMember(size_t size, int16_t fast) {
+// Starts keys[] as for the password the encrypted runs use.
+void StartKeys() {
+    keys[0] = 0x12345678;
+    keys[1] = 0x23456789;
+    keys[2] = 0x34567890;
+    for (const char c : {'f', 'u', 'z', 'z'}) UpdateKeys(static_cast<uint8_t>(c));
+}
+
+Bytes Encrypted(const uint8_t* data, size_t size) {
+    StartKeys();
+    Bytes out(data, data + size);
+    for (uint8_t& byte : out) {
+        const uint8_t plain = byte;
+        byte = static_cast<uint8_t>(plain ^ DecryptByte());
+        UpdateKeys(plain);
+    }
+    return out;
+}
+
+Run RunMember(size_t size, int16_t fast, bool encrypted = false) {
     ResetGlobalState();
     inflateFastPath = fast;
-    archiveHandle = static_cast<int16_t>(_open("G:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
+    if (encrypted) {
+        StartKeys();
+        memberEncrypted = 1;
+    }
+    archiveHandle = static_cast<int16_t>(
+        _open(encrypted ? "G:\\SECRET.BIN" : "G:\\MEMBER.BIN", _O_RDONLY | _O_BINARY));
     if (archiveHandle < 0) abort();
     inputConsumed = 0;
     inputRemaining = static_cast<int32_t>(size);
@@ -114,6 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             stderr, "fast and byte-wise ways differ: result %d/%d, output %zu/%zu, input %d/%d\n",
             fast.ok, slow.ok, fast.output.size(), slow.output.size(), fast.consumed, slow.consumed);
         abort();
+    }
+    if (size % 4 == 1) {
+        const Bytes secret = Encrypted(data, size);
+        if (!platform::files::PutMemoryFile(kInputDrive, "SECRET.BIN", std::span(secret))) abort();
+        platform::files::ClearMemoryDrive(kDrive);
+        const Run encrypted = RunMember(size, 1, true);
+        if (encrypted.ok != fast.ok || encrypted.diskFull != fast.diskFull || encrypted.output != fast.output ||
+            encrypted.consumed != fast.consumed || encrypted.index != fast.index) {
+            fprintf(stderr, "the encrypted run differs: result %d/%d, output %zu/%zu, input %d/%d\n",
+                    encrypted.ok, fast.ok, encrypted.output.size(), fast.output.size(), encrypted.consumed,
+                    fast.consumed);
+            abort();
+        }
     }
     const Bytes& ours = fast.output;
     const int16_t ok = fast.ok;
