@@ -263,6 +263,28 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8, CodePage page) 
     return out;
 }
 
+std::string PrintableText(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    size_t position = 0;
+    while (position < utf8.size()) {
+        const size_t start = position;
+        const char32_t c = NextCodePoint(utf8, position);
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || IsEscapedByte(c);
+        if (!control) {
+            out.append(utf8.substr(start, position - start));
+            continue;
+        }
+        for (size_t i = start; i < position; ++i) {
+            const auto byte = static_cast<uint8_t>(utf8[i]);
+            const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+            out.append(escape, sizeof escape);
+        }
+    }
+    return out;
+}
+
 char32_t UpperCase(char32_t codePoint) { return Upper(codePoint); }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -38,6 +38,12 @@ char32_t NextCodePoint(std::string_view utf8, size_t& position);
 constexpr bool IsEscapedByte(char32_t codePoint) { return codePoint >= 0xDC80 && codePoint <= 0xDCFF; }
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// A UTF-8 text made safe to print on a terminal: control characters (C0, DEL and the C1 range
+// U+0080..U+009F, which code page 1252's undefined bytes become) and bytes that are not UTF-8
+// are written as \xNN of their bytes, so that a name from an archive cannot move the cursor,
+// recolour or retitle the terminal it is printed on.
+std::string PrintableText(std::string_view utf8);
+
 // Upper case of a character as MS-DOS and Windows compare names: the Latin letters of both code
 // pages; every other character is its own upper case.
 char32_t UpperCase(char32_t codePoint);

@@ -15,7 +15,7 @@ void MemberOutcomes::Tell(const char* outcome, const std::string& name, const st
         line.resize(8, ' ');
         line += name;
         if (!reason.empty()) line += (name.empty() ? "" : ": ") + reason;
-        std::fprintf(report_, "%s\n", line.c_str());
+        std::fprintf(report_, "%s\n", codepages::PrintableText(line).c_str());
         std::fflush(report_);
     } else if (failed) {
         say_(name.empty() ? reason : name + ": " + reason);

@@ -28,10 +28,13 @@ std::string ProgressLine::Format(int permille, std::string_view status, int widt
     std::string line = std::to_string(permille);
     line.insert(0, line.size() < 4 ? 4 - line.size() : 0, ' ');
     line += "\xE2\x80\xB0";  // U+2030 PER MILLE SIGN
-    // Control characters in the status would move the cursor: they are shown as blanks.
+    // Control characters in the status would move the cursor: they are shown as blanks, also
+    // the bytes code page 1252 leaves undefined, which decode to C1 controls.
     std::string cp1252(status);
-    for (char& c : cp1252)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    for (char& c : cp1252) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || !codepages::IsDefined(byte, codepages::CodePage::Ansi1252)) c = ' ';
+    }
     const std::string text = codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252);
 
     int room = width - 1 - 5;  // the number and the sign take five columns

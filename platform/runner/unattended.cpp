@@ -60,7 +60,8 @@ UnattendedRun::~UnattendedRun() {
 
 void UnattendedRun::Say(const std::string& message) {
     progress_.Clear();
-    std::fprintf(stderr, "sfx: %s\n", message.c_str());
+    // Messages carry member names from the archive: printed escaped.
+    std::fprintf(stderr, "sfx: %s\n", codepages::PrintableText(message).c_str());
     std::fflush(stderr);
 }
 

@@ -267,4 +267,34 @@ TEST_F(Unattended, RunAfterOnlyWhenAskedFor) {
     EXPECT_EQ(e2e::ReadText(opened), (Out() / "LIESMICH.TXT").string() + "\n") << "opened once, by the second run";
 }
 
+// A member name with terminal controls (a title sequence, a bell, a screen clear) reaches stderr
+// and the report escaped, never raw: a downloaded archive must not be able to recolour, clear
+// or retitle the terminal of the user who extracts it.
+TEST_F(Unattended, NamesFromTheArchiveArePrintedEscaped) {
+    mksfx::Options options;
+    options.allowUnsafeNames = true;
+    mksfx::Member good;
+    good.name = "gut.txt";
+    good.data = e2e::Bytes("gut");
+    mksfx::Member bad = good;
+    bad.name = "b\x1B]0;Titel\x07\x1B[2J.txt";
+    std::string error;
+    ASSERT_TRUE(mksfx::BuildFromMembers(options, (folder_ / "SETUP.EXE").string(), {good, bad}, &error)) << error;
+    for (const bool report : {false, true}) {
+        SCOPED_TRACE(report ? "--report" : "stderr");
+        fs::remove_all(Out());
+        std::vector<std::string> arguments = {"--unattended", "Ziel", "-q", "SETUP.EXE"};
+        if (report) arguments.insert(arguments.begin() + 2, "--report");
+        const Outcome outcome = e2e::RunSfx(folder_.path(), arguments);
+        EXPECT_EQ(outcome.status, 3) << outcome.err;
+        const std::string& told = report ? outcome.out : outcome.err;
+        EXPECT_NE(told.find("b\\x1B]0;Titel\\x07\\x1B[2J.txt"), std::string::npos) << told;
+        for (const std::string* text : {&outcome.out, &outcome.err}) {
+            EXPECT_EQ(text->find('\x1B'), std::string::npos) << *text;
+            EXPECT_EQ(text->find('\x07'), std::string::npos) << *text;
+        }
+        EXPECT_EQ(e2e::ReadText(Out() / "gut.txt"), "gut");
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "codepage.h"
+#include "member_names.h"
 #include "progress.h"
 #include "settings_block.h"
 #include "stub.h"
@@ -31,7 +32,7 @@ constexpr size_t kCopyPiece = size_t{1} << 20;
 // The local header's CRC-32 and compressed size, patched behind a streamed member.
 constexpr uint32_t kLocalCrcOffset = 14;
 
-std::string Quoted(const std::string& name) { return "member '" + name + "'"; }
+std::string Quoted(const std::string& name) { return QuotedMember(name); }
 
 int CoresAvailable() {
     cpu_set_t set;

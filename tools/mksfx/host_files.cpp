@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/codepages/code_pages.h"
 #include "zip_records.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ HostEntry MakeEntry(const std::string& path, const std::string& name, const stru
 }
 
 void Warn(bool quiet, const std::string& text) {
-    if (!quiet) std::cerr << "mksfx: warning: " << text << "\n";
+    if (!quiet) std::cerr << "mksfx: warning: " << platform::codepages::PrintableText(text) << "\n";
 }
 
 bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,

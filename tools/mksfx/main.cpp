@@ -11,6 +11,7 @@
 
 #include "builder.h"
 #include "input_file.h"
+#include "platform/codepages/code_pages.h"
 #include "settings_block.h"
 #include "stub.h"
 #include "test_archive.h"
@@ -85,8 +86,9 @@ struct CommandLine {
     std::vector<std::string> positional;
 };
 
+// Messages name files and members, which may hold control characters: they are printed escaped.
 int Fail(const std::string& message, int status) {
-    std::cerr << "mksfx: " << message << "\n";
+    std::cerr << "mksfx: " << platform::codepages::PrintableText(message) << "\n";
     if (status == kExitUsage) std::cerr << "mksfx: try 'mksfx -h'\n";
     return status;
 }

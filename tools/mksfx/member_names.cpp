@@ -142,19 +142,7 @@ NameCheck CheckMemberName(std::string_view name) {
     return check;
 }
 
-std::string Printable(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string shown;
-    size_t plain = 0;  // start of the bytes not yet copied
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (!(ClassOf(utf8[i]) & kControl)) continue;
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const char escape[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        shown.append(utf8.substr(plain, i - plain)).append(escape, sizeof escape);
-        plain = i + 1;
-    }
-    return shown.append(utf8.substr(plain));
-}
+std::string Printable(std::string_view utf8) { return platform::codepages::PrintableText(utf8); }
 
 std::string QuotedMember(std::string_view utf8Name) { return "member '" + Printable(utf8Name) + "'"; }
 

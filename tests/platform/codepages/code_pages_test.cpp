@@ -10,6 +10,7 @@ namespace {
 using platform::codepages::CodePage;
 using platform::codepages::DecodeToUtf8;
 using platform::codepages::EncodeFromUtf8;
+using platform::codepages::PrintableText;
 
 struct SharedCharacter {
     const char* utf8;
@@ -113,6 +114,23 @@ struct Replacement {
     uint8_t to;
     const char* what;
 };
+
+// What a terminal would take as a command is escaped; every other character stays as it is.
+TEST(PrintableText, ControlsAndBytesThatAreNotUtf8AreEscaped) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"\xC3\x9C" "bersicht \xE2\x82\xAC", "\xC3\x9C" "bersicht \xE2\x82\xAC"},  // Ü, €
+        {"bad\x1B[31m.txt", "bad\\x1B[31m.txt"},
+        {"a\tb\nc\x7F", "a\\x09b\\x0Ac\\x7F"},
+        {"osc\xC2\x9D" "0;title\xC2\x9C", "osc\\xC2\\x9D0;title\\xC2\\x9C"},  // C1 OSC and ST
+        {"csi\x9B" "2J", "csi\\x9B2J"},                                         // a lone byte
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},                                       // U+00A0 stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+}
 
 TEST(OemToAnsi, CharactersWithoutAnAnsiFormBecomeTheirNearestOrUnderscore) {
     const Replacement cases[] = {

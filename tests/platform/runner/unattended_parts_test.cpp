@@ -47,6 +47,8 @@ TEST(ProgressLineTest, Format) {
         // Cut to width - 1 columns, counted in characters: the umlaut is one.
         {5, " Kopiert: C:\\\xDC" "BERSICHT", 20, "   5\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"},
         {5, "\tA\nB\x1B[2J", 80, "   5\xE2\x80\xB0 A B [2J"},
+        // 0x92 is a quote mark; 0x9D is undefined and would decode to a C1 control (OSC)
+        {5, "A\x92" "B\x9D" "C", 80, "   5\xE2\x80\xB0" "A\xE2\x80\x99" "B C"},
         {5, "", 80, "   5\xE2\x80\xB0"},
         {5, "lang", 3, "   5\xE2\x80\xB0"},
     };
