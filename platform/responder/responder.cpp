@@ -1,5 +1,6 @@
 #include "platform/responder/responder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,7 +238,13 @@ void Responder::Fail(const std::string& message) {
         options_.on_failure(message_);
         return;
     }
-    std::fprintf(stderr, "%s\n", message_.c_str());
+    // The screen's texts in the message may come from an archive: each line is printed escaped.
+    std::string_view rest = message_;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        std::fprintf(stderr, "%s\n", codepages::PrintableText(rest.substr(0, end)).c_str());
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     std::fflush(nullptr);
     // Ends at once: the failure is found deep inside the program's message loop, where
     // running destructors of the window manager's state would not be safe.
