@@ -57,8 +57,11 @@ int ReadPasswordFile(const std::string& path, std::string* password, std::string
         *error = std::strerror(errno != 0 ? errno : EACCES);
         return kExitNoInput;
     }
+    // The first line, read no further than one byte past the longest allowed: a file without a
+    // line break (a device, a huge file) is not read whole.
     std::string line;
-    std::getline(file, line);
+    char c = 0;
+    while (line.size() <= kLongestPasswordFile && file.get(c) && c != '\n') line.push_back(c);
     if (file.bad() || line.size() > kLongestPasswordFile) {
         *error = file.bad() ? "cannot be read" : "its first line is too long for a password";
         return file.bad() ? kExitNoInput : kExitDataError;

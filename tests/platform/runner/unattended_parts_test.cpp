@@ -206,6 +206,9 @@ TEST(PasswordFileTest, FirstLineInCodePage1252) {
     std::string password, error;
     EXPECT_EQ(ReadPasswordFile((folder / "fehlt").string(), &password, &error), 66);
     EXPECT_EQ(error, "No such file or directory");
+    // A file without a line break is read only as far as the longest password line.
+    EXPECT_EQ(ReadPasswordFile("/dev/zero", &password, &error), 65);
+    EXPECT_EQ(error, "its first line is too long for a password");
 }
 
 }  // namespace
