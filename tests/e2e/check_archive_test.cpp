@@ -120,4 +120,59 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
     EXPECT_NE(noSfx.err.find("/nicht/da/sfx"), std::string::npos) << noSfx.err;
 }
 
+// Archives written with one thread and with sixteen are the same file, and the program's own walk
+// extracts them whole: members split into many chunks (deflated and stored), an empty member, a
+// folder; plain and encrypted, in one file and spanned over volumes.
+TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
+    std::string text;
+    for (int line = 0; text.size() < 3500000; ++line) text += "Zeile " + std::to_string(line) + " der langen Liste\r\n";
+    std::vector<mksfx::Member> members(5);
+    members[0].name = "Teile/";
+    members[0].folder = true;
+    members[1].name = "Teile/Liste.txt";  // deflated in four chunks
+    members[1].data = e2e::Bytes(text);
+    members[2].name = "Teile/Rauschen.bin";  // stored: deflate does not shrink it
+    members[2].data = testsupport::NoiseBytes(2500000, 3);
+    members[3].name = "Leer.txt";
+    members[4].name = "Klein.txt";
+    members[4].data = e2e::Bytes("klein");
+    std::ofstream(folder_ / "kennwort") << "Geheim\n";
+
+    for (const bool encrypted : {false, true}) {
+        for (const uint64_t span : {uint64_t{0}, uint64_t{1000000}}) {
+            const std::string name = std::string(encrypted ? "encrypted" : "plain") + (span ? ", spanned" : "");
+            SCOPED_TRACE(name);
+            std::vector<std::vector<std::string>> sets;
+            for (const int jobs : {1, 16}) {
+                const fs::path set = folder_ / ("j" + std::to_string(jobs));
+                fs::remove_all(set);
+                fs::create_directories(set);
+                mksfx::Options options;
+                options.jobs = jobs;
+                options.spanSize = span;
+                options.password = encrypted ? "Geheim" : "";
+                options.encryptionSeed = 7;
+                std::string error;
+                std::vector<std::string> volumes;
+                ASSERT_TRUE(mksfx::BuildFromMembers(options, (set / "SETUP.EXE").string(), members, &error, &volumes))
+                    << error;
+                if (volumes.empty()) volumes.push_back((set / "SETUP.EXE").string());
+                EXPECT_EQ(volumes.size() > 1, span != 0);
+                std::vector<std::string> arguments = {"--test", (set / "SETUP.EXE").string()};
+                if (encrypted) arguments.insert(arguments.end(), {"--password-file", (folder_ / "kennwort").string()});
+                const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), arguments);
+                EXPECT_EQ(outcome.status, 0) << "-j " << jobs << ": " << outcome.out << outcome.err;
+                EXPECT_NE(outcome.out.find("SETUP.EXE: 5 members OK"), std::string::npos) << outcome.out;
+                std::vector<std::string> contents;
+                for (const std::string& volume : volumes) {
+                    const auto bytes = testsupport::ReadFileBytes(volume);
+                    contents.emplace_back(bytes.begin(), bytes.end());
+                }
+                sets.push_back(contents);
+            }
+            EXPECT_TRUE(sets[0] == sets[1]) << "-j 1 and -j 16 wrote different files";
+        }
+    }
+}
+
 }  // namespace
