@@ -337,8 +337,8 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
         Bytes tail = encryptionHeader;
         const size_t chunks = ChunkCount(plan);
         for (size_t k = 0; k < chunks; ++k) {
-            ChunkSpec spec = ChunkAt(plan, k);
-            spec.deflate = method == kMethodDeflate;
+            ChunkRange range = ChunkAt(plan, k);
+            range.deflate = method == kMethodDeflate;
             Bytes piece;
             uint32_t pieceCrc = 0;
             if (fromPipeline) {
@@ -347,14 +347,14 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
                 if (deflater == nullptr) {
                     deflater = std::make_unique<ChunkDeflater>(options_.level, EngineForLevel(options_.level));
                 }
-                if (!RunChunk(*source, spec, *deflater, scratch, &piece, &pieceCrc, error)) return false;
+                if (!RunChunk(*source, range, *deflater, scratch, &piece, &pieceCrc, error)) return false;
             }
-            dataCrc = k == 0 ? pieceCrc : Crc32Combine(dataCrc, pieceCrc, spec.length);
+            dataCrc = k == 0 ? pieceCrc : Crc32Combine(dataCrc, pieceCrc, range.length);
             stored += piece.size();
             if (plan.encrypt) crypto.EncryptInPlace(piece);
             KeepTail(&tail, piece);
             if (!volumes_.WriteData(piece, 0, error)) return false;
-            bytesIn_ = bytesBefore + spec.offset + spec.length;
+            bytesIn_ = bytesBefore + range.offset + range.length;
             ReportProgress();
         }
         bytesIn_ = bytesBefore;

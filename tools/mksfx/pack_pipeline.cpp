@@ -17,16 +17,16 @@ size_t ChunkCount(const MemberPlan& plan) {
     return DeflatesChunks(plan) ? std::max<size_t>(chunks, 1) : chunks;
 }
 
-ChunkSpec ChunkAt(const MemberPlan& plan, size_t index) {
-    ChunkSpec spec;
-    spec.offset = uint64_t{index} * kChunkSize;
-    spec.length = static_cast<size_t>(std::min<uint64_t>(kChunkSize, plan.size - spec.offset));
-    spec.deflate = DeflatesChunks(plan);
-    spec.last = index + 1 == ChunkCount(plan);
-    return spec;
+ChunkRange ChunkAt(const MemberPlan& plan, size_t index) {
+    ChunkRange range;
+    range.offset = uint64_t{index} * kChunkSize;
+    range.length = static_cast<size_t>(std::min<uint64_t>(kChunkSize, plan.size - range.offset));
+    range.deflate = DeflatesChunks(plan);
+    range.last = index + 1 == ChunkCount(plan);
+    return range;
 }
 
-bool RunChunk(const ByteSource& source, const ChunkSpec& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
+bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
               Bytes* output, uint32_t* crc32, std::string* error) {
     if (!chunk.deflate) {
         output->resize(chunk.length);
@@ -123,9 +123,9 @@ void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
             ++nextMember_;
             continue;
         }
-        const ChunkSpec spec = ChunkAt(m.plan, index);
+        const ChunkRange range = ChunkAt(m.plan, index);
         if (queuedChunks_ - releasedChunks_ >= settings_.windowChunks ||
-            (bytesInFlight_ != 0 && bytesInFlight_ + spec.length > settings_.windowBytes)) {
+            (bytesInFlight_ != 0 && bytesInFlight_ + range.length > settings_.windowBytes)) {
             break;
         }
         if (index == 0 && !m.plan.open(&m.source, &m.error)) {
@@ -134,8 +134,8 @@ void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
         }
         auto chunk = std::make_unique<Chunk>();
         chunk->member = nextMember_;
-        chunk->spec = spec;
-        bytesInFlight_ += spec.length;
+        chunk->range = range;
+        bytesInFlight_ += range.length;
         queue_.push_back(chunk.get());
         window_.push_back(std::move(chunk));
         ++queuedChunks_;
@@ -159,7 +159,7 @@ void PackPipeline::Work() {
         Bytes output;
         uint32_t crc = 0;
         std::string error;
-        RunChunk(*source, chunk->spec, worker.deflater, worker.scratch, &output, &crc, &error);
+        RunChunk(*source, chunk->range, worker.deflater, worker.scratch, &output, &crc, &error);
         lock.lock();
         chunk->output = std::move(output);
         chunk->crc32 = crc;
@@ -189,7 +189,7 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
     uint32_t crc = 0;
     for (const Chunk* chunk : chunks) {
         if (!chunk->error.empty()) return chunk->error;
-        crc = chunk == chunks.front() ? chunk->crc32 : Crc32Combine(crc, chunk->crc32, chunk->spec.length);
+        crc = chunk == chunks.front() ? chunk->crc32 : Crc32Combine(crc, chunk->crc32, chunk->range.length);
         compressed += chunk->output.size();
     }
     PackedMember& packed = m.packed;
@@ -197,16 +197,16 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
     const bool deflated = DeflatesChunks(m.plan);
     packed.method = deflated && !(m.plan.method == -1 && compressed >= m.plan.size) ? kMethodDeflate : kMethodStored;
     // Deflate that does not shrink the data: the member is stored, read once more.
-    std::vector<ChunkSpec> specs;
+    std::vector<ChunkRange> ranges;
     for (Chunk* chunk : chunks) {
-        ChunkSpec spec = chunk->spec;
-        spec.deflate = packed.method == kMethodDeflate;
-        specs.push_back(spec);
+        ChunkRange range = chunk->range;
+        range.deflate = packed.method == kMethodDeflate;
+        ranges.push_back(range);
     }
     std::string error;
     const auto produce = [&](size_t i, Bytes* piece) {
         uint32_t unused = 0;
-        return RunChunk(*m.source, specs[i], worker.deflater, worker.scratch, piece, &unused, &error);
+        return RunChunk(*m.source, ranges[i], worker.deflater, worker.scratch, piece, &unused, &error);
     };
     for (size_t i = 0; i < chunks.size(); ++i) {
         if (deflated && packed.method == kMethodStored && !produce(i, &chunks[i]->output)) return error;
@@ -221,7 +221,7 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
             packed.pieces[0].assign(header.begin(), header.end());
             for (size_t i = 1; i < packed.pieces.size(); ++i) crypto.EncryptInPlace(packed.pieces[i]);
             if (!TailHidesSignature(packed.pieces)) break;
-            for (size_t i = 0; i < specs.size(); ++i) {
+            for (size_t i = 0; i < ranges.size(); ++i) {
                 if (!produce(i, &packed.pieces[i + 1])) return error;
             }
         }
@@ -232,7 +232,7 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
 
 void PackPipeline::Release(size_t chunks) {
     for (size_t i = 0; i < chunks; ++i) {
-        bytesInFlight_ -= window_.front()->spec.length;
+        bytesInFlight_ -= window_.front()->range.length;
         window_.pop_front();
     }
     releasedChunks_ += chunks;

@@ -60,14 +60,14 @@ struct PackedMember {
 };
 
 // The chunks of a member in order: the chunk's bytes as read, compressed when `deflate`.
-struct ChunkSpec {
+struct ChunkRange {
     uint64_t offset = 0;  // within the member
     size_t length = 0;
     bool deflate = false;
     bool last = false;
 };
 size_t ChunkCount(const MemberPlan& plan);
-ChunkSpec ChunkAt(const MemberPlan& plan, size_t index);
+ChunkRange ChunkAt(const MemberPlan& plan, size_t index);
 bool DeflatesChunks(const MemberPlan& plan);
 
 // A thread's buffers for RunChunk, kept from chunk to chunk: the bytes read and the compressed
@@ -78,7 +78,7 @@ struct ChunkScratch {
 
 // Reads one chunk and, for a deflating one, compresses it; *crc32 is the CRC-32 of the bytes
 // read.
-bool RunChunk(const ByteSource& source, const ChunkSpec& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
+bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
               Bytes* output, uint32_t* crc32, std::string* error);
 
 // The 11 random bytes of an encryption header, try by try, from a member's seed.
@@ -115,7 +115,7 @@ public:
 private:
     struct Chunk {
         size_t member = 0;
-        ChunkSpec spec;
+        ChunkRange range;
         Bytes output;
         uint32_t crc32 = 0;
         std::string error;
