@@ -30,6 +30,12 @@ std::string WindowTextOf(HWND hwnd) {
     return text;
 }
 
+std::string ClassNameOf(HWND hwnd) {
+    char buffer[64];
+    const int length = GetClassName(hwnd, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
 int ResourceNumber(LPCSTR name) {
     if (!name) return -1;
     if (IS_INTRESOURCE(name)) return static_cast<int>(reinterpret_cast<uintptr_t>(name));

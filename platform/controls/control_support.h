@@ -21,6 +21,8 @@ void NotifyParent(HWND control, WORD code);
 HBRUSH ControlColors(HWND control, HDC dc, WORD kind);
 
 std::string WindowTextOf(HWND hwnd);
+// The name of the window's class ("BUTTON", "STATIC", ...).
+std::string ClassNameOf(HWND hwnd);
 // The number a resource name gives: MAKEINTRESOURCE(n) or the text "#n"; -1 for other names.
 int ResourceNumber(LPCSTR name);
 // The window text stored by the window manager (for controls that keep their own copy).

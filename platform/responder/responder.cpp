@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/controls/control_support.h"
 #include "platform/controls/text_layout.h"
 #include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"
@@ -21,17 +22,8 @@ constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure
 constexpr size_t kMaxMessage = 2000;      // characters of the screen's description
 constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
-std::string TextOf(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
+using controls::ClassNameOf;
+using controls::WindowTextOf;
 
 void CollectDescendants(HWND hwnd, std::vector<HWND>& out) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -56,8 +48,8 @@ bool Shows(HWND hwnd, const std::string& text) {
 
 HWND FindButton(HWND window, const std::string& label) {
     for (HWND child : Descendants(window)) {
-        if (ClassOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-        const std::string text = TextOf(child);
+        if (ClassNameOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+        const std::string text = WindowTextOf(child);
         if (text == label || WithoutPrefix(text) == label) return child;
     }
     return nullptr;
@@ -150,7 +142,7 @@ std::string DescribeScreen() {
             const std::vector<std::string> texts = TextsShownBy(w);
             out += first ? "" : "; ";
             first = false;
-            out += (w == active ? "the active window " : "window ") + Quoted(TextOf(w)) + " shows ";
+            out += (w == active ? "the active window " : "window ") + Quoted(WindowTextOf(w)) + " shows ";
             bool any = false;
             for (size_t i = 1; i < texts.size(); ++i) {
                 out += (any ? ", " : "") + Quoted(texts[i]);
@@ -184,7 +176,7 @@ std::string DescribeControl(int id) {
     HWND active = GetActiveWindow();
     HWND control = active ? FindControl(active, id) : nullptr;
     if (!control) return "the active window has no control " + std::to_string(id);
-    return "control " + std::to_string(id) + " has " + Quoted(TextOf(control));
+    return "control " + std::to_string(id) + " has " + Quoted(WindowTextOf(control));
 }
 
 }  // namespace
@@ -197,20 +189,20 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
             if (t == text) return;
         texts.push_back(text);
     };
-    texts.push_back(TextOf(hwnd));  // the caption comes first, even when empty
+    texts.push_back(WindowTextOf(hwnd));  // the caption comes first, even when empty
     for (const std::string& drawn : user::DrawnTexts(hwnd)) add(drawn);
     for (HWND child : Descendants(hwnd)) {
         if (!IsWindowVisible(child)) continue;
-        std::string text = TextOf(child);
+        std::string text = WindowTextOf(child);
         // A password edit shows its characters masked; its text goes into no message.
-        if (ClassOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD)) text.assign(text.size(), '*');
+        if (ClassNameOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD)) text.assign(text.size(), '*');
         add(text);
-        if (ClassOf(child) == "BUTTON") add(WithoutPrefix(text));
+        if (ClassNameOf(child) == "BUTTON") add(WithoutPrefix(text));
         for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);
     }
     // Its open system menu is a popup of its own, owned by it and never active.
     for (HWND popup : TopLevelWindows()) {
-        if (GetWindow(popup, GW_OWNER) != hwnd || ClassOf(popup) != kMenuClass || !IsWindowVisible(popup)) continue;
+        if (GetWindow(popup, GW_OWNER) != hwnd || ClassNameOf(popup) != kMenuClass || !IsWindowVisible(popup)) continue;
         for (const std::string& drawn : user::DrawnTexts(popup)) add(drawn);
     }
     return texts;
@@ -255,12 +247,12 @@ bool Responder::Act(const Command& command, std::string& error) {
     HWND active = GetActiveWindow();
     switch (command.action) {
         case Action::Wait:
-            return active && TextOf(active) == command.text;
+            return active && WindowTextOf(active) == command.text;
         case Action::Expect:
             return active && Shows(active, command.text);
         case Action::ExpectControl: {
             HWND control = active ? FindControl(active, command.id) : nullptr;
-            return control && TextOf(control) == command.text;
+            return control && WindowTextOf(control) == command.text;
         }
         case Action::ExpectNot:
             return active && !Shows(active, command.text);

@@ -26,17 +26,11 @@ constexpr std::string_view kOverwriteAfter = "\" existiert bereits.";
 
 constexpr int kAnswerEdit = 111;  // the edit of the part-location and password dialogs
 
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 // The texts of the dialog's visible static controls, one line each.
 std::string StaticTexts(HWND dialog) {
     std::string texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) != "STATIC" || !IsWindowVisible(child)) continue;
+        if (controls::ClassNameOf(child) != "STATIC" || !IsWindowVisible(child)) continue;
         const std::string text = controls::WindowTextOf(child);
         if (text.empty()) continue;
         if (!texts.empty()) texts += '\n';
@@ -138,11 +132,11 @@ std::string MemberErrorReason(std::string_view question) {
     return std::string(reason);
 }
 
-bool IsWizardWindow(HWND hwnd) { return hwnd && ClassOf(hwnd) == kWizardClass; }
+bool IsWizardWindow(HWND hwnd) { return hwnd && controls::ClassNameOf(hwnd) == kWizardClass; }
 
 bool HasButton(HWND hwnd, std::string_view label) {
     for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+        if (controls::ClassNameOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
         const std::string text = controls::WindowTextOf(child);
         if (text == label || controls::ParseLabel(text).text == label) return true;
     }
@@ -151,7 +145,7 @@ bool HasButton(HWND hwnd, std::string_view label) {
 
 WindowReading ReadProgramWindow(HWND hwnd) {
     if (IsWizardWindow(hwnd)) return ReadWizardPage(hwnd);
-    if (hwnd && ClassOf(hwnd) == controls::kDialogClass) return ReadDialog(hwnd);
+    if (hwnd && controls::ClassNameOf(hwnd) == controls::kDialogClass) return ReadDialog(hwnd);
     return {};
 }
 

@@ -106,17 +106,9 @@ bool ReadEditDialog(HWND dialog, const std::string& message, PromptCall& call) {
 
 }  // namespace
 
-std::string WindowText(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
+std::string WindowText(HWND hwnd) { return platform::controls::WindowTextOf(hwnd); }
 
-std::string WindowClass(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
+std::string WindowClass(HWND hwnd) { return platform::controls::ClassNameOf(hwnd); }
 
 bool IsDialogWindow(HWND hwnd) {
     return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) &&

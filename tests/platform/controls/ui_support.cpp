@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/controls/control_support.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
 #include "platform/start/start.h"
@@ -174,17 +175,9 @@ RECT ClientRectOnScreen(HWND hwnd) {
     return r;
 }
 
-std::string TextOf(HWND hwnd) {
-    char buffer[1024];
-    const int length = GetWindowText(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? length : 0);
-}
+std::string TextOf(HWND hwnd) { return platform::controls::WindowTextOf(hwnd); }
 
-std::string ClassOf(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassName(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, length > 0 ? length : 0);
-}
+std::string ClassOf(HWND hwnd) { return platform::controls::ClassNameOf(hwnd); }
 
 std::string OutputFolder() {
     std::filesystem::create_directories(SFX_TEST_OUTPUT);
