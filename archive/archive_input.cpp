@@ -5,7 +5,7 @@
 #include <io.h>
 
 #include "archive/volumes.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

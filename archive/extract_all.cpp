@@ -23,16 +23,16 @@
 #include "archive/member_name.h"
 #include "archive/volumes.h"
 #include "decode/extract_member.h"
-#include "decode/member_fault.h"
+#include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "fs/path_map.h"
-#include "startup/globals.h"
-#include "startup/pump_messages.h"
-#include "ui/messages.h"
-#include "ui/prompts.h"
-#include "ui/ui_strings.h"
+#include "common/globals.h"
+#include "common/pump_messages.h"
+#include "common/window_messages.h"
+#include "common/prompts.h"
+#include "common/ui_strings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <windows.h>
 
 #include "archive/volumes.h"
-#include "decode/member_fault.h"
-#include "startup/globals.h"
-#include "ui/ui_strings.h"
+#include "common/member_fault.h"
+#include "common/globals.h"
+#include "common/ui_strings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "fs/long_names.h"
-#include "startup/globals.h"
-#include "ui/prompts.h"
+#include "common/globals.h"
+#include "common/prompts.h"
 
 namespace {
 

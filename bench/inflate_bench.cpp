@@ -48,7 +48,7 @@
 
 #include "decode/inflate.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

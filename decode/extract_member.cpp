@@ -7,10 +7,10 @@
 #include "archive/archive_input.h"
 #include "decode/inflate.h"
 #include "decode/inflate_io.h"
-#include "decode/member_fault.h"
+#include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "fs/folders.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

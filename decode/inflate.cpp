@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "decode/traditional_crypto.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include <bit>
 
 #include "decode/inflate.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "archive/archive_input.h"
 #include "decode/crc32.h"
 #include "decode/extract_member.h"
-#include "decode/member_fault.h"
+#include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
-#include "startup/globals.h"
-#include "startup/pump_messages.h"
-#include "ui/messages.h"
+#include "common/globals.h"
+#include "common/pump_messages.h"
+#include "common/window_messages.h"
 
 /* Format notes: a continuation volume carries the compressed size of the member whose data runs
    on into it, as the member's local header records it: with the 12-byte encryption header for

@@ -1,7 +1,7 @@
 // Traditional ZIP decryption: the key schedule, the keystream byte and the password test.
 #include "decode/traditional_crypto.h"
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string.h>
 
 #include "fs/path_map.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <string.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include "archive/extract_all.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "startup/load_settings.h"
 #include "support/program_windows.h"
 #include "support/prompt_script.h"
-#include "ui/messages.h"
+#include "common/window_messages.h"
 
 namespace {
 

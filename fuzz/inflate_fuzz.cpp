@@ -22,7 +22,7 @@
 #include "decode/inflate.h"
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "archive/archive_input.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/program_windows.h"
 #include "support/prompt_script.h"
 

@@ -12,7 +12,7 @@
 #include <io.h>
 #include <stdint.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <io.h>
 #include <stdlib.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "startup/load_settings.h"
 #include "ui/pages.h"
-#include "ui/ui_strings.h"
+#include "common/ui_strings.h"
 #include "ui/wizard_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 /* Pixels of n horizontal dialog units. */
 inline int16_t DialogX(int16_t n) {

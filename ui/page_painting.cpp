@@ -6,10 +6,10 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/dialog_units.h"
 #include "ui/format_thousands.h"
-#include "ui/ui_strings.h"
+#include "common/ui_strings.h"
 
 namespace {
 

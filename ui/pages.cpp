@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/dialog_units.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "resources/resources.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/center_window.h"
 
 namespace {

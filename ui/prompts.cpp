@@ -1,11 +1,11 @@
 // The prompts: each shows one modal question owned by the wizard window and returns the answer.
 // The dialogs are resources 107, 108, 110 and 120; the disk prompt is a message box.
-#include "ui/prompts.h"
+#include "common/prompts.h"
 
 #include "resources/resources.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/prompt_dialogs.h"
-#include "ui/ui_strings.h"
+#include "common/ui_strings.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 
 #include "archive/extract_all.h"
 #include "fs/folders.h"
-#include "startup/globals.h"
-#include "startup/pump_messages.h"
+#include "common/globals.h"
+#include "common/pump_messages.h"
 #include "ui/center_window.h"
 #include "ui/dialog_units.h"
-#include "ui/messages.h"
+#include "common/window_messages.h"
 #include "ui/page_painting.h"
 #include "ui/pages.h"
-#include "ui/prompts.h"
-#include "ui/ui_strings.h"
+#include "common/prompts.h"
+#include "common/ui_strings.h"
 
 namespace {
 

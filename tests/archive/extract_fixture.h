@@ -28,12 +28,12 @@
 #include "platform/screen/screen.h"
 #include "platform/start/start.h"
 #include "platform/user/automation.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "startup/load_settings.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 #include "tools/mksfx/builder.h"
-#include "ui/messages.h"
+#include "common/window_messages.h"
 
 namespace extract_test {
 

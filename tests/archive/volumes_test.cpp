@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 

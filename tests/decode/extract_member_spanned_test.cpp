@@ -17,7 +17,7 @@
 #include "archive/volumes.h"
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 #include "tools/mksfx/builder.h"

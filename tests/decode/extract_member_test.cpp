@@ -15,7 +15,7 @@
 
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/volume_files.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "decode/inflate.h"
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
-#include "ui/messages.h"
+#include "common/window_messages.h"
 
 namespace inflatetest {
 

@@ -12,7 +12,7 @@
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/scratch.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace {
 

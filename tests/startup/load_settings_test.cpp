@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/scratch.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/files/dos_environment.h"
 #include "platform/runner/program_start.h"
 #include "platform/user/automation.h"
-#include "startup/globals.h"
-#include "ui/ui_strings.h"
+#include "common/globals.h"
+#include "common/ui_strings.h"
 #include "ui/wizard_run.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/controls/resources.h"
 #include "platform/start/start.h"
-#include "startup/globals.h"
-#include "ui/ui_strings.h"
+#include "common/globals.h"
+#include "common/ui_strings.h"
 
 namespace testsupport {
 

@@ -6,7 +6,7 @@
 #include "support/volume_files.h"
 
 #include "platform/files/dos_environment.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 
 namespace testsupport {
 

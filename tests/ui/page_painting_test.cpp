@@ -11,9 +11,9 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/user/automation.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/dialog_units.h"
-#include "ui/messages.h"
+#include "common/window_messages.h"
 #include "ui/wizard_run.h"
 
 namespace {

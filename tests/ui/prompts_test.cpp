@@ -1,7 +1,7 @@
 // The prompts on their real dialogs, answered through the responder: what each shows, what each
 // answer returns and changes, the keys that close a dialog and those that do not, which dialogs
 // stay on top, where their controls sit, and a picture of each.
-#include "ui/prompts.h"
+#include "common/prompts.h"
 
 #include <string.h>
 #include <windows.h>
@@ -16,7 +16,7 @@
 #include "platform/controls/resources.h"
 #include "platform/user/automation.h"
 #include "resources/resources.h"
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/program_windows.h"
 #include "support/prompt_reading.h"
 #include "support/prompt_script.h"

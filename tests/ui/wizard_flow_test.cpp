@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "support/scratch.h"
 #include "ui/wizard_run.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 #include "ui/wizard_run.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/globals.h"
+#include "common/globals.h"
 
 #include <string.h>
 

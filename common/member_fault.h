@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "startup/globals.h"
+#include "common/globals.h"
 
 constexpr int16_t kFaultNone = 0;
 constexpr int16_t kFaultWrite = 1;      // the output file cannot be created, or a write fell short

@@ -1,6 +1,6 @@
 // PumpMessages: every waiting message is dispatched and it returns without waiting; a quit
 // request it meets stays for the message loop beneath it.
-#include "startup/pump_messages.h"
+#include "common/pump_messages.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The wizard's texts. The bytes above 0x7F are code page 1252 (the escapes keep the source
 // file plain ASCII): \xE4 ä, \xF6 ö, \xFC ü, \xDF ß.
-#include "ui/ui_strings.h"
+#include "common/ui_strings.h"
 
 const char* const UiStrings[kUiStringCount] = {
     /*  0 */ "Klicken Sie 'Weiter' um den Zielordner auszuw\xE4hlen",

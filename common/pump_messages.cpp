@@ -1,7 +1,7 @@
 // The non-blocking relative of the message loop: the extraction runs inside the window
 // procedure, so it calls this now and then to keep the window painted and its Cancel button
 // working.
-#include "startup/pump_messages.h"
+#include "common/pump_messages.h"
 
 #include <windows.h>
 
