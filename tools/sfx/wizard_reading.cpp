@@ -1,11 +1,14 @@
-#include "platform/runner/wizard_reading.h"
+#include "sfx/wizard_reading.h"
 
 #include <optional>
 
 #include "platform/controls/control_support.h"
 #include "platform/controls/text_layout.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace controls = platform::controls;
+
 namespace {
 
 // The questions' texts in code page 1252 (\xDC Ü, \xE4 ä, \xF6 ö, \xFC ü).
@@ -149,4 +152,4 @@ WindowReading ReadProgramWindow(HWND hwnd) {
     return {};
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-namespace platform::runner {
+namespace sfx {
 
 enum class ProgramWindow {
     Other,          // not one of the program's windows, or a question not known here
@@ -76,4 +76,4 @@ WindowReading ReadProgramWindow(HWND hwnd);
 // Whether the window has an enabled, visible button with this label.
 bool HasButton(HWND hwnd, std::string_view label);
 
-}  // namespace platform::runner
+}  // namespace sfx

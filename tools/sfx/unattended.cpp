@@ -1,4 +1,4 @@
-#include "platform/runner/unattended.h"
+#include "sfx/unattended.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,12 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/user/window.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace codepages = platform::codepages;
+namespace responder = platform::responder;
+namespace user = platform::user;
+
 namespace {
 
 using responder::Action;
@@ -320,4 +325,4 @@ int UnattendedRun::ExitStatus() const {
     return 0;
 }
 
-}  // namespace platform::runner
+}  // namespace sfx
