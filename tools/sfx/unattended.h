@@ -67,13 +67,15 @@ class UnattendedRun {
     void SawProgress(WPARAM permille, LPARAM status);
 
     void Answer(HWND active);
-    void AnswerPage(const WindowReading& reading);
+    void AnswerPage(HWND wizard, const WindowReading& reading);
     void AnswerDialog(HWND dialog, const WindowReading& reading);
-    void AnswerPassword(const WindowReading& reading);
-    void AnswerOverwrite(const WindowReading& reading);
+    void AnswerPassword(HWND dialog, const WindowReading& reading);
+    void AnswerOverwrite(HWND dialog, const WindowReading& reading);
     void Decline(HWND dialog);
     void Stop(std::string reason);
-    void Press(std::string_view label);
+    platform::responder::Command Click(HWND window, int id);
+    void Press(HWND window, int id);
+    [[noreturn]] void CannotGoOn(const std::string& why);
     void Play(std::vector<platform::responder::Command> steps);
     void CheckStall(HWND active);
     void Say(const std::string& message);

@@ -1,9 +1,14 @@
 #include "sfx/wizard_reading.h"
 
-#include <optional>
-
+#include "archive/member_messages.h"
+#include "common/ui_strings.h"
 #include "platform/controls/control_support.h"
-#include "platform/controls/text_layout.h"
+#include "platform/controls/window_reading.h"
+#include "resources/resources.h"
+#include "sfx/format_fields.h"
+#include "ui/pages.h"
+#include "ui/prompt_dialogs.h"
+#include "ui/wizard_window.h"
 
 namespace sfx {
 
@@ -11,46 +16,9 @@ namespace controls = platform::controls;
 
 namespace {
 
-// The questions' texts in code page 1252 (\xDC Ü, \xE4 ä, \xF6 ö, \xFC ü).
-constexpr std::string_view kCopied = " Kopiert: ";
-constexpr std::string_view kCannotExtract = "kann nicht entpackt werden: ";
-constexpr std::string_view kRetryQuestion = "  Nochmals versuchen";
-constexpr std::string_view kFolderCaption = "Zielordner";
-constexpr std::string_view kFolderErrorCaption = "Ordner Erstellungsfehler";
-constexpr std::string_view kMemberErrorCaption = "Entpackungs Fehler";
-constexpr std::string_view kOverwriteCaption = "\xDC" "berschreiben Confirmieren";
-constexpr std::string_view kAbandonCaption = "Entpackung Abbrechen";
-constexpr std::string_view kDiskBefore = "Bitte legen Sie Datentr\xE4ger ";
-constexpr std::string_view kPartBefore = "Bitte geben Sie den Standort von Teil ";
-constexpr std::string_view kPasswordBefore = "Die Datei ";
-constexpr std::string_view kPasswordAfter = " ist verschl\xFC" "sselt.";
-constexpr std::string_view kOverwriteBefore = "Die Datei \"";
-constexpr std::string_view kOverwriteAfter = "\" existiert bereits.";
+constexpr size_t kMemberReasonField = 2;  // kCannotExtract: the path, the archive, the reason
 
-constexpr int kAnswerEdit = 111;  // the edit of the part-location and password dialogs
-
-// The texts of the dialog's visible static controls, one line each.
-std::string StaticTexts(HWND dialog) {
-    std::string texts;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (controls::ClassNameOf(child) != "STATIC" || !IsWindowVisible(child)) continue;
-        const std::string text = controls::WindowTextOf(child);
-        if (text.empty()) continue;
-        if (!texts.empty()) texts += '\n';
-        texts += text;
-    }
-    return texts;
-}
-
-// The number at the start of text (one to five digits).
-std::optional<int> LeadingNumber(std::string_view text) {
-    int value = 0;
-    size_t digits = 0;
-    while (digits < text.size() && digits < 5 && text[digits] >= '0' && text[digits] <= '9')
-        value = value * 10 + (text[digits++] - '0');
-    if (digits == 0) return std::nullopt;
-    return value;
-}
+std::string_view ProgramName() { return UiStrings[kTextProgramName]; }
 
 WindowReading ReadWizardPage(HWND hwnd) {
     WindowReading reading;
@@ -58,98 +26,104 @@ WindowReading ReadWizardPage(HWND hwnd) {
         reading.kind = ProgramWindow::FolderPage;
     } else if (GetDlgItem(hwnd, kIdNext)) {
         reading.kind = ProgramWindow::WelcomePage;
-    } else if (GetDlgItem(hwnd, kIdProgressBar)) {
+    } else if (GetDlgItem(hwnd, kIdProgress)) {
         reading.kind = ProgramWindow::ProgressPage;
-    } else if (HasButton(hwnd, kFinishLabel)) {
-        reading.kind = ProgramWindow::FinishPage;
+    } else if (GetDlgItem(hwnd, kIdCancel)) {
+        reading.kind = ProgramWindow::FinishPage;  // "Fertig" alone
     }
     return reading;
 }
 
-// A question of the program's own caption: the disk prompt, or dialogs 110 and 120.
-void ReadOwnQuestion(HWND dialog, WindowReading& reading) {
-    const std::string_view text = reading.text;
-    if (GetDlgItem(dialog, kAnswerEdit) == nullptr) {
-        if (!text.starts_with(kDiskBefore)) return;
-        if (const auto number = LeadingNumber(text.substr(kDiskBefore.size()))) {
-            reading.kind = ProgramWindow::Disk;
-            reading.number = *number;
-        }
-        return;
-    }
-    if (text.starts_with(kPartBefore)) {
-        if (const auto number = LeadingNumber(text.substr(kPartBefore.size()))) {
-            reading.kind = ProgramWindow::PartLocation;
-            reading.number = *number;
-        }
-        return;
-    }
-    const size_t after = text.find(kPasswordAfter);
-    if (text.starts_with(kPasswordBefore) && after != std::string_view::npos) {
+// The disk prompt's message box: "Bitte legen Sie Datenträger N in Laufwerk X: ein".
+void ReadDiskQuestion(WindowReading& reading) {
+    const auto fields = FormatFields(kDiskQuestion, reading.text);
+    if (!fields) return;
+    const auto number = SmallNumber((*fields)[0]);
+    const char drive = (*fields)[1][0];
+    if (!number || drive < 'A' || drive > 'Z') return;
+    reading.kind = ProgramWindow::Disk;
+    reading.number = *number;
+    reading.driveIndex = drive - 'A';
+}
+
+// Dialogs 110 and 120, told apart by their questions.
+void ReadEditDialog(HWND dialog, WindowReading& reading) {
+    if (const auto fields = FormatFields(kPartQuestion, reading.text)) {
+        const auto number = SmallNumber((*fields)[0]);
+        if (!number) return;
+        reading.kind = ProgramWindow::PartLocation;
+        reading.number = *number;
+        reading.name = controls::WindowTextOf(GetDlgItem(dialog, IDC_ANSWER));
+    } else if (const auto name = FormatFields(kPasswordQuestion, reading.text)) {
         reading.kind = ProgramWindow::Password;
-        reading.name = std::string(text.substr(kPasswordBefore.size(), after - kPasswordBefore.size()));
+        reading.name = (*name)[0];
     }
 }
 
 WindowReading ReadDialog(HWND dialog) {
     WindowReading reading;
-    reading.text = StaticTexts(dialog);
-    const std::string caption = controls::WindowTextOf(dialog);
-    if (caption == kFolderCaption && HasButton(dialog, kYesLabel)) {
+    reading.caption = controls::WindowTextOf(dialog);
+    reading.text = controls::StaticTexts(dialog);
+    const std::string& caption = reading.caption;
+    if (caption == UiStrings[kTextFolderCaption] && GetDlgItem(dialog, IDYES)) {
         reading.kind = ProgramWindow::CreateFolder;
     } else if (caption == kFolderErrorCaption) {
         reading.kind = ProgramWindow::FolderError;
-    } else if (caption == kMemberErrorCaption) {
-        reading.kind = HasButton(dialog, kNoLabel) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
+    } else if (caption == UiStrings[kTextMemberErrorCaption]) {
+        reading.kind = GetDlgItem(dialog, IDNO) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
     } else if (caption == kOverwriteCaption) {
-        const std::string_view text = reading.text;
-        const size_t after = text.find(kOverwriteAfter);
-        if (text.starts_with(kOverwriteBefore) && after != std::string_view::npos) {
+        if (const auto path = FormatFields(kOverwriteQuestion, reading.text)) {
             reading.kind = ProgramWindow::Overwrite;
-            reading.name = std::string(text.substr(kOverwriteBefore.size(), after - kOverwriteBefore.size()));
+            reading.name = (*path)[0];
         }
     } else if (caption == kAbandonCaption) {
-        reading.kind = ProgramWindow::Abandon;
-    } else if (caption == kWizardClass) {
-        ReadOwnQuestion(dialog, reading);
+        if (GetDlgItem(dialog, IDC_ABANDON) && GetDlgItem(dialog, IDC_CONTINUE)) reading.kind = ProgramWindow::Abandon;
+    } else if (caption == ProgramName()) {
+        if (GetDlgItem(dialog, IDC_ANSWER)) {
+            ReadEditDialog(dialog, reading);
+        } else {
+            ReadDiskQuestion(reading);
+        }
     }
-    if (reading.kind == ProgramWindow::Other) reading.text = caption + ": " + reading.text;
     return reading;
+}
+
+// The end every member question has in common: the question whether to try again.
+std::string_view RetryQuestion() {
+    std::string_view common = kCannotExtract;
+    for (std::string_view question : {std::string_view(kBadEntry), std::string_view(UiStrings[kTextMemberError])}) {
+        size_t same = 0;
+        while (same < common.size() && same < question.size() &&
+               common[common.size() - 1 - same] == question[question.size() - 1 - same])
+            ++same;
+        common = common.substr(common.size() - same);
+    }
+    return common;
 }
 
 }  // namespace
 
+bool IsWizardWindow(HWND hwnd) { return hwnd && controls::ClassNameOf(hwnd) == ProgramName(); }
+
+WindowReading ReadProgramWindow(HWND hwnd) {
+    if (IsWizardWindow(hwnd)) return ReadWizardPage(hwnd);
+    if (controls::IsDialog(hwnd)) return ReadDialog(hwnd);
+    return {};
+}
+
 bool CopiedPath(std::string_view status, std::string* path) {
-    if (!status.starts_with(kCopied)) return false;
-    *path = std::string(status.substr(kCopied.size()));
+    const auto fields = FormatFields(UiStrings[kTextCopied], status);
+    if (!fields) return false;
+    *path = (*fields)[0];
     return true;
 }
 
 std::string MemberErrorReason(std::string_view question) {
+    if (const auto fields = FormatFields(kCannotExtract, question)) return (*fields)[kMemberReasonField];
     std::string_view reason = question;
-    if (const size_t at = reason.find(kCannotExtract); at != std::string_view::npos)
-        reason = reason.substr(at + kCannotExtract.size());
-    if (const size_t end = reason.find(kRetryQuestion); end != std::string_view::npos)
-        reason = reason.substr(0, end);
+    if (reason.ends_with(RetryQuestion())) reason.remove_suffix(RetryQuestion().size());
     while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.remove_suffix(1);
     return std::string(reason);
-}
-
-bool IsWizardWindow(HWND hwnd) { return hwnd && controls::ClassNameOf(hwnd) == kWizardClass; }
-
-bool HasButton(HWND hwnd, std::string_view label) {
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (controls::ClassNameOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-        const std::string text = controls::WindowTextOf(child);
-        if (text == label || controls::ParseLabel(text).text == label) return true;
-    }
-    return false;
-}
-
-WindowReading ReadProgramWindow(HWND hwnd) {
-    if (IsWizardWindow(hwnd)) return ReadWizardPage(hwnd);
-    if (hwnd && controls::ClassNameOf(hwnd) == controls::kDialogClass) return ReadDialog(hwnd);
-    return {};
 }
 
 }  // namespace sfx
