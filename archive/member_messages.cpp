@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr const char* kCannotExtract =
-    "Die Datei %s aus dem Archiv %s kann nicht entpackt werden: %s.  "
-    "Nochmals versuchen die Datei zu kopieren?";
-constexpr const char* kBadEntry =
-    "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4" "digt.  "
-    "Nochmals versuchen die Datei zu kopieren?";
 constexpr const char* kNoRetry =
     "Die Datei %s kann nicht nochmals entpackt werden: ihre Daten beginnen auf einem "
     "fr\xFC" "heren Datentr\xE4" "ger des Archivs %s.";

@@ -5,6 +5,16 @@
 
 constexpr int kMemberMessageSize = 800;  // room for two paths and the longest reason
 
+// The error questions but the one of a failed write (UiStrings[kTextMemberError]): about the
+// member (its path, the archive's name, what is wrong) and about a directory entry (its number,
+// the archive's name). Code page 1252: \xE4 ä.
+constexpr const char* kCannotExtract =
+    "Die Datei %s aus dem Archiv %s kann nicht entpackt werden: %s.  "
+    "Nochmals versuchen die Datei zu kopieren?";
+constexpr const char* kBadEntry =
+    "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4" "digt.  "
+    "Nochmals versuchen die Datei zu kopieren?";
+
 // The error question for the member in destPath, worded after memberFault (kFaultWrite: "Ein
 // Fehler trat im Entpacken von ... auf ..."; the others name the archive and what is wrong),
 // in the Windows character set, into text (kMemberMessageSize bytes).

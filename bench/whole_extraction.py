@@ -130,7 +130,7 @@ def main():
         if shutil.which(tool) is None:
             fail(tool + " is missing (bash scripts/packages.sh installs it)")
     run(["cmake", "--build", args.build, "--target", "sfx", "mksfx"], stdout=subprocess.DEVNULL)
-    sfx = os.path.abspath(os.path.join(args.build, "platform", "runner", "sfx"))
+    sfx = os.path.abspath(os.path.join(args.build, "tools", "sfx", "sfx"))
     mksfx = os.path.abspath(os.path.join(args.build, "tools", "mksfx", "mksfx"))
     work = os.path.abspath(args.work or default_work())
     os.makedirs(work, exist_ok=True)

@@ -61,15 +61,14 @@ constexpr int CountOf(const DLGITEMDEF (&)[N]) {
 
 const DLGTEMPLATEDEF abandonDialog = {
     kDialogStyle,           0,     0,       228,          103,
-    "Entpackung Abbrechen", kFace, kPoints, abandonItems, CountOf(abandonItems)};
+    kAbandonCaption,        kFace, kPoints, abandonItems, CountOf(abandonItems)};
 
 const DLGTEMPLATEDEF overwriteDialog = {kDialogStyle,
                                         0,
                                         0,
                                         227,
                                         62,
-                                        "\xDC"
-                                        "berschreiben Confirmieren",
+                                        kOverwriteCaption,
                                         kFace,
                                         kPoints,
                                         overwriteItems,

@@ -20,6 +20,12 @@ constexpr int IDC_YES = 113;         // 108: "&Ja"
 constexpr int IDC_YES_TO_ALL = 114;  // 108: "&Ja zu Allem"
 constexpr int IDC_NO = 115;          // 108: "&Nein"
 
+// Captions (code page 1252: \xDC Ü)
+constexpr char kAbandonCaption[] = "Entpackung Abbrechen";  // 107
+constexpr char kOverwriteCaption[] =                          // 108
+    "\xDC"
+    "berschreiben Confirmieren";
+
 extern const DLGTEMPLATEDEF abandonDialog;       // 107
 extern const DLGTEMPLATEDEF overwriteDialog;     // 108
 extern const DLGTEMPLATEDEF partLocationDialog;  // 110

@@ -14,7 +14,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target sfx mksfx
 
 demo=$PWD/build/demo
-sfx=build/platform/runner/sfx
+sfx=build/tools/sfx/sfx
 mksfx=build/tools/mksfx/mksfx
 password=geheim
 rm -rf "$demo"

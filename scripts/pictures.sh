@@ -11,7 +11,7 @@ bash scripts/packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target sfx mksfx
 
-sfx=$PWD/build/platform/runner/sfx
+sfx=$PWD/build/tools/sfx/sfx
 mksfx=$PWD/build/tools/mksfx/mksfx
 work=$PWD/build/pictures
 pictures=$PWD/docs/pictures

@@ -1,5 +1,4 @@
-// The dialog procedures of the prompts. The questions are code page 1252 (\xDC Ü, \xFC ü; a
-// string is split behind an escape that a hex digit would follow).
+// The dialog procedures of the prompts.
 #include "ui/prompt_dialogs.h"
 
 #include <stdio.h>
@@ -9,13 +8,6 @@
 #include "ui/center_window.h"
 
 namespace {
-
-constexpr char kPartQuestion[] = "Bitte geben Sie den Standort von Teil %d des Archivs an.";
-constexpr char kPasswordQuestion[] =
-    "Die Datei %s ist verschl\xFCsselt.  Bitte geben Sie das Entschl\xFCsselungskennwort an.";
-constexpr char kOverwriteQuestion[] =
-    "Die Datei \"%s\" existiert bereits.  \xDC"
-    "berschreiben?";
 
 constexpr int kPartQuestionSize = 300;      /* the question of dialog 110 */
 constexpr int kPasswordQuestionSize = 400;  /* the question of dialog 120 */

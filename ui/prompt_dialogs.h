@@ -5,6 +5,16 @@
 
 #include <windows.h>
 
+// The prompts' questions, wsprintf formats in code page 1252 (\xDC Ü, \xE4 ä, \xFC ü; a string
+// is split behind an escape that a hex digit would follow).
+constexpr char kDiskQuestion[] = "Bitte legen Sie Datentr\xE4ger %d in Laufwerk %c: ein";
+constexpr char kPartQuestion[] = "Bitte geben Sie den Standort von Teil %d des Archivs an.";
+constexpr char kPasswordQuestion[] =
+    "Die Datei %s ist verschl\xFCsselt.  Bitte geben Sie das Entschl\xFCsselungskennwort an.";
+constexpr char kOverwriteQuestion[] =
+    "Die Datei \"%s\" existiert bereits.  \xDC"
+    "berschreiben?";
+
 // Dialog 110: where part partNumber lies; dialogText is the path shown in the edit and, after
 // OK, the text typed there. Abbrechen, Escape and Close set dialogCancelled.
 BOOL CALLBACK PARTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -26,8 +26,7 @@ void CopyDialogText(char* dst, const char* src) {
    looks for the volume again. */
 int16_t AskForDisk(int16_t volumeNumber, int16_t driveIndex) {
     char question[kDiskQuestionSize]; /* the text with the disk's number and drive letter */
-    wsprintf(question, "Bitte legen Sie Datentr\xE4ger %d in Laufwerk %c: ein", volumeNumber,
-             'A' + driveIndex);
+    wsprintf(question, kDiskQuestion, volumeNumber, 'A' + driveIndex);
     if (MessageBox(hwndMain, question, UiStrings[kTextProgramName], MB_OKCANCEL) == IDCANCEL) {
         cancelRequested = 1;
         return 0;

@@ -34,7 +34,6 @@ constexpr int16_t kClientWidthUnits = 240;  // the client area in dialog units
 constexpr int16_t kClientHeightUnits = 150;
 
 constexpr int kMessageSize = 400;  // a folder message with a 259-character path
-constexpr int kTextFolderCaption = 2;  // "Zielordner"
 
 /* WM_CREATE: gives the window a client area of 240 x 150 dialog units, centres it on the
    screen and shows it. The width is 60 base units, the same as 240 quarters of them. */
@@ -135,7 +134,7 @@ int AcceptFolder(HWND hwnd) {
                  "Der Selbstentpacker konnte den Ordner %s nicht erstellen.  Bitte geben Sie "
                  "einen anderen Ordnernamen an.",
                  static_cast<LPCSTR>(destPath));
-        MessageBox(hwnd, message, "Ordner Erstellungsfehler", MB_OK | MB_ICONSTOP);
+        MessageBox(hwnd, message, kFolderErrorCaption, MB_OK | MB_ICONSTOP);
         return 0;
     }
     return 1;

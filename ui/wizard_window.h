@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+// The caption of the message that the destination folder could not be made.
+constexpr char kFolderErrorCaption[] = "Ordner Erstellungsfehler";
+
 // The window procedure of the wizard window, exported under this name: the page flow, the
 // buttons and the Enter and Escape keys, the painting of the current page, the start of the
 // extraction and its progress messages.

@@ -9,6 +9,7 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/controls/text_layout.h"
+#include "platform/controls/window_reading.h"
 #include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
@@ -23,20 +24,9 @@ constexpr size_t kMaxMessage = 2000;      // characters of the screen's descript
 constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
 using controls::ClassNameOf;
+using controls::Descendants;
+using controls::FindButton;
 using controls::WindowTextOf;
-
-void CollectDescendants(HWND hwnd, std::vector<HWND>& out) {
-    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        out.push_back(child);
-        CollectDescendants(child, out);
-    }
-}
-
-std::vector<HWND> Descendants(HWND hwnd) {
-    std::vector<HWND> out;
-    CollectDescendants(hwnd, out);
-    return out;
-}
 
 std::string WithoutPrefix(const std::string& text) { return controls::ParseLabel(text).text; }
 
@@ -44,15 +34,6 @@ bool Shows(HWND hwnd, const std::string& text) {
     for (const std::string& shown : TextsShownBy(hwnd))
         if (shown.find(text) != std::string::npos) return true;
     return false;
-}
-
-HWND FindButton(HWND window, const std::string& label) {
-    for (HWND child : Descendants(window)) {
-        if (ClassNameOf(child) != "BUTTON" || !IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-        const std::string text = WindowTextOf(child);
-        if (text == label || WithoutPrefix(text) == label) return child;
-    }
-    return nullptr;
 }
 
 HWND FindControl(HWND window, int id) {
@@ -180,6 +161,14 @@ std::string DescribeControl(int id) {
 }
 
 }  // namespace
+
+Command ClickOn(HWND button) {
+    Command command;
+    command.action = Action::Click;
+    command.text = WindowTextOf(button);
+    command.source = "click " + WithoutPrefix(command.text);
+    return command;
+}
 
 std::vector<std::string> TextsShownBy(HWND hwnd) {
     std::vector<std::string> texts;

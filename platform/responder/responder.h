@@ -87,6 +87,9 @@ std::unique_ptr<Responder> StartScript(const std::string& path, Options options,
 // kFailureExitCode too). Null when the variable is not set.
 std::unique_ptr<Responder> StartScriptFromEnvironment();
 
+// A step that clicks this button, found by its label as 'click' finds it.
+Command ClickOn(HWND button);
+
 // What a window shows: its caption, its controls' texts, the texts drawn into it and them, and
 // the items of its system menu while that is open.
 std::vector<std::string> TextsShownBy(HWND hwnd);

@@ -1,8 +1,8 @@
-// The layer's start: what a program's runner and the tests call before the first window is made.
+// The layer's start: what the loader and the tests call before the first window is made.
 //
-// A runner that starts a program also hands the program's resources (dialog templates and
-// icons) to the loader with controls::RegisterResources (platform/controls/resources.h), points
-// the file services at its drives, and may install a responder (platform/responder/).
+// The loader (platform/loader/) that starts a program also hands the program's resources
+// (dialog templates and icons) to controls::RegisterResources (platform/controls/resources.h),
+// points the file services at its drives, and may install a responder (platform/responder/).
 #pragma once
 
 #include <memory>

@@ -135,7 +135,7 @@ inline Outcome Run(const Process& p) {
 // sfx and mksfx of this build.
 inline Outcome RunSfx(const fs::path& folder, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment = {}, bool terminal = false) {
-    return Run({SFX_RUNNER_PATH, arguments, folder, environment, terminal});
+    return Run({SFX_COMMAND_PATH, arguments, folder, environment, terminal});
 }
 
 inline Outcome RunMksfx(const fs::path& folder, const std::vector<std::string>& arguments,

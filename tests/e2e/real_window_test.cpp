@@ -68,7 +68,7 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
 
     const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
                                 (folder / "driver.sh").string() + "' '" + folder.path().string() + "' '" +
-                                SFX_RUNNER_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
+                                SFX_COMMAND_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string driver = e2e::ReadText(folder / "driver.txt");
     const std::string diagnostics = driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");

@@ -27,7 +27,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         {"shell", {"files", "codepages"}},
         {"responder", {"controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
         {"start", {"controls", "user", "screen", "gdi", "gfx", "codepages"}},
-        {"runner", {"start", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
+        {"loader", {"start", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
     };
     return allowed;
 }

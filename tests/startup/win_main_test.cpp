@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/files/dos_environment.h"
-#include "platform/runner/program_start.h"
+#include "platform/loader/program_start.h"
 #include "platform/user/automation.h"
 #include "common/globals.h"
 #include "common/ui_strings.h"
@@ -93,7 +93,7 @@ TEST_F(WinMainTest, LongTempIsCut) {
     setenv("TEMP", longTemp.c_str(), 1);
     platform::user::SetIdleHook([] { wizardtest::PressKey(platform::Key::Escape); });
     char commandLine[] = "";
-    EXPECT_EQ(WinMain(platform::runner::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 1);
+    EXPECT_EQ(WinMain(platform::loader::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 1);
     platform::user::SetIdleHook(nullptr);
     platform::files::ClearTempVariable();
     EXPECT_EQ(std::string(destPath), longTemp.substr(0, 259));
@@ -107,7 +107,7 @@ TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
     ASSERT_NE(RegisterClass(&taken), 0);
     platform::files::SetModulePath(SmallArchive("D:\\"));
     char commandLine[] = "";
-    EXPECT_EQ(WinMain(platform::runner::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 0);
+    EXPECT_EQ(WinMain(platform::loader::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 0);
     EXPECT_EQ(archiveHandle, -1) << "the settings are not read";
     EXPECT_EQ(hwndMain, nullptr) << "no window is made";
 }

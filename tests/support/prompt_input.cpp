@@ -1,6 +1,9 @@
 #include "support/prompt_input.h"
 
+#include "platform/controls/window_reading.h"
+#include "platform/responder/responder.h"
 #include "platform/user/virtual_keys.h"
+#include "resources/resources.h"
 
 namespace testsupport {
 
@@ -9,14 +12,6 @@ namespace {
 using platform::responder::Action;
 using platform::responder::Command;
 using platform::responder::Script;
-
-Command Click(const std::string& label) {
-    Command command;
-    command.action = Action::Click;
-    command.text = label;
-    command.source = "click " + label;
-    return command;
-}
 
 Command Press(int key, bool shift, const char* name) {
     Command command;
@@ -36,46 +31,31 @@ Command Type(const std::string& text) {
     return command;
 }
 
-// The label of a message box's button, as the German Windows 3.1 labels it; null for an id
-// that names no button.
-const char* BoxButtonLabel(int id) {
-    switch (id) {
-        case IDOK:
-            return "OK";
-        case IDCANCEL:
-        case IDABORT:
-            return "Abbrechen";
-        case IDRETRY:
-            return "Wiederholen";
-        case IDIGNORE:
-            return "Ignorieren";
-        case IDYES:
-            return "Ja";
-        case IDNO:
-            return "Nein";
-        default:
-            return nullptr;
-    }
+// Whether id is one of the ids a message box's buttons have.
+bool IsBoxButton(int id) {
+    for (int button : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+        if (id == button) return true;
+    return false;
 }
 
-// The label of the button that gives the answer's result, or null when there is none.
-const char* ButtonOf(const PromptAnswer& answer) {
+// The id of the button that gives the answer's result, or 0 when there is none.
+int ButtonOf(const PromptAnswer& answer) {
     switch (answer.prompt) {
         case Prompt::kForDisk:
         case Prompt::kPartLocation:
         case Prompt::kPassword:
-            return answer.result == 1 ? "OK" : answer.result == 0 ? "Abbrechen" : nullptr;
+            return answer.result == 1 ? IDOK : answer.result == 0 ? IDCANCEL : 0;
         case Prompt::kOverwrite:
-            return answer.result == 0   ? "Ja"
-                   : answer.result == 1 ? "Nein"
-                   : answer.result == 2 ? "Ja zu Allem"
-                                        : nullptr;
+            return answer.result == 0   ? IDC_YES
+                   : answer.result == 1 ? IDC_NO
+                   : answer.result == 2 ? IDC_YES_TO_ALL
+                                        : 0;
         case Prompt::kConfirmCancel:
-            return answer.result == 1 ? "Abbrechen" : answer.result == 0 ? "Weiter" : nullptr;
+            return answer.result == 1 ? IDC_ABANDON : answer.result == 0 ? IDC_CONTINUE : 0;
         case Prompt::kMessageBox:
-            return BoxButtonLabel(answer.result);
+            return IsBoxButton(answer.result) ? answer.result : 0;
     }
-    return nullptr;
+    return 0;
 }
 
 }  // namespace
@@ -95,13 +75,15 @@ std::string CheckAnswer(const PromptAnswer& answer) {
         const ParsedInput parsed = ParseInput(*lines);
         if (!parsed.error.empty()) return "responder lines \"" + *lines + "\": " + parsed.error;
     }
-    if (!answer.input && !ButtonOf(answer))
+    if (!answer.input && ButtonOf(answer) == 0)
         return "no button gives the result " + std::to_string(answer.result);
     return {};
 }
 
-Script InputOf(const PromptAnswer& answer) {
-    if (answer.input) return ParseInput(*answer.input).script;
+ParsedInput InputOf(const PromptAnswer& answer, HWND dialog) {
+    if (answer.input) return ParseInput(*answer.input);
+    HWND button = GetDlgItem(dialog, ButtonOf(answer));
+    if (!button) return {{}, "the dialog has no button with the id " + std::to_string(ButtonOf(answer))};
     Script script;
     const bool ok = answer.result == 1;
     if (answer.prompt == Prompt::kPartLocation && ok && answer.text) {
@@ -112,17 +94,16 @@ Script InputOf(const PromptAnswer& answer) {
     }
     if (answer.prompt == Prompt::kPassword && ok && answer.text && !answer.text->empty())
         script.steps.push_back(Type(*answer.text));  // the edit has the focus
-    script.steps.push_back(Click(ButtonOf(answer)));
-    return script;
+    script.steps.push_back(platform::responder::ClickOn(button));  // found by its label
+    return {std::move(script), {}};
 }
 
 PromptAnswer DecliningAnswer(const PromptCall& call, HWND dialog) {
     PromptAnswer answer{.prompt = call.prompt, .result = 0, .caption = call.caption};
     if (call.prompt == Prompt::kOverwrite) answer.result = 1;
     if (call.prompt == Prompt::kMessageBox) {
-        answer.result = GetDlgItem(dialog, IDCANCEL) ? IDCANCEL
-                        : GetDlgItem(dialog, IDNO)   ? IDNO
-                                                     : IDOK;
+        const int button = platform::controls::DecliningButton(dialog);
+        answer.result = static_cast<int16_t>(button != 0 ? button : IDOK);
     }
     return answer;
 }

@@ -22,9 +22,9 @@ ParsedInput ParseInput(const std::string& lines);
 // message box without a caption, responder lines with an error or with rules.
 std::string CheckAnswer(const PromptAnswer& answer);
 
-// The steps that give the answer: its own `input` lines, or the clicks, keys and typing of its
-// result and text.
-platform::responder::Script InputOf(const PromptAnswer& answer);
+// The steps that give the answer in dialog: its own `input` lines, or the keys and typing of its
+// text and a click on the button of its result; the error when dialog has no such button.
+ParsedInput InputOf(const PromptAnswer& answer, HWND dialog);
 
 // The answer of a user who declines the prompt shown in dialog.
 PromptAnswer DecliningAnswer(const PromptCall& call, HWND dialog);

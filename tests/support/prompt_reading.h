@@ -1,6 +1,5 @@
 // Reading a dialog on the screen as one of the program's prompts: which prompt it is, and the
-// numbers and texts it shows. The texts it looks for are written out here, apart from the
-// program's own, so that a prompt showing anything else is not taken for that prompt.
+// numbers and texts it shows, as sfx reads the program's windows (sfx/wizard_reading.h).
 #pragma once
 
 #include <string>

@@ -181,7 +181,9 @@ void PromptScript::Begin(HWND window) {
 void PromptScript::StartAnswer() {
     open_->answering = true;
     if (open_->answer.action) open_->answer.action();
-    open_->responder = Play(InputOf(open_->answer), open_->call);
+    ParsedInput input = InputOf(open_->answer, open_->window);
+    if (!input.error.empty()) Fail(input.error, &open_->call);
+    open_->responder = Play(std::move(input.script), open_->call);
 }
 
 // One step of the responder while the dialog is active. The action and the answer follow the

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "mksfx/builder.h"
-#include "platform/runner/program_start.h"
+#include "platform/loader/program_start.h"
 #include "platform/shell/shell.h"
 #include "platform/user/automation.h"
 #include "support/scratch.h"
@@ -113,7 +113,7 @@ class WizardRun : public testsupport::DriveFixture {
     int RunScript(const std::string& archive, const std::string& script) {
         platform::responder::ParseResult parsed = platform::responder::ParseScript(script);
         EXPECT_TRUE(parsed.ok) << parsed.error;
-        platform::runner::ProgramStart start;
+        platform::loader::ProgramStart start;
         start.archive = archive;
         start.script = std::move(parsed.script);
         start.responderOptions.step_timeout_ms = 5000;
@@ -123,7 +123,7 @@ class WizardRun : public testsupport::DriveFixture {
 
     // Runs the program on archive with steps played at idle moments.
     int RunSteps(const std::string& archive, IdleSteps& steps) {
-        platform::runner::ProgramStart start;
+        platform::loader::ProgramStart start;
         start.archive = archive;
         start.idle = [&steps] { steps.Tick(); };
         const int status = Run(std::move(start));
@@ -132,10 +132,10 @@ class WizardRun : public testsupport::DriveFixture {
     }
 
   private:
-    int Run(platform::runner::ProgramStart start) {
+    int Run(platform::loader::ProgramStart start) {
         signal(SIGALRM, RunTookTooLong);
         alarm(kRunLimitSeconds);
-        const int status = platform::runner::RunProgram(std::move(start));
+        const int status = platform::loader::RunProgram(std::move(start));
         alarm(0);
         return status;
     }

@@ -1,11 +1,11 @@
-#include "platform/runner/sfx_options.h"
+#include "sfx/sfx_options.h"
 
 #include <getopt.h>
 
 #include <cctype>
 #include <cstdlib>
 
-namespace platform::runner {
+namespace sfx {
 namespace {
 
 constexpr int kMaxScreenSide = 4096;
@@ -245,4 +245,4 @@ std::string SfxVersionText() {
     return std::string("sfx (ARCHIVE: Morvane Self-Extracting Archive) ") + SFX_VERSION + "\n";
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::runner {
+namespace sfx {
 
 class MemberOutcomes {
   public:
@@ -54,4 +54,4 @@ class MemberOutcomes {
     int failures_ = 0;
 };
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -1,11 +1,11 @@
-#include "platform/runner/program_start.h"
+#include "platform/loader/program_start.h"
 
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
 #include "platform/start/start.h"
 #include "platform/user/automation.h"
 
-namespace platform::runner {
+namespace platform::loader {
 namespace {
 
 constexpr uintptr_t kInstanceValue = 0x0F2E;  // any nonzero 16-bit value: handles are opaque
@@ -41,4 +41,4 @@ int RunProgram(ProgramStart start) {
     return status;
 }
 
-}  // namespace platform::runner
+}  // namespace platform::loader

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "platform/files/dos_environment.h"
-#include "platform/runner/member_outcomes.h"
-#include "platform/runner/progress_line.h"
-#include "platform/runner/unattended_inputs.h"
-#include "platform/runner/wizard_reading.h"
+#include "sfx/member_outcomes.h"
+#include "sfx/progress_line.h"
+#include "sfx/unattended_inputs.h"
+#include "sfx/wizard_reading.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform::runner;
+using namespace sfx;
 
 // What was written to a temporary file; the file is closed.
 std::string ReadBack(std::FILE* file) {

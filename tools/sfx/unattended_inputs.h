@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform::runner {
+namespace sfx {
 
 // The DOS form (code page 850) of an absolute host folder, which need not exist yet: the DOS
 // path of its deepest existing folder with the missing names behind it. "" with the reason in
@@ -19,4 +19,4 @@ std::string DosFolderOf(const std::filesystem::path& hostFolder, std::string* er
 // character that code page 1252 lacks) with the reason in *error.
 int ReadPasswordFile(const std::string& path, std::string* password, std::string* error);
 
-}  // namespace platform::runner
+}  // namespace sfx

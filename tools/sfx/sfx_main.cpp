@@ -14,16 +14,18 @@
 #include <unistd.h>
 
 #include "platform/files/dos_environment.h"
-#include "platform/runner/program_start.h"
-#include "platform/runner/sfx_options.h"
-#include "platform/runner/unattended.h"
-#include "platform/runner/unattended_inputs.h"
-#include "platform/runner/window_screen.h"
+#include "platform/loader/program_start.h"
+#include "platform/screen/window_screen.h"
 #include "platform/shell/shell.h"
+#include "sfx/sfx_options.h"
+#include "sfx/unattended.h"
+#include "sfx/unattended_inputs.h"
 
 namespace {
 
-using namespace platform::runner;
+using namespace sfx;
+using platform::loader::ProgramStart;
+using platform::loader::RunProgram;
 
 int UsageError(const std::string& reason) {
     if (!reason.empty()) std::fprintf(stderr, "sfx: %s\n", reason.c_str());
@@ -75,7 +77,7 @@ std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* sta
         return nullptr;
     }
     std::string error;
-    auto screen = OpenWindowScreen(options.width, options.height, options.scale, &error);
+    auto screen = platform::OpenWindowScreen(options.width, options.height, options.scale, &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;

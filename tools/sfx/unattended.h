@@ -1,4 +1,4 @@
-// An unattended run: the wizard answered by the layer in place of a person, as the responder
+// An unattended run: the wizard answered by sfx in place of a person, as the responder
 // answers a script, with real input (a press of the button a user would press).
 //
 //   welcome page                 "Weiter >"
@@ -28,12 +28,12 @@
 #include <windows.h>
 
 #include "platform/responder/responder.h"
-#include "platform/runner/member_outcomes.h"
-#include "platform/runner/progress_line.h"
-#include "platform/runner/sfx_options.h"
-#include "platform/runner/wizard_reading.h"
+#include "sfx/member_outcomes.h"
+#include "sfx/progress_line.h"
+#include "sfx/sfx_options.h"
+#include "sfx/wizard_reading.h"
 
-namespace platform::runner {
+namespace sfx {
 
 struct UnattendedOptions {
     std::string destination;      // the folder to extract into, as the program takes it (DOS, OEM)
@@ -67,14 +67,16 @@ class UnattendedRun {
     void SawProgress(WPARAM permille, LPARAM status);
 
     void Answer(HWND active);
-    void AnswerPage(const WindowReading& reading);
+    void AnswerPage(HWND wizard, const WindowReading& reading);
     void AnswerDialog(HWND dialog, const WindowReading& reading);
-    void AnswerPassword(const WindowReading& reading);
-    void AnswerOverwrite(const WindowReading& reading);
+    void AnswerPassword(HWND dialog, const WindowReading& reading);
+    void AnswerOverwrite(HWND dialog, const WindowReading& reading);
     void Decline(HWND dialog);
     void Stop(std::string reason);
-    void Press(std::string_view label);
-    void Play(std::vector<responder::Command> steps);
+    platform::responder::Command Click(HWND window, int id);
+    void Press(HWND window, int id);
+    [[noreturn]] void CannotGoOn(const std::string& why);
+    void Play(std::vector<platform::responder::Command> steps);
     void CheckStall(HWND active);
     void Say(const std::string& message);
     std::string MemberName(const std::string& shownPath) const;
@@ -82,7 +84,7 @@ class UnattendedRun {
     UnattendedOptions options_;
     ProgressLine progress_;
     MemberOutcomes outcomes_;
-    std::unique_ptr<responder::Responder> player_;  // the input of the answer under way
+    std::unique_ptr<platform::responder::Responder> player_;  // the input of the answer under way
     HWND wizard_ = nullptr;                          // the wizard window, once subclassed
     WNDPROCPTR wizardProcedure_ = nullptr;           // its own procedure
     HWND seenActive_ = nullptr;                      // what was answered last: the active
@@ -98,4 +100,4 @@ class UnattendedRun {
     std::string stopReason_;      // why a member under way was not extracted
 };
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -1,4 +1,4 @@
-#include "platform/runner/unattended_inputs.h"
+#include "sfx/unattended_inputs.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,9 +8,13 @@
 
 #include "platform/codepages/code_pages.h"
 #include "platform/files/dos_environment.h"
-#include "platform/runner/sfx_options.h"
+#include "sfx/sfx_options.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace codepages = platform::codepages;
+namespace files = platform::files;
+
 namespace {
 
 constexpr size_t kLongestFolder = 259;  // the program's path buffer holds 260 with the terminator
@@ -86,4 +90,4 @@ int ReadPasswordFile(const std::string& path, std::string* password, std::string
     return 0;
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

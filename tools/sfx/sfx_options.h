@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::runner {
+namespace sfx {
 
 // Exit statuses of sfx beside WinMain's own 0 and 1 (sysexits.h where one fits).
 inline constexpr int kExitScriptFailed = 2;  // a script step failed or timed out
@@ -49,4 +49,4 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
 std::string SfxHelpText();
 std::string SfxVersionText();
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -1,10 +1,10 @@
-#include "platform/runner/window_screen.h"
+#include "platform/screen/window_screen.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 
-namespace platform::runner {
+namespace platform {
 
 std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::string* error) {
     std::error_code ignored;
@@ -24,4 +24,4 @@ std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::
     return std::unique_ptr<Screen>(entry(width, height, scale, error));
 }
 
-}  // namespace platform::runner
+}  // namespace platform

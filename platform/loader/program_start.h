@@ -14,7 +14,7 @@
 #include "platform/responder/script.h"
 #include "platform/screen/screen.h"
 
-namespace platform::runner {
+namespace platform::loader {
 
 struct ProgramStart {
     std::string archive;                      // host path of the archive: the running module
@@ -33,4 +33,4 @@ HINSTANCE ProgramInstance();
 // the program ends fails through the responder's failure handling.
 int RunProgram(ProgramStart start);
 
-}  // namespace platform::runner
+}  // namespace platform::loader

@@ -1,11 +1,14 @@
-#include "platform/runner/progress_line.h"
+#include "sfx/progress_line.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/codepages/code_pages.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace codepages = platform::codepages;
+
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
@@ -70,4 +73,4 @@ void ProgressLine::Clear() {
     shown_ = false;
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::runner {
+namespace sfx {
 
 class ProgressLine {
   public:
@@ -39,4 +39,4 @@ class ProgressLine {
     std::chrono::steady_clock::time_point drawnAt_{};
 };
 
-}  // namespace platform::runner
+}  // namespace sfx

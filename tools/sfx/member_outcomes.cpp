@@ -1,8 +1,10 @@
-#include "platform/runner/member_outcomes.h"
+#include "sfx/member_outcomes.h"
 
 #include "platform/codepages/code_pages.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace codepages = platform::codepages;
 
 MemberOutcomes::MemberOutcomes(std::function<void(const std::string&)> say, std::FILE* report)
     : say_(std::move(say)), report_(report) {}
@@ -61,4 +63,4 @@ void MemberOutcomes::Stopped(const std::string& reason) {
     pending_.reset();
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

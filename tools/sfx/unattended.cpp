@@ -1,13 +1,24 @@
-#include "platform/runner/unattended.h"
+#include "sfx/unattended.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "common/window_messages.h"
 #include "platform/codepages/code_pages.h"
+#include "platform/controls/control_support.h"
+#include "platform/controls/window_reading.h"
 #include "platform/user/window.h"
+#include "resources/resources.h"
+#include "ui/pages.h"
 
-namespace platform::runner {
+namespace sfx {
+
+namespace codepages = platform::codepages;
+namespace controls = platform::controls;
+namespace responder = platform::responder;
+namespace user = platform::user;
+
 namespace {
 
 using responder::Action;
@@ -81,9 +92,9 @@ std::string UnattendedRun::MemberName(const std::string& shownPath) const {
 LRESULT CALLBACK UnattendedRun::WatchWizard(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     UnattendedRun* run = watching;
     if (!run) return DefWindowProc(hwnd, message, wParam, lParam);
-    if (message == kProgressMessage) {
+    if (message == WM_EXTRACT_PROGRESS) {
         run->SawProgress(wParam, lParam);
-    } else if (message == kDoneMessage && wParam != 0) {
+    } else if (message == WM_EXTRACT_DONE && wParam != 0) {
         run->outcomes_.WalkEnded();
     }
     return CallWindowProc(run->wizardProcedure_, hwnd, message, wParam, lParam);
@@ -114,16 +125,24 @@ void UnattendedRun::Play(std::vector<Command> steps) {
     script.steps = std::move(steps);
     responder::Options options;
     options.step_timeout_ms = kStepTimeoutMs;
-    options.on_failure = [this](const std::string& message) {
-        Say("the unattended run cannot go on: " + message);
-        std::_Exit(kExitScriptFailed);
-    };
+    options.on_failure = [this](const std::string& message) { CannotGoOn(message); };
     player_ = std::make_unique<responder::Responder>(std::move(script), std::move(options));
     player_->Tick();
 }
 
-void UnattendedRun::Press(std::string_view label) {
-    Play({Step(Action::Click, std::string(label), "click " + std::string(label))});
+// The click on the window's button of this id, which the responder finds by its label, as a
+// user finds it.
+Command UnattendedRun::Click(HWND window, int id) {
+    HWND button = GetDlgItem(window, id);
+    if (!button) CannotGoOn(Utf8(controls::WindowTextOf(window)) + " has no button " + std::to_string(id));
+    return responder::ClickOn(button);
+}
+
+void UnattendedRun::Press(HWND window, int id) { Play({Click(window, id)}); }
+
+void UnattendedRun::CannotGoOn(const std::string& why) {
+    Say("the unattended run cannot go on: " + why);
+    std::_Exit(kExitScriptFailed);
 }
 
 void UnattendedRun::Tick() {
@@ -152,15 +171,14 @@ void UnattendedRun::CheckStall(HWND active) {
     const std::vector<std::string> texts = responder::TextsShownBy(active);
     std::string shown;
     for (const std::string& text : texts) shown += (shown.empty() ? "\"" : ", \"") + Utf8(text) + "\"";
-    Say("the unattended run cannot go on: the program did not take the answer to " + shown);
-    std::_Exit(kExitScriptFailed);
+    CannotGoOn("the program did not take the answer to " + shown);
 }
 
 void UnattendedRun::Answer(HWND active) {
     const WindowReading reading = ReadProgramWindow(active);
     if (IsWizardWindow(active)) {
         Watch(active);
-        AnswerPage(reading);
+        AnswerPage(active, reading);
     } else {
         AnswerDialog(active, reading);
     }
@@ -170,29 +188,29 @@ void UnattendedRun::Answer(HWND active) {
     }
 }
 
-void UnattendedRun::AnswerPage(const WindowReading& reading) {
+void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
     switch (reading.kind) {
         case ProgramWindow::WelcomePage:
-            Press(kNextLabel);
+            Press(wizard, kIdNext);
             break;
         case ProgramWindow::FolderPage:
             if (folderRefused_) {
-                Press(kCancelLabel);
+                Press(wizard, kIdCancel);
                 break;
             }
             {
                 Command setText = Step(Action::SetText, options_.destination, "settext the destination");
-                setText.id = kIdFolderEdit;
-                Play({setText, Step(Action::Click, std::string(kNextLabel), "click Weiter >")});
+                setText.id = kIdPageEdit;
+                Play({setText, Click(wizard, kIdNext)});
             }
             break;
         case ProgramWindow::ProgressPage:
-            if (stopping_) Press(kCancelLabel);
+            if (stopping_) Press(wizard, kIdCancel);
             break;
         case ProgramWindow::FinishPage:
             finished_ = true;
             progress_.Clear();
-            Press(kFinishLabel);
+            Press(wizard, kIdCancel);  // "Fertig"
             break;
         default:
             break;
@@ -202,27 +220,27 @@ void UnattendedRun::AnswerPage(const WindowReading& reading) {
 void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
     switch (reading.kind) {
         case ProgramWindow::CreateFolder:
-            Press(kYesLabel);
+            Press(dialog, IDYES);
             break;
         case ProgramWindow::FolderError:
             folderRefused_ = true;
             Say(options_.destinationHost + ": the program could not create this folder");
-            Press(kOkLabel);
+            Press(dialog, IDOK);
             break;
         case ProgramWindow::MemberError:
             outcomes_.Failed(reading.text, MemberErrorReason(reading.text));
-            Press(kNoLabel);
+            Press(dialog, IDNO);
             break;
         case ProgramWindow::MemberNotice:
-            Press(kOkLabel);
+            Press(dialog, IDOK);
             break;
         case ProgramWindow::Overwrite:
-            AnswerOverwrite(reading);
+            AnswerOverwrite(dialog, reading);
             break;
         case ProgramWindow::Abandon:
             // Confirmed once: the extraction stops at its next check, while the pumping
             // around this question goes on and must not ask again.
-            Press(stopping_ ? kCancelLabel : kContinueLabel);
+            Press(dialog, stopping_ ? IDC_ABANDON : IDC_CONTINUE);
             stopping_ = false;
             break;
         case ProgramWindow::Disk:
@@ -231,16 +249,16 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
             stopReason_ = "part " + std::to_string(reading.number) + " of the archive is missing";
             Say("part " + std::to_string(reading.number) + " of " + options_.archiveHost +
                 " is missing: no file beside it carries that number");
-            Press(kCancelLabel);
+            Press(dialog, IDCANCEL);
             break;
         case ProgramWindow::Password:
-            AnswerPassword(reading);
+            AnswerPassword(dialog, reading);
             break;
         default:
             if (reading.kind == ProgramWindow::Other) {
                 stopped_ = true;
                 stopReason_ = "the run was stopped";
-                Say("an unexpected question, declined: " + Utf8(reading.text));
+                Say("an unexpected question, declined: " + Utf8(reading.caption + ": " + reading.text));
                 Decline(dialog);
             }
             break;
@@ -249,33 +267,32 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
 
 // The password is typed once. A second question means that it did not fit; without a password
 // there is nothing to type. Either way the run stops there: asking again could not help.
-void UnattendedRun::AnswerPassword(const WindowReading& reading) {
+void UnattendedRun::AnswerPassword(HWND dialog, const WindowReading& reading) {
     const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
     if (!options_.password) {
         Stop("the member is encrypted and no password was given");
         Say(name + " is encrypted: give its password with --password-file");
-        Press(kCancelLabel);
+        Press(dialog, IDCANCEL);
         return;
     }
     if (passwordTyped_) {
         Stop("the password does not fit");
         Say(name + ": the password in " + options_.passwordFile + " does not fit");
-        Press(kCancelLabel);
+        Press(dialog, IDCANCEL);
         return;
     }
     passwordTyped_ = true;
-    Play({Step(Action::Type, *options_.password, "type the password"),
-          Step(Action::Click, std::string(kOkLabel), "click OK")});
+    Play({Step(Action::Type, *options_.password, "type the password"), Click(dialog, IDOK)});
 }
 
-void UnattendedRun::AnswerOverwrite(const WindowReading& reading) {
+void UnattendedRun::AnswerOverwrite(HWND dialog, const WindowReading& reading) {
     switch (options_.overwrite) {
         case Overwrite::All:
-            Press(kYesToAllLabel);
+            Press(dialog, IDC_YES_TO_ALL);
             break;
         case Overwrite::None:
             outcomes_.Skipped("exists, kept (--overwrite none)");
-            Press(kNoLabel);
+            Press(dialog, IDC_NO);
             break;
         case Overwrite::Ask: {
             const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
@@ -284,7 +301,7 @@ void UnattendedRun::AnswerOverwrite(const WindowReading& reading) {
             outcomes_.Skipped("exists (--overwrite ask)");
             Say(options_.destinationHost + "/" + name +
                 " exists: give --overwrite all to replace such files or --overwrite none to keep them");
-            Press(kNoLabel);
+            Press(dialog, IDC_NO);
             break;
         }
     }
@@ -295,15 +312,9 @@ void UnattendedRun::Stop(std::string reason) {
     stopReason_ = std::move(reason);
 }
 
-// A question the run does not know is declined as a careful user would: Abbrechen where there
-// is one, else Nein, else OK.
+// A question the run does not know is declined as a careful user would.
 void UnattendedRun::Decline(HWND dialog) {
-    for (std::string_view label : {kCancelLabel, kNoLabel, kOkLabel}) {
-        if (HasButton(dialog, label)) {
-            Press(label);
-            return;
-        }
-    }
+    if (const int button = controls::DecliningButton(dialog)) Press(dialog, button);
 }
 
 void UnattendedRun::Ended() {
@@ -320,4 +331,4 @@ int UnattendedRun::ExitStatus() const {
     return 0;
 }
 
-}  // namespace platform::runner
+}  // namespace sfx

@@ -1,7 +1,0 @@
-// sfx-window.so: the SDL2 screen for sfx, loaded when a run shows a window (window_screen.h).
-// The layer's own code it uses comes from sfx, which exports it.
-#include "platform/runner/window_screen.h"
-
-extern "C" platform::Screen* sfx_open_window_screen(int width, int height, int scale, std::string* error) {
-    return platform::MakeSdlScreen(width, height, scale, error).release();
-}

@@ -1,0 +1,7 @@
+// sfx-window.so: the SDL2 screen as a module, loaded when a run shows a window
+// (window_screen.h). The layer's own code it uses comes from the program that loads it.
+#include "platform/screen/window_screen.h"
+
+extern "C" platform::Screen* sfx_open_window_screen(int width, int height, int scale, std::string* error) {
+    return platform::MakeSdlScreen(width, height, scale, error).release();
+}
