@@ -6,11 +6,9 @@
 
 #include "archive/volumes.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 
 namespace {
-
-constexpr uint8_t kLocalHeaderSignature[4] = {'P', 'K', 3, 4};
-constexpr int kSignatureSize = 4;
 
 /* Closes the open volume and opens the next one; archivePos is 0 when there is none. */
 void ChangeVolume() {
@@ -36,10 +34,7 @@ int16_t ScanVolume() {
         const int n = _read(archiveHandle, window, kScanWindowSize);
         if (n <= 0) return 0;
         for (int i = 0; i + kSignatureSize < n; ++i) {
-            if (window[i] == kLocalHeaderSignature[0] &&
-                window[i + 1] == kLocalHeaderSignature[1] &&
-                window[i + 2] == kLocalHeaderSignature[2] &&
-                window[i + 3] == kLocalHeaderSignature[3]) {
+            if (IsSignature(window + i, kLocalSignature)) {
                 archivePos += i;
                 return 1;
             }

@@ -1,15 +1,9 @@
 // The extraction driver: every member of the archive, in archive order, onto the disk.
 //
-// Format notes (ZIP records as read here; all fields little-endian):
-//   central directory header, 46 bytes and the name: signature 50 4B 01 02, flags at 8, method
-//     at 10, time at 12, date at 14, CRC-32 at 16, sizes at 20 and 24, name, extra and comment
-//     lengths at 28, 30, 32, external attributes at 38, local header offset at 42;
-//   local header, 30 bytes and the name: signature 50 4B 03 04, flags at 6 (in a spanned
-//     archive the high byte carries the MS-DOS attributes), method at 8, time at 10, date at 12,
-//     CRC-32 at 14, sizes at 18 and 22, name and extra lengths at 26 and 28.
-// Every value is checked before it places a read or sizes a copy: a header that cannot be read
-// whole, a name that does not fit or would leave the destination folder, an offset beyond the
-// volume fail the member; the walk always moves forward and always ends.
+// The ZIP records it reads are laid out in common/zip_records.h. Every value is checked before
+// it places a read or sizes a copy: a header that cannot be read whole, a name that does not fit
+// or would leave the destination folder, an offset beyond the volume fail the member; the walk
+// always moves forward and always ends.
 #include "archive/extract_all.h"
 
 #include <dos.h>
@@ -33,22 +27,15 @@
 #include "common/window_messages.h"
 #include "common/prompts.h"
 #include "common/ui_strings.h"
+#include "common/zip_records.h"
 
 namespace {
 
-constexpr int16_t kDirHeaderSize = 46;
-constexpr int16_t kLocalHeaderSize = 30;
-constexpr uint8_t kDirSignature[4] = {0x50, 0x4B, 0x01, 0x02};
-constexpr uint8_t kLocalSignature[4] = {0x50, 0x4B, 0x03, 0x04};
 constexpr int32_t kSpannedEntryBound = 1000000;  // iterations of a spanned walk at most
 constexpr int kNameSize = 1024;        // a stored name, raw; longer names do not fit destPath
 constexpr int kExtraSize = 1024;       // the part of an extra field looked at for a Unicode Path
 constexpr int kStatusSize = 300;       // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;       // a password answer
-constexpr uint16_t kFlagEncrypted = 0x0001;
-constexpr uint16_t kFlagDescriptor = 0x0008;  // CRC and sizes follow the data
-constexpr uint16_t kFlagUtf8 = 0x0800;        // the name is UTF-8
-constexpr uint8_t kFolderAttribute = 0x10;
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
 
 /* One member as the headers describe it. */
@@ -68,15 +55,6 @@ struct Member {
     int16_t complete;          // the headers were read whole, so the sizes can be trusted to
                                // step over the member
 };
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 /* Reads count bytes at position of the open volume. 1 when all of them came. */
 int16_t ReadAt(int32_t position, void* buffer, int32_t count) {
@@ -218,13 +196,13 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     uint8_t extra[kExtraSize];       // the first part of its extra field
     *next = -1;
     destPath[prefix] = '\0';
-    if (!ReadAt(position, header, kDirHeaderSize) || memcmp(header, kDirSignature, 4) != 0) {
+    if (!ReadAt(position, header, kDirHeaderSize) || !IsSignature(header, kDirSignature)) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    const uint16_t nameLength = Get16(header + 28);
-    const uint16_t extraLength = Get16(header + 30);
-    const uint16_t commentLength = Get16(header + 32);
+    const uint16_t nameLength = Get16(header + kDirNameLength);
+    const uint16_t extraLength = Get16(header + kDirExtraLength);
+    const uint16_t commentLength = Get16(header + kDirCommentLength);
     const int64_t following = static_cast<int64_t>(position) + kDirHeaderSize + nameLength +
                               extraLength + commentLength;
     if (following <= 0x7FFFFFFF) *next = static_cast<int32_t>(following);
@@ -238,40 +216,40 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
         ReadSome(position + kDirHeaderSize + nameLength, extra,
                  extraLength < kExtraSize ? extraLength : kExtraSize);
     int16_t endsInSlash = 0;
-    const int16_t utf8 = (Get16(header + 8) & kFlagUtf8) != 0 ||
-                         (!FromDosHost(header[5]) && IsUtf8Name(raw, nameRead));
+    const int16_t utf8 = (Get16(header + kDirFlags) & kFlagUtf8) != 0 ||
+                         (!FromDosHost(header[kDirHostSystem]) && IsUtf8Name(raw, nameRead));
     const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, utf8, &endsInSlash);
     if (nameLength > nameRead) {
         NoteFault(kFaultNameLength);
         return 0;
     }
 
-    m->method = Get16(header + 10);
-    m->time = Get16(header + 12);
-    m->date = Get16(header + 14);
-    m->crc = Get32(header + 16);
+    m->method = Get16(header + kDirMethod);
+    m->time = Get16(header + kDirTime);
+    m->date = Get16(header + kDirDate);
+    m->crc = Get32(header + kDirCrc);
     m->crcKnown = 1;
-    m->compressedSize = Get32(header + 20);
-    m->size = Get32(header + 24);
-    const uint32_t external = Get32(header + 38);
+    m->compressedSize = Get32(header + kDirCompressedSize);
+    m->size = Get32(header + kDirUncompressedSize);
+    const uint32_t external = Get32(header + kDirExternalAttributes);
     m->attributes = static_cast<uint16_t>(external & 0xFFFF);
     m->folder = (external & kFolderAttribute) != 0 ||
                 (endsInSlash && m->compressedSize == 0 && m->size == 0);
     if (!placed) return 0;
 
     /* The local header gives the encryption flag and where the data starts. */
-    const uint32_t localOffset = Get32(header + 42);
+    const uint32_t localOffset = Get32(header + kDirLocalOffset);
     uint8_t local[kLocalHeaderSize];
     if (localOffset > 0x7FFFFFFFu ||
         !ReadAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) ||
-        memcmp(local, kLocalSignature, 4) != 0) {
+        !IsSignature(local, kLocalSignature)) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    m->flags = Get16(local + 6);
-    m->localTime = Get16(local + 10);
+    m->flags = Get16(local + kLocalFlags);
+    m->localTime = Get16(local + kLocalTime);
     const int64_t dataStart = static_cast<int64_t>(localOffset) + kLocalHeaderSize +
-                              Get16(local + 26) + Get16(local + 28);
+                              Get16(local + kLocalNameLength) + Get16(local + kLocalExtraLength);
     if (dataStart + static_cast<int64_t>(m->compressedSize) > volumeSize) {
         NoteFault(kFaultTruncated);
         return 0;
@@ -293,8 +271,8 @@ int16_t ReadLocalMember(int prefix, Member* m) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    const uint16_t nameLength = Get16(local + 26);
-    const uint16_t extraLength = Get16(local + 28);
+    const uint16_t nameLength = Get16(local + kLocalNameLength);
+    const uint16_t extraLength = Get16(local + kLocalExtraLength);
     const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
     if (!ReadAt(archivePos + kLocalHeaderSize, raw, nameRead)) {
         NoteFault(kFaultHeader);
@@ -305,15 +283,15 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     int16_t endsInSlash = 0;
     const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, 0, &endsInSlash);
 
-    m->flags = Get16(local + 6);
-    m->method = Get16(local + 8);
-    m->time = Get16(local + 10);
+    m->flags = Get16(local + kLocalFlags);
+    m->method = Get16(local + kLocalMethod);
+    m->time = Get16(local + kLocalTime);
     m->localTime = m->time;
-    m->date = Get16(local + 12);
-    m->crc = Get32(local + 14);
+    m->date = Get16(local + kLocalDate);
+    m->crc = Get32(local + kLocalCrc);
     m->crcKnown = (m->flags & kFlagDescriptor) == 0;
-    m->compressedSize = Get32(local + 18);
-    m->size = Get32(local + 22);
+    m->compressedSize = Get32(local + kLocalCompressedSize);
+    m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
     m->folder = (m->attributes & kFolderAttribute) != 0 ||
                 (endsInSlash && m->compressedSize == 0 && m->size == 0);
@@ -420,7 +398,7 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
         archivePos = static_cast<int32_t>(end);
     }
     if (m->encrypted && archivePos >= kEncryptionHeaderSize) archivePos -= kEncryptionHeaderSize;
-    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + 4;
+    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + kSignatureSize;
 }
 
 }  // namespace

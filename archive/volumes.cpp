@@ -10,6 +10,7 @@
 #include "fs/long_names.h"
 #include "common/globals.h"
 #include "common/prompts.h"
+#include "common/zip_records.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int16_t ReadVolumeNumber(const char* path, uint16_t* number) {
     }
     _close(handle);
     if (got != 2) return 0;
-    *number = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    *number = Get16(bytes);
     return 1;
 }
 
@@ -92,9 +93,7 @@ void TakeVolume(int16_t handle) {
     _lseek(archiveHandle, kCarriedSizeOffset, SEEK_SET_);
     if (_read(archiveHandle, carried, 4) != 4)
         carried[0] = carried[1] = carried[2] = carried[3] = 0;
-    spanCarry = static_cast<int32_t>(
-        static_cast<uint32_t>(carried[0]) | (static_cast<uint32_t>(carried[1]) << 8) |
-        (static_cast<uint32_t>(carried[2]) << 16) | (static_cast<uint32_t>(carried[3]) << 24));
+    spanCarry = static_cast<int32_t>(Get32(carried));
     _lseek(archiveHandle, kVolumeDataOffset, SEEK_SET_);
 
     archivePos = kVolumeDataOffset;

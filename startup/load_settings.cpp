@@ -1,48 +1,17 @@
-// The executable's layout as the start-up reads it.
-//
-// Format notes:
-//   0x1E2        more-volumes byte, in the spare area of the MS-DOS header
-//   0xA500       settings byte 0: ask before overwriting; byte 1: the archive is spanned
-//   0xA502       four zero-terminated texts (default folder, file to run, title, intro text),
-//                read with one read of at most 1700 bytes
-//   behind them  the ZIP data; every offset in it counts from the start of the executable
-// ZIP fields are little-endian and are taken from the bytes one by one.
+// Start-up reading of the executable: the settings block and the central directory survey. The
+// layout is in common/zip_records.h.
 #include "startup/load_settings.h"
 
 #include <io.h>
 #include <stdint.h>
 
 #include "common/globals.h"
+#include "common/zip_records.h"
 
 namespace {
 
-constexpr int32_t kMoreVolumesOffset = 0x1E2;
-constexpr int32_t kSettingsOffset = 0xA500;
-constexpr unsigned kSettingsReadSize = 1700;  // room for the four texts and their terminators
-
 constexpr unsigned kWindowSize = 1000;  // bytes per backward search window
 constexpr int32_t kWindowStep = 990;    // windows overlap by 10 bytes
-constexpr int kSignatureSize = 4;
-constexpr uint8_t kEndSignature[kSignatureSize] = {0x50, 0x4B, 0x05, 0x06};
-
-constexpr unsigned kEndRecordSize = 22;
-constexpr int kEndTotalEntries = 10;  // field offsets in the end record
-constexpr int kEndDirOffset = 16;
-
-constexpr unsigned kDirHeaderSize = 46;
-constexpr int kDirUncompressedSize = 24;  // field offsets in a central directory header
-constexpr int kDirNameLength = 28;
-constexpr int kDirExtraLength = 30;
-constexpr int kDirCommentLength = 32;
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 /* Takes the next text of the settings bytes[0..count) from *at into member (size bytes).
    The copy stops at a zero byte or at the end of the bytes read; a text longer than the member
@@ -114,10 +83,7 @@ void SurveyCentralDirectory() {
         const int n = _read(archiveHandle, window, kWindowSize);
         int found = -1;  // position of the signature in the window
         for (int i = n - 5; i >= 0 && found < 0; --i) {
-            if (window[i] == kEndSignature[0] && window[i + 1] == kEndSignature[1] &&
-                window[i + 2] == kEndSignature[2] && window[i + 3] == kEndSignature[3]) {
-                found = i;
-            }
+            if (IsSignature(window + i, kEndSignature)) found = i;
         }
         if (found >= 0) {
             eocdOffset = p + found;

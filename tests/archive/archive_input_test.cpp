@@ -11,6 +11,7 @@
 
 #include "archive/volumes.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 

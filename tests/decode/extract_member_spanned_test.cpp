@@ -18,6 +18,7 @@
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 #include "tools/mksfx/builder.h"
@@ -29,7 +30,6 @@ using testsupport::PromptScript;
 using testsupport::ReadFileBytes;
 
 constexpr uint64_t kSpanSize = 60000;  // the first volume holds 17000 bytes or so of data
-constexpr int32_t kLocalHeaderSize = 30;
 
 std::vector<uint8_t> TextBytes(size_t count, uint32_t seed) {
     static const char* const words[] = {"Datei ", "Archiv ",   "Laufwerk ",
