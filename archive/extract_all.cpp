@@ -7,12 +7,10 @@
 #include "archive/extract_all.h"
 
 #include <dos.h>
-#include <io.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
 #include "archive/volumes.h"
@@ -22,6 +20,7 @@
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "fs/path_map.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
 #include "common/pump_messages.h"
 #include "common/window_messages.h"
@@ -55,22 +54,6 @@ struct Member {
     int16_t complete;          // the headers were read whole, so the sizes can be trusted to
                                // step over the member
 };
-
-/* Reads count bytes at position of the open volume. 1 when all of them came. */
-int16_t ReadAt(int32_t position, void* buffer, int32_t count) {
-    if (position < 0 || archiveHandle < 0) return 0;
-    if (_lseek(archiveHandle, position, SEEK_SET_) != position) return 0;
-    if (count == 0) return 1;
-    return _read(archiveHandle, buffer, static_cast<unsigned>(count)) == count ? 1 : 0;
-}
-
-/* Reads up to count bytes at position; the count read, 0 on failure. */
-int32_t ReadSome(int32_t position, void* buffer, int32_t count) {
-    if (position < 0 || count <= 0 || _lseek(archiveHandle, position, SEEK_SET_) != position)
-        return 0;
-    const int got = _read(archiveHandle, buffer, static_cast<unsigned>(count));
-    return got > 0 ? got : 0;
-}
 
 /* Progress in per mille of done out of total: above a total of 1000000 by dividing by the
    total in thousands (no overflow), up to it as done * 1000 / total in 32 bits. */
@@ -131,17 +114,42 @@ void SetDateAndTime(const char* path, uint16_t time, uint16_t date) {
     CallDos(0x3E00, handle, 0, 0, nullptr, nullptr);
 }
 
-/* Places the member's name (nameLength raw bytes at raw, with its extra field) behind the
-   prefix in destPath: UTF-8 names, as the flag or a matching Unicode Path field tells, in code
-   page 850. Then every '/' in destPath becomes '\' and one trailing '\' of a folder's name
-   goes. Returns 1, or 0 with memberFault set when the name does not fit (destPath then holds
-   what fits, for showing) or would reach outside the destination folder. */
-int16_t PlaceName(int prefix, const uint8_t* raw, int32_t nameLength, const uint8_t* extra,
-                  int32_t extraLength, int16_t utf8, int16_t* endsInSlash) {
+/* A member's name as the header stores it, and the first part of its extra field. */
+struct StoredName {
+    uint8_t raw[kNameSize];     // the name's bytes, at most kNameSize of them
+    int32_t length;             // bytes in raw
+    uint8_t extra[kExtraSize];  // the first part of the extra field, for a Unicode Path
+    int32_t extraLength;        // bytes in extra
+};
+
+/* Reads the name of nameLength bytes at position (at most kNameSize of them) and the extra field
+   of extraLength bytes behind it (at most kExtraSize; what a short read gives is taken). Returns
+   1, or 0 with memberFault set when the name cannot be read. */
+int16_t ReadStoredName(int32_t position, uint16_t nameLength, uint16_t extraLength,
+                       StoredName* name) {
+    name->length = nameLength < kNameSize ? nameLength : kNameSize;
+    if (ReadVolumeAt(position, name->raw, name->length) != name->length) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const int32_t got = ReadVolumeAt(position + nameLength, name->extra,
+                                     extraLength < kExtraSize ? extraLength : kExtraSize);
+    name->extraLength = got > 0 ? got : 0;
+    return 1;
+}
+
+/* Places the member's name behind the prefix in destPath: UTF-8 names, as the flag or a
+   matching Unicode Path field tells, in code page 850. Then every '/' in destPath becomes '\'
+   and one trailing '\' of a folder's name goes. Returns 1, or 0 with memberFault set when the
+   name does not fit (destPath then holds what fits, for showing) or would reach outside the
+   destination folder. */
+int16_t PlaceName(int prefix, const StoredName* name, int16_t utf8, int16_t* endsInSlash) {
     const int room = kPathSize - prefix;  // bytes behind the prefix, terminator included
-    const uint8_t* text = raw;            // the name to place
-    int32_t textLength = nameLength;
-    if (FindUnicodePath(extra, extraLength, raw, nameLength, &text, &textLength)) utf8 = 1;
+    const uint8_t* text = name->raw;      // the name to place
+    int32_t textLength = name->length;
+    if (FindUnicodePath(name->extra, name->extraLength, name->raw, name->length, &text,
+                        &textLength))
+        utf8 = 1;
 
     int16_t fits = 1;
     if (utf8) {
@@ -192,11 +200,11 @@ int16_t FromDosHost(uint8_t host) {
    memberFault set; destPath holds the name whenever it could be read. */
 int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* next) {
     uint8_t header[kDirHeaderSize];  // the central directory header
-    uint8_t raw[kNameSize];          // the stored name
-    uint8_t extra[kExtraSize];       // the first part of its extra field
+    StoredName name;                 // the name and the first part of the extra field
     *next = -1;
     destPath[prefix] = '\0';
-    if (!ReadAt(position, header, kDirHeaderSize) || !IsSignature(header, kDirSignature)) {
+    if (ReadVolumeAt(position, header, kDirHeaderSize) != kDirHeaderSize ||
+        !IsSignature(header, kDirSignature)) {
         NoteFault(kFaultHeader);
         return 0;
     }
@@ -207,19 +215,13 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
                               extraLength + commentLength;
     if (following <= 0x7FFFFFFF) *next = static_cast<int32_t>(following);
 
-    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
-    if (!ReadAt(position + kDirHeaderSize, raw, nameRead)) {
-        NoteFault(kFaultHeader);
-        return 0;
-    }
-    const int32_t extraRead =
-        ReadSome(position + kDirHeaderSize + nameLength, extra,
-                 extraLength < kExtraSize ? extraLength : kExtraSize);
+    if (!ReadStoredName(position + kDirHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
-    const int16_t utf8 = (Get16(header + kDirFlags) & kFlagUtf8) != 0 ||
-                         (!FromDosHost(header[kDirHostSystem]) && IsUtf8Name(raw, nameRead));
-    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, utf8, &endsInSlash);
-    if (nameLength > nameRead) {
+    const int16_t utf8 =
+        (Get16(header + kDirFlags) & kFlagUtf8) != 0 ||
+        (!FromDosHost(header[kDirHostSystem]) && IsUtf8Name(name.raw, name.length));
+    const int16_t placed = PlaceName(prefix, &name, utf8, &endsInSlash);
+    if (nameLength > name.length) {
         NoteFault(kFaultNameLength);
         return 0;
     }
@@ -241,7 +243,8 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     const uint32_t localOffset = Get32(header + kDirLocalOffset);
     uint8_t local[kLocalHeaderSize];
     if (localOffset > 0x7FFFFFFFu ||
-        !ReadAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) ||
+        ReadVolumeAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) !=
+            kLocalHeaderSize ||
         !IsSignature(local, kLocalSignature)) {
         NoteFault(kFaultHeader);
         return 0;
@@ -264,24 +267,17 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
    MS-DOS attributes (so flag bit 11 is not a UTF-8 mark here). */
 int16_t ReadLocalMember(int prefix, Member* m) {
     uint8_t local[kLocalHeaderSize];  // the local header
-    uint8_t raw[kNameSize];           // the stored name
-    uint8_t extra[kExtraSize];        // the first part of its extra field
+    StoredName name;                  // the name and the first part of the extra field
     destPath[prefix] = '\0';
-    if (!ReadAt(archivePos, local, kLocalHeaderSize)) {
+    if (ReadVolumeAt(archivePos, local, kLocalHeaderSize) != kLocalHeaderSize) {
         NoteFault(kFaultHeader);
         return 0;
     }
     const uint16_t nameLength = Get16(local + kLocalNameLength);
     const uint16_t extraLength = Get16(local + kLocalExtraLength);
-    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
-    if (!ReadAt(archivePos + kLocalHeaderSize, raw, nameRead)) {
-        NoteFault(kFaultHeader);
-        return 0;
-    }
-    const int32_t extraRead = ReadSome(archivePos + kLocalHeaderSize + nameLength, extra,
-                                       extraLength < kExtraSize ? extraLength : kExtraSize);
+    if (!ReadStoredName(archivePos + kLocalHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
-    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, 0, &endsInSlash);
+    const int16_t placed = PlaceName(prefix, &name, 0, &endsInSlash);
 
     m->flags = Get16(local + kLocalFlags);
     m->method = Get16(local + kLocalMethod);
@@ -298,8 +294,8 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     archivePos += kLocalHeaderSize + nameLength + extraLength;
     m->dataStart = archivePos;
     m->complete = 1;
-    if (nameLength > nameRead) NoteFault(kFaultNameLength);
-    return placed && nameLength == nameRead;
+    if (nameLength > name.length) NoteFault(kFaultNameLength);
+    return placed && nameLength == name.length;
 }
 
 /* Makes the folder member in destPath: its parents, then (a file of its name removed) the
@@ -329,7 +325,7 @@ int16_t PasswordFits(const uint8_t* header, const Member* m) {
    cannot be read (memberFault set), -1 when the user cancelled the prompt. */
 int16_t ObtainPassword(int prefix, const Member* m) {
     uint8_t header[kEncryptionHeaderSize];  // the member's encryption header
-    if (!ReadAt(m->dataStart, header, kEncryptionHeaderSize)) {
+    if (ReadVolumeAt(m->dataStart, header, kEncryptionHeaderSize) != kEncryptionHeaderSize) {
         NoteFault(kFaultTruncated);
         return 0;
     }

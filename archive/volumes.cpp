@@ -1,16 +1,15 @@
-// Volume spanning: the automatic search for the next volume, the prompts that ask for it, and
-// the few values a continuation volume carries in front of its data.
+// Volume spanning: the automatic search for the next volume and the prompts that ask for it.
+// The files are opened and read by the archive input (common/archive_input.h).
 #include "archive/volumes.h"
 
 #include <direct.h>
 #include <dos.h>
-#include <io.h>
 #include <string.h>
 
 #include "fs/long_names.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
 #include "common/prompts.h"
-#include "common/zip_records.h"
 
 namespace {
 
@@ -53,51 +52,6 @@ int16_t CallDos(uint8_t function, const void* pointer, uint16_t cx) {
     }
     _intdosx(&in, &out, &segs);
     return out.x.cflag ? 0 : 1;
-}
-
-/* Reads the 16-bit volume number at 0x1E0 of the named file. Returns 1 with it in *number, or
-   0 when the file does not open or is too short. */
-int16_t ReadVolumeNumber(const char* path, uint16_t* number) {
-    const int handle = _open(path, _O_RDONLY | _O_BINARY);
-    if (handle < 0) return 0;
-    uint8_t bytes[2] = {0, 0};
-    int got = -1;
-    if (_lseek(handle, kVolumeNumberOffset, SEEK_SET_) == kVolumeNumberOffset) {
-        got = _read(handle, bytes, 2);
-    }
-    _close(handle);
-    if (got != 2) return 0;
-    *number = Get16(bytes);
-    return 1;
-}
-
-/* Opens a volume file for reading, without text translation. */
-int16_t OpenVolume(const char* path) {
-    return static_cast<int16_t>(_open(path, _O_RDONLY | _O_BINARY));
-}
-
-/* Reads the values of the volume just opened as archiveHandle and makes it current. Bytes that
-   cannot be read count as 0: a volume too short for its flag has no successor. After the
-   carried size the file position is 8756, where ReadArchive goes on. */
-void TakeVolume(int16_t handle) {
-    archiveHandle = handle;
-
-    uint8_t more = 0;
-    _lseek(archiveHandle, kMoreVolumesOffset, SEEK_SET_);
-    if (_read(archiveHandle, &more, 1) != 1) more = 0;
-    moreVolumes = more;
-
-    volumeSize = _lseek(archiveHandle, 0, SEEK_END_);
-
-    uint8_t carried[4] = {0, 0, 0, 0};
-    _lseek(archiveHandle, kCarriedSizeOffset, SEEK_SET_);
-    if (_read(archiveHandle, carried, 4) != 4)
-        carried[0] = carried[1] = carried[2] = carried[3] = 0;
-    spanCarry = static_cast<int32_t>(Get32(carried));
-    _lseek(archiveHandle, kVolumeDataOffset, SEEK_SET_);
-
-    archivePos = kVolumeDataOffset;
-    volumeIndex = static_cast<int16_t>(volumeIndex + 1);
 }
 
 /* Compares two paths without regard to case, as MS-DOS does. */
@@ -230,8 +184,8 @@ int16_t FindAnsweredVolume(const char* answer, int16_t wanted, char* found) {
     return SearchVolume(folder, name, wanted, found, 1);
 }
 
-/* Asks for the next volume until it is found and opens, or until the user declines. Returns
-   the open handle, or -1.
+/* Asks for the next volume until it is found and opens, or until the user declines. Returns 1
+   with the volume open, or 0.
 
    The part-location prompt always starts with the text the user gave last (the first volume's
    path the first time), also after a file was found that would not open: the found name is
@@ -244,19 +198,16 @@ int16_t AskForVolume(int16_t driveIndex) {
         char found[kVolumePathSize] = "";  // the name the search returns
         int16_t got = 0;
         if (driveIndex < kFloppyDrives) {
-            if (!AskForDisk(wanted, driveIndex)) return -1;
+            if (!AskForDisk(wanted, driveIndex)) return 0;
             got = SearchVolume("", FileNamePart(archivePath), wanted, found, 0);
         } else {
             if (answer[0] == '\0') CopyBounded(answer, kVolumePathSize, archivePath);
-            if (!AskPartLocation(answer, wanted, driveIndex)) return -1;
+            if (!AskPartLocation(answer, wanted, driveIndex)) return 0;
             answer[kVolumePathSize - 1] = '\0';
             if (answer[0] == '\0') CopyBounded(answer, kVolumePathSize, archivePath);
             got = FindAnsweredVolume(answer, wanted, found);
         }
-        if (got) {
-            const int16_t handle = OpenVolume(found);
-            if (handle >= 0) return handle;
-        }
+        if (got && OpenVolume(found)) return 1;
     }
 }
 
@@ -282,20 +233,9 @@ void OpenNextVolume() {
     const int16_t driveIndex = DriveIndexOf(archivePath);
     const int16_t wanted = static_cast<int16_t>(volumeIndex + 1);
 
-    int16_t handle = -1;
     char found[kVolumePathSize] = "";
-    if (FindVolumeFile(FileNamePart(archivePath), wanted, found)) {
-        handle = OpenVolume(found);
-        if (handle < 0) {
-            archivePos = 0;
-            return;
-        }
-    } else {
-        handle = AskForVolume(driveIndex);
-        if (handle < 0) {
-            archivePos = 0;
-            return;
-        }
-    }
-    TakeVolume(handle);
+    const int16_t opened = FindVolumeFile(FileNamePart(archivePath), wanted, found)
+                               ? OpenVolume(found)
+                               : AskForVolume(driveIndex);
+    if (!opened) archivePos = 0;
 }

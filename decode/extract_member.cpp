@@ -1,15 +1,14 @@
 // Member output: creating the member's file and filling it from the archive.
 #include "decode/extract_member.h"
 
-#include <io.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "decode/inflate.h"
 #include "decode/inflate_io.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "fs/folders.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
 
 namespace {
@@ -23,7 +22,7 @@ constexpr int kOutPathSize = 300;  // the output path, OEM and converted to ANSI
 int32_t ReadStoredPiece(int16_t piece, int16_t acrossVolumes) {
     if (acrossVolumes) return ReadArchive(inputBuffer, piece);
     if (cancelRequested) return -1;
-    return _read(archiveHandle, inputBuffer, static_cast<unsigned>(piece));
+    return ReadVolume(inputBuffer, piece);
 }
 
 /* Copies a stored member from the archive's current position to outputHandle, at most
@@ -73,7 +72,7 @@ int16_t CopyStored() {
 
 }  // namespace
 
-int16_t ExtractMember(const char* outPath, int16_t handle, uint32_t dataOffset, int16_t method,
+int16_t ExtractMember(const char* outPath, int16_t /* handle: archiveHandle */, uint32_t dataOffset, int16_t method,
                       int32_t compressedSize, int16_t encrypted, uint32_t crc32,
                       int16_t crcKnown) {
     memberEncrypted = encrypted;
@@ -105,8 +104,7 @@ int16_t ExtractMember(const char* outPath, int16_t handle, uint32_t dataOffset, 
        happens to be; such a member is damaged. */
     int16_t result = 0;
     if (dataOffset > 0x7FFFFFFFu || (sizeKnown && compressedSize < 0) ||
-        _lseek(handle, static_cast<int32_t>(dataOffset), SEEK_SET_) !=
-            static_cast<int32_t>(dataOffset)) {
+        SeekArchive(static_cast<int32_t>(dataOffset)) != static_cast<int32_t>(dataOffset)) {
         NoteFault(kFaultTruncated);
         _lclose(outputHandle);
         return 0;

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "decode/crc32.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
 #include "common/pump_messages.h"
 #include "common/window_messages.h"

@@ -2,9 +2,9 @@
 // layout is in common/zip_records.h.
 #include "startup/load_settings.h"
 
-#include <io.h>
 #include <stdint.h>
 
+#include "common/archive_input.h"
 #include "common/globals.h"
 #include "common/zip_records.h"
 
@@ -37,19 +37,18 @@ void LoadSettings() {
     introText[0] = '\0';
     title[0] = '\0';
 
-    archiveHandle = static_cast<int16_t>(_open(archivePath, _O_RDONLY | _O_BINARY));
-    if (archiveHandle < 0) return;
+    if (!OpenArchive()) return;
 
-    _lseek(archiveHandle, kMoreVolumesOffset, SEEK_SET_);
-    _read(archiveHandle, &moreVolumes, 1);
+    SeekArchive(kMoreVolumesOffset);
+    ReadVolume(&moreVolumes, 1);
 
-    _lseek(archiveHandle, kSettingsOffset, SEEK_SET_);
-    _read(archiveHandle, &confirmOverwrite, 1);
-    _read(archiveHandle, &spanned, 1);
+    SeekArchive(kSettingsOffset);
+    ReadVolume(&confirmOverwrite, 1);
+    ReadVolume(&spanned, 1);
     archivePos += 2;
 
     uint8_t settings[kSettingsReadSize];  // the texts as read
-    int count = _read(archiveHandle, settings, kSettingsReadSize);
+    int count = ReadVolume(settings, kSettingsReadSize);
     if (count < 0) count = 0;
     int at = 0;  // next unread byte of settings
     archivePos += TakeText(settings, count, &at, defaultFolder, kDefaultFolderSize);
@@ -62,7 +61,7 @@ void LoadSettings() {
     if (spanned == 0) {
         SurveyCentralDirectory();
     } else {
-        volumeSize = _lseek(archiveHandle, 0, SEEK_END_);
+        volumeSize = SeekArchiveEnd();
     }
 }
 
@@ -71,7 +70,7 @@ void LoadSettings() {
    In a window of n bytes the positions n - 5 down to 0 are compared; the highest match wins,
    so a comment that holds the signature behind the real record is taken for it. */
 void SurveyCentralDirectory() {
-    const int32_t length = _lseek(archiveHandle, 0, SEEK_END_);
+    const int32_t length = SeekArchiveEnd();
     volumeSize = length;
     if (length == -1) return;
 
@@ -79,8 +78,8 @@ void SurveyCentralDirectory() {
     int32_t p = length - static_cast<int32_t>(kWindowSize);
     if (p < 0) p = 0;
     for (;;) {
-        _lseek(archiveHandle, p, SEEK_SET_);
-        const int n = _read(archiveHandle, window, kWindowSize);
+        SeekArchive(p);
+        const int n = ReadVolume(window, kWindowSize);
         int found = -1;  // position of the signature in the window
         for (int i = n - 5; i >= 0 && found < 0; --i) {
             if (IsSignature(window + i, kEndSignature)) found = i;
@@ -95,27 +94,27 @@ void SurveyCentralDirectory() {
     }
 
     uint8_t record[kEndRecordSize] = {};  // the end-of-central-directory record
-    _lseek(archiveHandle, eocdOffset, SEEK_SET_);
-    _read(archiveHandle, record, kEndRecordSize);
+    SeekArchive(eocdOffset);
+    ReadVolume(record, kEndRecordSize);
     centralDirOffset = 0;
     const uint16_t entries = Get16(record + kEndTotalEntries);
     if (entries == 0) return;
 
     entryCount = entries;
     centralDirOffset = static_cast<int32_t>(Get32(record + kEndDirOffset));
-    _lseek(archiveHandle, centralDirOffset, SEEK_SET_);
+    SeekArchive(centralDirOffset);
     int32_t q = centralDirOffset;  // start of the current central directory header
 
     /* Short reads are not detected: a header that could not be read leaves the buffer as the
        previous one left it. Sums and offsets wrap modulo 2^32 as 32-bit registers would. */
     uint8_t header[kDirHeaderSize] = {};  // one central directory file header
     for (uint16_t entry = 0; entry < entries; ++entry) {
-        _read(archiveHandle, header, kDirHeaderSize);
+        ReadVolume(header, kDirHeaderSize);
         totalBytes = static_cast<int32_t>(static_cast<uint32_t>(totalBytes) +
                                           Get32(header + kDirUncompressedSize));
         q = static_cast<int32_t>(static_cast<uint32_t>(q) + kDirHeaderSize +
                                  Get16(header + kDirNameLength) + Get16(header + kDirExtraLength) +
                                  Get16(header + kDirCommentLength));
-        _lseek(archiveHandle, q, SEEK_SET_);
+        SeekArchive(q);
     }
 }

@@ -7,9 +7,9 @@
 // message loop here.
 #include <windows.h>
 
-#include <io.h>
 #include <stdlib.h>
 
+#include "common/archive_input.h"
 #include "common/globals.h"
 #include "startup/load_settings.h"
 #include "ui/pages.h"
@@ -99,7 +99,7 @@ void Shutdown() {
     DeleteObject(hfontTitle);
     DeleteObject(hbrFace);
     DeleteObject(hpenRule);
-    if (archiveHandle >= 0) _close(archiveHandle);
+    CloseArchive();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Reading across volumes and the scan for local headers.
-#include "archive/archive_input.h"
+#include "common/archive_input.h"
 
 #include <io.h>
 #include <string.h>

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/archive_input.h"
+#include "common/archive_input.h"
 #include "archive/volumes.h"
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
