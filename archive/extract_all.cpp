@@ -37,24 +37,6 @@ constexpr int kStatusSize = 300;       // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;       // a password answer
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
 
-/* One member as the headers describe it. */
-struct Member {
-    uint16_t flags;            // local header's general-purpose flags
-    uint16_t method;           // compression method (central directory in normal mode)
-    uint16_t time, date;       // MS-DOS modification time and date
-    uint16_t localTime;        // the local header's time, the check byte of some writers
-    uint32_t crc;              // CRC-32 handed to ExtractMember
-    int16_t crcKnown;          // 0 when the archive records no CRC-32 for the member here
-    uint32_t compressedSize;   // with the encryption header
-    uint32_t size;             // uncompressed
-    uint16_t attributes;       // MS-DOS attributes to give the result
-    int16_t folder;            // the member is a folder
-    int16_t encrypted;
-    int32_t dataStart;         // file offset of the data, at the encryption header if any
-    int16_t complete;          // the headers were read whole, so the sizes can be trusted to
-                               // step over the member
-};
-
 /* Progress in per mille of done out of total: above a total of 1000000 by dividing by the
    total in thousands (no overflow), up to it as done * 1000 / total in 32 bits. */
 int32_t Permille(int32_t done, int32_t total) {
@@ -298,15 +280,15 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     return placed && nameLength == name.length;
 }
 
-/* Makes the folder member in destPath: its parents, then (a file of its name removed) the
-   folder itself. Failures do not matter: a folder counts as made. */
-void MakeFolderMember() {
-    char mapped[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, mapped);
-    CreatePathDirs(mapped);
-    SetAttributes(mapped, 0);
-    RemoveFile(mapped);
-    MakeDir(mapped);
+/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
+   Failures do not matter: a folder counts as made. */
+void MakeFolderMember(const Member* m) {
+    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
+    strcpy(path, m->outPath);
+    CreatePathDirs(path);
+    SetAttributes(path, 0);
+    RemoveFile(path);
+    MakeDir(path);
 }
 
 /* Whether password opens the encrypted member: the check byte is the high byte of its CRC-32,
@@ -321,20 +303,19 @@ int16_t PasswordFits(const uint8_t* header, const Member* m) {
 }
 
 /* Tests the stored password on the member's encryption header and asks for another one until
-   one fits. Returns 1 when one fits (the keys stand at the member's data), 0 when the header
-   cannot be read (memberFault set), -1 when the user cancelled the prompt. */
-int16_t ObtainPassword(int prefix, const Member* m) {
+   one fits; the prompt names the member by shownName. Returns 1 when one fits (the keys stand at
+   the member's data), 0 when the header cannot be read (memberFault set), -1 when the user
+   cancelled the prompt. */
+int16_t ObtainPassword(const Member* m, const char* shownName) {
     uint8_t header[kEncryptionHeaderSize];  // the member's encryption header
     if (ReadVolumeAt(m->dataStart, header, kEncryptionHeaderSize) != kEncryptionHeaderSize) {
         NoteFault(kFaultTruncated);
         return 0;
     }
     if (password[0] != '\0' && PasswordFits(header, m)) return 1;
-    char shown[kPathSize];  // the member's name in the Windows character set
-    OemToAnsi(destPath + prefix, shown);
     for (;;) {
         char answer[kAnswerSize] = "";
-        if (!AskPassword(shown, answer)) return -1;
+        if (!AskPassword(shownName, answer)) return -1;
         if (answer[0] == '\0') continue;
         answer[kPasswordMax] = '\0';
         strcpy(password, answer);
@@ -345,36 +326,31 @@ int16_t ObtainPassword(int prefix, const Member* m) {
 /* The overwrite question for an existing file. Returns 1 to write the member (the old file
    gone), 0 to leave the file as it is. The probe for the file is a Windows call, so it gets
    the path in the Windows character set, as the file's creation does. */
-int16_t MayReplace() {
-    char mapped[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, mapped);
-    char ansi[kPathSize];    // the same in the Windows character set, which _lopen takes
-    OemToAnsi(mapped, ansi);
-    const HFILE existing = _lopen(ansi, OF_READ);
+int16_t MayReplace(const Member* m) {
+    const HFILE existing = _lopen(m->outPathAnsi, OF_READ);
     if (existing == HFILE_ERROR) return 1;
     _lclose(existing);
     const int16_t answer = AskOverwrite();
     if (answer == 1) return 0;
     if (answer == 2) confirmOverwrite = 0;
-    SetAttributes(mapped, 0);
-    RemoveFile(mapped);
+    SetAttributes(m->outPath, 0);
+    RemoveFile(m->outPath);
     return 1;
 }
 
-/* Writes the file member in destPath. Returns ExtractMember's result. */
+/* Whether the member's local header records its compressed size: it does unless the size is 0
+   for a member that is not empty (a writer that streamed it). */
+int16_t SizeKnownOf(const Member* m) {
+    return (m->compressedSize != 0 || m->size == 0) ? 1 : 0;
+}
+
+/* Writes the file member. Returns ExtractMember's result. */
 int16_t WriteFileMember(const Member* m) {
-    sizeKnown = (m->compressedSize != 0 || m->size == 0) ? 1 : 0;
-    char outPath[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, outPath);
-    SetAttributes(outPath, 0);
-    RemoveFile(outPath);
-    const int32_t header = m->encrypted ? kEncryptionHeaderSize : 0;
-    const int32_t dataSize = sizeKnown ? static_cast<int32_t>(m->compressedSize) - header : 0;
-    const int16_t ok = ExtractMember(outPath, archiveHandle,
-                                     static_cast<uint32_t>(m->dataStart + header), m->method,
-                                     dataSize,
-                                     m->encrypted, m->crc, m->crcKnown);
-    if (ok) SetDateAndTime(outPath, m->time, m->date);
+    sizeKnown = SizeKnownOf(m);
+    SetAttributes(m->outPath, 0);
+    RemoveFile(m->outPath);
+    const int16_t ok = ExtractMember(m);
+    if (ok) SetDateAndTime(m->outPath, m->time, m->date);
     return ok;
 }
 
@@ -400,9 +376,10 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
 }  // namespace
 
 /* Format notes: normal mode walks the central directory entry by entry, spanned mode scans
-   the volumes for local headers; see the record layouts at the top of the file. The member's
-   name goes behind the destination prefix in destPath while it is handled and is cut off
-   again after it. */
+   the volumes for local headers (the records are in common/zip_records.h). The member's name
+   goes behind the destination prefix in destPath while it is handled and is cut off again after
+   it. The names derived from it (its Windows form for the texts shown, the output path and that
+   path's Windows form) are worked out once per member, as soon as the name is placed. */
 void ExtractAll() {
     const int entryLength = static_cast<int>(strlen(destPath));
     int prefix = entryLength;
@@ -438,12 +415,14 @@ void ExtractAll() {
         } else {
             read = ReadDirectoryMember(dirPos, prefix, &m, &nextDirPos);
         }
+        char shown[kPathSize];  // destPath in the Windows character set, for the texts shown
+        OemToAnsi(destPath, shown);
+        MapPathName(destPath, m.outPath);
+        OemToAnsi(m.outPath, m.outPathAnsi);
 
         char status[kStatusSize];  // " Kopiert: " and the member's path
         if (!spanned || volumeSize != 0) {
             if (spanned || nextDirPos >= 0) {
-                char shown[kPathSize];
-                OemToAnsi(destPath, shown);
                 snprintf(status, kStatusSize, UiStrings[kTextCopied], shown);
                 SendProgress(spanned ? Permille(headerPos, volumeSize)
                                      : Permille(bytesWritten, totalBytes),
@@ -456,24 +435,23 @@ void ExtractAll() {
         int16_t proceed = 1;
         int16_t success = 0;
         if (read && m.folder) {
-            MakeFolderMember();
+            MakeFolderMember(&m);
             success = 1;
         } else if (read) {
             m.encrypted = (m.flags & kFlagEncrypted) != 0;
-            const int16_t sized = m.compressedSize != 0 || m.size == 0;  // as sizeKnown
             if (m.compressedSize > static_cast<uint32_t>(kLargestMember) ||
-                (m.encrypted && sized &&
+                (m.encrypted && SizeKnownOf(&m) &&
                  m.compressedSize < static_cast<uint32_t>(kEncryptionHeaderSize))) {
                 NoteFault(kFaultHeader);
                 read = 0;
             }
         }
         if (read && !m.folder && m.encrypted) {
-            const int16_t got = ObtainPassword(prefix, &m);
+            const int16_t got = ObtainPassword(&m, shown + prefix);
             if (got < 0) return;  // the prompt was cancelled: no message, destPath kept
             if (got == 0) read = 0;
         }
-        if (read && !m.folder && confirmOverwrite && !MayReplace()) proceed = 0;
+        if (read && !m.folder && confirmOverwrite && !MayReplace(&m)) proceed = 0;
         if (read && !m.folder && proceed) {
             success = WriteFileMember(&m);
             if (cancelRequested) break;
@@ -481,9 +459,7 @@ void ExtractAll() {
 
         if (spanned) AdvanceSpanned(&m, headerPos, headerVolume);
         if (success) {
-            char mapped[kPathSize];  // destPath as the file system takes it
-            MapPathName(destPath, mapped);
-            SetAttributes(mapped, static_cast<uint16_t>(m.attributes & ~kFolderAttribute));
+            SetAttributes(m.outPath, static_cast<uint16_t>(m.attributes & ~kFolderAttribute));
         }
 
         int16_t retry = 0;
@@ -492,7 +468,7 @@ void ExtractAll() {
             if (!spanned && nextDirPos < 0) {
                 FormatEntryError(text, member + 1);
             } else {
-                FormatMemberError(text);
+                FormatMemberError(text, shown);
             }
             const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                           MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
@@ -509,7 +485,7 @@ void ExtractAll() {
                     archivePos = headerPos;
                     retry = 1;
                 } else {
-                    FormatNoRetry(text);
+                    FormatNoRetry(text, shown);
                     MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
                 }

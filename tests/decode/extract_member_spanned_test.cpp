@@ -148,11 +148,16 @@ class SpannedExtractTest : public testsupport::DriveFixture {
             }
             sizeKnown = (compressed != 0 || size == 0) ? 1 : 0;
             const std::string out = std::string(1, letter_) + ":\\OUT\\" + w.name;
-            w.result = ExtractMember(out.c_str(), archiveHandle,
-                                     static_cast<uint32_t>(archivePos + (encrypted ? 12 : 0)),
-                                     static_cast<int16_t>(method),
-                                     compressed - (encrypted ? 12 : 0), encrypted, crc,
-                                     checkCrc_);
+            Member member = {};
+            member.method = method;
+            member.crc = crc;
+            member.crcKnown = checkCrc_;
+            member.encrypted = encrypted;
+            member.dataStart = archivePos;
+            member.compressedSize = static_cast<uint32_t>(compressed);
+            strcpy(member.outPath, out.c_str());
+            OemToAnsi(member.outPath, member.outPathAnsi);
+            w.result = ExtractMember(&member);
             w.spanRemainder = spanRemainder;
             w.volumeAfter = volumeIndex;
             archivePos += spanRemainder != 0 ? spanRemainder : compressed;
