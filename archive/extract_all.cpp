@@ -6,7 +6,6 @@
 // always moves forward and always ends.
 #include "archive/extract_all.h"
 
-#include <dos.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
@@ -17,11 +16,13 @@
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
+#include "fs/dos_call.h"
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "fs/path_map.h"
 #include "common/archive_input.h"
 #include "common/globals.h"
+#include "common/progress.h"
 #include "common/pump_messages.h"
 #include "common/window_messages.h"
 #include "common/prompts.h"
@@ -37,46 +38,10 @@ constexpr int kStatusSize = 300;       // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;       // a password answer
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
 
-/* Progress in per mille of done out of total: above a total of 1000000 by dividing by the
-   total in thousands (no overflow), up to it as done * 1000 / total in 32 bits. */
-int32_t Permille(int32_t done, int32_t total) {
-    if (total > 1000000) return done / (total / 1000);
-    if (total > 0) {
-        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(done) * 1000u);
-        return product / total;
-    }
-    return 0;
-}
-
-void SendProgress(int32_t permille, const char* text) {
-    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(permille & 0xFFFF),
-                reinterpret_cast<LPARAM>(text));
-}
-
 /* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
 void SendAbandoned() {
     SendProgress(0, UiStrings[kTextCopyAbandoned]);
     SendMessage(hwndMain, WM_EXTRACT_DONE, 0, 0);
-}
-
-/* Issues int 21h function ax with CX = cx, BX = bx, DX = dx and DS:DX at pointer when one is
-   given. Returns 1 unless the carry flag reports failure; *result gets AX. */
-int16_t CallDos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, const void* pointer,
-                uint16_t* result) {
-    union _REGS in = {};
-    union _REGS out = {};
-    struct _SREGS segs = {};
-    in.x.ax = ax;
-    in.x.bx = bx;
-    in.x.cx = cx;
-    in.x.dx = dx;
-    if (pointer != nullptr) {
-        segs.ds = _FP_SEG(pointer);
-        in.x.dx = _FP_OFF(pointer);
-    }
-    _intdosx(&in, &out, &segs);
-    if (result != nullptr) *result = out.x.ax;
-    return out.x.cflag ? 0 : 1;
 }
 
 /* Sets the MS-DOS attributes of path (int 21h 4301h); the result is not looked at. */

@@ -6,28 +6,23 @@
 #include <dos.h>
 #include <string.h>
 
+#include "fs/dos_call.h"
 #include "fs/long_names.h"
 #include "common/archive_input.h"
+#include "common/bounded_copy.h"
 #include "common/globals.h"
 #include "common/prompts.h"
 
 namespace {
 
-constexpr uint8_t kDosSetDta = 0x1A;        // int 21h: set disk transfer area (DS:DX)
-constexpr uint8_t kDosFindFirst = 0x4E;     // int 21h: find first (CX attributes, DS:DX pattern)
-constexpr uint8_t kDosFindNext = 0x4F;      // int 21h: find next, state in the DTA
+constexpr uint16_t kDosSetDta = 0x1A00;     // int 21h: set disk transfer area (DS:DX)
+constexpr uint16_t kDosFindFirst = 0x4E00;  // int 21h: find first (CX attributes, DS:DX pattern)
+constexpr uint16_t kDosFindNext = 0x4F00;   // int 21h: find next, state in the DTA
 constexpr uint16_t kFindAttributes = 0x27;  // read-only, hidden, system, archive; no folders
 constexpr int kPatternSize = 10;            // at most 4 + '*' + 4 and the terminator
 constexpr int kFloppyDrives = 2;            // drive indices 0 and 1: A: and B:
 constexpr int16_t kOtherDrive = 2;          // drive index of a path without a drive letter
 constexpr uint16_t kLastVolume = 0xFFFF;    // the volume number is 16 bits: none follows this one
-
-/* Copies src into dst (size bytes), cutting it to fit; dst is always terminated. */
-void CopyBounded(char* dst, int size, const char* src) {
-    int i = 0;
-    for (; i < size - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
 
 /* Drive index of the first volume: 'A'..'Z' and 'a'..'z' give 0..25; anything else (a network
    path, a relative one) counts as a hard disk. */
@@ -36,22 +31,6 @@ int16_t DriveIndexOf(const char* path) {
     if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(c - 'A');
     if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 'a');
     return kOtherDrive;
-}
-
-/* Issues one int 21h function with DS:DX pointing at pointer (may be null) and CX = cx.
-   Returns 1 unless the call reports failure through the carry flag. */
-int16_t CallDos(uint8_t function, const void* pointer, uint16_t cx) {
-    union _REGS in = {};
-    union _REGS out = {};
-    struct _SREGS segs = {};
-    in.h.ah = function;
-    in.x.cx = cx;
-    if (pointer != nullptr) {
-        segs.ds = _FP_SEG(pointer);
-        in.x.dx = _FP_OFF(pointer);
-    }
-    _intdosx(&in, &out, &segs);
-    return out.x.cflag ? 0 : 1;
 }
 
 /* Compares two paths without regard to case, as MS-DOS does. */
@@ -133,9 +112,9 @@ int16_t SearchVolume(const char* folder, const char* name, int16_t volume, char*
 
     _DOSFINDDATA found;  // the disk transfer area of this search
     memset(&found, 0, sizeof found);
-    CallDos(kDosSetDta, &found, 0);
-    for (int16_t more = CallDos(kDosFindFirst, where, kFindAttributes); more;
-         more = CallDos(kDosFindNext, nullptr, 0)) {
+    CallDos(kDosSetDta, 0, 0, 0, &found, nullptr);
+    for (int16_t more = CallDos(kDosFindFirst, 0, kFindAttributes, 0, where, nullptr); more;
+         more = CallDos(kDosFindNext, 0, 0, 0, nullptr, nullptr)) {
         char candidate[sizeof found.name + 1];
         memcpy(candidate, found.name, sizeof found.name);
         candidate[sizeof found.name] = '\0';
