@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,8 +110,9 @@ class ExtractMemberTest : public testsupport::DriveFixture {
         member.encrypted = encrypted;
         member.dataStart = static_cast<int32_t>(dataOffset) - header;
         member.compressedSize = static_cast<uint32_t>(size + header);
-        strncpy(member.outPath, outPath, kPathSize);
-        if (strlen(outPath) < kPathSize) OemToAnsi(member.outPath, member.outPathAnsi);
+        const size_t length = strlen(outPath);
+        memcpy(member.outPath, outPath, std::min(length + 1, sizeof member.outPath));
+        if (length < sizeof member.outPath) OemToAnsi(member.outPath, member.outPathAnsi);
         return ExtractMember(&member);
     }
 
