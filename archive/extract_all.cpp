@@ -12,7 +12,6 @@
 
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
-#include "archive/volumes.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
