@@ -197,6 +197,13 @@ TEST(Layering, PlatformPartsIncludeOnlyWhatLiesBelowThem) {
             if (include.angle) {
                 EXPECT_FALSE(include.name == "windows.h" && kWithoutWindows.count(part))
                     << Where(file, include) << ": " << part << " knows nothing of Windows";
+                // Libraries of the host (SDL2, FreeType, libpng) are its to use; the program
+                // and the tools, which stand above the layer, are not.
+                const std::optional<std::string> folder = FolderOf(include.name);
+                EXPECT_FALSE(folder && (*folder == "tools" ||
+                                        std::count(kProgramOrder.begin(), kProgramOrder.end(),
+                                                   *folder)))
+                    << Where(file, include) << ": " << part << " stands below the program";
                 continue;
             }
             const std::string prefix = "platform/";
