@@ -118,7 +118,7 @@ int32_t ReadVolumeAt(int32_t position, void* buffer, int32_t count) {
 }
 
 /* Format notes: a continuation volume's data starts at 8756, just behind the carried size, and
-   OpenNextVolume leaves the file position there, so the read after a change needs no seek. The
+   OpenVolume leaves the file position there, so the read after a change needs no seek. The
    carried size itself is left in spanCarry for the input side to take. */
 int16_t ReadArchive(void* buffer, int16_t count) {
     if (cancelRequested) return -1;
