@@ -1,21 +1,20 @@
-// Archive input: the reader that runs on from one volume into the next, and the forward scan
-// for local headers in spanned archives.
-#include "archive/archive_input.h"
+// Archive input: the one owner of the archive's volumes. It opens them, seeks and reads in
+// them, takes a continuation volume's values when it is opened, runs a read on from one volume
+// into the next, and scans for local headers in spanned archives. Finding the next volume (the
+// search and the prompts) is archive/volumes.cpp's.
+#include "common/archive_input.h"
 
 #include <io.h>
 
 #include "archive/volumes.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 
 namespace {
 
-constexpr uint8_t kLocalHeaderSignature[4] = {'P', 'K', 3, 4};
-constexpr int kSignatureSize = 4;
-
 /* Closes the open volume and opens the next one; archivePos is 0 when there is none. */
 void ChangeVolume() {
-    if (archiveHandle >= 0) _close(archiveHandle);
-    archiveHandle = -1;
+    CloseArchive();
     OpenNextVolume();
 }
 
@@ -32,14 +31,10 @@ void ChangeVolume() {
 int16_t ScanVolume() {
     uint8_t window[kScanWindowSize];  // one step of the scan
     for (;;) {
-        if (archivePos < 0 || _lseek(archiveHandle, archivePos, SEEK_SET_) != archivePos) return 0;
-        const int n = _read(archiveHandle, window, kScanWindowSize);
+        const int32_t n = ReadVolumeAt(archivePos, window, kScanWindowSize);
         if (n <= 0) return 0;
-        for (int i = 0; i + kSignatureSize < n; ++i) {
-            if (window[i] == kLocalHeaderSignature[0] &&
-                window[i + 1] == kLocalHeaderSignature[1] &&
-                window[i + 2] == kLocalHeaderSignature[2] &&
-                window[i + 3] == kLocalHeaderSignature[3]) {
+        for (int32_t i = 0; i + kSignatureSize < n; ++i) {
+            if (IsSignature(window + i, kLocalSignature)) {
                 archivePos += i;
                 return 1;
             }
@@ -51,20 +46,91 @@ int16_t ScanVolume() {
 
 }  // namespace
 
+int16_t OpenArchive() {
+    archiveHandle = static_cast<int16_t>(_open(archivePath, _O_RDONLY | _O_BINARY));
+    return archiveHandle >= 0 ? 1 : 0;
+}
+
+void CloseArchive() {
+    if (archiveHandle >= 0) _close(archiveHandle);
+    archiveHandle = -1;
+}
+
+/* Format notes: a volume too short for its more-volumes byte has no successor, and one too
+   short for its carried size carries 0. The file position is left at 8756, where ReadArchive
+   goes on. */
+int16_t OpenVolume(const char* path) {
+    const int16_t handle = static_cast<int16_t>(_open(path, _O_RDONLY | _O_BINARY));
+    if (handle < 0) return 0;
+    archiveHandle = handle;
+
+    uint8_t more = 0;
+    SeekArchive(kMoreVolumesOffset);
+    if (ReadVolume(&more, 1) != 1) more = 0;
+    moreVolumes = more;
+
+    volumeSize = SeekArchiveEnd();
+
+    uint8_t carried[4] = {0, 0, 0, 0};
+    SeekArchive(kCarriedSizeOffset);
+    if (ReadVolume(carried, 4) != 4) carried[0] = carried[1] = carried[2] = carried[3] = 0;
+    spanCarry = static_cast<int32_t>(Get32(carried));
+    SeekArchive(kVolumeDataOffset);
+
+    archivePos = kVolumeDataOffset;
+    volumeIndex = static_cast<int16_t>(volumeIndex + 1);
+    return 1;
+}
+
+int16_t ReadVolumeNumber(const char* path, uint16_t* number) {
+    const int handle = _open(path, _O_RDONLY | _O_BINARY);
+    if (handle < 0) return 0;
+    uint8_t bytes[2] = {0, 0};
+    int got = -1;
+    if (_lseek(handle, kVolumeNumberOffset, SEEK_SET_) == kVolumeNumberOffset) {
+        got = _read(handle, bytes, 2);
+    }
+    _close(handle);
+    if (got != 2) return 0;
+    *number = Get16(bytes);
+    return 1;
+}
+
+int32_t SeekArchive(int32_t position) {
+    return _lseek(archiveHandle, position, SEEK_SET_);
+}
+
+int32_t SeekArchiveEnd() {
+    return _lseek(archiveHandle, 0, SEEK_END_);
+}
+
+int32_t ReadVolume(void* buffer, int32_t count) {
+    if (count < 0) return -1;
+    if (count == 0) return 0;
+    return _read(archiveHandle, buffer, static_cast<unsigned>(count));
+}
+
+/* A position that is negative, or that a seek does not land on (beyond what a seek can reach),
+   reads nothing, rather than reading from wherever the file position happens to be. */
+int32_t ReadVolumeAt(int32_t position, void* buffer, int32_t count) {
+    if (position < 0 || SeekArchive(position) != position) return -1;
+    return ReadVolume(buffer, count);
+}
+
 /* Format notes: a continuation volume's data starts at 8756, just behind the carried size, and
-   OpenNextVolume leaves the file position there, so the read after a change needs no seek. The
+   OpenVolume leaves the file position there, so the read after a change needs no seek. The
    carried size itself is left in spanCarry for the input side to take. */
 int16_t ReadArchive(void* buffer, int16_t count) {
     if (cancelRequested) return -1;
     if (count <= 0) return -1;
 
-    int got = _read(archiveHandle, buffer, static_cast<unsigned>(count));
+    int32_t got = ReadVolume(buffer, count);
     if (got > 0) return static_cast<int16_t>(got);
     if (!spanned) return -1;
 
     ChangeVolume();
     if (archivePos == 0) return -1;
-    got = _read(archiveHandle, buffer, static_cast<unsigned>(count));
+    got = ReadVolume(buffer, count);
     return got > 0 ? static_cast<int16_t>(got) : -1;
 }
 

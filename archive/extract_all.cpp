@@ -1,139 +1,46 @@
 // The extraction driver: every member of the archive, in archive order, onto the disk.
 //
-// Format notes (ZIP records as read here; all fields little-endian):
-//   central directory header, 46 bytes and the name: signature 50 4B 01 02, flags at 8, method
-//     at 10, time at 12, date at 14, CRC-32 at 16, sizes at 20 and 24, name, extra and comment
-//     lengths at 28, 30, 32, external attributes at 38, local header offset at 42;
-//   local header, 30 bytes and the name: signature 50 4B 03 04, flags at 6 (in a spanned
-//     archive the high byte carries the MS-DOS attributes), method at 8, time at 10, date at 12,
-//     CRC-32 at 14, sizes at 18 and 22, name and extra lengths at 26 and 28.
-// Every value is checked before it places a read or sizes a copy: a header that cannot be read
-// whole, a name that does not fit or would leave the destination folder, an offset beyond the
-// volume fail the member; the walk always moves forward and always ends.
+// The ZIP records it reads are laid out in common/zip_records.h. Every value is checked before
+// it places a read or sizes a copy: a header that cannot be read whole, a name that does not fit
+// or would leave the destination folder, an offset beyond the volume fail the member; the walk
+// always moves forward and always ends.
 #include "archive/extract_all.h"
 
-#include <dos.h>
-#include <io.h>
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
-#include "archive/volumes.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
+#include "fs/dos_call.h"
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "fs/path_map.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
+#include "common/progress.h"
 #include "common/pump_messages.h"
 #include "common/window_messages.h"
 #include "common/prompts.h"
 #include "common/ui_strings.h"
+#include "common/zip_records.h"
 
 namespace {
 
-constexpr int16_t kDirHeaderSize = 46;
-constexpr int16_t kLocalHeaderSize = 30;
-constexpr uint8_t kDirSignature[4] = {0x50, 0x4B, 0x01, 0x02};
-constexpr uint8_t kLocalSignature[4] = {0x50, 0x4B, 0x03, 0x04};
 constexpr int32_t kSpannedEntryBound = 1000000;  // iterations of a spanned walk at most
 constexpr int kNameSize = 1024;        // a stored name, raw; longer names do not fit destPath
 constexpr int kExtraSize = 1024;       // the part of an extra field looked at for a Unicode Path
 constexpr int kStatusSize = 300;       // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;       // a password answer
-constexpr uint16_t kFlagEncrypted = 0x0001;
-constexpr uint16_t kFlagDescriptor = 0x0008;  // CRC and sizes follow the data
-constexpr uint16_t kFlagUtf8 = 0x0800;        // the name is UTF-8
-constexpr uint8_t kFolderAttribute = 0x10;
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
-
-/* One member as the headers describe it. */
-struct Member {
-    uint16_t flags;            // local header's general-purpose flags
-    uint16_t method;           // compression method (central directory in normal mode)
-    uint16_t time, date;       // MS-DOS modification time and date
-    uint16_t localTime;        // the local header's time, the check byte of some writers
-    uint32_t crc;              // CRC-32 handed to ExtractMember
-    int16_t crcKnown;          // 0 when the archive records no CRC-32 for the member here
-    uint32_t compressedSize;   // with the encryption header
-    uint32_t size;             // uncompressed
-    uint16_t attributes;       // MS-DOS attributes to give the result
-    int16_t folder;            // the member is a folder
-    int16_t encrypted;
-    int32_t dataStart;         // file offset of the data, at the encryption header if any
-    int16_t complete;          // the headers were read whole, so the sizes can be trusted to
-                               // step over the member
-};
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-/* Reads count bytes at position of the open volume. 1 when all of them came. */
-int16_t ReadAt(int32_t position, void* buffer, int32_t count) {
-    if (position < 0 || archiveHandle < 0) return 0;
-    if (_lseek(archiveHandle, position, SEEK_SET_) != position) return 0;
-    if (count == 0) return 1;
-    return _read(archiveHandle, buffer, static_cast<unsigned>(count)) == count ? 1 : 0;
-}
-
-/* Reads up to count bytes at position; the count read, 0 on failure. */
-int32_t ReadSome(int32_t position, void* buffer, int32_t count) {
-    if (position < 0 || count <= 0 || _lseek(archiveHandle, position, SEEK_SET_) != position)
-        return 0;
-    const int got = _read(archiveHandle, buffer, static_cast<unsigned>(count));
-    return got > 0 ? got : 0;
-}
-
-/* Progress in per mille of done out of total: above a total of 1000000 by dividing by the
-   total in thousands (no overflow), up to it as done * 1000 / total in 32 bits. */
-int32_t Permille(int32_t done, int32_t total) {
-    if (total > 1000000) return done / (total / 1000);
-    if (total > 0) {
-        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(done) * 1000u);
-        return product / total;
-    }
-    return 0;
-}
-
-void SendProgress(int32_t permille, const char* text) {
-    SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(permille & 0xFFFF),
-                reinterpret_cast<LPARAM>(text));
-}
 
 /* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
 void SendAbandoned() {
     SendProgress(0, UiStrings[kTextCopyAbandoned]);
     SendMessage(hwndMain, WM_EXTRACT_DONE, 0, 0);
-}
-
-/* Issues int 21h function ax with CX = cx, BX = bx, DX = dx and DS:DX at pointer when one is
-   given. Returns 1 unless the carry flag reports failure; *result gets AX. */
-int16_t CallDos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, const void* pointer,
-                uint16_t* result) {
-    union _REGS in = {};
-    union _REGS out = {};
-    struct _SREGS segs = {};
-    in.x.ax = ax;
-    in.x.bx = bx;
-    in.x.cx = cx;
-    in.x.dx = dx;
-    if (pointer != nullptr) {
-        segs.ds = _FP_SEG(pointer);
-        in.x.dx = _FP_OFF(pointer);
-    }
-    _intdosx(&in, &out, &segs);
-    if (result != nullptr) *result = out.x.ax;
-    return out.x.cflag ? 0 : 1;
 }
 
 /* Sets the MS-DOS attributes of path (int 21h 4301h); the result is not looked at. */
@@ -153,17 +60,42 @@ void SetDateAndTime(const char* path, uint16_t time, uint16_t date) {
     CallDos(0x3E00, handle, 0, 0, nullptr, nullptr);
 }
 
-/* Places the member's name (nameLength raw bytes at raw, with its extra field) behind the
-   prefix in destPath: UTF-8 names, as the flag or a matching Unicode Path field tells, in code
-   page 850. Then every '/' in destPath becomes '\' and one trailing '\' of a folder's name
-   goes. Returns 1, or 0 with memberFault set when the name does not fit (destPath then holds
-   what fits, for showing) or would reach outside the destination folder. */
-int16_t PlaceName(int prefix, const uint8_t* raw, int32_t nameLength, const uint8_t* extra,
-                  int32_t extraLength, int16_t utf8, int16_t* endsInSlash) {
+/* A member's name as the header stores it, and the first part of its extra field. */
+struct StoredName {
+    uint8_t raw[kNameSize];     // the name's bytes, at most kNameSize of them
+    int32_t length;             // bytes in raw
+    uint8_t extra[kExtraSize];  // the first part of the extra field, for a Unicode Path
+    int32_t extraLength;        // bytes in extra
+};
+
+/* Reads the name of nameLength bytes at position (at most kNameSize of them) and the extra field
+   of extraLength bytes behind it (at most kExtraSize; what a short read gives is taken). Returns
+   1, or 0 with memberFault set when the name cannot be read. */
+int16_t ReadStoredName(int32_t position, uint16_t nameLength, uint16_t extraLength,
+                       StoredName* name) {
+    name->length = nameLength < kNameSize ? nameLength : kNameSize;
+    if (ReadVolumeAt(position, name->raw, name->length) != name->length) {
+        NoteFault(kFaultHeader);
+        return 0;
+    }
+    const int32_t got = ReadVolumeAt(position + nameLength, name->extra,
+                                     extraLength < kExtraSize ? extraLength : kExtraSize);
+    name->extraLength = got > 0 ? got : 0;
+    return 1;
+}
+
+/* Places the member's name behind the prefix in destPath: UTF-8 names, as the flag or a
+   matching Unicode Path field tells, in code page 850. Then every '/' in destPath becomes '\'
+   and one trailing '\' of a folder's name goes. Returns 1, or 0 with memberFault set when the
+   name does not fit (destPath then holds what fits, for showing) or would reach outside the
+   destination folder. */
+int16_t PlaceName(int prefix, const StoredName* name, int16_t utf8, int16_t* endsInSlash) {
     const int room = kPathSize - prefix;  // bytes behind the prefix, terminator included
-    const uint8_t* text = raw;            // the name to place
-    int32_t textLength = nameLength;
-    if (FindUnicodePath(extra, extraLength, raw, nameLength, &text, &textLength)) utf8 = 1;
+    const uint8_t* text = name->raw;      // the name to place
+    int32_t textLength = name->length;
+    if (FindUnicodePath(name->extra, name->extraLength, name->raw, name->length, &text,
+                        &textLength))
+        utf8 = 1;
 
     int16_t fits = 1;
     if (utf8) {
@@ -214,64 +146,59 @@ int16_t FromDosHost(uint8_t host) {
    memberFault set; destPath holds the name whenever it could be read. */
 int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* next) {
     uint8_t header[kDirHeaderSize];  // the central directory header
-    uint8_t raw[kNameSize];          // the stored name
-    uint8_t extra[kExtraSize];       // the first part of its extra field
+    StoredName name;                 // the name and the first part of the extra field
     *next = -1;
     destPath[prefix] = '\0';
-    if (!ReadAt(position, header, kDirHeaderSize) || memcmp(header, kDirSignature, 4) != 0) {
+    if (ReadVolumeAt(position, header, kDirHeaderSize) != kDirHeaderSize ||
+        !IsSignature(header, kDirSignature)) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    const uint16_t nameLength = Get16(header + 28);
-    const uint16_t extraLength = Get16(header + 30);
-    const uint16_t commentLength = Get16(header + 32);
+    const uint16_t nameLength = Get16(header + kDirNameLength);
+    const uint16_t extraLength = Get16(header + kDirExtraLength);
+    const uint16_t commentLength = Get16(header + kDirCommentLength);
     const int64_t following = static_cast<int64_t>(position) + kDirHeaderSize + nameLength +
                               extraLength + commentLength;
     if (following <= 0x7FFFFFFF) *next = static_cast<int32_t>(following);
 
-    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
-    if (!ReadAt(position + kDirHeaderSize, raw, nameRead)) {
-        NoteFault(kFaultHeader);
-        return 0;
-    }
-    const int32_t extraRead =
-        ReadSome(position + kDirHeaderSize + nameLength, extra,
-                 extraLength < kExtraSize ? extraLength : kExtraSize);
+    if (!ReadStoredName(position + kDirHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
-    const int16_t utf8 = (Get16(header + 8) & kFlagUtf8) != 0 ||
-                         (!FromDosHost(header[5]) && IsUtf8Name(raw, nameRead));
-    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, utf8, &endsInSlash);
-    if (nameLength > nameRead) {
+    const int16_t utf8 =
+        (Get16(header + kDirFlags) & kFlagUtf8) != 0 ||
+        (!FromDosHost(header[kDirHostSystem]) && IsUtf8Name(name.raw, name.length));
+    const int16_t placed = PlaceName(prefix, &name, utf8, &endsInSlash);
+    if (nameLength > name.length) {
         NoteFault(kFaultNameLength);
         return 0;
     }
 
-    m->method = Get16(header + 10);
-    m->time = Get16(header + 12);
-    m->date = Get16(header + 14);
-    m->crc = Get32(header + 16);
+    m->method = Get16(header + kDirMethod);
+    m->time = Get16(header + kDirTime);
+    m->date = Get16(header + kDirDate);
+    m->crc = Get32(header + kDirCrc);
     m->crcKnown = 1;
-    m->compressedSize = Get32(header + 20);
-    m->size = Get32(header + 24);
-    const uint32_t external = Get32(header + 38);
+    m->compressedSize = Get32(header + kDirCompressedSize);
+    m->size = Get32(header + kDirUncompressedSize);
+    const uint32_t external = Get32(header + kDirExternalAttributes);
     m->attributes = static_cast<uint16_t>(external & 0xFFFF);
     m->folder = (external & kFolderAttribute) != 0 ||
                 (endsInSlash && m->compressedSize == 0 && m->size == 0);
     if (!placed) return 0;
 
     /* The local header gives the encryption flag and where the data starts. */
-    const uint32_t localOffset = Get32(header + 42);
+    const uint32_t localOffset = Get32(header + kDirLocalOffset);
     uint8_t local[kLocalHeaderSize];
     if (localOffset > 0x7FFFFFFFu ||
-        !ReadAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) ||
-        memcmp(local, kLocalSignature, 4) != 0) {
+        ReadVolumeAt(static_cast<int32_t>(localOffset), local, kLocalHeaderSize) !=
+            kLocalHeaderSize ||
+        !IsSignature(local, kLocalSignature)) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    m->flags = Get16(local + 6);
-    m->localTime = Get16(local + 10);
+    m->flags = Get16(local + kLocalFlags);
+    m->localTime = Get16(local + kLocalTime);
     const int64_t dataStart = static_cast<int64_t>(localOffset) + kLocalHeaderSize +
-                              Get16(local + 26) + Get16(local + 28);
+                              Get16(local + kLocalNameLength) + Get16(local + kLocalExtraLength);
     if (dataStart + static_cast<int64_t>(m->compressedSize) > volumeSize) {
         NoteFault(kFaultTruncated);
         return 0;
@@ -286,53 +213,46 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
    MS-DOS attributes (so flag bit 11 is not a UTF-8 mark here). */
 int16_t ReadLocalMember(int prefix, Member* m) {
     uint8_t local[kLocalHeaderSize];  // the local header
-    uint8_t raw[kNameSize];           // the stored name
-    uint8_t extra[kExtraSize];        // the first part of its extra field
+    StoredName name;                  // the name and the first part of the extra field
     destPath[prefix] = '\0';
-    if (!ReadAt(archivePos, local, kLocalHeaderSize)) {
+    if (ReadVolumeAt(archivePos, local, kLocalHeaderSize) != kLocalHeaderSize) {
         NoteFault(kFaultHeader);
         return 0;
     }
-    const uint16_t nameLength = Get16(local + 26);
-    const uint16_t extraLength = Get16(local + 28);
-    const int32_t nameRead = nameLength < kNameSize ? nameLength : kNameSize;
-    if (!ReadAt(archivePos + kLocalHeaderSize, raw, nameRead)) {
-        NoteFault(kFaultHeader);
-        return 0;
-    }
-    const int32_t extraRead = ReadSome(archivePos + kLocalHeaderSize + nameLength, extra,
-                                       extraLength < kExtraSize ? extraLength : kExtraSize);
+    const uint16_t nameLength = Get16(local + kLocalNameLength);
+    const uint16_t extraLength = Get16(local + kLocalExtraLength);
+    if (!ReadStoredName(archivePos + kLocalHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
-    const int16_t placed = PlaceName(prefix, raw, nameRead, extra, extraRead, 0, &endsInSlash);
+    const int16_t placed = PlaceName(prefix, &name, 0, &endsInSlash);
 
-    m->flags = Get16(local + 6);
-    m->method = Get16(local + 8);
-    m->time = Get16(local + 10);
+    m->flags = Get16(local + kLocalFlags);
+    m->method = Get16(local + kLocalMethod);
+    m->time = Get16(local + kLocalTime);
     m->localTime = m->time;
-    m->date = Get16(local + 12);
-    m->crc = Get32(local + 14);
+    m->date = Get16(local + kLocalDate);
+    m->crc = Get32(local + kLocalCrc);
     m->crcKnown = (m->flags & kFlagDescriptor) == 0;
-    m->compressedSize = Get32(local + 18);
-    m->size = Get32(local + 22);
+    m->compressedSize = Get32(local + kLocalCompressedSize);
+    m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
     m->folder = (m->attributes & kFolderAttribute) != 0 ||
                 (endsInSlash && m->compressedSize == 0 && m->size == 0);
     archivePos += kLocalHeaderSize + nameLength + extraLength;
     m->dataStart = archivePos;
     m->complete = 1;
-    if (nameLength > nameRead) NoteFault(kFaultNameLength);
-    return placed && nameLength == nameRead;
+    if (nameLength > name.length) NoteFault(kFaultNameLength);
+    return placed && nameLength == name.length;
 }
 
-/* Makes the folder member in destPath: its parents, then (a file of its name removed) the
-   folder itself. Failures do not matter: a folder counts as made. */
-void MakeFolderMember() {
-    char mapped[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, mapped);
-    CreatePathDirs(mapped);
-    SetAttributes(mapped, 0);
-    RemoveFile(mapped);
-    MakeDir(mapped);
+/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
+   Failures do not matter: a folder counts as made. */
+void MakeFolderMember(const Member* m) {
+    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
+    strcpy(path, m->outPath);
+    CreatePathDirs(path);
+    SetAttributes(path, 0);
+    RemoveFile(path);
+    MakeDir(path);
 }
 
 /* Whether password opens the encrypted member: the check byte is the high byte of its CRC-32,
@@ -347,20 +267,19 @@ int16_t PasswordFits(const uint8_t* header, const Member* m) {
 }
 
 /* Tests the stored password on the member's encryption header and asks for another one until
-   one fits. Returns 1 when one fits (the keys stand at the member's data), 0 when the header
-   cannot be read (memberFault set), -1 when the user cancelled the prompt. */
-int16_t ObtainPassword(int prefix, const Member* m) {
+   one fits; the prompt names the member by shownName. Returns 1 when one fits (the keys stand at
+   the member's data), 0 when the header cannot be read (memberFault set), -1 when the user
+   cancelled the prompt. */
+int16_t ObtainPassword(const Member* m, const char* shownName) {
     uint8_t header[kEncryptionHeaderSize];  // the member's encryption header
-    if (!ReadAt(m->dataStart, header, kEncryptionHeaderSize)) {
+    if (ReadVolumeAt(m->dataStart, header, kEncryptionHeaderSize) != kEncryptionHeaderSize) {
         NoteFault(kFaultTruncated);
         return 0;
     }
     if (password[0] != '\0' && PasswordFits(header, m)) return 1;
-    char shown[kPathSize];  // the member's name in the Windows character set
-    OemToAnsi(destPath + prefix, shown);
     for (;;) {
         char answer[kAnswerSize] = "";
-        if (!AskPassword(shown, answer)) return -1;
+        if (!AskPassword(shownName, answer)) return -1;
         if (answer[0] == '\0') continue;
         answer[kPasswordMax] = '\0';
         strcpy(password, answer);
@@ -371,36 +290,31 @@ int16_t ObtainPassword(int prefix, const Member* m) {
 /* The overwrite question for an existing file. Returns 1 to write the member (the old file
    gone), 0 to leave the file as it is. The probe for the file is a Windows call, so it gets
    the path in the Windows character set, as the file's creation does. */
-int16_t MayReplace() {
-    char mapped[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, mapped);
-    char ansi[kPathSize];    // the same in the Windows character set, which _lopen takes
-    OemToAnsi(mapped, ansi);
-    const HFILE existing = _lopen(ansi, OF_READ);
+int16_t MayReplace(const Member* m) {
+    const HFILE existing = _lopen(m->outPathAnsi, OF_READ);
     if (existing == HFILE_ERROR) return 1;
     _lclose(existing);
     const int16_t answer = AskOverwrite();
     if (answer == 1) return 0;
     if (answer == 2) confirmOverwrite = 0;
-    SetAttributes(mapped, 0);
-    RemoveFile(mapped);
+    SetAttributes(m->outPath, 0);
+    RemoveFile(m->outPath);
     return 1;
 }
 
-/* Writes the file member in destPath. Returns ExtractMember's result. */
+/* Whether the member's local header records its compressed size: it does unless the size is 0
+   for a member that is not empty (a writer that streamed it). */
+int16_t SizeKnownOf(const Member* m) {
+    return (m->compressedSize != 0 || m->size == 0) ? 1 : 0;
+}
+
+/* Writes the file member. Returns ExtractMember's result. */
 int16_t WriteFileMember(const Member* m) {
-    sizeKnown = (m->compressedSize != 0 || m->size == 0) ? 1 : 0;
-    char outPath[kPathSize];  // destPath as the file system takes it
-    MapPathName(destPath, outPath);
-    SetAttributes(outPath, 0);
-    RemoveFile(outPath);
-    const int32_t header = m->encrypted ? kEncryptionHeaderSize : 0;
-    const int32_t dataSize = sizeKnown ? static_cast<int32_t>(m->compressedSize) - header : 0;
-    const int16_t ok = ExtractMember(outPath, archiveHandle,
-                                     static_cast<uint32_t>(m->dataStart + header), m->method,
-                                     dataSize,
-                                     m->encrypted, m->crc, m->crcKnown);
-    if (ok) SetDateAndTime(outPath, m->time, m->date);
+    sizeKnown = SizeKnownOf(m);
+    SetAttributes(m->outPath, 0);
+    RemoveFile(m->outPath);
+    const int16_t ok = ExtractMember(m);
+    if (ok) SetDateAndTime(m->outPath, m->time, m->date);
     return ok;
 }
 
@@ -420,15 +334,16 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
         archivePos = static_cast<int32_t>(end);
     }
     if (m->encrypted && archivePos >= kEncryptionHeaderSize) archivePos -= kEncryptionHeaderSize;
-    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + 4;
+    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + kSignatureSize;
 }
 
 }  // namespace
 
 /* Format notes: normal mode walks the central directory entry by entry, spanned mode scans
-   the volumes for local headers; see the record layouts at the top of the file. The member's
-   name goes behind the destination prefix in destPath while it is handled and is cut off
-   again after it. */
+   the volumes for local headers (the records are in common/zip_records.h). The member's name
+   goes behind the destination prefix in destPath while it is handled and is cut off again after
+   it. The names derived from it (its Windows form for the texts shown, the output path and that
+   path's Windows form) are worked out once per member, as soon as the name is placed. */
 void ExtractAll() {
     const int entryLength = static_cast<int>(strlen(destPath));
     int prefix = entryLength;
@@ -464,12 +379,14 @@ void ExtractAll() {
         } else {
             read = ReadDirectoryMember(dirPos, prefix, &m, &nextDirPos);
         }
+        char shown[kPathSize];  // destPath in the Windows character set, for the texts shown
+        OemToAnsi(destPath, shown);
+        MapPathName(destPath, m.outPath);
+        OemToAnsi(m.outPath, m.outPathAnsi);
 
         char status[kStatusSize];  // " Kopiert: " and the member's path
         if (!spanned || volumeSize != 0) {
             if (spanned || nextDirPos >= 0) {
-                char shown[kPathSize];
-                OemToAnsi(destPath, shown);
                 snprintf(status, kStatusSize, UiStrings[kTextCopied], shown);
                 SendProgress(spanned ? Permille(headerPos, volumeSize)
                                      : Permille(bytesWritten, totalBytes),
@@ -482,24 +399,23 @@ void ExtractAll() {
         int16_t proceed = 1;
         int16_t success = 0;
         if (read && m.folder) {
-            MakeFolderMember();
+            MakeFolderMember(&m);
             success = 1;
         } else if (read) {
             m.encrypted = (m.flags & kFlagEncrypted) != 0;
-            const int16_t sized = m.compressedSize != 0 || m.size == 0;  // as sizeKnown
             if (m.compressedSize > static_cast<uint32_t>(kLargestMember) ||
-                (m.encrypted && sized &&
+                (m.encrypted && SizeKnownOf(&m) &&
                  m.compressedSize < static_cast<uint32_t>(kEncryptionHeaderSize))) {
                 NoteFault(kFaultHeader);
                 read = 0;
             }
         }
         if (read && !m.folder && m.encrypted) {
-            const int16_t got = ObtainPassword(prefix, &m);
+            const int16_t got = ObtainPassword(&m, shown + prefix);
             if (got < 0) return;  // the prompt was cancelled: no message, destPath kept
             if (got == 0) read = 0;
         }
-        if (read && !m.folder && confirmOverwrite && !MayReplace()) proceed = 0;
+        if (read && !m.folder && confirmOverwrite && !MayReplace(&m)) proceed = 0;
         if (read && !m.folder && proceed) {
             success = WriteFileMember(&m);
             if (cancelRequested) break;
@@ -507,9 +423,7 @@ void ExtractAll() {
 
         if (spanned) AdvanceSpanned(&m, headerPos, headerVolume);
         if (success) {
-            char mapped[kPathSize];  // destPath as the file system takes it
-            MapPathName(destPath, mapped);
-            SetAttributes(mapped, static_cast<uint16_t>(m.attributes & ~kFolderAttribute));
+            SetAttributes(m.outPath, static_cast<uint16_t>(m.attributes & ~kFolderAttribute));
         }
 
         int16_t retry = 0;
@@ -518,7 +432,7 @@ void ExtractAll() {
             if (!spanned && nextDirPos < 0) {
                 FormatEntryError(text, member + 1);
             } else {
-                FormatMemberError(text);
+                FormatMemberError(text, shown);
             }
             const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                           MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
@@ -535,7 +449,7 @@ void ExtractAll() {
                     archivePos = headerPos;
                     retry = 1;
                 } else {
-                    FormatNoRetry(text);
+                    FormatNoRetry(text, shown);
                     MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
                 }

@@ -1,6 +1,6 @@
 // The member error texts. The bytes above 0x7F are code page 1252: \xE4 ä, \xF6 ö, \xFC ü,
-// \xDF ß. Member paths are held in the OEM character set and turned into the Windows set for
-// showing.
+// \xDF ß. The member's path comes in the Windows character set; the archive's name, held in the
+// OEM set, is turned into it here.
 #include "archive/member_messages.h"
 
 #include <stdio.h>
@@ -38,11 +38,6 @@ const char* FaultReason(int16_t fault) {
     }
 }
 
-/* destPath in the Windows character set, into shown (kPathSize bytes). */
-void ShownPath(char* shown) {
-    OemToAnsi(destPath, shown);
-}
-
 /* The archive's name as the user knows it: the first volume's file name. */
 void ShownArchive(char* shown) {
     OemToAnsi(FileNamePart(archivePath), shown);
@@ -50,16 +45,15 @@ void ShownArchive(char* shown) {
 
 }  // namespace
 
-void FormatMemberError(char* text) {
-    char path[kPathSize];
-    ShownPath(path);
+void FormatMemberError(char* text, const char* shownPath) {
     if (memberFault == kFaultWrite || memberFault == kFaultNone) {
-        snprintf(text, kMemberMessageSize, UiStrings[kTextMemberError], path);
+        snprintf(text, kMemberMessageSize, UiStrings[kTextMemberError], shownPath);
         return;
     }
     char archive[kPathSize];
     ShownArchive(archive);
-    snprintf(text, kMemberMessageSize, kCannotExtract, path, archive, FaultReason(memberFault));
+    snprintf(text, kMemberMessageSize, kCannotExtract, shownPath, archive,
+             FaultReason(memberFault));
 }
 
 void FormatEntryError(char* text, int32_t entry) {
@@ -68,10 +62,8 @@ void FormatEntryError(char* text, int32_t entry) {
     snprintf(text, kMemberMessageSize, kBadEntry, static_cast<long>(entry), archive);
 }
 
-void FormatNoRetry(char* text) {
-    char path[kPathSize];
+void FormatNoRetry(char* text, const char* shownPath) {
     char archive[kPathSize];
-    ShownPath(path);
     ShownArchive(archive);
-    snprintf(text, kMemberMessageSize, kNoRetry, path, archive);
+    snprintf(text, kMemberMessageSize, kNoRetry, shownPath, archive);
 }

@@ -15,15 +15,15 @@ constexpr const char* kBadEntry =
     "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4" "digt.  "
     "Nochmals versuchen die Datei zu kopieren?";
 
-// The error question for the member in destPath, worded after memberFault (kFaultWrite: "Ein
-// Fehler trat im Entpacken von ... auf ..."; the others name the archive and what is wrong),
-// in the Windows character set, into text (kMemberMessageSize bytes).
-void FormatMemberError(char* text);
+// The error question for the member whose path (destPath in the Windows character set) is
+// shownPath, worded after memberFault (kFaultWrite: "Ein Fehler trat im Entpacken von ... auf
+// ..."; the others name the archive and what is wrong), into text (kMemberMessageSize bytes).
+void FormatMemberError(char* text, const char* shownPath);
 
 // The error question for directory entry number entry (counting from 1), whose header could not
 // be read: it has no name to show.
 void FormatEntryError(char* text, int32_t entry);
 
-// The notice that the member in destPath cannot be tried again: its data began on a volume that
-// is no longer open.
-void FormatNoRetry(char* text);
+// The notice that the member shown as shownPath cannot be tried again: its data began on a
+// volume that is no longer open.
+void FormatNoRetry(char* text, const char* shownPath);

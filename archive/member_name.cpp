@@ -2,6 +2,7 @@
 // keeps a name inside the destination folder.
 #include "archive/member_name.h"
 
+#include "common/zip_records.h"
 #include "decode/crc32.h"
 
 namespace {
@@ -75,10 +76,6 @@ int32_t DecodeUtf8(const uint8_t* utf8, int32_t length, uint32_t* codePoint) {
     return count + 1;
 }
 
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 int32_t Utf8ToOem(const uint8_t* utf8, int32_t length, char* out, int32_t size) {
@@ -108,27 +105,25 @@ int16_t IsUtf8Name(const uint8_t* name, int32_t length) {
     return beyondAscii;
 }
 
-/* Format notes: an extra field is a run of records, each a 16-bit id, a 16-bit size and that
-   many bytes. The Unicode Path record holds a version byte (1), the CRC-32 of the name as the
-   header stores it, and the name in UTF-8. A record that runs past the field ends the walk. */
+/* Format notes: see the extra field's layout in common/zip_records.h. A record that runs past
+   the field ends the walk. */
 int16_t FindUnicodePath(const uint8_t* extra, int32_t extraLength, const uint8_t* name,
                         int32_t nameLength, const uint8_t** utf8, int32_t* utf8Length) {
     int32_t at = 0;
-    while (at + 4 <= extraLength) {
+    while (at + kExtraRecordHeaderSize <= extraLength) {
         const uint16_t id = Get16(extra + at);
         const int32_t size = Get16(extra + at + 2);
-        if (size > extraLength - at - 4) return 0;
-        const uint8_t* data = extra + at + 4;
-        if (id == kUnicodePathField && size >= 5 && data[0] == 1) {
-            const uint32_t crc = static_cast<uint32_t>(data[1]) | (static_cast<uint32_t>(data[2]) << 8) |
-                                 (static_cast<uint32_t>(data[3]) << 16) |
-                                 (static_cast<uint32_t>(data[4]) << 24);
+        if (size > extraLength - at - kExtraRecordHeaderSize) return 0;
+        const uint8_t* data = extra + at + kExtraRecordHeaderSize;
+        if (id == kUnicodePathField && size >= kUnicodePathName &&
+            data[kUnicodePathVersion] == 1) {
+            const uint32_t crc = Get32(data + kUnicodePathCrc);
             if (crc != Crc32Block(0, name, static_cast<size_t>(nameLength))) return 0;
-            *utf8 = data + 5;
-            *utf8Length = size - 5;
+            *utf8 = data + kUnicodePathName;
+            *utf8Length = size - kUnicodePathName;
             return 1;
         }
-        at += 4 + size;
+        at += kExtraRecordHeaderSize + size;
     }
     return 0;
 }

@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-constexpr uint16_t kUnicodePathField = 0x7075;  // Info-ZIP Unicode Path extra field
-
 // Converts length bytes of UTF-8 at utf8 into code page 850 in out (size bytes, terminated).
 // A character without a code-page-850 form, and every byte of a malformed sequence, becomes
 // '_'. Returns the length written, or -1 when it does not fit (out is then cut and terminated).

@@ -1,33 +1,28 @@
-// Volume spanning: the automatic search for the next volume, the prompts that ask for it, and
-// the few values a continuation volume carries in front of its data.
+// Volume spanning: the automatic search for the next volume and the prompts that ask for it.
+// The files are opened and read by the archive input (common/archive_input.h).
 #include "archive/volumes.h"
 
 #include <direct.h>
 #include <dos.h>
-#include <io.h>
 #include <string.h>
 
+#include "fs/dos_call.h"
 #include "fs/long_names.h"
+#include "common/archive_input.h"
+#include "common/bounded_copy.h"
 #include "common/globals.h"
 #include "common/prompts.h"
 
 namespace {
 
-constexpr uint8_t kDosSetDta = 0x1A;        // int 21h: set disk transfer area (DS:DX)
-constexpr uint8_t kDosFindFirst = 0x4E;     // int 21h: find first (CX attributes, DS:DX pattern)
-constexpr uint8_t kDosFindNext = 0x4F;      // int 21h: find next, state in the DTA
+constexpr uint16_t kDosSetDta = 0x1A00;     // int 21h: set disk transfer area (DS:DX)
+constexpr uint16_t kDosFindFirst = 0x4E00;  // int 21h: find first (CX attributes, DS:DX pattern)
+constexpr uint16_t kDosFindNext = 0x4F00;   // int 21h: find next, state in the DTA
 constexpr uint16_t kFindAttributes = 0x27;  // read-only, hidden, system, archive; no folders
 constexpr int kPatternSize = 10;            // at most 4 + '*' + 4 and the terminator
 constexpr int kFloppyDrives = 2;            // drive indices 0 and 1: A: and B:
 constexpr int16_t kOtherDrive = 2;          // drive index of a path without a drive letter
 constexpr uint16_t kLastVolume = 0xFFFF;    // the volume number is 16 bits: none follows this one
-
-/* Copies src into dst (size bytes), cutting it to fit; dst is always terminated. */
-void CopyBounded(char* dst, int size, const char* src) {
-    int i = 0;
-    for (; i < size - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
 
 /* Drive index of the first volume: 'A'..'Z' and 'a'..'z' give 0..25; anything else (a network
    path, a relative one) counts as a hard disk. */
@@ -36,69 +31,6 @@ int16_t DriveIndexOf(const char* path) {
     if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(c - 'A');
     if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 'a');
     return kOtherDrive;
-}
-
-/* Issues one int 21h function with DS:DX pointing at pointer (may be null) and CX = cx.
-   Returns 1 unless the call reports failure through the carry flag. */
-int16_t CallDos(uint8_t function, const void* pointer, uint16_t cx) {
-    union _REGS in = {};
-    union _REGS out = {};
-    struct _SREGS segs = {};
-    in.h.ah = function;
-    in.x.cx = cx;
-    if (pointer != nullptr) {
-        segs.ds = _FP_SEG(pointer);
-        in.x.dx = _FP_OFF(pointer);
-    }
-    _intdosx(&in, &out, &segs);
-    return out.x.cflag ? 0 : 1;
-}
-
-/* Reads the 16-bit volume number at 0x1E0 of the named file. Returns 1 with it in *number, or
-   0 when the file does not open or is too short. */
-int16_t ReadVolumeNumber(const char* path, uint16_t* number) {
-    const int handle = _open(path, _O_RDONLY | _O_BINARY);
-    if (handle < 0) return 0;
-    uint8_t bytes[2] = {0, 0};
-    int got = -1;
-    if (_lseek(handle, kVolumeNumberOffset, SEEK_SET_) == kVolumeNumberOffset) {
-        got = _read(handle, bytes, 2);
-    }
-    _close(handle);
-    if (got != 2) return 0;
-    *number = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-    return 1;
-}
-
-/* Opens a volume file for reading, without text translation. */
-int16_t OpenVolume(const char* path) {
-    return static_cast<int16_t>(_open(path, _O_RDONLY | _O_BINARY));
-}
-
-/* Reads the values of the volume just opened as archiveHandle and makes it current. Bytes that
-   cannot be read count as 0: a volume too short for its flag has no successor. After the
-   carried size the file position is 8756, where ReadArchive goes on. */
-void TakeVolume(int16_t handle) {
-    archiveHandle = handle;
-
-    uint8_t more = 0;
-    _lseek(archiveHandle, kMoreVolumesOffset, SEEK_SET_);
-    if (_read(archiveHandle, &more, 1) != 1) more = 0;
-    moreVolumes = more;
-
-    volumeSize = _lseek(archiveHandle, 0, SEEK_END_);
-
-    uint8_t carried[4] = {0, 0, 0, 0};
-    _lseek(archiveHandle, kCarriedSizeOffset, SEEK_SET_);
-    if (_read(archiveHandle, carried, 4) != 4)
-        carried[0] = carried[1] = carried[2] = carried[3] = 0;
-    spanCarry = static_cast<int32_t>(
-        static_cast<uint32_t>(carried[0]) | (static_cast<uint32_t>(carried[1]) << 8) |
-        (static_cast<uint32_t>(carried[2]) << 16) | (static_cast<uint32_t>(carried[3]) << 24));
-    _lseek(archiveHandle, kVolumeDataOffset, SEEK_SET_);
-
-    archivePos = kVolumeDataOffset;
-    volumeIndex = static_cast<int16_t>(volumeIndex + 1);
 }
 
 /* Compares two paths without regard to case, as MS-DOS does. */
@@ -180,9 +112,9 @@ int16_t SearchVolume(const char* folder, const char* name, int16_t volume, char*
 
     _DOSFINDDATA found;  // the disk transfer area of this search
     memset(&found, 0, sizeof found);
-    CallDos(kDosSetDta, &found, 0);
-    for (int16_t more = CallDos(kDosFindFirst, where, kFindAttributes); more;
-         more = CallDos(kDosFindNext, nullptr, 0)) {
+    CallDos(kDosSetDta, 0, 0, 0, &found, nullptr);
+    for (int16_t more = CallDos(kDosFindFirst, 0, kFindAttributes, 0, where, nullptr); more;
+         more = CallDos(kDosFindNext, 0, 0, 0, nullptr, nullptr)) {
         char candidate[sizeof found.name + 1];
         memcpy(candidate, found.name, sizeof found.name);
         candidate[sizeof found.name] = '\0';
@@ -231,8 +163,8 @@ int16_t FindAnsweredVolume(const char* answer, int16_t wanted, char* found) {
     return SearchVolume(folder, name, wanted, found, 1);
 }
 
-/* Asks for the next volume until it is found and opens, or until the user declines. Returns
-   the open handle, or -1.
+/* Asks for the next volume until it is found and opens, or until the user declines. Returns 1
+   with the volume open, or 0.
 
    The part-location prompt always starts with the text the user gave last (the first volume's
    path the first time), also after a file was found that would not open: the found name is
@@ -245,19 +177,16 @@ int16_t AskForVolume(int16_t driveIndex) {
         char found[kVolumePathSize] = "";  // the name the search returns
         int16_t got = 0;
         if (driveIndex < kFloppyDrives) {
-            if (!AskForDisk(wanted, driveIndex)) return -1;
+            if (!AskForDisk(wanted, driveIndex)) return 0;
             got = SearchVolume("", FileNamePart(archivePath), wanted, found, 0);
         } else {
             if (answer[0] == '\0') CopyBounded(answer, kVolumePathSize, archivePath);
-            if (!AskPartLocation(answer, wanted, driveIndex)) return -1;
+            if (!AskPartLocation(answer, wanted, driveIndex)) return 0;
             answer[kVolumePathSize - 1] = '\0';
             if (answer[0] == '\0') CopyBounded(answer, kVolumePathSize, archivePath);
             got = FindAnsweredVolume(answer, wanted, found);
         }
-        if (got) {
-            const int16_t handle = OpenVolume(found);
-            if (handle >= 0) return handle;
-        }
+        if (got && OpenVolume(found)) return 1;
     }
 }
 
@@ -283,20 +212,9 @@ void OpenNextVolume() {
     const int16_t driveIndex = DriveIndexOf(archivePath);
     const int16_t wanted = static_cast<int16_t>(volumeIndex + 1);
 
-    int16_t handle = -1;
     char found[kVolumePathSize] = "";
-    if (FindVolumeFile(FileNamePart(archivePath), wanted, found)) {
-        handle = OpenVolume(found);
-        if (handle < 0) {
-            archivePos = 0;
-            return;
-        }
-    } else {
-        handle = AskForVolume(driveIndex);
-        if (handle < 0) {
-            archivePos = 0;
-            return;
-        }
-    }
-    TakeVolume(handle);
+    const int16_t opened = FindVolumeFile(FileNamePart(archivePath), wanted, found)
+                               ? OpenVolume(found)
+                               : AskForVolume(driveIndex);
+    if (!opened) archivePos = 0;
 }

@@ -1,23 +1,13 @@
 // Volume spanning: finding, asking for and opening the next volume file of an archive that is
-// split over several files (typically floppy disks).
-//
-// Layout of a continuation volume (the second and every later file of a spanned archive):
-//   0x1E0   volume number, 16-bit little-endian (2 for the second volume, 3 for the third, ...)
-//   0x1E2   more-volumes byte: nonzero when a further volume follows
-//   8752    carried size, 32-bit little-endian: the compressed size, as its local header records
-//           it, of the member whose data runs on from the previous volume into this one; else 0
-//   8756    the archive data continues
-// The first volume is the program's own executable; every later volume is looked for in the
-// current folder under a name pattern made from the first volume's file name.
+// split over several files (typically floppy disks). The first volume is the program's own
+// executable; every later volume is looked for in the current folder under a name pattern made
+// from the first volume's file name. The layout of a continuation volume is in
+// common/zip_records.h.
 #pragma once
 
 #include <stdint.h>
 
-constexpr int32_t kVolumeNumberOffset = 0x1E0;  // 16-bit volume number
-constexpr int32_t kMoreVolumesOffset = 0x1E2;   // more-volumes byte
-constexpr int32_t kCarriedSizeOffset = 8752;    // 32-bit carried size of a continuation volume
-constexpr int32_t kVolumeDataOffset = 8756;     // first data byte of a continuation volume
-constexpr int kVolumePathSize = 300;            // buffers for found names and prompted paths
+constexpr int kVolumePathSize = 300;  // buffers for found names and prompted paths
 
 // Finds the next volume (volumeIndex + 1), asking for a disk (drives A: and B:) or for the
 // part's location (any other drive) until it is found, and opens it as archiveHandle. On

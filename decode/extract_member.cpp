@@ -1,20 +1,18 @@
 // Member output: creating the member's file and filling it from the archive.
 #include "decode/extract_member.h"
 
-#include <io.h>
+#include <string.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "decode/inflate.h"
 #include "decode/inflate_io.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
 #include "fs/folders.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
 
 namespace {
-
-constexpr int kOutPathSize = 300;  // the output path, OEM and converted to ANSI
 
 /* Reads the next piece of a stored member into inputBuffer. A member of known size reads
    through ReadArchive, which runs on into the next volume of a spanned archive; a member of
@@ -23,7 +21,7 @@ constexpr int kOutPathSize = 300;  // the output path, OEM and converted to ANSI
 int32_t ReadStoredPiece(int16_t piece, int16_t acrossVolumes) {
     if (acrossVolumes) return ReadArchive(inputBuffer, piece);
     if (cancelRequested) return -1;
-    return _read(archiveHandle, inputBuffer, static_cast<unsigned>(piece));
+    return ReadVolume(inputBuffer, piece);
 }
 
 /* Copies a stored member from the archive's current position to outputHandle, at most
@@ -73,48 +71,49 @@ int16_t CopyStored() {
 
 }  // namespace
 
-int16_t ExtractMember(const char* outPath, int16_t handle, uint32_t dataOffset, int16_t method,
-                      int32_t compressedSize, int16_t encrypted, uint32_t crc32,
-                      int16_t crcKnown) {
-    memberEncrypted = encrypted;
+/* Format notes: an encrypted member's data starts behind its 12-byte encryption header, and the
+   header is counted in the compressed size its headers record. */
+int16_t ExtractMember(const Member* member) {
+    memberEncrypted = member->encrypted;
     memberFault = kFaultNone;
     outputCrc = 0;
     outputFailed = 0;
 
-    /* A path that does not fit the buffers is refused rather than cut: a cut path would name
-       another file. */
-    char oemPath[kOutPathSize];   // outPath, which CreatePathDirs writes to while it runs
-    char ansiPath[kOutPathSize];  // outPath in the Windows character set, for _lcreat
-    int length = 0;
-    while (length < kOutPathSize && outPath[length] != '\0') ++length;
-    if (length >= kOutPathSize) {
+    /* A path that does not end within its buffer is refused rather than cut: a cut path would
+       name another file. */
+    if (memchr(member->outPath, '\0', kPathSize) == nullptr ||
+        memchr(member->outPathAnsi, '\0', kPathSize) == nullptr) {
         NoteFault(kFaultNameLength);
         return 0;
     }
-    for (int i = 0; i <= length; ++i) oemPath[i] = outPath[i];
-
-    CreatePathDirs(oemPath);
-    OemToAnsi(oemPath, ansiPath);
-    outputHandle = static_cast<int16_t>(_lcreat(ansiPath, 0));
+    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
+    strcpy(path, member->outPath);
+    CreatePathDirs(path);
+    outputHandle = static_cast<int16_t>(_lcreat(member->outPathAnsi, 0));
     if (outputHandle < 0) {
         NoteFault(kFaultWrite);
         return 0;
     }
 
     /* An offset that a seek cannot reach would leave the reads wherever the file position
-       happens to be; such a member is damaged. */
-    int16_t result = 0;
-    if (dataOffset > 0x7FFFFFFFu || (sizeKnown && compressedSize < 0) ||
-        _lseek(handle, static_cast<int32_t>(dataOffset), SEEK_SET_) !=
-            static_cast<int32_t>(dataOffset)) {
+       happens to be; such a member is damaged, and so is one whose size does not cover its
+       encryption header. */
+    const int32_t header = member->encrypted ? kEncryptionHeaderSize : 0;
+    const int64_t dataOffset = static_cast<int64_t>(member->dataStart) + header;
+    const int64_t compressedSize =
+        sizeKnown ? static_cast<int64_t>(member->compressedSize) - header : 0;
+    if (dataOffset < 0 || dataOffset > 0x7FFFFFFF || compressedSize < 0 ||
+        compressedSize > 0x7FFFFFFF ||
+        SeekArchive(static_cast<int32_t>(dataOffset)) != static_cast<int32_t>(dataOffset)) {
         NoteFault(kFaultTruncated);
         _lclose(outputHandle);
         return 0;
     }
     inputConsumed = 0;
-    inputRemaining = sizeKnown ? compressedSize : kUnknownSizeLimit;
+    inputRemaining = sizeKnown ? static_cast<int32_t>(compressedSize) : kUnknownSizeLimit;
 
-    if (method == 0) {
+    int16_t result = 0;
+    if (member->method == 0) {
         result = CopyStored();
     } else {
         inputCount = 0;
@@ -142,7 +141,7 @@ int16_t ExtractMember(const char* outPath, int16_t handle, uint32_t dataOffset, 
         return 0;
     }
     if (memberFault != kFaultNone) return 0;
-    if (result && crcKnown && outputCrc != crc32) {
+    if (result && member->crcKnown && outputCrc != member->crc) {
         NoteFault(kFaultCrc);
         return 0;
     }

@@ -4,14 +4,14 @@
 #include <stdlib.h>
 #include <windows.h>
 
-#include "archive/archive_input.h"
 #include "decode/crc32.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
+#include "common/archive_input.h"
 #include "common/globals.h"
+#include "common/progress.h"
 #include "common/pump_messages.h"
-#include "common/window_messages.h"
 
 /* Format notes: a continuation volume carries the compressed size of the member whose data runs
    on into it, as the member's local header records it: with the 12-byte encryption header for
@@ -121,21 +121,13 @@ int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count) {
     return written;
 }
 
-/* The per mille is computed in signed 32-bit arithmetic: above a total of 1000000 bytes by dividing by the total in thousands (no overflow for any
-   total), else as bytesWritten * 1000 / total with the product kept to 32 bits. */
+/* The progress of the whole extraction, without a status text; none while the total is not
+   known. */
 void ReportProgress(int32_t count) {
     if (count == 0) return;
-    bytesWritten = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) + static_cast<uint32_t>(count));
-    if (totalBytes != 0) {
-        int32_t permille;  // progress of the whole extraction
-        if (totalBytes > 1000000) {
-            permille = bytesWritten / (totalBytes / 1000);
-        } else {
-            const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) * 1000u);
-            permille = static_cast<int32_t>(static_cast<int64_t>(product) / totalBytes);
-        }
-        SendMessage(hwndMain, WM_EXTRACT_PROGRESS, static_cast<WPARAM>(permille & 0xFFFF), 0);
-    }
+    bytesWritten = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) +
+                                        static_cast<uint32_t>(count));
+    if (totalBytes != 0) SendProgress(Permille(bytesWritten, totalBytes), nullptr);
     bytesSincePump = static_cast<int32_t>(static_cast<uint32_t>(bytesSincePump) + static_cast<uint32_t>(count));
     if (bytesSincePump > kPumpThreshold) {
         PumpMessages();

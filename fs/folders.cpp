@@ -4,6 +4,7 @@
 #include <direct.h>
 #include <string.h>
 
+#include "common/bounded_copy.h"
 #include "fs/long_names.h"
 
 namespace {
@@ -18,12 +19,7 @@ constexpr int kFolderSize = 260;        // folder part and parent path
    CreateParentDirs ends. */
 void FormParent(const char* path, char* parent) {
     char whole[kFolderSize];  // path, cut to 259 characters so that its parts fit
-    size_t n = 0;
-    while (n + 1 < kFolderSize && path[n] != '\0') {
-        whole[n] = path[n];
-        ++n;
-    }
-    whole[n] = '\0';
+    CopyBounded(whole, kFolderSize, path);
 
     char drive[_MAX_DRIVE];    // "C:" or empty
     char folder[kFolderSize];  // "\DIR\SUB\" or empty

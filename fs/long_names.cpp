@@ -13,6 +13,8 @@
 #include <io.h>
 #include <string.h>
 
+#include "common/bounded_copy.h"
+#include "fs/dos_call.h"
 #include "fs/path_map.h"
 #include "common/globals.h"
 
@@ -21,51 +23,23 @@ namespace {
 constexpr uint16_t kMakeDirectory = 0x7139;
 constexpr uint16_t kDeleteFile = 0x7141;
 constexpr uint16_t kShortPathName = 0x7160;
-constexpr uint8_t kDeleteAttributes = 0x25;  // archive, system, hidden, read-only
-constexpr uint16_t kGetShortPath = 0x0001;   // CL 1: short path name, CH 0
-constexpr int kMappedSize = 300;             // MapPathName's output for a path of up to 299
-constexpr int kMinShortNameSize = 80;        // smallest out that GetShortName accepts
-constexpr int kNameBufferSize = 261;         // a full path as 7160h writes it
-
-void ClearRecords(union _REGS* registers, struct _SREGS* segments) {
-    memset(registers, 0, sizeof *registers);
-    memset(segments, 0, sizeof *segments);
-}
+constexpr uint16_t kDeleteAttributes = 0x0025;  // CL archive, system, hidden, read-only; CH 0
+constexpr uint16_t kGetShortPath = 0x0001;      // CL 1: short path name, CH 0
+constexpr int kMappedSize = 300;                // MapPathName's output for a path of up to 299
+constexpr int kMinShortNameSize = 80;           // smallest out that GetShortName accepts
+constexpr int kNameBufferSize = 261;            // a full path as 7160h writes it
 
 }  // namespace
 
-int LongNameCall(uint16_t function, union _REGS* registers, struct _SREGS* segments) {
-    registers->x.ax = function;
-    _intdosx(registers, registers, segments);
-    return registers->x.cflag;
-}
-
 int MakeDir(const char* path) {
-    if (longNames) {
-        union _REGS registers;
-        struct _SREGS segments;
-        ClearRecords(&registers, &segments);
-        segments.ds = _FP_SEG(path);
-        registers.x.dx = _FP_OFF(path);
-        return LongNameCall(kMakeDirectory, &registers, &segments) ? -1 : 0;
-    }
+    if (longNames) return CallDos(kMakeDirectory, 0, 0, 0, path, nullptr) ? 0 : -1;
     char mapped[kMappedSize];  // the 8.3 form of path
     MapPathName(path, mapped);
     return _mkdir(mapped);
 }
 
 int RemoveFile(const char* path) {
-    if (longNames) {
-        union _REGS registers;
-        struct _SREGS segments;
-        ClearRecords(&registers, &segments);
-        segments.ds = _FP_SEG(path);
-        registers.x.dx = _FP_OFF(path);
-        registers.h.cl = kDeleteAttributes;
-        registers.h.ch = 0;
-        registers.x.si = 0;
-        return LongNameCall(kDeleteFile, &registers, &segments) ? -1 : 0;
-    }
+    if (longNames) return CallDos(kDeleteFile, 0, kDeleteAttributes, 0, path, nullptr) ? 0 : -1;
     char mapped[kMappedSize];  // the 8.3 form of path
     MapPathName(path, mapped);
     return _unlink(mapped);
@@ -75,9 +49,8 @@ int RemoveFile(const char* path) {
    its own and the name is copied into out only when it fits in size bytes. */
 int GetShortName(const char* path, char* out, int size) {
     if (longNames) {
-        union _REGS registers;
-        struct _SREGS segments;
-        ClearRecords(&registers, &segments);
+        union _REGS registers = {};
+        struct _SREGS segments = {};
         if (size < kMinShortNameSize) return 0;
         out[0] = '\0';
         char name[kNameBufferSize];  // the short path as the service writes it
@@ -87,7 +60,7 @@ int GetShortName(const char* path, char* out, int size) {
         segments.es = _FP_SEG(name);
         registers.x.di = _FP_OFF(name);
         registers.x.cx = kGetShortPath;
-        if (LongNameCall(kShortPathName, &registers, &segments)) return 0;
+        if (!CallDos(kShortPathName, &registers, &segments)) return 0;
         name[kNameBufferSize - 1] = '\0';
         const size_t length = strlen(name);
         if (length >= static_cast<size_t>(size)) return 0;
@@ -95,11 +68,5 @@ int GetShortName(const char* path, char* out, int size) {
         return static_cast<int>(length);
     }
     if (size < 1) return 0;
-    size_t n = 0;
-    while (n + 1 < static_cast<size_t>(size) && path[n] != '\0') {
-        out[n] = path[n];
-        ++n;
-    }
-    out[n] = '\0';
-    return static_cast<int>(n);
+    return CopyBounded(out, size, path);
 }

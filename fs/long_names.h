@@ -3,9 +3,6 @@
 // on the 8.3 form that MapPathName gives.
 #pragma once
 
-#include <dos.h>
-#include <stdint.h>
-
 // Makes the folder path. 0 on success, -1 on failure (an existing folder included).
 int MakeDir(const char* path);
 
@@ -17,8 +14,3 @@ int RemoveFile(const char* path);
 // short form that does not fit in size bytes is a failure too (out is then empty). Without
 // long names path is already short and is copied, cut to fit size.
 int GetShortName(const char* path, char* out, int size);
-
-// Issues interrupt 21h function `function` (stored in AX) with the general registers in
-// *registers and the segment registers in *segments; the returned registers replace
-// *registers. Returns the carry flag: 0 success, nonzero failure.
-int LongNameCall(uint16_t function, union _REGS* registers, struct _SREGS* segments);

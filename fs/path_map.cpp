@@ -10,6 +10,7 @@
 
 #include <string.h>
 
+#include "common/bounded_copy.h"
 #include "common/globals.h"
 
 namespace {
@@ -24,14 +25,9 @@ bool IsReplaced(char c) {
     return c == ' ' || c == '/' || c == ':' || c == '<' || c == '>' || c == '|' || c == '"';
 }
 
-/* Copies at most count characters of source into target (size bytes) and terminates it. */
-void CopyCut(char* target, int size, const char* source, size_t count) {
-    size_t n = 0;
-    while (n < count && n + 1 < static_cast<size_t>(size) && source[n] != '\0') {
-        target[n] = source[n];
-        ++n;
-    }
-    target[n] = '\0';
+/* The buffer size that bounds a copy to at most count characters of a buffer of size bytes. */
+int RoomFor(size_t count, int size) {
+    return count < static_cast<size_t>(size) ? static_cast<int>(count) + 1 : size;
 }
 
 /* Appends text to out, which has room for limit characters in all. */
@@ -44,7 +40,7 @@ void Append(char* out, size_t* used, size_t limit, const char* text) {
 void AppendShortComponent(char* out, size_t* used, size_t limit, const char* source,
                           size_t count) {
     char component[kComponentSize];  // the component with the replaced characters
-    CopyCut(component, kComponentSize, source, count);
+    CopyBounded(component, RoomFor(count, kComponentSize), source);
     for (char* c = component; *c != '\0'; ++c) {
         if (IsReplaced(*c)) *c = '_';
     }
@@ -53,10 +49,10 @@ void AppendShortComponent(char* out, size_t* used, size_t limit, const char* sou
     char extension[kExtensionSize];  // text after the first '.'
     const char* dot = strchr(component, '.');
     if (dot != nullptr) {
-        CopyCut(base, kBaseSize, component, static_cast<size_t>(dot - component));
-        CopyCut(extension, kExtensionSize, dot + 1, kExtensionSize - 1);
+        CopyBounded(base, RoomFor(static_cast<size_t>(dot - component), kBaseSize), component);
+        CopyBounded(extension, kExtensionSize, dot + 1);
     } else {
-        CopyCut(base, kBaseSize, component, kBaseSize - 1);
+        CopyBounded(base, kBaseSize, component);
         extension[0] = '\0';
     }
 
@@ -77,7 +73,7 @@ void MapPathName(const char* path, char* out) {
     }
 
     char work[kWorkSize];  // the path, cut to 299 characters
-    CopyCut(work, kWorkSize, path, length);
+    CopyBounded(work, kWorkSize, path);
     const size_t limit = strlen(work);  // the output is never longer than the copy
     size_t used = 0;                    // characters written to out
 

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "archive/extract_all.h"
+#include "decode/extract_member.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"
@@ -90,30 +91,22 @@ class User {
 // ExtractMember, watched: a member written with success must be, on the drive, what its header
 // says it is. The linker sends the walk's calls here (-Wl,--wrap in fuzz/harness_links.cmake);
 // should the function's signature change, __real_ no longer links.
-extern "C" int16_t __real__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16_t handle,
-                                                      uint32_t dataOffset, int16_t method,
-                                                      int32_t compressedSize, int16_t encrypted,
-                                                      uint32_t crc32, int16_t crcKnown);
-extern "C" int16_t __wrap__Z13ExtractMemberPKcsjsisjs(const char* outPath, int16_t handle,
-                                                      uint32_t dataOffset, int16_t method,
-                                                      int32_t compressedSize, int16_t encrypted,
-                                                      uint32_t crc, int16_t crcKnown) {
-    const int16_t ok = __real__Z13ExtractMemberPKcsjsisjs(outPath, handle, dataOffset, method,
-                                                          compressedSize, encrypted, crc, crcKnown);
+extern "C" int16_t __real__Z13ExtractMemberPK6Member(const Member* member);
+extern "C" int16_t __wrap__Z13ExtractMemberPK6Member(const Member* member) {
+    const int16_t ok = __real__Z13ExtractMemberPK6Member(member);
     if (!ok) return ok;
+    const char* outPath = member->outPath;
     // The file is made through _lcreat under the path in the Windows character set, so an OEM
     // character that set lacks has its stand-in in the name ('+' for a box corner).
-    std::string ansi(strlen(outPath) + 1, '\0');
-    OemToAnsi(outPath, ansi.data());
-    std::string made(ansi.size(), '\0');
-    AnsiToOem(ansi.c_str(), made.data());
+    std::string made(strlen(member->outPathAnsi) + 1, '\0');
+    AnsiToOem(member->outPathAnsi, made.data());
     const std::optional<std::string> where = platform::files::DrivePathOf(made.c_str());
     if (!where || where->rfind("DEST/", 0) != 0)
         Fault("a member was written outside DEST", outPath);
-    if (crcKnown) {
+    if (member->crcKnown) {
         const auto bytes = platform::files::ReadMemoryFile(drive, *where);
         if (!bytes) Fault("a member written with success is not on the drive", outPath);
-        if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != crc) {
+        if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != member->crc) {
             Fault("a member written with success has another CRC-32 than its header records",
                   outPath);
         }

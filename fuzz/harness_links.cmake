@@ -4,8 +4,8 @@ function(sfx_harness_links target harness)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE sfx_program sfx_platform sfx_test_support ZLIB::ZLIB)
   if(harness STREQUAL "extract_all_fuzz")
-    # The walk's calls of ExtractMember(const char*, int16_t, uint32_t, int16_t, int32_t,
-    # int16_t, uint32_t, int16_t) go to the harness, which watches each member's result.
-    target_link_options(${target} PRIVATE -Wl,--wrap=_Z13ExtractMemberPKcsjsisjs)
+    # The walk's calls of ExtractMember(const Member*) go to the harness, which watches each
+    # member's result.
+    target_link_options(${target} PRIVATE -Wl,--wrap=_Z13ExtractMemberPK6Member)
   endif()
 endfunction()

@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "archive/archive_input.h"
+#include "common/archive_input.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"

@@ -1,48 +1,17 @@
-// The executable's layout as the start-up reads it.
-//
-// Format notes:
-//   0x1E2        more-volumes byte, in the spare area of the MS-DOS header
-//   0xA500       settings byte 0: ask before overwriting; byte 1: the archive is spanned
-//   0xA502       four zero-terminated texts (default folder, file to run, title, intro text),
-//                read with one read of at most 1700 bytes
-//   behind them  the ZIP data; every offset in it counts from the start of the executable
-// ZIP fields are little-endian and are taken from the bytes one by one.
+// Start-up reading of the executable: the settings block and the central directory survey. The
+// layout is in common/zip_records.h.
 #include "startup/load_settings.h"
 
-#include <io.h>
 #include <stdint.h>
 
+#include "common/archive_input.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 
 namespace {
 
-constexpr int32_t kMoreVolumesOffset = 0x1E2;
-constexpr int32_t kSettingsOffset = 0xA500;
-constexpr unsigned kSettingsReadSize = 1700;  // room for the four texts and their terminators
-
 constexpr unsigned kWindowSize = 1000;  // bytes per backward search window
 constexpr int32_t kWindowStep = 990;    // windows overlap by 10 bytes
-constexpr int kSignatureSize = 4;
-constexpr uint8_t kEndSignature[kSignatureSize] = {0x50, 0x4B, 0x05, 0x06};
-
-constexpr unsigned kEndRecordSize = 22;
-constexpr int kEndTotalEntries = 10;  // field offsets in the end record
-constexpr int kEndDirOffset = 16;
-
-constexpr unsigned kDirHeaderSize = 46;
-constexpr int kDirUncompressedSize = 24;  // field offsets in a central directory header
-constexpr int kDirNameLength = 28;
-constexpr int kDirExtraLength = 30;
-constexpr int kDirCommentLength = 32;
-
-uint16_t Get16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 /* Takes the next text of the settings bytes[0..count) from *at into member (size bytes).
    The copy stops at a zero byte or at the end of the bytes read; a text longer than the member
@@ -68,19 +37,18 @@ void LoadSettings() {
     introText[0] = '\0';
     title[0] = '\0';
 
-    archiveHandle = static_cast<int16_t>(_open(archivePath, _O_RDONLY | _O_BINARY));
-    if (archiveHandle < 0) return;
+    if (!OpenArchive()) return;
 
-    _lseek(archiveHandle, kMoreVolumesOffset, SEEK_SET_);
-    _read(archiveHandle, &moreVolumes, 1);
+    SeekArchive(kMoreVolumesOffset);
+    ReadVolume(&moreVolumes, 1);
 
-    _lseek(archiveHandle, kSettingsOffset, SEEK_SET_);
-    _read(archiveHandle, &confirmOverwrite, 1);
-    _read(archiveHandle, &spanned, 1);
+    SeekArchive(kSettingsOffset);
+    ReadVolume(&confirmOverwrite, 1);
+    ReadVolume(&spanned, 1);
     archivePos += 2;
 
     uint8_t settings[kSettingsReadSize];  // the texts as read
-    int count = _read(archiveHandle, settings, kSettingsReadSize);
+    int count = ReadVolume(settings, kSettingsReadSize);
     if (count < 0) count = 0;
     int at = 0;  // next unread byte of settings
     archivePos += TakeText(settings, count, &at, defaultFolder, kDefaultFolderSize);
@@ -93,7 +61,7 @@ void LoadSettings() {
     if (spanned == 0) {
         SurveyCentralDirectory();
     } else {
-        volumeSize = _lseek(archiveHandle, 0, SEEK_END_);
+        volumeSize = SeekArchiveEnd();
     }
 }
 
@@ -102,7 +70,7 @@ void LoadSettings() {
    In a window of n bytes the positions n - 5 down to 0 are compared; the highest match wins,
    so a comment that holds the signature behind the real record is taken for it. */
 void SurveyCentralDirectory() {
-    const int32_t length = _lseek(archiveHandle, 0, SEEK_END_);
+    const int32_t length = SeekArchiveEnd();
     volumeSize = length;
     if (length == -1) return;
 
@@ -110,14 +78,11 @@ void SurveyCentralDirectory() {
     int32_t p = length - static_cast<int32_t>(kWindowSize);
     if (p < 0) p = 0;
     for (;;) {
-        _lseek(archiveHandle, p, SEEK_SET_);
-        const int n = _read(archiveHandle, window, kWindowSize);
+        SeekArchive(p);
+        const int n = ReadVolume(window, kWindowSize);
         int found = -1;  // position of the signature in the window
         for (int i = n - 5; i >= 0 && found < 0; --i) {
-            if (window[i] == kEndSignature[0] && window[i + 1] == kEndSignature[1] &&
-                window[i + 2] == kEndSignature[2] && window[i + 3] == kEndSignature[3]) {
-                found = i;
-            }
+            if (IsSignature(window + i, kEndSignature)) found = i;
         }
         if (found >= 0) {
             eocdOffset = p + found;
@@ -129,27 +94,27 @@ void SurveyCentralDirectory() {
     }
 
     uint8_t record[kEndRecordSize] = {};  // the end-of-central-directory record
-    _lseek(archiveHandle, eocdOffset, SEEK_SET_);
-    _read(archiveHandle, record, kEndRecordSize);
+    SeekArchive(eocdOffset);
+    ReadVolume(record, kEndRecordSize);
     centralDirOffset = 0;
     const uint16_t entries = Get16(record + kEndTotalEntries);
     if (entries == 0) return;
 
     entryCount = entries;
     centralDirOffset = static_cast<int32_t>(Get32(record + kEndDirOffset));
-    _lseek(archiveHandle, centralDirOffset, SEEK_SET_);
+    SeekArchive(centralDirOffset);
     int32_t q = centralDirOffset;  // start of the current central directory header
 
     /* Short reads are not detected: a header that could not be read leaves the buffer as the
        previous one left it. Sums and offsets wrap modulo 2^32 as 32-bit registers would. */
     uint8_t header[kDirHeaderSize] = {};  // one central directory file header
     for (uint16_t entry = 0; entry < entries; ++entry) {
-        _read(archiveHandle, header, kDirHeaderSize);
+        ReadVolume(header, kDirHeaderSize);
         totalBytes = static_cast<int32_t>(static_cast<uint32_t>(totalBytes) +
                                           Get32(header + kDirUncompressedSize));
         q = static_cast<int32_t>(static_cast<uint32_t>(q) + kDirHeaderSize +
                                  Get16(header + kDirNameLength) + Get16(header + kDirExtraLength) +
                                  Get16(header + kDirCommentLength));
-        _lseek(archiveHandle, q, SEEK_SET_);
+        SeekArchive(q);
     }
 }

@@ -7,9 +7,10 @@
 // message loop here.
 #include <windows.h>
 
-#include <io.h>
 #include <stdlib.h>
 
+#include "common/archive_input.h"
+#include "common/bounded_copy.h"
 #include "common/globals.h"
 #include "startup/load_settings.h"
 #include "ui/pages.h"
@@ -27,13 +28,6 @@ constexpr int16_t kPointsPerInch = 72;
 constexpr int kRulePenWidth = 2;
 constexpr char kMeasuredText[] = "Xj";    // tallest and deepest letters of a line
 constexpr char kFallbackFolder[] = "C:\\";
-
-/* Copies src into dst (size bytes), cutting it to fit; dst is always terminated. */
-void CopyBounded(char* dst, int size, const char* src) {
-    int i = 0;
-    for (; i < size - 1 && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
 
 /* GetVersion gives the major version in the low byte and the minor version in the high byte
    of its low word. Windows 3.0 to 3.11 have no long file names; 3.95 (Windows 95) and every
@@ -99,7 +93,7 @@ void Shutdown() {
     DeleteObject(hfontTitle);
     DeleteObject(hbrFace);
     DeleteObject(hpenRule);
-    if (archiveHandle >= 0) _close(archiveHandle);
+    CloseArchive();
 }
 
 }  // namespace

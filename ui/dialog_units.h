@@ -1,8 +1,9 @@
 // Dialog units of the wizard window, turned into pixels with the dialog base units.
 //
 // The client area is 240 x 150 units. A horizontal unit is a quarter of baseUnitX, a vertical
-// one an eighth of baseUnitY; products and quotients are 16-bit signed, as the 16-bit compiler
-// computed them, and the division truncates toward zero.
+// one an eighth of baseUnitY. The product and the quotient are each kept to 16 signed bits, the
+// width of the window metrics: a product beyond 32767 wraps, and the division truncates toward
+// zero.
 #pragma once
 
 #include <stdint.h>

@@ -2,6 +2,7 @@
 // The dialogs are resources 107, 108, 110 and 120; the disk prompt is a message box.
 #include "common/prompts.h"
 
+#include "common/bounded_copy.h"
 #include "resources/resources.h"
 #include "common/globals.h"
 #include "ui/prompt_dialogs.h"
@@ -11,14 +12,6 @@ namespace {
 
 constexpr int kDiskQuestionSize = 200; /* the disk prompt's text */
 constexpr int kDialogFailed = -1;      /* DialogBox could not make the dialog */
-
-/* Copies a text of at most 299 characters between a caller's 300-byte buffer and dialogText,
-   cutting a longer one. */
-void CopyDialogText(char* dst, const char* src) {
-    int n = 0; /* characters copied */
-    for (; n < kDialogTextSize - 1 && src[n] != '\0'; ++n) dst[n] = src[n];
-    dst[n] = '\0';
-}
 
 }  // namespace
 
@@ -38,7 +31,7 @@ int16_t AskForDisk(int16_t volumeNumber, int16_t driveIndex) {
    a cancel: the caller would otherwise take the unchanged path for an answer and ask again
    without end. */
 int16_t AskPartLocation(char* path, int16_t part, int16_t /* driveIndex: not shown */) {
-    CopyDialogText(dialogText, path);
+    CopyBounded(dialogText, kDialogTextSize, path);
     partNumber = part;
     dialogCancelled = 0;
     if (DialogBox(hInst, MAKEINTRESOURCE(IDD_PART_LOCATION), hwndMain, PARTDLGPROC) ==
@@ -46,14 +39,14 @@ int16_t AskPartLocation(char* path, int16_t part, int16_t /* driveIndex: not sho
         return 0;
     }
     if (dialogCancelled) return 0;
-    CopyDialogText(path, dialogText);
+    CopyBounded(path, kDialogTextSize, dialogText);
     return 1;
 }
 
 /* The password of memberName. A dialog that cannot be made counts as a cancel, which stops the
    extraction, rather than as an empty password asked for again and again. */
 int16_t AskPassword(const char* memberName, char* answer) {
-    CopyDialogText(dialogText, memberName);
+    CopyBounded(dialogText, kDialogTextSize, memberName);
     dialogCancelled = 0;
     if (DialogBox(hInst, MAKEINTRESOURCE(IDD_PASSWORD), hwndMain, PASSWORDDLGPROC) ==
         kDialogFailed) {
@@ -61,7 +54,7 @@ int16_t AskPassword(const char* memberName, char* answer) {
         cancelRequested = 1;
     }
     if (dialogCancelled) return 0;
-    CopyDialogText(answer, dialogText);
+    CopyBounded(answer, kDialogTextSize, dialogText);
     return 1;
 }
 

@@ -1,5 +1,5 @@
 // Reading across volumes and the scan for local headers.
-#include "archive/archive_input.h"
+#include "common/archive_input.h"
 
 #include <io.h>
 #include <string.h>
@@ -11,6 +11,7 @@
 
 #include "archive/volumes.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/globals.h"
+#include "common/zip_records.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 

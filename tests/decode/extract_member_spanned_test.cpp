@@ -13,11 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/archive_input.h"
+#include "common/archive_input.h"
 #include "archive/volumes.h"
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"
+#include "common/zip_records.h"
 #include "support/prompt_script.h"
 #include "support/volume_files.h"
 #include "tools/mksfx/builder.h"
@@ -29,7 +30,6 @@ using testsupport::PromptScript;
 using testsupport::ReadFileBytes;
 
 constexpr uint64_t kSpanSize = 60000;  // the first volume holds 17000 bytes or so of data
-constexpr int32_t kLocalHeaderSize = 30;
 
 std::vector<uint8_t> TextBytes(size_t count, uint32_t seed) {
     static const char* const words[] = {"Datei ", "Archiv ",   "Laufwerk ",
@@ -148,11 +148,16 @@ class SpannedExtractTest : public testsupport::DriveFixture {
             }
             sizeKnown = (compressed != 0 || size == 0) ? 1 : 0;
             const std::string out = std::string(1, letter_) + ":\\OUT\\" + w.name;
-            w.result = ExtractMember(out.c_str(), archiveHandle,
-                                     static_cast<uint32_t>(archivePos + (encrypted ? 12 : 0)),
-                                     static_cast<int16_t>(method),
-                                     compressed - (encrypted ? 12 : 0), encrypted, crc,
-                                     checkCrc_);
+            Member member = {};
+            member.method = method;
+            member.crc = crc;
+            member.crcKnown = checkCrc_;
+            member.encrypted = encrypted;
+            member.dataStart = archivePos;
+            member.compressedSize = static_cast<uint32_t>(compressed);
+            strcpy(member.outPath, out.c_str());
+            OemToAnsi(member.outPath, member.outPathAnsi);
+            w.result = ExtractMember(&member);
             w.spanRemainder = spanRemainder;
             w.volumeAfter = volumeIndex;
             archivePos += spanRemainder != 0 ? spanRemainder : compressed;

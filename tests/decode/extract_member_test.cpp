@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,10 +97,23 @@ class ExtractMemberTest : public testsupport::DriveFixture {
 
     int32_t ArchivePosition() const { return _lseek(archiveHandle, 0, SEEK_CUR_); }
 
+    // Extracts the member whose data (behind any encryption header) is size bytes at
+    // dataOffset, as the driver hands it over: the record counts the encryption header in the
+    // data. A path that does not fit the record is put in without its terminator.
     int16_t Extract(const char* outPath, uint32_t dataOffset, int16_t method, int32_t size,
                     int16_t encrypted = 0) {
-        return ExtractMember(outPath, archiveHandle, dataOffset, method, size, encrypted, crc_,
-                             crcKnown_);
+        Member member = {};
+        const int32_t header = encrypted ? kEncryptionHeaderSize : 0;
+        member.method = static_cast<uint16_t>(method);
+        member.crc = crc_;
+        member.crcKnown = crcKnown_;
+        member.encrypted = encrypted;
+        member.dataStart = static_cast<int32_t>(dataOffset) - header;
+        member.compressedSize = static_cast<uint32_t>(size + header);
+        const size_t length = strlen(outPath);
+        memcpy(member.outPath, outPath, std::min(length + 1, sizeof member.outPath));
+        if (length < sizeof member.outPath) OemToAnsi(member.outPath, member.outPathAnsi);
+        return ExtractMember(&member);
     }
 
     uint32_t crc_ = 0;      // the CRC-32 handed over with the member

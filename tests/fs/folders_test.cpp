@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/dos_call.h"
 #include "fs/folders.h"
 #include "fs/long_names.h"
 #include "platform/files/dos_environment.h"
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, FolderTest, ::testing::ValuesIn(kModes), ModeN
 
 // The long-file-name services on a system that lacks them: the carry flag comes back set and
 // the operations report failure rather than success.
-TEST(LongNameCallTest, CarryFlagOfAnUnsupportedService) {
+TEST(DosCallTest, CarryFlagOfAnUnsupportedService) {
     platform::files::ResetForTests();
     ResetGlobalState();
     testsupport::ScratchFolder scratch(SFX_TEST_TMP, "fs_long_name_call");
@@ -262,7 +263,7 @@ TEST(LongNameCallTest, CarryFlagOfAnUnsupportedService) {
     const char path[] = "D:\\NEW";
     segments.ds = _FP_SEG(path);
     registers.x.dx = _FP_OFF(path);
-    EXPECT_NE(LongNameCall(0x7139, &registers, &segments), 0) << "7139h without long names";
+    EXPECT_EQ(CallDos(0x7139, &registers, &segments), 0) << "7139h without long names";
     EXPECT_NE(registers.x.cflag, 0) << "returned registers replace the record";
     EXPECT_EQ(MakeDir("D:\\NEW"), -1);
     EXPECT_FALSE(fs::exists(scratch.path() / "NEW"));
@@ -273,7 +274,7 @@ TEST(LongNameCallTest, CarryFlagOfAnUnsupportedService) {
     registers = {};
     segments.ds = _FP_SEG(path);
     registers.x.dx = _FP_OFF(path);
-    EXPECT_EQ(LongNameCall(0x7139, &registers, &segments), 0) << "7139h with long names";
+    EXPECT_EQ(CallDos(0x7139, &registers, &segments), 1) << "7139h with long names";
     EXPECT_TRUE(fs::is_directory(scratch.path() / "NEW"));
     ResetGlobalState();
     platform::files::ResetForTests();

@@ -67,11 +67,13 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-const std::string kExampleIntro =
+// The settings of an archive for floppies: its destination is A:, its introduction asks for a
+// formatted disk.
+const std::string kInsertDiskIntro =
     "\r\nLegen Sie eine formatierte Diskette in das Diskettenlaufwerk ein.";
 
-Bytes ExampleBlock(uint8_t spannedFlag = 0) {
-    return Block(0, spannedFlag, "a:\\", "", "Verzeichnis entpacken", kExampleIntro);
+Bytes FloppyBlock(uint8_t spannedFlag = 0) {
+    return Block(0, spannedFlag, "a:\\", "", "Verzeichnis entpacken", kInsertDiskIntro);
 }
 
 // One central directory entry as the survey reads it.
@@ -159,9 +161,10 @@ protected:
 using LoadSettingsTest = StartupFileTest;
 using SurveyTest = StartupFileTest;
 
-// The example block (a destination on A:, a German title and introduction) in front of a real
-// archive from Info-ZIP zip, its offsets adjusted for what lies in front with zip -A.
-TEST_F(LoadSettingsTest, ExampleBlockInFrontOfARealArchive) {
+// A block for a floppy set (a destination on A:, a German title and an introduction asking for
+// a disk) in front of a real archive from Info-ZIP zip, its offsets adjusted for what lies in
+// front with zip -A.
+TEST_F(LoadSettingsTest, FloppyBlockInFrontOfARealArchive) {
     if (!ToolAvailable("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
     const fs::path work = scratch_ / "zipwork";
     fs::create_directories(work);
@@ -172,7 +175,7 @@ TEST_F(LoadSettingsTest, ExampleBlockInFrontOfARealArchive) {
     }
     const std::string zip = "cd '" + work.string() + "' && zip -q r.zip f0.txt f1.txt f2.txt";
     ASSERT_EQ(std::system(zip.c_str()), 0);
-    const Bytes front = Concat(Image(1), ExampleBlock());
+    const Bytes front = Concat(Image(1), FloppyBlock());
     const Bytes whole = Concat(front, testsupport::ReadFileBytes(work / "r.zip"));
     ASSERT_TRUE(testsupport::WriteFileBytes(scratch_ / "SFX.EXE", whole));
     const std::string adjust = "zip -q -A '" + (scratch_ / "SFX.EXE").string() + "' > /dev/null";
@@ -189,7 +192,7 @@ TEST_F(LoadSettingsTest, ExampleBlockInFrontOfARealArchive) {
     EXPECT_STREQ(defaultFolder, "a:\\");
     EXPECT_STREQ(runAfter, "");
     EXPECT_STREQ(title, "Verzeichnis entpacken");
-    EXPECT_EQ(std::string(introText), kExampleIntro);
+    EXPECT_EQ(std::string(introText), kInsertDiskIntro);
     EXPECT_EQ(archivePos, 0xA561);
     ASSERT_EQ(front.size(), 0xA561u);
     EXPECT_EQ(Bytes(adjusted.begin() + archivePos, adjusted.begin() + archivePos + 4),
@@ -233,7 +236,7 @@ TEST_F(LoadSettingsTest, SettingsTexts) {
         int32_t archivePos;
     };
     const Case cases[] = {
-        {"example block", ExampleBlock(), "a:\\", "", "Verzeichnis entpacken", kExampleIntro,
+        {"floppy block", FloppyBlock(), "a:\\", "", "Verzeichnis entpacken", kInsertDiskIntro,
          0xA561},
         {"texts that just fit their buffers",
          Block(0, 0, std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'),
@@ -286,7 +289,7 @@ TEST_F(LoadSettingsTest, CutTextDoesNotSpillIntoTheNext) {
 
 TEST_F(LoadSettingsTest, SpannedSettingsSkipTheSurvey) {
     // A valid directory behind the block, which a survey would count.
-    const Bytes front = Concat(Image(1), ExampleBlock(1));
+    const Bytes front = Concat(Image(1), FloppyBlock(1));
     const Bytes whole = CentralDirectory(front, {{100, 5, 0, 0}, {200, 7, 0, 0}});
     WriteExecutable(whole);
     LoadSettings();
@@ -301,7 +304,7 @@ TEST_F(LoadSettingsTest, SpannedSettingsSkipTheSurvey) {
 }
 
 TEST_F(LoadSettingsTest, SingleFileArchiveSetsVolumeSize) {
-    const Bytes whole = CentralDirectory(Concat(Image(), ExampleBlock()), {{100, 5, 0, 0}});
+    const Bytes whole = CentralDirectory(Concat(Image(), FloppyBlock()), {{100, 5, 0, 0}});
     WriteExecutable(whole);
     LoadSettings();
     EXPECT_EQ(volumeSize, static_cast<int32_t>(whole.size()));

@@ -141,9 +141,16 @@ TEST_F(WinMainTest, ClassAndWindow) {
 }
 
 TEST_F(WinMainTest, ShutdownGivesBackWhatStartUpMade) {
-    EXPECT_EQ(RunToWelcomePage(SmallArchive("D:\\")), 1);
-    ASSERT_GE(archiveHandle, 0);
-    EXPECT_EQ(_lseek(archiveHandle, 0, SEEK_CUR_), -1) << "the archive is closed";
+    int16_t opened = -1;  // archiveHandle while the wizard runs
+    IdleSteps steps;
+    steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); }).Do([&opened] {
+        opened = archiveHandle;
+        wizardtest::PressKey(platform::Key::Escape);
+    });
+    EXPECT_EQ(RunSteps(SmallArchive("D:\\"), steps), 1);
+    ASSERT_GE(opened, 0);
+    EXPECT_EQ(_lseek(opened, 0, SEEK_CUR_), -1) << "the archive is closed";
+    EXPECT_EQ(archiveHandle, -1);
     EXPECT_FALSE(DeleteObject(hfontTitle)) << "the title font is deleted";
     EXPECT_FALSE(DeleteObject(hbrFace)) << "the brush is deleted";
     EXPECT_FALSE(DeleteObject(hpenRule)) << "the pen is deleted";
