@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "mksfx/chunk_deflate.h"
+#include "mksfx/packing/chunk_deflate.h"
 #include "test_util.h"
 
 using namespace mksfx_test;

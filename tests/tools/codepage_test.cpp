@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "mksfx/builder.h"
-#include "mksfx/codepage.h"
-#include "mksfx/volume_names.h"
+#include "mksfx/format/codepage.h"
+#include "mksfx/format/volume_names.h"
 #include "test_util.h"
 
 using namespace mksfx_test;

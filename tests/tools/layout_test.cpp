@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "mksfx/builder.h"
-#include "mksfx/settings_block.h"
-#include "mksfx/stub.h"
-#include "mksfx/zip_records.h"
+#include "mksfx/format/settings_block.h"
+#include "mksfx/format/stub.h"
+#include "mksfx/format/zip_records.h"
 #include "test_util.h"
 
 using namespace mksfx_test;

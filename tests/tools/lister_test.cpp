@@ -7,10 +7,10 @@
 #include <functional>
 #include <sstream>
 
-#include "mksfx/archive_source.h"
 #include "mksfx/builder.h"
-#include "mksfx/bytes.h"
-#include "mksfx/deflate.h"
+#include "mksfx/format/bytes.h"
+#include "mksfx/reading/archive_source.h"
+#include "mksfx/reading/inflate.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "mksfx/builder.h"
-#include "mksfx/chunk_deflate.h"
-#include "mksfx/progress.h"
+#include "mksfx/packing/chunk_deflate.h"
+#include "mksfx/writing/progress.h"
 #include "test_util.h"
 
 using namespace mksfx_test;

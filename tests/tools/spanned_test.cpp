@@ -13,8 +13,8 @@
 #include <set>
 
 #include "mksfx/builder.h"
-#include "mksfx/stub.h"
-#include "mksfx/zip_crypto.h"
+#include "mksfx/format/stub.h"
+#include "mksfx/format/zip_crypto.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;

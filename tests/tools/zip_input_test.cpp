@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "mksfx/zip_input.h"
+#include "mksfx/from_zip/zip_input.h"
 #include "test_util.h"
 
 using namespace mksfx_test;

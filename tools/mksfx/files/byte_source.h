@@ -1,0 +1,34 @@
+// Where a member's bytes or an input archive's bytes come from: a file or a piece of memory,
+// read at given offsets so that several threads can read one source at once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "mksfx/format/bytes.h"
+
+namespace mksfx {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Fills `out` with the bytes at `offset`; fails (with a message naming the source) when the
+    // source ends first or cannot be read.
+    virtual bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const = 0;
+};
+
+class MemoryByteSource final : public ByteSource {
+public:
+    // `name` appears in messages; the bytes must outlive the source.
+    MemoryByteSource(ByteView bytes, std::string name) : bytes_(bytes), name_(std::move(name)) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const override;
+
+private:
+    ByteView bytes_;
+    std::string name_;
+};
+
+}  // namespace mksfx
