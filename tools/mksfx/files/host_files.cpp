@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/codepages/code_pages.h"
 #include "mksfx/format/zip_records.h"
+#include "platform/codepages/code_pages.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,11 @@
-// BuildFromZip: an existing ZIP archive (from Info-ZIP zip, 7-Zip, ...) behind the program.
+// LoadZip, RewriteHeaders and LayOutCopy: a ZIP archive made by another tool, read and checked,
+// its headers as the extractor reads them, and its layout behind the program.
 #include "mksfx/from_zip/zip_input.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "mksfx/builder.h"
-#include "mksfx/files/input_file.h"
 #include "mksfx/format/codepage.h"
-#include "mksfx/format/settings_block.h"
-#include "mksfx/format/stub.h"
 #include "mksfx/writing/archive_writer.h"
 
 namespace mksfx {
@@ -18,7 +15,6 @@ constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // "PK\6\7"
 constexpr size_t kZip64LocatorSize = 20;
 constexpr uint64_t kLargestArchive = 0x7FFFFFFF;  // the extractor's offsets are signed 32-bit
-constexpr size_t kCopyPiece = size_t{1} << 20;
 
 bool HasExtra(const Bytes& extra, uint16_t id) {
     ByteView unused;
@@ -245,99 +241,6 @@ bool LayOutCopy(InputZip& zip, uint64_t base, std::vector<CopyPiece>* pieces, ui
     }
     *archiveEnd = position + directory->size() + endRecord->size();
     return true;
-}
-
-namespace {
-
-bool CopyRange(const ByteSource& source, uint64_t from, uint64_t to, VolumeWriter* writer, std::string* error) {
-    Bytes piece;
-    for (uint64_t at = from; at < to; at += piece.size()) {
-        piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, to - at)));
-        if (!source.ReadAt(at, piece, error) || !writer->WriteData(piece, 0, error)) return false;
-    }
-    return true;
-}
-
-// Single file: behind the settings, the pieces LayOutCopy gives, then the central directory and
-// end record with the new offsets.
-bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
-             std::string* error, std::vector<std::string>* volumes) {
-    Bytes start;
-    bool spareWasUsed = false;
-    if (!MakeFirstVolumePrefix(options.stub, &start, &spareWasUsed, error)) return false;
-    if (spareWasUsed && !options.quiet) {
-        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the volume fields\n";
-    }
-    Bytes settings;
-    if (!EncodeSettingsBlock(options.settings, false, &settings, error)) return false;
-    start.insert(start.end(), settings.begin(), settings.end());
-
-    std::vector<CopyPiece> pieces;
-    uint64_t archiveEnd = 0;
-    Bytes directory, endRecord;
-    if (!LayOutCopy(zip, start.size(), &pieces, &archiveEnd, &directory, &endRecord, error)) return false;
-    VolumeWriter writer;
-    if (options.failWritesAfter != 0) writer.FailWritesAfter(options.failWritesAfter);
-    if (!writer.Open(outputPath, start, 0, error)) return false;
-    for (const CopyPiece& piece : pieces) {
-        if (!writer.WriteData(piece.header, 0, error) || !CopyRange(source, piece.from, piece.to, &writer, error)) {
-            return false;
-        }
-    }
-    if (!writer.WriteData(directory, 0, error) || !writer.WriteData(endRecord, 0, error) ||
-        !writer.Commit(volumes, error)) {
-        return false;
-    }
-    if (!options.quiet) {
-        std::cerr << "mksfx: wrote " << outputPath << ": " << zip.members.size() << " members from the ZIP archive\n";
-    }
-    return true;
-}
-
-// Spanned: every member gets a new local header (attributes in the flag word's high byte, no
-// data descriptor, and flag bit 3 only on encrypted members, for their check byte); its stored
-// bytes are copied unchanged.
-bool SpanZip(const Options& options, const std::string& outputPath, const ByteSource& source, const InputZip& zip,
-             std::string* error, std::vector<std::string>* volumes) {
-    ArchiveWriter writer(options);
-    if (!writer.Begin(outputPath, error)) return false;
-    for (const InputMember& member : zip.members) {
-        const CentralHeader& c = member.central;
-        PreparedMember prepared;
-        prepared.name = c.name;
-        prepared.displayName = member.name.display;
-        prepared.versionMadeBy = c.versionMadeBy;
-        prepared.versionNeeded = c.versionNeeded;
-        const uint16_t keep = (c.flags & kFlagEncrypted) ? 0xFF : (0xFF & ~kFlagDataDescriptor);
-        prepared.flags = static_cast<uint16_t>(c.flags & keep);
-        prepared.method = c.method;
-        prepared.dosTime = c.dosTime;
-        prepared.dosDate = c.dosDate;
-        prepared.crc32 = c.crc32;
-        prepared.compressedSize = c.compressedSize;
-        prepared.uncompressedSize = c.uncompressedSize;
-        prepared.attributes = static_cast<uint8_t>(c.externalAttributes & 0xFF);
-        if (!c.name.empty() && c.name.back() == '/') prepared.attributes |= kAttributeFolder;
-        prepared.externalAttributes = c.externalAttributes;
-        if (!writer.AddCopied(prepared, source, member.dataOffset, error)) return false;
-    }
-    return writer.Finish(volumes, error);
-}
-
-}  // namespace
-
-bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
-                  std::string* error, std::vector<std::string>* volumes) {
-    if (!options.password.empty()) {
-        *error = "a password cannot be added to an existing ZIP archive; its members are copied as they are";
-        return false;
-    }
-    InputFile source;
-    InputZip zip;
-    if (!source.Open(zipPath, error) || !LoadZip(source, zipPath, &zip, error)) return false;
-    for (InputMember& member : zip.members) RewriteHeaders(&member, options.quiet);
-    return options.spanSize == 0 ? CopyZip(options, outputPath, source, zip, error, volumes)
-                                 : SpanZip(options, outputPath, source, zip, error, volumes);
 }
 
 }  // namespace mksfx
