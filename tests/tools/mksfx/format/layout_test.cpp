@@ -23,7 +23,7 @@ mksfx::Member OneFile() {
     return m;
 }
 
-TEST(LayoutTest, SettingsExamplePutsTheFirstLocalHeaderAt0xA561) {
+TEST(LayoutTest, ASettingsBlockOf0x61BytesPutsTheFirstLocalHeaderAt0xA561) {
     TempDir dir;
     mksfx::Options options;
     options.settings.defaultFolder = "a:\\";
