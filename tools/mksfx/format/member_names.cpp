@@ -4,7 +4,7 @@
 #include <array>
 
 #include "mksfx/format/codepage.h"
-#include "mksfx/reading/inflate.h"
+#include "mksfx/format/crc32.h"
 #include "platform/codepages/code_pages.h"
 
 namespace mksfx {

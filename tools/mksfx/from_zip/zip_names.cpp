@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mksfx/format/codepage.h"
-#include "mksfx/reading/inflate.h"
+#include "mksfx/format/crc32.h"
 
 namespace mksfx {
 namespace {

@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace mksfx {
 namespace {
@@ -149,16 +148,6 @@ bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Byte
     }
     output->resize(output->size() - s.zlib.avail_out);
     return true;
-}
-
-uint32_t Crc32Continue(uint32_t crc, ByteView data) {
-    return static_cast<uint32_t>(libdeflate_crc32(crc, data.data(), data.size()));
-}
-
-uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength) {
-    // zlib takes the length as a signed offset; a member stays far below its range.
-    static_assert(sizeof(z_off64_t) == 8);
-    return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
 }
 
 }  // namespace mksfx

@@ -46,9 +46,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The CRC-32 of a piece of data continued from the CRC-32 of what precedes it, and of two pieces
-// joined (`secondLength` bytes in the second).
-uint32_t Crc32Continue(uint32_t crc, ByteView data);
-uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondLength);
-
 }  // namespace mksfx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mksfx/format/crc32.h"
 #include "mksfx/format/zip_crypto.h"
 #include "mksfx/format/zip_records.h"
 

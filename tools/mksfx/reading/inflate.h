@@ -1,4 +1,5 @@
-// Raw Deflate (RFC 1951, no zlib or gzip wrapper) and CRC-32, through zlib.
+// Raw Deflate (RFC 1951, no zlib or gzip wrapper) inflated through zlib: how the reader checks a
+// member's data.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,7 @@
 
 namespace mksfx {
 
-bool DeflateRaw(ByteView input, int level, Bytes* output, std::string* error);
-
 // Inflates a complete raw Deflate stream that must produce exactly `expectedSize` bytes.
 bool InflateRaw(ByteView input, uint32_t expectedSize, Bytes* output, std::string* error);
-
-uint32_t Crc32(ByteView data);
 
 }  // namespace mksfx

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "mksfx/format/codepage.h"
+#include "mksfx/format/crc32.h"
 #include "mksfx/format/member_names.h"
 #include "mksfx/format/settings_block.h"
 #include "mksfx/format/stub.h"

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "mksfx/builder.h"
+#include "mksfx/format/crc32.h"
 #include "mksfx/format/zip_crypto.h"
 #include "mksfx/format/zip_records.h"
-#include "mksfx/reading/inflate.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "mksfx/format/crc32.h"
 #include "mksfx/packing/chunk_deflate.h"
 #include "test_util.h"
 

@@ -9,8 +9,8 @@
 
 #include "mksfx/builder.h"
 #include "mksfx/format/bytes.h"
+#include "mksfx/format/crc32.h"
 #include "mksfx/reading/archive_source.h"
-#include "mksfx/reading/inflate.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
