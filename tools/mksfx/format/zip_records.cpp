@@ -3,19 +3,41 @@
 #include <algorithm>
 
 namespace mksfx {
+namespace {
+
+void PutEntryFields(Bytes& out, const EntryFields& fields) {
+    PutU16(out, fields.versionNeeded);
+    PutU16(out, fields.flags);
+    PutU16(out, fields.method);
+    PutU16(out, fields.dosTime);
+    PutU16(out, fields.dosDate);
+    PutU32(out, fields.crc32);
+    PutU32(out, fields.compressedSize);
+    PutU32(out, fields.uncompressedSize);
+}
+
+void GetEntryFields(const uint8_t* at, EntryFields* fields) {
+    fields->versionNeeded = GetU16(at);
+    fields->flags = GetU16(at + 2);
+    fields->method = GetU16(at + 4);
+    fields->dosTime = GetU16(at + 6);
+    fields->dosDate = GetU16(at + 8);
+    fields->crc32 = GetU32(at + 10);
+    fields->compressedSize = GetU32(at + 14);
+    fields->uncompressedSize = GetU32(at + 18);
+}
+
+std::string TextAt(ByteView bytes, size_t offset, size_t length) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, length);
+}
+
+}  // namespace
 
 Bytes Encode(const LocalHeader& header) {
     Bytes out;
     out.reserve(kLocalHeaderSize + header.name.size() + header.extra.size());
     PutU32(out, kLocalHeaderSignature);
-    PutU16(out, header.versionNeeded);
-    PutU16(out, header.flags);
-    PutU16(out, header.method);
-    PutU16(out, header.dosTime);
-    PutU16(out, header.dosDate);
-    PutU32(out, header.crc32);
-    PutU32(out, header.compressedSize);
-    PutU32(out, header.uncompressedSize);
+    PutEntryFields(out, header);
     PutU16(out, static_cast<uint16_t>(header.name.size()));
     PutU16(out, static_cast<uint16_t>(header.extra.size()));
     PutText(out, header.name);
@@ -28,14 +50,7 @@ Bytes Encode(const CentralHeader& header) {
     out.reserve(kCentralHeaderSize + header.name.size() + header.extra.size() + header.comment.size());
     PutU32(out, kCentralHeaderSignature);
     PutU16(out, header.versionMadeBy);
-    PutU16(out, header.versionNeeded);
-    PutU16(out, header.flags);
-    PutU16(out, header.method);
-    PutU16(out, header.dosTime);
-    PutU16(out, header.dosDate);
-    PutU32(out, header.crc32);
-    PutU32(out, header.compressedSize);
-    PutU32(out, header.uncompressedSize);
+    PutEntryFields(out, header);
     PutU16(out, static_cast<uint16_t>(header.name.size()));
     PutU16(out, static_cast<uint16_t>(header.extra.size()));
     PutU16(out, static_cast<uint16_t>(header.comment.size()));
@@ -63,25 +78,10 @@ Bytes Encode(const EndRecord& record) {
     return out;
 }
 
-namespace {
-
-std::string TextAt(ByteView bytes, size_t offset, size_t length) {
-    return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, length);
-}
-
-}  // namespace
-
 bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length) {
     if (bytes.size() < kLocalHeaderSize || GetU32(bytes.data()) != kLocalHeaderSignature) return false;
     const uint8_t* p = bytes.data();
-    header->versionNeeded = GetU16(p + 4);
-    header->flags = GetU16(p + 6);
-    header->method = GetU16(p + 8);
-    header->dosTime = GetU16(p + 10);
-    header->dosDate = GetU16(p + 12);
-    header->crc32 = GetU32(p + 14);
-    header->compressedSize = GetU32(p + 18);
-    header->uncompressedSize = GetU32(p + 22);
+    GetEntryFields(p + 4, header);
     const size_t nameLength = GetU16(p + 26);
     const size_t extraLength = GetU16(p + 28);
     *length = kLocalHeaderSize + nameLength + extraLength;
@@ -95,14 +95,7 @@ bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length) 
     if (bytes.size() < kCentralHeaderSize || GetU32(bytes.data()) != kCentralHeaderSignature) return false;
     const uint8_t* p = bytes.data();
     header->versionMadeBy = GetU16(p + 4);
-    header->versionNeeded = GetU16(p + 6);
-    header->flags = GetU16(p + 8);
-    header->method = GetU16(p + 10);
-    header->dosTime = GetU16(p + 12);
-    header->dosDate = GetU16(p + 14);
-    header->crc32 = GetU32(p + 16);
-    header->compressedSize = GetU32(p + 20);
-    header->uncompressedSize = GetU32(p + 24);
+    GetEntryFields(p + 6, header);
     const size_t nameLength = GetU16(p + 28);
     const size_t extraLength = GetU16(p + 30);
     const size_t commentLength = GetU16(p + 32);

@@ -31,16 +31,20 @@ constexpr uint8_t kAttributeReadOnly = 0x01;
 constexpr uint8_t kAttributeFolder = 0x10;
 constexpr uint8_t kAttributeArchive = 0x20;
 
-struct LocalHeader {
+// The fields a local header and its central directory entry share, in this order in both records
+// (22 bytes, at offset 4 of a local header and 6 of a central one).
+struct EntryFields {
     uint16_t versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
     uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
+};
+
+struct LocalHeader : EntryFields {
     std::string name;  // bytes as stored
     Bytes extra;
 };
 
-struct CentralHeader {
-    uint16_t versionMadeBy = 0, versionNeeded = 0, flags = 0, method = 0, dosTime = 0, dosDate = 0;
-    uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
+struct CentralHeader : EntryFields {
+    uint16_t versionMadeBy = 0;
     uint16_t diskStart = 0, internalAttributes = 0;
     uint32_t externalAttributes = 0, localHeaderOffset = 0;
     std::string name;

@@ -69,18 +69,12 @@ bool SpanZip(const Options& options, const std::string& outputPath, const ByteSo
     for (const InputMember& member : zip.members) {
         const CentralHeader& c = member.central;
         PreparedMember prepared;
+        static_cast<EntryFields&>(prepared) = c;
         prepared.name = c.name;
         prepared.displayName = member.name.display;
         prepared.versionMadeBy = c.versionMadeBy;
-        prepared.versionNeeded = c.versionNeeded;
         const uint16_t keep = (c.flags & kFlagEncrypted) ? 0xFF : (0xFF & ~kFlagDataDescriptor);
         prepared.flags = static_cast<uint16_t>(c.flags & keep);
-        prepared.method = c.method;
-        prepared.dosTime = c.dosTime;
-        prepared.dosDate = c.dosDate;
-        prepared.crc32 = c.crc32;
-        prepared.compressedSize = c.compressedSize;
-        prepared.uncompressedSize = c.uncompressedSize;
         prepared.attributes = static_cast<uint8_t>(c.externalAttributes & 0xFF);
         if (!c.name.empty() && c.name.back() == '/') prepared.attributes |= kAttributeFolder;
         prepared.externalAttributes = c.externalAttributes;

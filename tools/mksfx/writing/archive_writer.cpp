@@ -257,16 +257,10 @@ bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs, const std::vect
 bool ArchiveWriter::WriteHeader(const PreparedMember& member, ByteView encryptionHeader, bool hasData,
                                 Written* written, std::string* error) {
     LocalHeader local;
-    local.versionNeeded = member.versionNeeded;
+    static_cast<EntryFields&>(local) = member;
     // Spanned archives carry the MS-DOS attributes in the flag word's high byte: the extractor
     // takes everything from the local headers there.
     local.flags = static_cast<uint16_t>((member.flags & 0xFF) | (Spanned() ? member.attributes << 8 : 0));
-    local.method = member.method;
-    local.dosTime = member.dosTime;
-    local.dosDate = member.dosDate;
-    local.crc32 = member.crc32;
-    local.compressedSize = member.compressedSize;
-    local.uncompressedSize = member.uncompressedSize;
     local.name = member.name;
     Bytes record = Encode(local);
     // The encryption header is read in one piece together with the local header.
@@ -413,15 +407,8 @@ void ArchiveWriter::AddDirectoryEntry(const PreparedMember& member, const Placem
     DirectoryEntry entry;
     entry.local = local;
     CentralHeader& central = entry.header;
+    static_cast<EntryFields&>(central) = member;
     central.versionMadeBy = member.versionMadeBy;
-    central.versionNeeded = member.versionNeeded;
-    central.flags = member.flags;
-    central.method = member.method;
-    central.dosTime = member.dosTime;
-    central.dosDate = member.dosDate;
-    central.crc32 = member.crc32;
-    central.compressedSize = member.compressedSize;
-    central.uncompressedSize = member.uncompressedSize;
     central.diskStart = static_cast<uint16_t>(local.volume - 1);
     central.externalAttributes = member.externalAttributes;
     central.localHeaderOffset = local.offset;

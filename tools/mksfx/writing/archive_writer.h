@@ -33,15 +33,13 @@ struct MemberInput {
     std::function<bool(std::shared_ptr<const ByteSource>*, std::string*)> open;
 };
 
-// A member's header fields (name in CP850) without the results of packing its data.
-struct PreparedMember {
+// A member's header fields (name in CP850) without the results of packing its data. Of the
+// flags only the low byte is used; spanned local headers add the attributes as high byte.
+struct PreparedMember : EntryFields {
+    PreparedMember() { versionNeeded = kVersionStored; }
     std::string name;         // stored bytes
     std::string displayName;  // UTF-8, for messages
     uint16_t versionMadeBy = kVersionMadeByDos;
-    uint16_t versionNeeded = kVersionStored;
-    uint16_t flags = 0;  // low byte only; spanned local headers add the attributes as high byte
-    uint16_t method = kMethodStored, dosTime = 0, dosDate = 0;
-    uint32_t crc32 = 0, compressedSize = 0, uncompressedSize = 0;
     uint8_t attributes = kAttributeArchive;
     uint32_t externalAttributes = kAttributeArchive;
     bool folder = false;
