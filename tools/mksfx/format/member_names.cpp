@@ -73,6 +73,32 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
 
 uint8_t ClassOf(char c) { return kByteClasses[static_cast<uint8_t>(c)]; }
 
+// The builder's stricter rule, for the names it writes: what keeps a name inside the destination
+// folder whatever reads it. Returns an empty string when the name is fine.
+std::string UnsafeNameReason(std::string_view name, bool folder) {
+    if (name.empty() || (folder && name == "/")) return "is empty";
+    if (name.front() == '/') return "is an absolute path";
+    const std::string_view forbidden = "\\:*?\"<>|";
+    for (const char c : name) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) return "contains a control character";
+        if (forbidden.find(c) != std::string_view::npos) {
+            return std::string("contains '") + c + "', which Windows file names cannot hold";
+        }
+    }
+    std::string_view rest = name;
+    if (folder && rest.back() == '/') rest.remove_suffix(1);
+    while (true) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty()) return "has an empty path part";
+        if (part == "." || part == "..") return "has a '" + std::string(part) + "' path part";
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ExtractedName(std::string_view stored, ByteView extra, bool utf8) {
@@ -140,6 +166,16 @@ NameCheck CheckMemberName(std::string_view name) {
                                  " bytes long and may not fit behind the destination folder (paths hold 259)");
     }
     return check;
+}
+
+std::string WrittenNameFault(std::string_view name, bool folder) {
+    const std::string reason = UnsafeNameReason(name, folder);
+    if (!reason.empty()) return "name " + reason;
+    if (name.size() > kNameFitsMax) {
+        return "name is " + std::to_string(name.size()) + " characters long; the extractor's paths hold at most " +
+               std::to_string(kNameFitsMax);
+    }
+    return {};
 }
 
 std::string Printable(std::string_view utf8) { return platform::codepages::PrintableText(utf8); }

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "mksfx/format/codepage.h"
-#include "mksfx/writing/archive_writer.h"
+#include "mksfx/format/member_names.h"
 
 namespace mksfx {
 namespace {
@@ -60,14 +60,9 @@ bool CheckMember(const ByteSource& source, const InputZip& zip, InputMember* mem
         return false;
     }
     const std::string& name = member->name.name;
-    const std::string reason = UnsafeNameReason(name, !name.empty() && name.back() == '/');
-    if (!reason.empty()) {
-        *error = quoted + ": name " + reason;
-        return false;
-    }
-    if (name.size() > kNameMax) {
-        *error = quoted + ": name is " + std::to_string(name.size()) +
-                 " characters long; the extractor's paths hold at most " + std::to_string(kNameMax);
+    const std::string fault = WrittenNameFault(name, !name.empty() && name.back() == '/');
+    if (!fault.empty()) {
+        *error = quoted + ": " + fault;
         return false;
     }
     member->localOffset = zip.zipStart + c.localHeaderOffset;

@@ -21,6 +21,10 @@ namespace mksfx {
 namespace {
 
 constexpr size_t kPasswordMax = 40;  // the extractor keeps the first 40 characters typed
+// The extractor counts in signed 32 bits; an encrypted member's data has the 12-byte header too.
+constexpr uint64_t kLargestMember = 0x7FFFFFFF - 12;
+// The ZIP format without ZIP64 counts entries in 16 bits.
+constexpr size_t kMembersMax = 0xFFFF;
 constexpr uint64_t kLargestStored = 0x7FFFFFFF;
 // The input in flight at once (a member of up to this size is completed before it is written):
 // enough to keep every thread busy behind the member the writer waits for.
@@ -62,30 +66,6 @@ PreparedMember WithPacking(const PreparedMember& member, uint16_t method, bool e
 
 }  // namespace
 
-std::string UnsafeNameReason(std::string_view name, bool folder) {
-    if (name.empty() || (folder && name == "/")) return "is empty";
-    if (name.front() == '/') return "is an absolute path";
-    const std::string_view forbidden = "\\:*?\"<>|";
-    for (const char c : name) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F) return "contains a control character";
-        if (forbidden.find(c) != std::string_view::npos) {
-            return std::string("contains '") + c + "', which Windows file names cannot hold";
-        }
-    }
-    std::string_view rest = name;
-    if (folder && rest.back() == '/') rest.remove_suffix(1);
-    while (true) {
-        const size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (part.empty()) return "has an empty path part";
-        if (part == "." || part == "..") return "has a '" + std::string(part) + "' path part";
-        if (slash == std::string_view::npos) break;
-        rest.remove_prefix(slash + 1);
-    }
-    return {};
-}
-
 bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, std::string* error) {
     std::string name = input.name;
     if (input.folder && (name.empty() || name.back() != '/')) name += '/';
@@ -96,14 +76,9 @@ bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, 
         return false;
     }
     if (!options_.allowUnsafeNames) {
-        const std::string reason = UnsafeNameReason(prepared->name, input.folder);
-        if (!reason.empty()) {
-            *error = quoted + ": name " + reason;
-            return false;
-        }
-        if (prepared->name.size() > kNameMax) {
-            *error = quoted + ": name is " + std::to_string(prepared->name.size()) +
-                     " characters long; the extractor's paths hold at most " + std::to_string(kNameMax);
+        const std::string fault = WrittenNameFault(prepared->name, input.folder);
+        if (!fault.empty()) {
+            *error = quoted + ": " + fault;
             return false;
         }
     }

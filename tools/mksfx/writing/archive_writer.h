@@ -45,19 +45,6 @@ struct PreparedMember : EntryFields {
     bool folder = false;
 };
 
-// Checks a member name (bytes as stored) for what keeps it inside the destination folder:
-// no absolute path, no "." or ".." part, no empty part, no backslash, no control character and
-// no character that Windows forbids in file names. Returns an empty string when it is fine.
-std::string UnsafeNameReason(std::string_view name, bool folder);
-
-// The extractor's paths are 260-byte buffers with the destination folder in front: even behind
-// the shortest one ("\") no longer name fits, and the extractor refuses it.
-constexpr size_t kNameMax = kNameFitsMax;
-// The extractor counts in signed 32 bits; an encrypted member's data has the 12-byte header too.
-constexpr uint64_t kLargestMember = 0x7FFFFFFF - 12;
-// The ZIP format without ZIP64 counts entries in 16 bits.
-constexpr size_t kMembersMax = 0xFFFF;
-
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(const Options& options) : options_(options) {}
