@@ -38,16 +38,15 @@ size_t CharacterCount(std::string_view utf8) {
 
 }  // namespace
 
-bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* block, std::string* error) {
+bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* out, std::string* error) {
     const TextField fields[] = {
         {"default folder", settings.defaultFolder, kDefaultFolderMax},
         {"run-after file", settings.runAfter, kRunAfterMax},
         {"title", settings.title, kTitleMax},
         {"intro text", ToCrLf(settings.intro), kIntroMax},
     };
-    block->clear();
-    block->push_back(settings.confirmOverwrite ? 1 : 0);
-    block->push_back(spanned ? 1 : 0);
+    out->push_back(settings.confirmOverwrite ? 1 : 0);
+    out->push_back(spanned ? 1 : 0);
     size_t textBytes = 0;
     for (const TextField& field : fields) {
         std::string encoded, bad;
@@ -65,8 +64,8 @@ bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* block, s
                      " characters long; the extractor takes at most " + std::to_string(field.limit);
             return false;
         }
-        PutText(*block, encoded);
-        block->push_back(0);
+        PutText(*out, encoded);
+        out->push_back(0);
         textBytes += encoded.size() + 1;
     }
     if (textBytes > kSettingsTextsMax) {  // cannot happen with the limits above; kept as the rule

@@ -23,8 +23,9 @@ constexpr size_t kSettingsTextsMax = 1700;
 // LF, CR and CR LF all become CR LF, the line break of the welcome page's edit control.
 std::string ToCrLf(std::string_view text);
 
-// Builds the block: confirm byte, spanned byte, the four texts in CP1252 with terminators.
-bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* block, std::string* error);
+// Appends the block to *out: confirm byte, spanned byte, the four texts in CP1252 with
+// terminators.
+bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* out, std::string* error);
 
 // Reads a block as the extractor does (texts end at their terminators, within 1700 bytes);
 // `bytes` starts at 0xA500. *length is the block's size, so the ZIP data starts at 0xA500 + length.

@@ -5,7 +5,6 @@
 #include "mksfx/builder.h"
 #include "mksfx/files/input_file.h"
 #include "mksfx/format/settings_block.h"
-#include "mksfx/format/stub.h"
 #include "mksfx/from_zip/zip_input.h"
 #include "mksfx/writing/archive_writer.h"
 
@@ -28,14 +27,9 @@ bool CopyRange(const ByteSource& source, uint64_t from, uint64_t to, VolumeWrite
 bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
              std::string* error, std::vector<std::string>* volumes) {
     Bytes start;
-    bool spareWasUsed = false;
-    if (!MakeFirstVolumePrefix(options.stub, &start, &spareWasUsed, error)) return false;
-    if (spareWasUsed && !options.quiet) {
-        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the volume fields\n";
+    if (!MakeProgramArea(options, &start, error) || !EncodeSettingsBlock(options.settings, false, &start, error)) {
+        return false;
     }
-    Bytes settings;
-    if (!EncodeSettingsBlock(options.settings, false, &settings, error)) return false;
-    start.insert(start.end(), settings.begin(), settings.end());
 
     std::vector<CopyPiece> pieces;
     uint64_t archiveEnd = 0;

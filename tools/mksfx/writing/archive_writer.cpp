@@ -66,6 +66,15 @@ PreparedMember WithPacking(const PreparedMember& member, uint16_t method, bool e
 
 }  // namespace
 
+bool MakeProgramArea(const Options& options, Bytes* start, std::string* error) {
+    bool spareWasUsed = false;
+    if (!MakeFirstVolumePrefix(options.stub, start, &spareWasUsed, error)) return false;
+    if (spareWasUsed && !options.quiet) {
+        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the volume fields\n";
+    }
+    return true;
+}
+
 bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, std::string* error) {
     std::string name = input.name;
     if (input.folder && (name.empty() || name.back() != '/')) name += '/';
@@ -148,17 +157,11 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     }
     seedState_ = options_.encryptionSeed;
     Bytes start;
-    bool spareWasUsed = false;
-    if (!MakeFirstVolumePrefix(options_.stub, &start, &spareWasUsed, error)) return false;
-    if (spareWasUsed && !options_.quiet) {
-        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the volume fields\n";
-    }
+    if (!MakeProgramArea(options_, &start, error)) return false;
     if (!options_.stub.empty() && !(options_.stub[0] == 'M' && options_.stub[1] == 'Z') && !options_.quiet) {
         std::cerr << "mksfx: warning: stub image does not start with an MS-DOS header ('MZ')\n";
     }
-    Bytes settings;
-    if (!EncodeSettingsBlock(options_.settings, Spanned(), &settings, error)) return false;
-    start.insert(start.end(), settings.begin(), settings.end());
+    if (!EncodeSettingsBlock(options_.settings, Spanned(), &start, error)) return false;
     if (Spanned()) {
         const uint64_t smallest = start.size() + kLocalHeaderSize + 1;
         if (options_.spanSize < smallest) {

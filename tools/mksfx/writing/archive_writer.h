@@ -45,6 +45,11 @@ struct PreparedMember : EntryFields {
     bool folder = false;
 };
 
+// The first volume's program area: the stub (or the built-in program) with the volume fields, as
+// MakeFirstVolumePrefix makes it; unless quiet, a warning when the stub's bytes at 0x1E0..0x1E2
+// were not zero.
+bool MakeProgramArea(const Options& options, Bytes* start, std::string* error);
+
 class ArchiveWriter {
 public:
     explicit ArchiveWriter(const Options& options) : options_(options) {}
