@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -18,6 +19,15 @@ public:
     // source ends first or cannot be read.
     virtual bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const = 0;
 };
+
+// Member data is read and copied in pieces of this size, so that a large member is never held
+// whole.
+constexpr size_t kCopyPiece = size_t{1} << 20;
+
+// Reads the bytes [from, to) of `source` in pieces of at most kCopyPiece bytes and hands each to
+// `take`, in order; stops at the first failure of either.
+bool ReadInPieces(const ByteSource& source, uint64_t from, uint64_t to,
+                  const std::function<bool(ByteView piece, std::string* error)>& take, std::string* error);
 
 class MemoryByteSource final : public ByteSource {
 public:

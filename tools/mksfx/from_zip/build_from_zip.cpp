@@ -11,17 +11,6 @@
 namespace mksfx {
 namespace {
 
-constexpr size_t kCopyPiece = size_t{1} << 20;
-
-bool CopyRange(const ByteSource& source, uint64_t from, uint64_t to, VolumeWriter* writer, std::string* error) {
-    Bytes piece;
-    for (uint64_t at = from; at < to; at += piece.size()) {
-        piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, to - at)));
-        if (!source.ReadAt(at, piece, error) || !writer->WriteData(piece, 0, error)) return false;
-    }
-    return true;
-}
-
 // Single file: behind the settings, the pieces LayOutCopy gives, then the central directory and
 // end record with the new offsets.
 bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
@@ -38,10 +27,9 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
     VolumeWriter writer;
     if (options.failWritesAfter != 0) writer.FailWritesAfter(options.failWritesAfter);
     if (!writer.Open(outputPath, start, 0, error)) return false;
+    const auto write = [&writer](ByteView bytes, std::string* error) { return writer.WriteData(bytes, 0, error); };
     for (const CopyPiece& piece : pieces) {
-        if (!writer.WriteData(piece.header, 0, error) || !CopyRange(source, piece.from, piece.to, &writer, error)) {
-            return false;
-        }
+        if (!write(piece.header, error) || !ReadInPieces(source, piece.from, piece.to, write, error)) return false;
     }
     if (!writer.WriteData(directory, 0, error) || !writer.WriteData(endRecord, 0, error) ||
         !writer.Commit(volumes, error)) {

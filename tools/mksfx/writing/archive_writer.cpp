@@ -33,7 +33,6 @@ uint64_t WindowBytes(int threads) {
 }
 // Chunks in flight at once, whatever their size: each member in flight has its file open.
 constexpr size_t kWindowChunks = 256;
-constexpr size_t kCopyPiece = size_t{1} << 20;
 // The local header's CRC-32 and compressed size, patched behind a streamed member.
 constexpr uint32_t kLocalCrcOffset = 14;
 
@@ -282,13 +281,11 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
     if (!pipeline.Source(index, &source, error)) return false;
     uint32_t crc = 0;
     ChunkScratch scratch;
-    if (plan.encrypt) {
-        for (uint64_t at = 0; at < plan.size; at += kCopyPiece) {
-            scratch.input.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, plan.size - at)));
-            if (!source->ReadAt(at, scratch.input, error)) return false;
-            crc = Crc32Continue(crc, scratch.input);
-        }
-    }
+    const auto addToCrc = [&crc](ByteView piece, std::string*) {
+        crc = Crc32Continue(crc, piece);
+        return true;
+    };
+    if (plan.encrypt && !ReadInPieces(*source, 0, plan.size, addToCrc, error)) return false;
     uint16_t method = DeflatesChunks(plan) ? kMethodDeflate : kMethodStored;
     HeaderRandom random(plan.seed);
     std::array<uint8_t, 11> headerBytes = random.Next();
@@ -368,14 +365,11 @@ bool ArchiveWriter::AddCopied(const PreparedMember& member, const ByteSource& so
     const uint64_t dataSize = member.compressedSize - encryptionHeader.size();
     Written written;
     if (!WriteHeader(member, encryptionHeader, dataSize > 0, &written, error)) return false;
-    Bytes piece;
-    for (uint64_t at = 0; at < dataSize; at += kCopyPiece) {
-        piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, dataSize - at)));
-        if (!source.ReadAt(offset + encryptionHeader.size() + at, piece, error) ||
-            !volumes_.WriteData(piece, member.compressedSize, error)) {
-            return false;
-        }
-    }
+    const uint64_t dataStart = offset + encryptionHeader.size();
+    const auto write = [&](ByteView piece, std::string* error) {
+        return volumes_.WriteData(piece, member.compressedSize, error);
+    };
+    if (!ReadInPieces(source, dataStart, dataStart + dataSize, write, error)) return false;
     bytesIn_ += member.uncompressedSize;
     AddDirectoryEntry(member, written.header);
     return true;
