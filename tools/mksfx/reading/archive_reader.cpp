@@ -411,6 +411,22 @@ bool ReadRecord(VolumeChain& chain, size_t length, const char* what, Bytes* out,
     return chain.Read(length, out, error);
 }
 
+// Reads the rest of a record whose signature, its first 4 bytes, is in `signature`: its fixed
+// part of `fixedSize` bytes, then the variable parts whose 16-bit lengths lie at `lengthFields`.
+// The whole record must lie in the current volume.
+bool ReadRestOfRecord(VolumeChain& chain, const Bytes& signature, size_t fixedSize,
+                      std::initializer_list<size_t> lengthFields, const char* what, Bytes* record, std::string* error) {
+    if (!ReadRecord(chain, fixedSize - 4, what, record, error)) return false;
+    record->insert(record->begin(), signature.begin(), signature.end());
+    if (lengthFields.size() == 0) return true;
+    size_t rest = 0;
+    for (const size_t field : lengthFields) rest += GetU16(record->data() + field);
+    Bytes variable;
+    if (!ReadRecord(chain, rest, what, &variable, error)) return false;
+    record->insert(record->end(), variable.begin(), variable.end());
+    return true;
+}
+
 // Reads (or skips) member data, which may run on over further volumes; each volume it runs into
 // must carry the member's compressed size.
 bool ReadData(VolumeChain& chain, const ParsedMember& member, uint64_t length, bool keep, Bytes* out,
@@ -510,8 +526,7 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
         const uint32_t signature = GetU32(bytes.data());
         if (signature == kEndRecordSignature) {
             Bytes record;
-            if (!ReadRecord(chain, kEndRecordSize - 4, "the end record", &record, error)) return false;
-            record.insert(record.begin(), bytes.begin(), bytes.end());
+            if (!ReadRestOfRecord(chain, bytes, kEndRecordSize, {}, "the end record", &record, error)) return false;
             EndRecord end;
             size_t length = 0;
             DecodeEndRecord(record, &end, &length);
@@ -525,16 +540,14 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
             *error = "unexpected bytes at " + Where(here.volume, here.offset) + " in the central directory";
             return false;
         }
-        Bytes fixed;
-        if (!ReadRecord(chain, kCentralHeaderSize - 4, "a central directory entry", &fixed, error)) return false;
-        fixed.insert(fixed.begin(), bytes.begin(), bytes.end());
-        const size_t rest = size_t{GetU16(fixed.data() + 28)} + GetU16(fixed.data() + 30) + GetU16(fixed.data() + 32);
-        Bytes variable;
-        if (!ReadRecord(chain, rest, "a central directory entry", &variable, error)) return false;
-        fixed.insert(fixed.end(), variable.begin(), variable.end());
+        Bytes record;
+        if (!ReadRestOfRecord(chain, bytes, kCentralHeaderSize, {28, 30, 32}, "a central directory entry", &record,
+                              error)) {
+            return false;
+        }
         CentralHeader header;
         size_t length = 0;
-        DecodeCentralHeader(fixed, &header, &length);
+        DecodeCentralHeader(record, &header, &length);
         directoryBytes += length;
         entries.push_back(std::move(header));
         placements.push_back(here);
@@ -588,18 +601,11 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ArchiveVolume> first, c
             *error = "unexpected bytes at " + Where(volume, offset) + " where a local header should follow";
             return false;
         }
-        Bytes fixed;
-        if (!ReadRecord(chain, kLocalHeaderSize - 4, "a local header", &fixed, error)) return false;
-        fixed.insert(fixed.begin(), bytes.begin(), bytes.end());
-        Bytes variable;
-        if (!ReadRecord(chain, size_t{GetU16(fixed.data() + 26)} + GetU16(fixed.data() + 28), "a local header",
-                        &variable, error)) {
-            return false;
-        }
-        fixed.insert(fixed.end(), variable.begin(), variable.end());
+        Bytes record;
+        if (!ReadRestOfRecord(chain, bytes, kLocalHeaderSize, {26, 28}, "a local header", &record, error)) return false;
         LocalHeader local;
         size_t length = 0;
-        DecodeLocalHeader(fixed, &local, &length);
+        DecodeLocalHeader(record, &local, &length);
         ParsedMember member;
         FillFromLocal(local, &member);
         // The flag word's high byte carries the attributes here, so bit 11 is no UTF-8 mark.
@@ -676,20 +682,24 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
     return inspection;
 }
 
-bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveContents* contents,
-                  std::string* error) {
-    const std::unique_ptr<ArchiveSource> source = FileArchiveSource(path);
-    const Inspection inspection = InspectArchive(*source, options, contents);
+namespace {
+
+bool Parse(ArchiveSource& source, const ParseOptions& options, ArchiveContents* contents, std::string* error) {
+    const Inspection inspection = InspectArchive(source, options, contents);
     if (!inspection.damage.empty()) *error = inspection.damage;
     return inspection.damage.empty();
 }
 
+}  // namespace
+
+bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveContents* contents,
+                  std::string* error) {
+    return Parse(*FileArchiveSource(path), options, contents, error);
+}
+
 bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options, ArchiveContents* contents,
                   std::string* error) {
-    const std::unique_ptr<ArchiveSource> source = MemoryArchiveSource(volumes);
-    const Inspection inspection = InspectArchive(*source, options, contents);
-    if (!inspection.damage.empty()) *error = inspection.damage;
-    return inspection.damage.empty();
+    return Parse(*MemoryArchiveSource(volumes), options, contents, error);
 }
 
 bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,

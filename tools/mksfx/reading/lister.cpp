@@ -124,13 +124,11 @@ bool List(ArchiveSource& source, std::ostream& out, std::vector<std::string>* pr
 }  // namespace
 
 bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems) {
-    const std::unique_ptr<ArchiveSource> source = FileArchiveSource(path);
-    return List(*source, out, problems);
+    return List(*FileArchiveSource(path), out, problems);
 }
 
 bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out, std::vector<std::string>* problems) {
-    const std::unique_ptr<ArchiveSource> source = MemoryArchiveSource(volumes);
-    return List(*source, out, problems);
+    return List(*MemoryArchiveSource(volumes), out, problems);
 }
 
 }  // namespace mksfx
