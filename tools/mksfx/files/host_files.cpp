@@ -40,6 +40,18 @@ void Warn(bool quiet, const std::string& text) {
 }
 
 bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,
+                   std::string* error);
+
+// Adds a file, or a folder and everything below it.
+bool AddEntry(const std::string& path, const std::string& name, const struct stat& info, bool quiet,
+              std::vector<HostEntry>* entries, std::string* error) {
+    entries->push_back(MakeEntry(path, name, info));
+    return !S_ISDIR(info.st_mode) || CollectFolder(path, name, quiet, entries, error);
+}
+
+bool IsFileOrFolder(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
+
+bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,
                    std::string* error) {
     std::error_code code;
     std::vector<std::string> children;
@@ -69,13 +81,10 @@ bool CollectFolder(const std::string& path, const std::string& name, bool quiet,
                 continue;
             }
         }
-        if (S_ISDIR(info.st_mode)) {
-            entries->push_back(MakeEntry(childPath, childName, info));
-            if (!CollectFolder(childPath, childName, quiet, entries, error)) return false;
-        } else if (S_ISREG(info.st_mode)) {
-            entries->push_back(MakeEntry(childPath, childName, info));
-        } else {
+        if (!IsFileOrFolder(info)) {
             Warn(quiet, "skipping special file " + childPath);
+        } else if (!AddEntry(childPath, childName, info, quiet, entries, error)) {
+            return false;
         }
     }
     return true;
@@ -115,15 +124,11 @@ bool CollectInputs(const std::vector<std::string>& inputs, bool quiet, std::vect
             *error = "cannot pack " + input + ": it has no name to give its members";
             return false;
         }
-        if (S_ISDIR(info.st_mode)) {
-            entries->push_back(MakeEntry(input, name, info));
-            if (!CollectFolder(input, name, quiet, entries, error)) return false;
-        } else if (S_ISREG(info.st_mode)) {
-            entries->push_back(MakeEntry(input, name, info));
-        } else {
+        if (!IsFileOrFolder(info)) {
             *error = "cannot pack " + input + ": not a file or folder";
             return false;
         }
+        if (!AddEntry(input, name, info, quiet, entries, error)) return false;
     }
     return true;
 }
