@@ -36,6 +36,11 @@ bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::strin
     return true;
 }
 
+std::string NoFormReason(const std::string& bad, CodePage page) {
+    if (bad == "invalid UTF-8") return bad;
+    return "character '" + bad + "' has no form in code page " + (page == CodePage::kCp850 ? "850" : "1252");
+}
+
 bool IsValidUtf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {

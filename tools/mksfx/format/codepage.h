@@ -13,6 +13,10 @@ enum class CodePage { kCp850, kCp1252 };
 // character that has no form there (as UTF-8), or to "invalid UTF-8".
 bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::string* bad);
 
+// Why FromUtf8 failed, for a message: "invalid UTF-8", or "character 'X' has no form in code
+// page 850" (or 1252); `bad` is what FromUtf8 set.
+std::string NoFormReason(const std::string& bad, CodePage page);
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

@@ -51,8 +51,7 @@ bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* out, std
     for (const TextField& field : fields) {
         std::string encoded, bad;
         if (!FromUtf8(field.utf8, CodePage::kCp1252, &encoded, &bad)) {
-            *error = std::string(field.what) + ": " +
-                     (bad == "invalid UTF-8" ? bad : "character '" + bad + "' has no form in code page 1252");
+            *error = std::string(field.what) + ": " + NoFormReason(bad, CodePage::kCp1252);
             return false;
         }
         if (encoded.find('\0') != std::string::npos) {

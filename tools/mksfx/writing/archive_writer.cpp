@@ -80,7 +80,7 @@ bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, 
     const std::string quoted = Quoted(name);
     std::string bad;
     if (!FromUtf8(name, CodePage::kCp850, &prepared->name, &bad)) {
-        *error = quoted + ": " + (bad == "invalid UTF-8" ? bad : "character '" + bad + "' has no form in code page 850");
+        *error = quoted + ": " + NoFormReason(bad, CodePage::kCp850);
         return false;
     }
     if (!options_.allowUnsafeNames) {
@@ -142,7 +142,7 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     }
     std::string bad;
     if (!FromUtf8(options_.password, CodePage::kCp1252, &password_, &bad)) {
-        *error = "password: " + (bad == "invalid UTF-8" ? bad : "character '" + bad + "' has no form in code page 1252");
+        *error = "password: " + NoFormReason(bad, CodePage::kCp1252);
         return false;
     }
     if (password_.size() > kPasswordMax) {
