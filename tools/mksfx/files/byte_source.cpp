@@ -16,8 +16,7 @@ bool ReadInPieces(const ByteSource& source, uint64_t from, uint64_t to,
 
 bool MemoryByteSource::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const {
     if (offset > bytes_.size() || out.size() > bytes_.size() - offset) {
-        *error = name_ + " ends at " + std::to_string(bytes_.size()) + ", within the " + std::to_string(out.size()) +
-                 " bytes at " + std::to_string(offset);
+        *error = name_ + " ends at " + std::to_string(bytes_.size()) + ", within a record";
         return false;
     }
     std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());

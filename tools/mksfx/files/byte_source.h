@@ -18,6 +18,11 @@ public:
     // Fills `out` with the bytes at `offset`; fails (with a message naming the source) when the
     // source ends first or cannot be read.
     virtual bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const = 0;
+    // Reads exactly `length` bytes at `offset` into *out.
+    bool ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const {
+        out->resize(length);
+        return ReadAt(offset, std::span<uint8_t>(*out), error);
+    }
 };
 
 // Member data is read and copied in pieces of this size, so that a large member is never held
@@ -34,6 +39,7 @@ public:
     // `name` appears in messages; the bytes must outlive the source.
     MemoryByteSource(ByteView bytes, std::string name) : bytes_(bytes), name_(std::move(name)) {}
     uint64_t Size() const override { return bytes_.size(); }
+    using ByteSource::ReadAt;
     bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const override;
 
 private:

@@ -25,11 +25,6 @@ bool InputFile::Open(const std::string& path, std::string* error) {
     return true;
 }
 
-bool InputFile::ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const {
-    out->resize(length);
-    return ReadAt(offset, std::span<uint8_t>(*out), error);
-}
-
 bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const {
     size_t done = 0;
     while (done < out.size()) {

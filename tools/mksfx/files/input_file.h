@@ -19,8 +19,8 @@ public:
     bool Open(const std::string& path, std::string* error);
     uint64_t Size() const override { return size_; }
     const std::string& Path() const { return path_; }
-    // Reads exactly `length` bytes at `offset`; fails at the end of the file.
-    bool ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const;
+    using ByteSource::ReadAt;
+    // Fails at the end of the file.
     bool ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const override;
 
 private:

@@ -134,7 +134,7 @@ struct Extent {
 // Reads the local header that a directory entry names and checks the member against the entry
 // and the file: everything from the header to the end of the data lies in the ZIP data in front
 // of the central directory.
-bool ReadEntryMember(const ArchiveVolume& file, const CentralHeader& central, uint32_t dataStart,
+bool ReadEntryMember(const ByteSource& file, const CentralHeader& central, uint32_t dataStart,
                      uint64_t directoryStart, ParsedMember* member, Extent* extent, std::string* error) {
     const auto quoted = [&central] { return QuotedMember(ToUtf8(central.name, CodePage::kCp850)); };
     const uint64_t offset = central.localHeaderOffset;
@@ -242,7 +242,7 @@ bool CheckNoOverlap(std::vector<Extent> extents, const ArchiveContents& contents
     return true;
 }
 
-bool ParseSingleFile(const ArchiveVolume& file, const ParseOptions& options, const std::string& password,
+bool ParseSingleFile(const ByteSource& file, const ParseOptions& options, const std::string& password,
                      ArchiveContents* contents, std::string* error) {
     // An end record in front of the ZIP data could not describe it: the search stops there.
     const uint64_t fileSize = file.Size();
@@ -315,7 +315,7 @@ class VolumeChain {
 public:
     VolumeChain(ArchiveSource& source, ArchiveContents* contents) : source_(source), contents_(contents) {}
 
-    void Start(std::unique_ptr<ArchiveVolume> first) {
+    void Start(std::unique_ptr<ByteSource> first) {
         file_ = std::move(first);
         identities_.push_back(source_.FirstIdentity());
         pos_ = contents_->zipDataOffset;
@@ -332,7 +332,7 @@ public:
     bool Next(std::string* error) {
         const unsigned number = Volume() + 1;
         std::string name, identity;
-        std::unique_ptr<ArchiveVolume> file = source_.OpenContinuation(number, &name, &identity, error);
+        std::unique_ptr<ByteSource> file = source_.OpenContinuation(number, &name, &identity, error);
         if (!file) return false;
         const auto same = std::find(identities_.begin(), identities_.end(), identity);
         if (same != identities_.end()) {
@@ -377,7 +377,7 @@ public:
 private:
     ArchiveSource& source_;
     ArchiveContents* contents_;
-    std::unique_ptr<ArchiveVolume> file_;
+    std::unique_ptr<ByteSource> file_;
     std::vector<std::string> identities_;  // of the volumes opened, in order
     uint64_t pos_ = 0;
 };
@@ -572,7 +572,7 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
 
 // Walks the members by their local headers; *directoryConfirmed tells whether the central
 // directory at the end of the set was found and agrees with them.
-bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ArchiveVolume> first, const ParseOptions& options,
+bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, const ParseOptions& options,
                   const std::string& password, ArchiveContents* contents, bool* directoryConfirmed,
                   std::string* error) {
     VolumeChain chain(source, contents);
@@ -640,7 +640,7 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
         return inspection;
     }
     std::string error;
-    std::unique_ptr<ArchiveVolume> file = source.OpenFirst(&error);
+    std::unique_ptr<ByteSource> file = source.OpenFirst(&error);
     if (!file) {
         inspection.damage = error;
         return inspection;

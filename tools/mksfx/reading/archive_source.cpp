@@ -16,18 +16,6 @@ namespace {
 
 // ---- files ------------------------------------------------------------------------------------
 
-class FileVolume : public ArchiveVolume {
-public:
-    bool Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
-    uint64_t Size() const override { return file_.Size(); }
-    bool ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const override {
-        return file_.ReadAt(offset, length, out, error);
-    }
-
-private:
-    InputFile file_;
-};
-
 // Device and inode: two names of one file (a hard link, "./x" and "x") are the same volume.
 std::string FileIdentity(const std::string& path) {
     struct stat info {};
@@ -52,10 +40,10 @@ public:
     const std::string& FirstName() const override { return path_; }
     std::string FirstIdentity() const override { return FileIdentity(path_); }
 
-    std::unique_ptr<ArchiveVolume> OpenFirst(std::string* error) override { return Open(path_, error); }
+    std::unique_ptr<ByteSource> OpenFirst(std::string* error) override { return Open(path_, error); }
 
-    std::unique_ptr<ArchiveVolume> OpenContinuation(unsigned number, std::string* name, std::string* identity,
-                                                    std::string* error) override {
+    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+                                                 std::string* error) override {
         std::string path;
         if (!Find(number, &path, error)) return nullptr;
         *name = path;
@@ -64,10 +52,10 @@ public:
     }
 
 private:
-    static std::unique_ptr<ArchiveVolume> Open(const std::string& path, std::string* error) {
-        auto volume = std::make_unique<FileVolume>();
-        if (!volume->Open(path, error)) return nullptr;
-        return volume;
+    static std::unique_ptr<ByteSource> Open(const std::string& path, std::string* error) {
+        auto file = std::make_unique<InputFile>();
+        if (!file->Open(path, error)) return nullptr;
+        return file;
     }
 
     bool Find(unsigned number, std::string* path, std::string* error) const {
@@ -108,25 +96,6 @@ private:
 
 // ---- memory -----------------------------------------------------------------------------------
 
-class BufferVolume : public ArchiveVolume {
-public:
-    BufferVolume(const std::string& name, ByteView bytes) : name_(name), bytes_(bytes) {}
-    uint64_t Size() const override { return bytes_.size(); }
-    bool ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const override {
-        if (offset > bytes_.size() || length > bytes_.size() - offset) {
-            *error = name_ + " ends at " + std::to_string(bytes_.size()) + ", within a record";
-            return false;
-        }
-        out->assign(bytes_.begin() + static_cast<ptrdiff_t>(offset),
-                    bytes_.begin() + static_cast<ptrdiff_t>(offset + length));
-        return true;
-    }
-
-private:
-    const std::string& name_;
-    ByteView bytes_;
-};
-
 class MemorySource : public ArchiveSource {
 public:
     explicit MemorySource(std::span<const MemoryVolume> volumes) : volumes_(volumes) {}
@@ -134,16 +103,16 @@ public:
     const std::string& FirstName() const override { return volumes_.empty() ? none_ : volumes_[0].name; }
     std::string FirstIdentity() const override { return "0"; }
 
-    std::unique_ptr<ArchiveVolume> OpenFirst(std::string* error) override {
+    std::unique_ptr<ByteSource> OpenFirst(std::string* error) override {
         if (volumes_.empty()) {
             *error = "no volumes";
             return nullptr;
         }
-        return std::make_unique<BufferVolume>(volumes_[0].name, volumes_[0].bytes);
+        return std::make_unique<MemoryByteSource>(volumes_[0].bytes, volumes_[0].name);
     }
 
-    std::unique_ptr<ArchiveVolume> OpenContinuation(unsigned number, std::string* name, std::string* identity,
-                                                    std::string* error) override {
+    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+                                                 std::string* error) override {
         const std::string pattern = VolumeSearchPattern(FirstName());
         for (size_t i = 0; i < volumes_.size(); ++i) {
             const MemoryVolume& v = volumes_[i];
@@ -153,7 +122,7 @@ public:
             }
             *name = v.name;
             *identity = std::to_string(i);
-            return std::make_unique<BufferVolume>(v.name, v.bytes);
+            return std::make_unique<MemoryByteSource>(v.bytes, v.name);
         }
         *error = "volume " + std::to_string(number) + " not found beside " + FirstName();
         return nullptr;

@@ -10,31 +10,23 @@
 #include <vector>
 
 #include "mksfx/builder.h"
+#include "mksfx/files/byte_source.h"
 #include "mksfx/format/bytes.h"
 
 namespace mksfx {
-
-// One volume, open for reading at given offsets.
-class ArchiveVolume {
-public:
-    virtual ~ArchiveVolume() = default;
-    virtual uint64_t Size() const = 0;
-    // Reads exactly `length` bytes at `offset`; fails, naming the volume, when they are not all there.
-    virtual bool ReadAt(uint64_t offset, size_t length, Bytes* out, std::string* error) const = 0;
-};
 
 class ArchiveSource {
 public:
     virtual ~ArchiveSource() = default;
     // The first volume's name as messages give it (a path for files).
     virtual const std::string& FirstName() const = 0;
-    virtual std::unique_ptr<ArchiveVolume> OpenFirst(std::string* error) = 0;
+    virtual std::unique_ptr<ByteSource> OpenFirst(std::string* error) = 0;
     // Continuation volume `number` as the extractor finds it: the first candidate whose name
     // matches the pattern made from the first volume's name and whose word at 0x1E0 is the
     // number. *name is the volume's name; *identity tells the file apart from every other one
     // (the first volume included), so that a set that uses one file twice is caught.
-    virtual std::unique_ptr<ArchiveVolume> OpenContinuation(unsigned number, std::string* name, std::string* identity,
-                                                            std::string* error) = 0;
+    virtual std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+                                                         std::string* error) = 0;
     // The identity of the first volume, in the same terms.
     virtual std::string FirstIdentity() const = 0;
 };
