@@ -34,6 +34,11 @@ inline void SetU32(uint8_t* at, uint32_t value) {
     SetU16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
+// The bytes of a text (a name as stored, say), for CRCs and comparisons.
+inline ByteView AsBytes(std::string_view text) {
+    return ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
 inline uint16_t GetU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
 inline uint32_t GetU32(const uint8_t* at) {

@@ -2,6 +2,8 @@
 // text that the extractor could not show as given is refused instead of being changed.
 #include "mksfx/format/codepage.h"
 
+#include <algorithm>
+
 #include "platform/codepages/code_pages.h"
 
 namespace mksfx {
@@ -39,6 +41,10 @@ bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::strin
 std::string NoFormReason(const std::string& bad, CodePage page) {
     if (bad == "invalid UTF-8") return bad;
     return "character '" + bad + "' has no form in code page " + (page == CodePage::kCp850 ? "850" : "1252");
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 bool IsValidUtf8(std::string_view text) {

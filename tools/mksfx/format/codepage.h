@@ -17,6 +17,9 @@ bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::strin
 // page 850" (or 1252); `bad` is what FromUtf8 set.
 std::string NoFormReason(const std::string& bad, CodePage page);
 
+// True when no byte is beyond ASCII (0x80 and up).
+bool IsAscii(std::string_view text);
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

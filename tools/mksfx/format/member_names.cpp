@@ -5,14 +5,13 @@
 
 #include "mksfx/format/codepage.h"
 #include "mksfx/format/crc32.h"
+#include "mksfx/format/zip_records.h"
 #include "platform/codepages/code_pages.h"
 
 namespace mksfx {
 namespace {
 
-constexpr size_t kExtraLookedAt = 1024;         // the part of an extra field the extractor reads
-constexpr uint16_t kUnicodePathField = 0x7075;  // Info-ZIP Unicode Path
-constexpr uint16_t kFlagUtf8Name = 0x0800;
+constexpr size_t kExtraLookedAt = 1024;  // the part of an extra field the extractor reads
 
 // UTF-8 to CP850 as the extractor converts: '_' for a character the page lacks and for every
 // byte that starts no well-formed sequence.
@@ -27,22 +26,18 @@ std::string Utf8ToCp850(std::string_view utf8) {
     return out;
 }
 
-// Format notes: the extra field is a run of records (16-bit id, 16-bit size, data); a Unicode
-// Path record holds version 1, the CRC-32 of the stored name and the UTF-8 name. The extractor
-// takes the first such record; one with another CRC (the name was changed since) ends the
-// search, as does a record that runs past the field.
+// Format notes: the extra field is a run of records (16-bit id, 16-bit size, data). The
+// extractor takes the first Unicode Path record of version 1; one with another CRC (the name was
+// changed since) ends the search, as does a record that runs past the field.
 bool FindUnicodePath(std::string_view stored, ByteView extra, std::string_view* utf8) {
     extra = extra.first(std::min(extra.size(), kExtraLookedAt));
     for (size_t at = 0; at + 4 <= extra.size();) {
         const uint16_t id = GetU16(extra.data() + at);
         const size_t size = GetU16(extra.data() + at + 2);
         if (size > extra.size() - at - 4) return false;
-        const uint8_t* data = extra.data() + at + 4;
-        if (id == kUnicodePathField && size >= 5 && data[0] == 1) {
-            const ByteView name(reinterpret_cast<const uint8_t*>(stored.data()), stored.size());
-            if (GetU32(data + 1) != Crc32(name)) return false;
-            *utf8 = std::string_view(reinterpret_cast<const char*>(data + 5), size - 5);
-            return true;
+        if (id == kUnicodePathExtraId) {
+            const UnicodePath found = ReadUnicodePath(extra.subspan(at + 4, size), stored, utf8);
+            if (found != UnicodePath::kOtherVersion) return found == UnicodePath::kFound;
         }
         at += 4 + size;
     }
@@ -101,6 +96,13 @@ std::string UnsafeNameReason(std::string_view name, bool folder) {
 
 }  // namespace
 
+UnicodePath ReadUnicodePath(ByteView data, std::string_view stored, std::string_view* utf8) {
+    if (data.size() < 5 || data[0] != 1) return UnicodePath::kOtherVersion;
+    if (GetU32(data.data() + 1) != Crc32(AsBytes(stored))) return UnicodePath::kStale;
+    *utf8 = std::string_view(reinterpret_cast<const char*>(data.data() + 5), data.size() - 5);
+    return UnicodePath::kFound;
+}
+
 std::string ExtractedName(std::string_view stored, ByteView extra, bool utf8) {
     std::string_view text = stored;
     if (FindUnicodePath(stored, extra, &text)) utf8 = true;
@@ -108,13 +110,11 @@ std::string ExtractedName(std::string_view stored, ByteView extra, bool utf8) {
 }
 
 bool IsUtf8Name(std::string_view stored, uint16_t flags, uint16_t versionMadeBy) {
-    if (flags & kFlagUtf8Name) return true;
+    if (flags & kFlagUtf8) return true;
     // FAT, HPFS, NTFS and VFAT hosts write names in an MS-DOS or Windows code page.
     const unsigned host = versionMadeBy >> 8;
     if (host == 0 || host == 6 || host == 11 || host == 14) return false;
-    const bool beyondAscii =
-        std::any_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return beyondAscii && IsValidUtf8(stored);
+    return !IsAscii(stored) && IsValidUtf8(stored);
 }
 
 NameCheck CheckMemberName(std::string_view name) {

@@ -25,6 +25,12 @@ constexpr size_t kNameLongWarning = 200;
 // bit 11, or a well-formed non-ASCII name from a host other than MS-DOS).
 std::string ExtractedName(std::string_view stored, ByteView extra, bool utf8);
 
+// An Info-ZIP Unicode Path field's data: version 1, the CRC-32 of the name it stands for, the
+// name in UTF-8. Tells whether `data` is of version 1 and, if so, whether it stands for `stored`
+// (else the name was changed since and the field is stale); *utf8 is then its name.
+enum class UnicodePath { kOtherVersion, kStale, kFound };
+UnicodePath ReadUnicodePath(ByteView data, std::string_view stored, std::string_view* utf8);
+
 // The central directory's marks of a UTF-8 name, as the extractor reads them.
 bool IsUtf8Name(std::string_view stored, uint16_t flags, uint16_t versionMadeBy);
 

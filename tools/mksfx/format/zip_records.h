@@ -20,6 +20,7 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
 constexpr uint16_t kFlagStrongEncryption = 0x0040;
 constexpr uint16_t kFlagUtf8 = 0x0800;
+constexpr uint16_t kUnicodePathExtraId = 0x7075;  // Info-ZIP Unicode Path field
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
 // "Version made by": high byte 0 (MS-DOS, so external attributes are MS-DOS attributes),

@@ -178,9 +178,7 @@ void RewriteHeaders(InputMember* member, bool quiet) {
     c.extra = WithoutExtra(c.extra, kUnicodePathExtraId);
     local.extra = WithoutExtra(local.extra, kUnicodePathExtraId);
     if (member->name.converted) {
-        if (std::any_of(c.name.begin(), c.name.end(), [](char ch) { return static_cast<uint8_t>(ch) >= 0x80; })) {
-            c.versionMadeBy &= 0x00FF;
-        }
+        if (!IsAscii(c.name)) c.versionMadeBy &= 0x00FF;
         std::string comment, bad;
         if (FromUtf8(c.comment, CodePage::kCp850, &comment, &bad)) {
             c.comment = comment;

@@ -1,25 +1,21 @@
 #include "mksfx/from_zip/zip_names.h"
 
-#include <algorithm>
-
 #include "mksfx/format/codepage.h"
-#include "mksfx/format/crc32.h"
+#include "mksfx/format/member_names.h"
 
 namespace mksfx {
 namespace {
 
-// The Unicode Path field: version byte (1), CRC-32 of the header's name, the name in UTF-8.
-bool UnicodePath(const CentralHeader& central, std::string* utf8) {
+// The name of the first Unicode Path field, unless it is of another version or stale.
+bool UnicodePathName(const CentralHeader& central, std::string* utf8) {
     ByteView field;
-    if (!FindExtra(central.extra, kUnicodePathExtraId, &field) || field.size() < 5 || field[0] != 1) return false;
-    const ByteView headerName(reinterpret_cast<const uint8_t*>(central.name.data()), central.name.size());
-    if (GetU32(field.data() + 1) != Crc32(headerName)) return false;  // stale: the name was changed since
-    utf8->assign(reinterpret_cast<const char*>(field.data() + 5), field.size() - 5);
+    std::string_view name;
+    if (!FindExtra(central.extra, kUnicodePathExtraId, &field) ||
+        ReadUnicodePath(field, central.name, &name) != UnicodePath::kFound) {
+        return false;
+    }
+    utf8->assign(name);
     return true;
-}
-
-bool IsAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 }  // namespace
@@ -27,7 +23,7 @@ bool IsAscii(const std::string& text) {
 bool ConvertInputName(const CentralHeader& central, InputName* out, std::string* error) {
     std::string utf8;
     const char* source = "";  // what marked the name as UTF-8, for messages
-    if (UnicodePath(central, &utf8)) {
+    if (UnicodePathName(central, &utf8)) {
         source = "its Unicode Path field";
     } else if (central.flags & kFlagUtf8) {
         utf8 = central.name;

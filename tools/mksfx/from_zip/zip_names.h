@@ -8,8 +8,6 @@
 
 namespace mksfx {
 
-constexpr uint16_t kUnicodePathExtraId = 0x7075;  // Info-ZIP Unicode Path field
-
 struct InputName {
     std::string name;     // as it is stored for the extractor: CP850
     std::string display;  // UTF-8, for messages

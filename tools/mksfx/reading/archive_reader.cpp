@@ -107,6 +107,17 @@ std::string CommentMismatch(uint64_t commentLength, uint64_t left) {
     return std::to_string(left - commentLength) + " bytes follow the end record";
 }
 
+// A volume's name, its size and the fields at 0x1E0: the volume number and the more-volumes byte.
+bool ReadVolumeFields(const ByteSource& file, const std::string& name, VolumeInfo* info, std::string* error) {
+    Bytes spare;
+    if (!file.ReadAt(kVolumeNumberOffset, 3, &spare, error)) return false;
+    info->path = name;
+    info->number = GetU16(spare.data());
+    info->moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
+    info->size = file.Size();
+    return true;
+}
+
 // ---- single file: through the central directory --------------------------------------------
 
 // The end record with the longest comment the format allows.
@@ -347,17 +358,12 @@ public:
                      std::to_string(kContinuationDataOffset);
             return false;
         }
-        Bytes spare, carried;
-        if (!file->ReadAt(kVolumeNumberOffset, 3, &spare, error) ||
-            !file->ReadAt(kCarriedSizeOffset, 4, &carried, error)) {
+        VolumeInfo info;
+        Bytes carried;
+        if (!ReadVolumeFields(*file, name, &info, error) || !file->ReadAt(kCarriedSizeOffset, 4, &carried, error)) {
             return false;
         }
-        VolumeInfo info;
-        info.path = name;
-        info.number = GetU16(spare.data());
-        info.moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
         info.carriedSize = GetU32(carried.data());
-        info.size = file->Size();
         contents_->volumes.push_back(info);
         identities_.push_back(identity);
         file_ = std::move(file);
@@ -649,18 +655,13 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
         inspection.damage = name + " is too short for an archive: it ends before the settings block at 0xA500";
         return inspection;
     }
-    Bytes spare, block;
+    VolumeInfo first;
+    Bytes block;
     const size_t blockLength = static_cast<size_t>(std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
-    if (!file->ReadAt(kVolumeNumberOffset, 3, &spare, &error) ||
-        !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
+    if (!ReadVolumeFields(*file, name, &first, &error) || !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
         inspection.damage = error;
         return inspection;
     }
-    VolumeInfo first;
-    first.path = name;
-    first.number = GetU16(spare.data());
-    first.moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
-    first.size = file->Size();
     contents->volumes.push_back(first);
     size_t length = 0;
     if (!DecodeSettingsBlock(block, &contents->settings,

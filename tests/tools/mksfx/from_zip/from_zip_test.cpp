@@ -158,7 +158,7 @@ mksfx::Bytes UnicodePathField(const std::string& headerName, const std::string& 
     mksfx::PutU16(field, 0x7075);
     mksfx::PutU16(field, static_cast<uint16_t>(5 + utf8.size()));
     field.push_back(1);
-    const uint32_t crc = mksfx::Crc32(mksfx::ByteView(reinterpret_cast<const uint8_t*>(headerName.data()), headerName.size()));
+    const uint32_t crc = mksfx::Crc32(mksfx::AsBytes(headerName));
     mksfx::PutU32(field, stale ? crc ^ 1 : crc);
     mksfx::PutText(field, utf8);
     return field;
@@ -175,7 +175,7 @@ void WriteZip(const std::string& path, const std::vector<RawMember>& members, bo
         mksfx::LocalHeader local;
         local.versionNeeded = 10;
         local.flags = m.flags;
-        local.crc32 = mksfx::Crc32(mksfx::ByteView(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
+        local.crc32 = mksfx::Crc32(mksfx::AsBytes(m.data));
         local.compressedSize = local.uncompressedSize = static_cast<uint32_t>(m.data.size());
         local.name = m.name;
         local.extra = m.extra;

@@ -348,7 +348,7 @@ TEST_P(UnicodePathTest, TheFieldsNameIsChecked) {
     archive.removed = {false};
     // The field goes into the one central directory entry, the last record before the end record.
     const std::string stored = "innocent.txt";
-    const uint32_t crc = mksfx::Crc32(mksfx::ByteView(reinterpret_cast<const uint8_t*>(stored.data()), stored.size()));
+    const uint32_t crc = mksfx::Crc32(mksfx::AsBytes(stored));
     std::vector<uint8_t> field;
     mksfx::PutU16(field, 0x7075);
     mksfx::PutU16(field, static_cast<uint16_t>(5 + c.field.size()));
