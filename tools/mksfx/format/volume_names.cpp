@@ -4,6 +4,13 @@
 #include <cctype>
 
 namespace mksfx {
+namespace {
+
+bool SameLetter(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
+}  // namespace
 
 std::string VolumeSearchPattern(std::string_view firstName) {
     const size_t n = firstName.size();
@@ -13,16 +20,13 @@ std::string VolumeSearchPattern(std::string_view firstName) {
 }
 
 bool MatchesVolumePattern(std::string_view pattern, std::string_view fileName) {
-    const auto same = [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    };
     // Iterative wildcard match with backtracking to the last '*'.
     size_t p = 0, f = 0, starP = std::string_view::npos, starF = 0;
     while (f < fileName.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starF = f;
-        } else if (p < pattern.size() && same(pattern[p], fileName[f])) {
+        } else if (p < pattern.size() && SameLetter(pattern[p], fileName[f])) {
             ++p;
             ++f;
         } else if (starP != std::string_view::npos) {
@@ -34,6 +38,10 @@ bool MatchesVolumePattern(std::string_view pattern, std::string_view fileName) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetter);
 }
 
 bool IsShortName(std::string_view fileName) {

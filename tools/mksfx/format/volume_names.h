@@ -15,6 +15,9 @@ std::string VolumeSearchPattern(std::string_view firstName);
 // ignoring ASCII case as the MS-DOS file search does.
 bool MatchesVolumePattern(std::string_view pattern, std::string_view fileName);
 
+// True when two file names are the same but for ASCII case, as MS-DOS compares them.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // True for an MS-DOS 8.3 name: 1..8 characters, optionally '.' and 1..3 characters.
 bool IsShortName(std::string_view fileName);
 

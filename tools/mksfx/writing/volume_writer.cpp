@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,12 +17,6 @@ namespace {
 // The extractor keeps file offsets and sizes in signed 32-bit numbers.
 constexpr uint64_t kLargestVolume = 0x7FFFFFFF;
 constexpr uint64_t kLargestVolumeNumber = 0xFFFF;
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 // A folder (or anything but a file) where a volume is to go would make its move fail after
 // others have already been made; it is refused before.
@@ -76,7 +69,7 @@ bool VolumeWriter::StartVolume(uint32_t carriedSize, std::string* error) {
     std::string name;
     if (!ContinuationVolumeName(firstName_, static_cast<unsigned>(number), &name, error)) return false;
     for (const std::string& earlier : names_) {
-        if (SameIgnoringCase(earlier, name)) {
+        if (SameNameIgnoringCase(earlier, name)) {
             *error = "volume names collide: volume " + std::to_string(number) + " would be " + name + " again";
             return false;
         }
