@@ -18,11 +18,6 @@ using namespace mksfx_test;
 
 namespace {
 
-using Manifest = std::vector<std::pair<std::string, std::string>>;
-
-#define REQUIRE_PEER(name) \
-    if (!HavePeer(name)) GTEST_SKIP() << name << " is not installed"
-
 // Writes each member's data to scratch so that the Python check can compare with it.
 Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& scratch) {
     Manifest manifest;
@@ -59,28 +54,19 @@ Manifest MakeTree(const std::string& root) {
 }
 
 std::vector<mksfx::Member> MixedMembers() {
-    auto member = [](std::string name, std::vector<uint8_t> data, int method) {
-        mksfx::Member m;
-        m.name = std::move(name);
-        m.data = std::move(data);
-        m.method = method;
-        m.dosDate = (41 << 9) | (3 << 5) | 4;
-        m.dosTime = (5 << 11) | (6 << 5) | 4;
-        return m;
-    };
     mksfx::Member folder;
     folder.name = "docs/";
     folder.folder = true;
     return {
         folder,
-        member("docs/readme.txt", TextBytes(50000, 7), -1),
-        member("docs/Größe.txt", Bytes("Größe\r\n"), -1),
-        member("empty.txt", {}, -1),
-        member("noise.bin", NoiseBytes(20000, 8), -1),
-        member("forced-stored.txt", TextBytes(3000, 9), 0),
-        member("forced-deflate.bin", NoiseBytes(100, 10), 8),
-        member("empty-deflate.txt", {}, 8),
-        member("Çà ñ/ÿ£.txt", TextBytes(10, 11), -1),
+        FileMember("docs/readme.txt", TextBytes(50000, 7), -1),
+        FileMember("docs/Größe.txt", Bytes("Größe\r\n"), -1),
+        FileMember("empty.txt", {}, -1),
+        FileMember("noise.bin", NoiseBytes(20000, 8), -1),
+        FileMember("forced-stored.txt", TextBytes(3000, 9), 0),
+        FileMember("forced-deflate.bin", NoiseBytes(100, 10), 8),
+        FileMember("empty-deflate.txt", {}, 8),
+        FileMember("Çà ñ/ÿ£.txt", TextBytes(10, 11), -1),
     };
 }
 

@@ -76,6 +76,24 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
 
 void WriteFile(const std::string& path, const std::string& text) { WriteFile(path, Bytes(text)); }
 
+uint16_t U16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+uint32_t U32(const std::vector<uint8_t>& bytes, size_t at) {
+    return U16(bytes, at) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16;
+}
+
+mksfx::Member FileMember(std::string name, std::vector<uint8_t> data, int method) {
+    mksfx::Member m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    m.method = method;
+    m.dosDate = (41 << 9) | (3 << 5) | 4;
+    m.dosTime = (5 << 11) | (6 << 5) | 4;
+    return m;
+}
+
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed) {
@@ -124,7 +142,7 @@ std::vector<std::string> ListFolder(const std::string& path) {
     return names;
 }
 
-std::string PythonCheck(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& manifest,
+std::string PythonCheck(const std::string& archive, const Manifest& manifest,
                         const std::string& password, const TempDir& scratch) {
     static const char* kScript = R"(
 import sys, zipfile

@@ -8,6 +8,10 @@
 
 #include "mksfx/builder.h"
 
+// Skips the test unless the real peer `name` (unzip, zip, 7z, python3) is installed.
+#define REQUIRE_PEER(name) \
+    if (!::mksfx_test::HavePeer(name)) GTEST_SKIP() << name << " is not installed"
+
 namespace mksfx_test {
 
 // A fresh folder under /tmp, removed with everything in it at the end of the scope.
@@ -39,6 +43,11 @@ std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 void WriteFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> Bytes(const std::string& text);
+// Little-endian fields of a file's bytes.
+uint16_t U16(const std::vector<uint8_t>& bytes, size_t at);
+uint32_t U32(const std::vector<uint8_t>& bytes, size_t at);
+// A file member dated 2021-03-04 05:06:08, so that archives built twice are the same.
+mksfx::Member FileMember(std::string name, std::vector<uint8_t> data, int method = -1);
 // Deterministic bytes: random-looking (incompressible) or text-like (compressible).
 std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed);
 std::vector<uint8_t> TextBytes(size_t size, uint32_t seed);
@@ -49,10 +58,13 @@ std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& stream, size_t expec
 // Entries of a folder, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 
-// Runs python3 zipfile over an archive and compares every member with the expectation: each
-// line of the manifest is "name<TAB>path of the expected bytes" (a name ending in '/' is a
-// folder, path empty). Returns "OK" or the first difference.
-std::string PythonCheck(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& manifest,
-                        const std::string& password, const TempDir& scratch);
+// What PythonCheck expects: each entry is a member name and the path of its expected bytes (a
+// name ending in '/' is a folder, path empty).
+using Manifest = std::vector<std::pair<std::string, std::string>>;
+
+// Runs python3 zipfile over an archive and compares every member with the manifest. Returns "OK"
+// or the first difference.
+std::string PythonCheck(const std::string& archive, const Manifest& manifest, const std::string& password,
+                        const TempDir& scratch);
 
 }  // namespace mksfx_test

@@ -20,7 +20,7 @@ void PrintTo(const PageCase& c, std::ostream* out) { *out << c.codec; }
 class CodePageTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(CodePageTest, HighHalfAgreesWithPythonCodec) {
-    if (!HavePeer("python3")) GTEST_SKIP() << "python3 is not installed";
+    REQUIRE_PEER("python3");
     const PageCase c = GetParam();
     const CommandResult python = RunCommand(std::string("python3 -c \"import sys\nfor b in range(128, 256):\n") +
                                      "    try: print(bytes([b]).decode('" + c.codec + "').encode('utf-8').hex())\n" +

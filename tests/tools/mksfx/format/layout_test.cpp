@@ -13,9 +13,6 @@ using namespace mksfx_test;
 
 namespace {
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | static_cast<uint32_t>(U16(b, at + 2)) << 16; }
-
 mksfx::Member OneFile() {
     mksfx::Member m;
     m.name = "a.txt";

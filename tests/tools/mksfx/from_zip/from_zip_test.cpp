@@ -19,11 +19,6 @@ using namespace mksfx_test;
 
 namespace {
 
-using Manifest = std::vector<std::pair<std::string, std::string>>;
-
-#define REQUIRE_PEER(name) \
-    if (!HavePeer(name)) GTEST_SKIP() << name << " is not installed"
-
 // The headers of a single-file archive as stored: each central directory entry with the local
 // header it points at.
 struct StoredMember {

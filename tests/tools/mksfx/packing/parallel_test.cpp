@@ -17,19 +17,6 @@ namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
 
-#define REQUIRE_PEER(name) \
-    if (!HavePeer(name)) GTEST_SKIP() << name << " is not installed"
-
-mksfx::Member Make(std::string name, std::vector<uint8_t> data, int method = -1) {
-    mksfx::Member m;
-    m.name = std::move(name);
-    m.data = std::move(data);
-    m.method = method;
-    m.dosDate = (44 << 9) | (2 << 5) | 3;
-    m.dosTime = (4 << 11) | (5 << 5) | 6;
-    return m;
-}
-
 // With one thread the pipeline holds 8 MiB of input, with sixteen 24 MiB: a 10 MiB member is
 // written as it is compressed with one thread and completed first with sixteen; the 25 MiB of
 // noise are streamed either way and then stored.
@@ -41,17 +28,17 @@ std::vector<mksfx::Member> Fixture(bool big) {
     folder.folder = true;
     std::vector<mksfx::Member> members = {folder};
     if (big) {
-        members.push_back(Make("big/ten.txt", TextBytes(10 * kMiB + 12345, 1)));
-        members.push_back(Make("big/noise.bin", NoiseBytes(25 * kMiB + 3, 2)));
+        members.push_back(FileMember("big/ten.txt", TextBytes(10 * kMiB + 12345, 1)));
+        members.push_back(FileMember("big/noise.bin", NoiseBytes(25 * kMiB + 3, 2)));
     }
     std::vector<mksfx::Member> small = {
-        Make("two-chunks.txt", TextBytes(2 * kMiB, 3)),
-        Make("noise-small.bin", NoiseBytes(3 * kMiB + 5, 4)),
-        Make("empty", {}),
-        Make("empty-deflate", {}, 8),
-        Make("forced-stored.txt", TextBytes(kMiB + kMiB / 2, 5), 0),
-        Make("forced-deflate.bin", NoiseBytes(kMiB + 200000, 6), 8),
-        Make("small.txt", TextBytes(5000, 7)),
+        FileMember("two-chunks.txt", TextBytes(2 * kMiB, 3)),
+        FileMember("noise-small.bin", NoiseBytes(3 * kMiB + 5, 4)),
+        FileMember("empty", {}),
+        FileMember("empty-deflate", {}, 8),
+        FileMember("forced-stored.txt", TextBytes(kMiB + kMiB / 2, 5), 0),
+        FileMember("forced-deflate.bin", NoiseBytes(kMiB + 200000, 6), 8),
+        FileMember("small.txt", TextBytes(5000, 7)),
     };
     members.insert(members.end(), small.begin(), small.end());
     return members;

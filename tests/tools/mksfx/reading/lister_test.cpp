@@ -22,9 +22,6 @@ using mksfx::SetU32;
 
 namespace {
 
-#define REQUIRE_PEER(name) \
-    if (!HavePeer(name)) GTEST_SKIP() << name << " is not installed"
-
 // Fields of the end record and of a central directory entry, as offsets into the record.
 constexpr size_t kEndDisk = 4, kEndEntriesOnDisk = 8, kEndEntries = 10, kEndDirectorySize = 12,
                  kEndDirectoryOffset = 16, kEndCommentLength = 20;

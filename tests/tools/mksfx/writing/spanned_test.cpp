@@ -22,9 +22,6 @@ using namespace mksfx_test;
 
 namespace {
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return U16(b, at) | static_cast<uint32_t>(U16(b, at + 2)) << 16; }
-
 constexpr size_t kContinuationData = 8756;
 
 struct WalkedMember {
@@ -185,12 +182,8 @@ private:
 
 std::vector<mksfx::Member> Fixture() {
     auto file = [](std::string name, std::vector<uint8_t> data, uint8_t attributes) {
-        mksfx::Member m;
-        m.name = std::move(name);
-        m.data = std::move(data);
+        mksfx::Member m = FileMember(std::move(name), std::move(data));
         m.attributes = attributes;
-        m.dosDate = (44 << 9) | (7 << 5) | 9;
-        m.dosTime = (13 << 11) | (14 << 5) | 15;
         return m;
     };
     mksfx::Member folder;
@@ -435,7 +428,7 @@ TEST(SpannedTest, CommandLineListWalksTheVolumes) {
 }
 
 TEST(SpannedTest, FromZipIntoVolumes) {
-    if (!HavePeer("7z")) GTEST_SKIP() << "7z is not installed";
+    REQUIRE_PEER("7z");
     TempDir dir;
     fs::create_directories(dir / "pack");
     WriteFile(dir / "pack/one.bin", NoiseBytes(90000, 7));
