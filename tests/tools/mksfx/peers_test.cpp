@@ -18,17 +18,6 @@ using namespace mksfx_test;
 
 namespace {
 
-// Writes each member's data to scratch so that the Python check can compare with it.
-Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& scratch) {
-    Manifest manifest;
-    for (size_t i = 0; i < members.size(); ++i) {
-        const std::string path = scratch / ("expected" + std::to_string(i));
-        WriteFile(path, members[i].data);
-        manifest.emplace_back(members[i].name, members[i].folder ? "" : path);
-    }
-    return manifest;
-}
-
 // A small tree: pack/ with text, noise, an empty file, a CP850 name, a read-only file and a
 // subfolder; all under root.
 Manifest MakeTree(const std::string& root) {
@@ -83,11 +72,7 @@ TEST_P(MembersPeerTest, UnzipAndZipfileExtractEveryMember) {
     std::string error;
     ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", members, &error)) << error;
 
-    const std::string unzip = password.empty() ? "unzip -t " : "unzip -P " + Quote(password) + " -t ";
-    const CommandResult tested = RunCommand(unzip + Quote(dir / "out.exe"));
-    EXPECT_EQ(tested.status, 0) << tested.output;
-    EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
-    EXPECT_EQ(PythonCheck(dir / "out.exe", ManifestFor(members, dir), password, dir), "OK");
+    EXPECT_EQ(PeersCheck(dir / "out.exe", ManifestFor(members, dir), password, dir), "OK");
 
     // The methods chosen: deflate where it shrinks, stored otherwise, forced ones as asked.
     mksfx::ParseOptions parse;
@@ -137,9 +122,7 @@ TEST(PathsPeerTest, FoldersAndFilesFromTheCommandLine) {
     const CommandResult built = RunMksfx({"-q", dir / "out.exe", dir / "in/pack/", dir / "other/./single.txt"});
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_EQ(built.output, "") << "-q prints nothing";
-    const CommandResult tested = RunCommand("unzip -t " + Quote(dir / "out.exe"));
-    EXPECT_EQ(tested.status, 0) << tested.output;
-    EXPECT_EQ(PythonCheck(dir / "out.exe", manifest, "", dir), "OK");
+    EXPECT_EQ(PeersCheck(dir / "out.exe", manifest, "", dir), "OK");
 
     mksfx::ArchiveContents contents;
     std::string error;
@@ -182,10 +165,7 @@ TEST_P(FromZipTest, AdjustedArchivePassesThePeers) {
         RunMksfx({"-q", "--title", "Von ZIP", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_EQ(built.output, "");
-    const CommandResult tested = RunCommand("unzip -t " + Quote(dir / "out.exe"));
-    EXPECT_EQ(tested.status, 0) << tested.output;
-    EXPECT_EQ(tested.output.find("warning"), std::string::npos) << tested.output;
-    EXPECT_EQ(PythonCheck(dir / "out.exe", manifest, "", dir), "OK");
+    EXPECT_EQ(PeersCheck(dir / "out.exe", manifest, "", dir), "OK");
 
     // Offsets are absolute: the first local header sits right behind the settings block.
     mksfx::ArchiveContents contents;
@@ -233,9 +213,7 @@ TEST(FromZipTest, SevenZipEncryptedMembersKeepTheirPassword) {
     ASSERT_EQ(zipped.status, 0) << zipped.output;
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
-    const CommandResult tested = RunCommand("unzip -P pw -t " + Quote(dir / "out.exe"));
-    EXPECT_EQ(tested.status, 0) << tested.output;
-    EXPECT_EQ(PythonCheck(dir / "out.exe", manifest, "pw", dir), "OK");
+    EXPECT_EQ(PeersCheck(dir / "out.exe", manifest, "pw", dir), "OK");
     // Our reader checks the CRC-based check byte, the one the extractor tests.
     mksfx::ParseOptions parse;
     parse.password = "pw";

@@ -142,6 +142,27 @@ std::vector<std::string> ListFolder(const std::string& path) {
     return names;
 }
 
+Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& scratch) {
+    Manifest manifest;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string path = scratch / ("expected" + std::to_string(i));
+        WriteFile(path, members[i].data);
+        manifest.emplace_back(members[i].name, members[i].folder ? "" : path);
+    }
+    return manifest;
+}
+
+std::string PeersCheck(const std::string& archive, const Manifest& manifest, const std::string& password,
+                       const TempDir& scratch) {
+    const std::string unzip = password.empty() ? "unzip -t " : "unzip -P " + Quote(password) + " -t ";
+    const CommandResult tested = RunCommand(unzip + Quote(archive));
+    if (tested.status != 0 || tested.output.find("No errors detected") == std::string::npos ||
+        tested.output.find("warning") != std::string::npos) {
+        return "unzip -t, status " + std::to_string(tested.status) + ": " + tested.output;
+    }
+    return PythonCheck(archive, manifest, password, scratch);
+}
+
 std::string PythonCheck(const std::string& archive, const Manifest& manifest,
                         const std::string& password, const TempDir& scratch) {
     static const char* kScript = R"(

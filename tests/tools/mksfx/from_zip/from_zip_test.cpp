@@ -89,10 +89,7 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
 
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
-    const CommandResult tested = RunCommand("unzip -P pw -t " + Quote(dir / "out.exe"));
-    EXPECT_EQ(tested.status, 0) << tested.output;
-    EXPECT_NE(tested.output.find("No errors detected"), std::string::npos) << tested.output;
-    EXPECT_EQ(PythonCheck(dir / "out.exe", manifest, "pw", dir), "OK");
+    EXPECT_EQ(PeersCheck(dir / "out.exe", manifest, "pw", dir), "OK");
     mksfx::ParseOptions parse;
     parse.password = "pw";
     mksfx::ArchiveContents contents;

@@ -80,13 +80,7 @@ TEST_P(ThreadsTest, OneAndSixteenThreadsWriteTheSameArchiveThePeersRead) {
     const std::string sevenPassword = variant.password.empty() ? "" : " -p" + Quote(variant.password);
     const CommandResult seven = RunCommand("7z t -tzip -bd" + sevenPassword + " " + Quote(dir / "one.exe"));
     EXPECT_EQ(seven.status, 0) << variant.name << ": " << seven.output;
-    std::vector<std::pair<std::string, std::string>> manifest;
-    for (size_t i = 0; i < checked.size(); ++i) {
-        const std::string path = dir / ("expected" + std::to_string(i));
-        WriteFile(path, checked[i].data);
-        manifest.emplace_back(checked[i].name, checked[i].folder ? "" : path);
-    }
-    EXPECT_EQ(PythonCheck(pythonChecks, manifest, variant.password, dir), "OK") << variant.name;
+    EXPECT_EQ(PythonCheck(pythonChecks, ManifestFor(checked, dir), variant.password, dir), "OK") << variant.name;
 
     // Deflate where it shrinks the data, stored where it does not, forced methods as asked.
     mksfx::ParseOptions parse;
