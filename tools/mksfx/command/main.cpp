@@ -13,6 +13,7 @@
 #include "mksfx/format/stub.h"
 #include "platform/codepages/code_pages.h"
 
+namespace mksfx {
 namespace {
 
 constexpr int kExitOk = 0;
@@ -20,7 +21,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 // The longest intro file that can still give 999 characters: three bytes of UTF-8 for each, and
 // the one trailing line break that is dropped.
-constexpr size_t kIntroFileMax = 3 * mksfx::kIntroMax + 2;
+constexpr size_t kIntroFileMax = 3 * kIntroMax + 2;
 constexpr size_t kPasswordFileMax = 64 * 1024;  // the first line is taken; the rest may be anything
 constexpr const char* kVersionText = "mksfx 1.0\n";
 
@@ -32,8 +33,8 @@ int Fail(const std::string& message, int status) {
 }
 
 std::string TextFromFile(const std::string& path, std::string* error) {
-    mksfx::Bytes bytes;
-    if (!mksfx::ReadFileUpTo(path, kIntroFileMax, "an intro text of " + std::to_string(mksfx::kIntroMax) +
+    Bytes bytes;
+    if (!ReadFileUpTo(path, kIntroFileMax, "an intro text of " + std::to_string(kIntroMax) +
                                                        " characters", &bytes, error)) {
         return {};
     }
@@ -48,8 +49,8 @@ std::string TextFromFile(const std::string& path, std::string* error) {
 
 // The first line of a password file, without its line break (LF or CR LF), as sfx reads it.
 std::string PasswordFromFile(const std::string& path, std::string* error) {
-    mksfx::Bytes bytes;
-    if (!mksfx::ReadFileUpTo(path, kPasswordFileMax, "a password file", &bytes, error)) return {};
+    Bytes bytes;
+    if (!ReadFileUpTo(path, kPasswordFileMax, "a password file", &bytes, error)) return {};
     std::string text(bytes.begin(), bytes.end());
     text = text.substr(0, text.find('\n'));
     if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -57,17 +58,16 @@ std::string PasswordFromFile(const std::string& path, std::string* error) {
     return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The options, then one of --test, --list, --from-zip or packing; returns the exit status.
+int Run(int argc, char** argv) {
     // The compressing threads free buffers of about 1 MiB all the time. glibc raises its mmap
     // threshold past such a size after the first free and then keeps the freed memory in each
     // thread's arena; a fixed threshold hands it back and keeps the peak memory down.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mksfx::CommandLine line;
-    if (const std::string usage = mksfx::ParseCommandLine(argc, argv, &line); !usage.empty()) return Fail(usage, kExitUsage);
+    CommandLine line;
+    if (const std::string usage = ParseCommandLine(argc, argv, &line); !usage.empty()) return Fail(usage, kExitUsage);
     if (line.help) {
-        std::cout << mksfx::HelpText();
+        std::cout << HelpText();
         return kExitOk;
     }
     if (line.version) {
@@ -82,20 +82,20 @@ int main(int argc, char** argv) {
     if (line.test) {
         if (!line.positional.empty() || line.fromZip || line.list) return Fail("--test takes one archive and nothing else", kExitUsage);
         if (!line.options.password.empty()) return Fail("--test takes the password from --password-file", kExitUsage);
-        const mksfx::TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
-        const int status = mksfx::TestArchive(test, std::cout, &error);
+        const TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
+        const int status = TestArchive(test, std::cout, &error);
         if (!error.empty()) Fail(error, kExitFailed);
         return status;
     }
     if (line.list) {
         if (!line.positional.empty() || line.fromZip) return Fail("--list takes one archive and nothing else", kExitUsage);
         std::vector<std::string> problems;
-        if (mksfx::ListArchive(*line.list, std::cout, &problems)) return kExitOk;
+        if (ListArchive(*line.list, std::cout, &problems)) return kExitOk;
         std::cout.flush();
         for (const std::string& problem : problems) Fail(problem, kExitFailed);
         return kExitFailed;
     }
-    mksfx::Options& o = line.options;
+    Options& o = line.options;
     if (line.passwordFile) {
         o.password = PasswordFromFile(*line.passwordFile, &error);
         if (!error.empty()) return Fail("--password-file: " + error, kExitFailed);
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, kExitFailed);
     }
-    if (line.stubFile && !mksfx::ReadFileUpTo(*line.stubFile, mksfx::kStubLimit,
+    if (line.stubFile && !ReadFileUpTo(*line.stubFile, kStubLimit,
                                               "a stub image in front of the settings block at 0xA500",
                                               &o.stub, &error)) {
         return Fail("--stub: " + error, kExitFailed);
@@ -117,11 +117,16 @@ int main(int argc, char** argv) {
         if (line.positional.size() != 1) return Fail("--from-zip takes exactly one OUTPUT", kExitUsage);
         if (!o.password.empty()) return Fail("--password cannot be combined with --from-zip", kExitUsage);
         if (line.levelGiven) return Fail("--level cannot be combined with --from-zip", kExitUsage);
-        built = mksfx::BuildFromZip(o, line.positional[0], *line.fromZip, &error, &volumes);
+        built = BuildFromZip(o, line.positional[0], *line.fromZip, &error, &volumes);
     } else {
         if (line.positional.size() < 2) return Fail("need an OUTPUT and at least one INPUT", kExitUsage);
         const std::vector<std::string> inputs(line.positional.begin() + 1, line.positional.end());
-        built = mksfx::BuildFromPaths(o, line.positional[0], inputs, &error, &volumes);
+        built = BuildFromPaths(o, line.positional[0], inputs, &error, &volumes);
     }
     return built ? kExitOk : Fail(error, kExitFailed);
 }
+
+}  // namespace
+}  // namespace mksfx
+
+int main(int argc, char** argv) { return mksfx::Run(argc, argv); }
