@@ -152,8 +152,8 @@ Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& s
     return manifest;
 }
 
-std::string PeersCheck(const std::string& archive, const Manifest& manifest, const std::string& password,
-                       const TempDir& scratch) {
+std::string PeersCheck(const std::string& archive, const Manifest& manifest,
+                       const std::string& password, const TempDir& scratch) {
     const std::string unzip = password.empty() ? "unzip -t " : "unzip -P " + Quote(password) + " -t ";
     const CommandResult tested = RunCommand(unzip + Quote(archive));
     if (tested.status != 0 || tested.output.find("No errors detected") == std::string::npos ||

@@ -67,13 +67,13 @@ Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& s
 
 // Runs python3 zipfile over an archive and compares every member with the manifest. Returns "OK"
 // or the first difference.
-std::string PythonCheck(const std::string& archive, const Manifest& manifest, const std::string& password,
-                        const TempDir& scratch);
+std::string PythonCheck(const std::string& archive, const Manifest& manifest,
+                        const std::string& password, const TempDir& scratch);
 
 // The real peers open the archive (with the password, if not empty): unzip -t finds no error and
 // no warning, and PythonCheck finds every member as the manifest has it. Returns "OK" or what
 // went wrong.
-std::string PeersCheck(const std::string& archive, const Manifest& manifest, const std::string& password,
-                       const TempDir& scratch);
+std::string PeersCheck(const std::string& archive, const Manifest& manifest,
+                       const std::string& password, const TempDir& scratch);
 
 }  // namespace mksfx_test

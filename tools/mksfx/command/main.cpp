@@ -65,7 +65,9 @@ int Run(int argc, char** argv) {
     // thread's arena; a fixed threshold hands it back and keeps the peak memory down.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     CommandLine line;
-    if (const std::string usage = ParseCommandLine(argc, argv, &line); !usage.empty()) return Fail(usage, kExitUsage);
+    if (const std::string usage = ParseCommandLine(argc, argv, &line); !usage.empty()) {
+        return Fail(usage, kExitUsage);
+    }
     if (line.help) {
         std::cout << HelpText();
         return kExitOk;

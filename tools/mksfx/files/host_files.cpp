@@ -49,7 +49,9 @@ bool AddEntry(const std::string& path, const std::string& name, const struct sta
     return !S_ISDIR(info.st_mode) || CollectFolder(path, name, quiet, entries, error);
 }
 
-bool IsFileOrFolder(const struct stat& info) { return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode); }
+bool IsFileOrFolder(const struct stat& info) {
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
 
 bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,
                    std::string* error) {

@@ -16,7 +16,8 @@ namespace {
 bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
              std::string* error, std::vector<std::string>* volumes) {
     Bytes start;
-    if (!MakeProgramArea(options, &start, error) || !EncodeSettingsBlock(options.settings, false, &start, error)) {
+    if (!MakeProgramArea(options, &start, error) ||
+        !EncodeSettingsBlock(options.settings, false, &start, error)) {
         return false;
     }
 
@@ -29,7 +30,10 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
     if (!writer.Open(outputPath, start, 0, error)) return false;
     const auto write = [&writer](ByteView bytes, std::string* error) { return writer.WriteData(bytes, 0, error); };
     for (const CopyPiece& piece : pieces) {
-        if (!write(piece.header, error) || !ReadInPieces(source, piece.from, piece.to, write, error)) return false;
+        if (!write(piece.header, error) ||
+            !ReadInPieces(source, piece.from, piece.to, write, error)) {
+            return false;
+        }
     }
     if (!writer.WriteData(directory, 0, error) || !writer.WriteData(endRecord, 0, error) ||
         !writer.Commit(volumes, error)) {

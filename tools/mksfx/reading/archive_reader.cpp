@@ -108,7 +108,8 @@ std::string CommentMismatch(uint64_t commentLength, uint64_t left) {
 }
 
 // A volume's name, its size and the fields at 0x1E0: the volume number and the more-volumes byte.
-bool ReadVolumeFields(const ByteSource& file, const std::string& name, VolumeInfo* info, std::string* error) {
+bool ReadVolumeFields(const ByteSource& file, const std::string& name, VolumeInfo* info,
+                      std::string* error) {
     Bytes spare;
     if (!file.ReadAt(kVolumeNumberOffset, 3, &spare, error)) return false;
     info->path = name;
@@ -360,7 +361,8 @@ public:
         }
         VolumeInfo info;
         Bytes carried;
-        if (!ReadVolumeFields(*file, name, &info, error) || !file->ReadAt(kCarriedSizeOffset, 4, &carried, error)) {
+        if (!ReadVolumeFields(*file, name, &info, error) ||
+            !file->ReadAt(kCarriedSizeOffset, 4, &carried, error)) {
             return false;
         }
         info.carriedSize = GetU32(carried.data());
@@ -532,7 +534,10 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
         const uint32_t signature = GetU32(bytes.data());
         if (signature == kEndRecordSignature) {
             Bytes record;
-            if (!ReadRestOfRecord(chain, bytes, kEndRecordSize, {}, "the end record", &record, error)) return false;
+            if (!ReadRestOfRecord(chain, bytes, kEndRecordSize, {}, "the end record", &record,
+                                  error)) {
+                return false;
+            }
             EndRecord end;
             size_t length = 0;
             DecodeEndRecord(record, &end, &length);
@@ -547,8 +552,8 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
             return false;
         }
         Bytes record;
-        if (!ReadRestOfRecord(chain, bytes, kCentralHeaderSize, {28, 30, 32}, "a central directory entry", &record,
-                              error)) {
+        if (!ReadRestOfRecord(chain, bytes, kCentralHeaderSize, {28, 30, 32},
+                              "a central directory entry", &record, error)) {
             return false;
         }
         CentralHeader header;
@@ -608,7 +613,10 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, cons
             return false;
         }
         Bytes record;
-        if (!ReadRestOfRecord(chain, bytes, kLocalHeaderSize, {26, 28}, "a local header", &record, error)) return false;
+        if (!ReadRestOfRecord(chain, bytes, kLocalHeaderSize, {26, 28}, "a local header", &record,
+                              error)) {
+            return false;
+        }
         LocalHeader local;
         size_t length = 0;
         DecodeLocalHeader(record, &local, &length);
@@ -658,7 +666,8 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
     VolumeInfo first;
     Bytes block;
     const size_t blockLength = static_cast<size_t>(std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
-    if (!ReadVolumeFields(*file, name, &first, &error) || !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
+    if (!ReadVolumeFields(*file, name, &first, &error) ||
+        !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
         inspection.damage = error;
         return inspection;
     }

@@ -80,7 +80,8 @@ TEST_P(ThreadsTest, OneAndSixteenThreadsWriteTheSameArchiveThePeersRead) {
     const std::string sevenPassword = variant.password.empty() ? "" : " -p" + Quote(variant.password);
     const CommandResult seven = RunCommand("7z t -tzip -bd" + sevenPassword + " " + Quote(dir / "one.exe"));
     EXPECT_EQ(seven.status, 0) << variant.name << ": " << seven.output;
-    EXPECT_EQ(PythonCheck(pythonChecks, ManifestFor(checked, dir), variant.password, dir), "OK") << variant.name;
+    EXPECT_EQ(PythonCheck(pythonChecks, ManifestFor(checked, dir), variant.password, dir), "OK")
+        << variant.name;
 
     // Deflate where it shrinks the data, stored where it does not, forced methods as asked.
     mksfx::ParseOptions parse;
