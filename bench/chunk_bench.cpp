@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "mksfx/chunk_deflate.h"
-#include "mksfx/input_file.h"
+#include "mksfx/files/input_file.h"
+#include "mksfx/packing/chunk_deflate.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mksfx/zip_input.h"
+#include "mksfx/from_zip/zip_input.h"
 
 namespace {
 

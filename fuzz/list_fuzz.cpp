@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "mksfx/archive_source.h"
+#include "mksfx/reading/archive_source.h"
 
 namespace {
 

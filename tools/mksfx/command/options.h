@@ -1,0 +1,26 @@
+// The command line of mksfx: what the options ask for, and the help text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mksfx/builder.h"
+
+namespace mksfx {
+
+struct CommandLine {
+    Options options;
+    std::optional<std::string> fromZip, list, introFile, stubFile, test, passwordFile;
+    bool levelGiven = false, help = false, version = false;
+    std::vector<std::string> positional;
+};
+
+// Reads the options (they may follow the operands; "--" ends them). Returns an empty string on
+// success, else the usage error.
+std::string ParseCommandLine(int argc, char** argv, CommandLine* line);
+
+// What -h prints.
+const char* HelpText();
+
+}  // namespace mksfx

@@ -1,0 +1,155 @@
+#include "mksfx/command/trial_extraction.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+namespace mksfx {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Executable(const fs::path& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+// A fresh folder under TMPDIR (or /tmp), removed with everything in it when this goes.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mksfx-test.XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Counts {
+    int members = 0;
+    int failed = 0;
+};
+
+// Passes the extractor's report on to out (only the failures when quiet) and counts it.
+void CopyReport(std::FILE* report, std::ostream& out, bool quiet, Counts* counts) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, report)) {
+        const bool failed = std::strncmp(line, "FAILED", 6) == 0;
+        ++counts->members;
+        if (failed || std::strncmp(line, "SKIPPED", 7) == 0) ++counts->failed;
+        if (!quiet || failed) out << line << std::flush;
+    }
+}
+
+}  // namespace
+
+std::string FindSfx() {
+    if (const char* given = std::getenv("MKSFX_SFX"); given && *given) return given;
+    std::error_code ignored;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ignored);
+    if (!self.empty() && Executable(self.parent_path() / "sfx")) return (self.parent_path() / "sfx").string();
+#ifdef MKSFX_BUILT_SFX
+    if (Executable(MKSFX_BUILT_SFX)) return MKSFX_BUILT_SFX;
+#endif
+    if (const char* path = std::getenv("PATH")) {
+        std::string folders = path;
+        for (size_t start = 0; start <= folders.size();) {
+            size_t end = folders.find(':', start);
+            if (end == std::string::npos) end = folders.size();
+            const fs::path candidate = fs::path(folders.substr(start, end - start)) / "sfx";
+            if (end > start && Executable(candidate)) return candidate.string();
+            start = end + 1;
+        }
+    }
+    return {};
+}
+
+int TestArchive(const TestOptions& options, std::ostream& out, std::string* error) {
+    const std::string sfx = FindSfx();
+    if (sfx.empty()) {
+        *error = "--test needs the sfx program: none beside mksfx, in the build tree or in PATH (or set MKSFX_SFX)";
+        return 1;
+    }
+    if (access(options.archive.c_str(), R_OK) != 0) {
+        *error = options.archive + ": " + std::strerror(errno);
+        return 1;
+    }
+    ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        *error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
+        return 1;
+    }
+    std::vector<std::string> arguments = {sfx, "--unattended", (scratch.path() / "out").string(),
+                                          "--overwrite", "all", "--report", "--quiet"};
+    if (!options.passwordFile.empty()) {
+        arguments.push_back("--password-file");
+        arguments.push_back(options.passwordFile);
+    }
+    arguments.push_back("--");
+    arguments.push_back(options.archive);
+
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        *error = std::string("cannot run ") + sfx + ": " + std::strerror(errno);
+        return 1;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(sfx.c_str(), argv.data());
+        std::fprintf(stderr, "mksfx: %s: %s\n", sfx.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    if (child < 0) {
+        close(pipeEnds[0]);
+        *error = std::string("cannot run ") + sfx + ": " + std::strerror(errno);
+        return 1;
+    }
+    Counts counts;
+    if (std::FILE* report = fdopen(pipeEnds[0], "r")) {
+        CopyReport(report, out, options.quiet, &counts);
+        std::fclose(report);
+    } else {
+        close(pipeEnds[0]);
+    }
+    int raw = 0;
+    while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+    }
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+
+    const std::string name = fs::path(options.archive).filename().string();
+    const bool good = status == 0 && counts.failed == 0;
+    if (!options.quiet) {
+        const std::string members = std::to_string(counts.members) + (counts.members == 1 ? " member" : " members");
+        if (good) {
+            out << name << ": " << members << " OK\n";
+        } else if (counts.failed > 0) {
+            out << name << ": " << counts.failed << " of " << members << " not extracted\n";
+        } else {
+            out << name << ": the extraction did not reach its end (see the messages above)\n";
+        }
+    }
+    return good ? 0 : 1;
+}
+
+}  // namespace mksfx
