@@ -30,7 +30,7 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/text_layout.h"
 #include "platform/user/message_params.h"
-#include "platform/user/window_scope.h"
+#include "platform/user/dead_windows.h"
 
 namespace platform::controls {
 

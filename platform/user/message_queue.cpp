@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/user/window.h"
-#include "platform/user/window_scope.h"
+#include "platform/user/dead_windows.h"
 
 namespace platform::user {
 namespace {

@@ -2,6 +2,7 @@
 // WM_QUIT and the generated WM_PAINT.
 #include <gmock/gmock.h>
 
+#include "platform/user/dead_windows.h"
 #include "platform/user/window.h"
 #include "tests/platform/user/user_fixture.h"
 
