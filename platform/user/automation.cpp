@@ -2,6 +2,7 @@
 #include "platform/user/automation.h"
 
 #include "platform/gdi/surface.h"
+#include "platform/user/compositor.h"
 #include "platform/user/message_params.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
@@ -35,6 +36,7 @@ void StartWindowManager(std::unique_ptr<Screen> screen) {
     Session& s = session();
     ResetWindows();
     ResetPainting();
+    Compositor::The().Reset();
     ResetQueue();
     ResetFocus();
     ResetInput();
@@ -48,7 +50,7 @@ void StartWindowManager(std::unique_ptr<Screen> screen) {
     gdi::SetTextObserver(RecordDrawnText);
     gdi::SetRetiredHandleObserver(ForgetHandleToken);
     RegisterMenuClass();
-    ComposeWholeScreen();
+    Compositor::The().ComposeAll();
 }
 
 Screen& CurrentScreen() {
@@ -59,7 +61,7 @@ Screen& CurrentScreen() {
 
 const gfx::Bitmap& ComposeScreen() {
     CurrentScreen();
-    ComposeWholeScreen();
+    Compositor::The().ComposeAll();
     return CurrentScreen().framebuffer();
 }
 

@@ -7,6 +7,7 @@
 // Handles travel in 16-bit message parameters: window handles are 16-bit values.
 #include <algorithm>
 
+#include "platform/user/compositor.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -69,7 +70,7 @@ void BringToTop(Window* window) {
     ReorderWindow(window, HWND_TOP);
     std::vector<Window*> done{window};
     RaiseOwned(window, done);
-    MarkScreenDirty(window->rect);
+    Compositor::The().MarkDirty(window->rect);
 }
 
 void ActivateWindow(Window* window, WPARAM how) {

@@ -18,6 +18,7 @@
 //  quit        (the host closed the screen's window) WM_SYSCOMMAND SC_CLOSE to the active window.
 #include <deque>
 
+#include "platform/user/compositor.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/window.h"
 
@@ -275,7 +276,7 @@ bool WaitForInput(InputEvent& event) {
         if (!s.events.empty()) break;
         Screen* screen = ScreenIfStarted();
         if (!screen) return false;
-        ComposeIfDue(true);
+        Compositor::The().ComposeIfDue(true);
         screen->wait_event(20);
     }
     event = s.events.front();

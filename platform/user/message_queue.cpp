@@ -14,8 +14,9 @@
 #include <deque>
 #include <thread>
 
-#include "platform/user/window.h"
+#include "platform/user/compositor.h"
 #include "platform/user/dead_windows.h"
+#include "platform/user/window.h"
 
 namespace platform::user {
 namespace {
@@ -182,7 +183,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     RunIdleHook();
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
-    ComposeIfDue(false);
+    Compositor::The().ComposeIfDue(false);
     return FALSE;
 }
 
@@ -196,7 +197,7 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         RunIdleHook();
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
-        ComposeIfDue(true);
+        Compositor::The().ComposeIfDue(true);
         if (platform::Screen* screen = ScreenIfStarted()) {
             screen->wait_event(20);
         } else {

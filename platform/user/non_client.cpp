@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/compositor.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 
@@ -272,7 +273,7 @@ void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
         default:
             break;
         }
-        ComposeIfDue(false);
+        Compositor::The().ComposeIfDue(false);
     }
 }
 

@@ -1,5 +1,6 @@
-// Painting: update regions, WM_PAINT bookkeeping, the DCs handed to programs, and composing the
-// top-level windows' backing stores into the screen's framebuffer.
+// Painting: update regions, WM_PAINT bookkeeping and the DCs handed to programs. What they draw
+// lands in the top-level windows' backing stores; the compositor (compositor.h) makes the
+// screen's framebuffer of those.
 //
 // Each top-level window owns a bitmap of its outer size. Its children draw into the same bitmap
 // through DCs whose origin is the child's client area and whose clip is that area within every
@@ -8,14 +9,10 @@
 // WS_CLIPCHILDREN), because its erasing paints over them; WM_PAINT goes to parents before
 // children, so children end up on top. A child whose frame was painted over gets WM_NCPAINT
 // just before its turn to paint.
-//
-// The framebuffer is composed from the desktop colour and the visible top-level windows, bottom
-// to top, over the area that changed. The message loop composes at most every 16 ms while the
-// program is busy and always before it waits for input; ComposeScreen composes at once.
 #include <algorithm>
-#include <chrono>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/compositor.h"
 #include "platform/user/message_params.h"
 #include "platform/user/window.h"
 
@@ -31,9 +28,7 @@ struct DcRecord {
 
 struct PaintState {
     int census = 0;                  // windows with needsPaint or ncPending
-    gfx::Rect dirty;                 // screen area to compose
     std::vector<DcRecord> dcs;
-    std::chrono::steady_clock::time_point lastCompose{};
     gfx::Bitmap nowhere{1, 1};       // where DCs of vanished windows draw
 };
 
@@ -56,7 +51,7 @@ gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.width(), w->cl
 
 void MarkTopLevelAreaDirty(const Window* top, const gfx::Rect& areaInTop) {
     if (areaInTop.empty()) return;
-    MarkScreenDirty(areaInTop.translated(top->rect.left, top->rect.top));
+    Compositor::The().MarkDirty(areaInTop.translated(top->rect.left, top->rect.top));
 }
 
 HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
@@ -106,29 +101,6 @@ void DropTexts(Window* w, const gfx::Rect& area) {
 void ForgetTextsOfTree(Window* w) {
     w->texts.clear();
     for (Window* child : w->children) ForgetTextsOfTree(child);
-}
-
-void ComposeArea(gfx::Rect area) {
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    gfx::Bitmap& fb = screen->framebuffer();
-    area = area.intersected(fb.rect());
-    if (area.empty()) return;
-    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-    gfx::Color color = gfx::Rgb(GetRValue(desktop), GetGValue(desktop), GetBValue(desktop));
-    for (int y = area.top; y < area.bottom; ++y) {
-        gfx::Color* row = fb.row(y);
-        std::fill(row + area.left, row + area.right, color);
-    }
-    const auto& tops = TopLevelWindows();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window* w = *it;
-        if (!(w->style & WS_VISIBLE) || !w->backing) continue;
-        gfx::Rect part = area.intersected(w->rect);
-        if (part.empty()) continue;
-        fb.copy_from(*w->backing, part.translated(-w->rect.left, -w->rect.top), {part.left, part.top});
-    }
-    screen->present(area);
 }
 
 }  // namespace
@@ -193,12 +165,6 @@ void ExposeParentArea(Window* child, const gfx::Rect& rectInParent) {
     ForgetTextsOfTree(child);
 }
 
-void MarkScreenDirty(const gfx::Rect& screenArea) {
-    if (screenArea.empty()) return;
-    PaintState& s = state();
-    s.dirty = s.dirty.empty() ? screenArea : s.dirty.united(screenArea);
-}
-
 bool AnyWindowNeedsPaint() { return state().census > 0; }
 
 Window* NextWindowToPaint(HWND filter) {
@@ -237,7 +203,7 @@ void ForgetWindowPainting(Window* w) {
     }
     w->dcs.clear();
     w->texts.clear();
-    if (!w->parent && (w->style & WS_VISIBLE)) MarkScreenDirty(w->rect);
+    if (!w->parent && (w->style & WS_VISIBLE)) Compositor::The().MarkDirty(w->rect);
 }
 
 void ForgetPaintOfTree(Window* w) {
@@ -271,35 +237,11 @@ HDC AcquireFrameDC(Window* w) {
 
 void ReleaseFrameDC(Window*, HDC dc) { DropDC(dc); }
 
-void ComposeIfDue(bool force) {
-    PaintState& s = state();
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    if (!s.dirty.empty()) {
-        auto now = std::chrono::steady_clock::now();
-        if (force || now - s.lastCompose >= std::chrono::milliseconds(16)) {
-            gfx::Rect area = s.dirty;
-            s.dirty = {};
-            s.lastCompose = now;
-            ComposeArea(area);
-        }
-    }
-    if (force) screen->flush();
-}
-
-void ComposeWholeScreen() {
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    state().dirty = {};
-    ComposeArea(screen->framebuffer().rect());
-}
-
 void ResetPainting() {
     PaintState& s = state();
     for (DcRecord& r : s.dcs) gdi::DestroySurfaceDC(r.dc);
     s.dcs.clear();
     s.census = 0;
-    s.dirty = {};
 }
 
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where) {
@@ -446,7 +388,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     if (DropDC(dc)) return 1;
     if (!hwnd) {
         platform::gdi::DestroySurfaceDC(dc);
-        MarkScreenDirty({0, 0, 0x7FFF, 0x7FFF});
+        Compositor::The().MarkDirty({0, 0, 0x7FFF, 0x7FFF});
         return 1;
     }
     return 0;

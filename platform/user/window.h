@@ -106,15 +106,12 @@ void InvalidateWindowArea(Window* window, const gfx::Rect& clientArea, bool eras
 void InvalidateWholeWindow(Window* window);          // client area of it and every child
 void ValidateWindowArea(Window* window, const gfx::Rect* clientArea);
 void ExposeParentArea(Window* child, const gfx::Rect& rectInParent);  // a child left this area
-void MarkScreenDirty(const gfx::Rect& screenArea);
 Window* NextWindowToPaint(HWND filter);  // parents before children, top windows first
 bool AnyWindowNeedsPaint();
 void ForgetWindowPainting(Window* window);           // before the window is freed
 void ForgetPaintOfTree(Window* window);              // hidden: nothing of it is painted
 void TopLevelSizeChanged(Window* window);            // backing store follows the outer size
 void PaintNonClient(Window* window);                 // sends WM_NCPAINT when visible
-void ComposeIfDue(bool force);                       // compose the framebuffer and present
-void ComposeWholeScreen();
 void ResetPainting();
 HDC AcquireFrameDC(Window* window);                  // the whole window, for the frame
 void ReleaseFrameDC(Window* window, HDC dc);

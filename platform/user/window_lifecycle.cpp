@@ -1,6 +1,7 @@
 // Making and destroying windows, with their messages in the order Windows sends them.
 #include <algorithm>
 
+#include "platform/user/compositor.h"
 #include "platform/user/dead_windows.h"
 #include "platform/user/window_tree.h"
 
@@ -182,7 +183,7 @@ BOOL DestroyWindow(HWND hwnd) {
             if (w->parent) {
                 ExposeParentArea(w, w->rect);
             } else {
-                MarkScreenDirty(w->rect);
+                Compositor::The().MarkDirty(w->rect);
             }
         }
     }

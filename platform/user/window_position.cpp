@@ -1,6 +1,7 @@
 // Showing, moving and sizing windows, and their place in the z order.
 #include <algorithm>
 
+#include "platform/user/compositor.h"
 #include "platform/user/window_tree.h"
 
 namespace platform::user {
@@ -36,7 +37,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             if (w->parent) {
                 ExposeParentArea(w, w->rect);
             } else {
-                MarkScreenDirty(w->rect);
+                Compositor::The().MarkDirty(w->rect);
             }
         }
         WindowHidden(w);
@@ -48,7 +49,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->style |= WS_VISIBLE;
         if (IsVisibleOnScreen(w)) {
             InvalidateWholeWindow(w);
-            if (!w->parent) MarkScreenDirty(w->rect);
+            if (!w->parent) Compositor::The().MarkDirty(w->rect);
             PaintNonClient(w);
         }
     }
@@ -91,8 +92,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         if (!w->parent) {
             if (sized) TopLevelSizeChanged(w);
             if (onScreen) {
-                MarkScreenDirty(old);
-                MarkScreenDirty(r);
+                Compositor::The().MarkDirty(old);
+                Compositor::The().MarkDirty(r);
             }
         } else if (onScreen && !(flags & SWP_NOREDRAW)) {
             ExposeParentArea(w, old);
@@ -121,7 +122,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             if (w->parent) {
                 InvalidateWholeWindow(w);
             } else {
-                MarkScreenDirty(w->rect);
+                Compositor::The().MarkDirty(w->rect);
             }
         }
     }

@@ -1,0 +1,66 @@
+#include "platform/user/compositor.h"
+
+#include <algorithm>
+
+#include "platform/user/window.h"
+
+namespace platform::user {
+
+Compositor& Compositor::The() {
+    static Compositor instance;
+    return instance;
+}
+
+void Compositor::MarkDirty(const gfx::Rect& screenArea) {
+    if (screenArea.empty()) return;
+    dirty_ = dirty_.empty() ? screenArea : dirty_.united(screenArea);
+}
+
+void Compositor::ComposeIfDue(bool force) {
+    platform::Screen* screen = ScreenIfStarted();
+    if (!screen) return;
+    if (!dirty_.empty()) {
+        auto now = std::chrono::steady_clock::now();
+        if (force || now - lastCompose_ >= std::chrono::milliseconds(16)) {
+            gfx::Rect area = dirty_;
+            dirty_ = {};
+            lastCompose_ = now;
+            Compose(area);
+        }
+    }
+    if (force) screen->flush();
+}
+
+void Compositor::ComposeAll() {
+    platform::Screen* screen = ScreenIfStarted();
+    if (!screen) return;
+    dirty_ = {};
+    Compose(screen->framebuffer().rect());
+}
+
+void Compositor::Reset() { dirty_ = {}; }
+
+void Compositor::Compose(gfx::Rect area) {
+    platform::Screen* screen = ScreenIfStarted();
+    if (!screen) return;
+    gfx::Bitmap& fb = screen->framebuffer();
+    area = area.intersected(fb.rect());
+    if (area.empty()) return;
+    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+    gfx::Color color = gfx::Rgb(GetRValue(desktop), GetGValue(desktop), GetBValue(desktop));
+    for (int y = area.top; y < area.bottom; ++y) {
+        gfx::Color* row = fb.row(y);
+        std::fill(row + area.left, row + area.right, color);
+    }
+    const auto& tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = *it;
+        if (!(w->style & WS_VISIBLE) || !w->backing) continue;
+        gfx::Rect part = area.intersected(w->rect);
+        if (part.empty()) continue;
+        fb.copy_from(*w->backing, part.translated(-w->rect.left, -w->rect.top), {part.left, part.top});
+    }
+    screen->present(area);
+}
+
+}  // namespace platform::user
