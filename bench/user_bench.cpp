@@ -6,8 +6,9 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/windowing/windowing.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/inspect.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Page {
 };
 
 Page MakePage() {
-    platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+    platform::windowing::StartWindowing(platform::MakeHeadlessScreen(640, 480));
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));

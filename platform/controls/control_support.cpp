@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 

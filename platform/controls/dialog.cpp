@@ -29,7 +29,7 @@
 #include "platform/controls/control_support.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 #include "platform/user/dead_windows.h"
 
 namespace platform::controls {

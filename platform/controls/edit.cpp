@@ -22,7 +22,7 @@
 #include "platform/controls/control_support.h"
 #include "platform/controls/edit_buffer.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 

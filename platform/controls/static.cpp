@@ -13,7 +13,7 @@
 
 #include "platform/controls/control_support.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 

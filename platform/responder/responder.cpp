@@ -12,7 +12,9 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/user/automation.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 
 namespace platform::responder {
 

@@ -2,8 +2,8 @@
 
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/windowing/windowing.h"
+#include "platform/user/idle_hook.h"
 
 namespace platform::runner {
 namespace {
@@ -21,7 +21,7 @@ int RunProgram(ProgramStart start) {
     files::SetModulePath(start.archive);
 
     if (!start.screen) start.screen = MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
-    StartWindowing(std::move(start.screen));
+    windowing::StartWindowing(std::move(start.screen));
     controls::RegisterResources(ProgramInstance(), programResources);
 
     std::unique_ptr<responder::Responder> responder;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/user/inspect.h"
 #include "platform/user/window.h"
+#include "platform/user/window_manager.h"
 
 namespace platform::user {
 
@@ -61,6 +63,12 @@ void Compositor::Compose(gfx::Rect area) {
         fb.copy_from(*w->backing, part.translated(-w->rect.left, -w->rect.top), {part.left, part.top});
     }
     screen->present(area);
+}
+
+const gfx::Bitmap& ComposeScreen() {
+    CurrentScreen();
+    Compositor::The().ComposeAll();
+    return CurrentScreen().framebuffer();
 }
 
 }  // namespace platform::user

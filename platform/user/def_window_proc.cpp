@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

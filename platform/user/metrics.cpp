@@ -2,6 +2,7 @@
 // its default colour scheme; the screen's size is the framebuffer's.
 #include <array>
 
+#include "platform/user/inspect.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

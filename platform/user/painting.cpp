@@ -13,7 +13,8 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/user/compositor.h"
-#include "platform/user/message_params.h"
+#include "platform/user/inspect.h"
+#include "platform/user/handle_tokens.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -252,7 +253,7 @@ void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where) 
     w->texts.push_back({std::string(text), where});
 }
 
-std::vector<std::string> VisibleTexts(HWND hwnd) {
+std::vector<std::string> DrawnTexts(HWND hwnd) {
     std::vector<std::string> out;
     Window* w = FindWindowByHandle(hwnd);
     if (!w || !IsVisibleOnScreen(w)) return out;

@@ -116,7 +116,6 @@ void ResetPainting();
 HDC AcquireFrameDC(Window* window);                  // the whole window, for the frame
 void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
-std::vector<std::string> VisibleTexts(HWND hwnd);
 HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
 void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
@@ -154,7 +153,7 @@ gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
 gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
 
-// The screen and the idle hook (automation.cpp).
+// The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
 Screen* ScreenIfStarted();
 void RunIdleHook();
 

@@ -26,8 +26,8 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         {"controls", {"user", "screen", "gdi", "gfx", "codepages"}},
         {"shell", {"files", "codepages"}},
         {"responder", {"controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
-        {"start", {"controls", "user", "screen", "gdi", "gfx", "codepages"}},
-        {"runner", {"start", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
+        {"windowing", {"controls", "user", "screen", "gdi", "gfx", "codepages"}},
+        {"runner", {"windowing", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
     };
     return allowed;
 }

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/start/start.h"
+#include "platform/windowing/windowing.h"
 
 #include <filesystem>
 #include <string>
 
 #include "platform/files/dos_environment.h"
 #include "platform/runner/program_start.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 #include "common/globals.h"
 #include "common/ui_strings.h"
 #include "ui/wizard_run.h"
@@ -88,7 +89,7 @@ TEST_F(WinMainTest, DefaultDestination) {
 TEST_F(WinMainTest, LongTempIsCut) {
     const std::string archive = SmallArchive("");
     const std::string longTemp = "D:\\" + std::string(300, 'T');
-    platform::StartWindowing(nullptr);
+    platform::windowing::StartWindowing(nullptr);
     platform::files::SetModulePath(archive);
     setenv("TEMP", longTemp.c_str(), 1);
     platform::user::SetIdleHook([] { wizardtest::PressKey(platform::Key::Escape); });
@@ -100,7 +101,7 @@ TEST_F(WinMainTest, LongTempIsCut) {
 }
 
 TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
-    platform::StartWindowing(nullptr);
+    platform::windowing::StartWindowing(nullptr);
     WNDCLASS taken = {};
     taken.lpfnWndProc = DefWindowProc;
     taken.lpszClassName = UiStrings[kTextProgramName];

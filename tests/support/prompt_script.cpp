@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/responder/responder.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
 #include "support/program_windows.h"
 #include "support/prompt_input.h"
 #include "support/prompt_reading.h"

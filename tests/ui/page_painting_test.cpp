@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "common/globals.h"
 #include "ui/dialog_units.h"
 #include "common/window_messages.h"

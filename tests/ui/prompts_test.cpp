@@ -14,7 +14,7 @@
 
 #include "platform/controls/icons.h"
 #include "platform/controls/resources.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "resources/resources.h"
 #include "common/globals.h"
 #include "support/program_windows.h"

@@ -20,7 +20,7 @@
 #include "mksfx/builder.h"
 #include "platform/runner/program_start.h"
 #include "platform/shell/shell.h"
-#include "platform/user/automation.h"
+#include "platform/user/window_manager.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "ui_support.h"
 
 namespace {

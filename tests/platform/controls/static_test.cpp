@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/controls/icons.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "platform/controls/resources.h"
 #include "ui_support.h"
 

@@ -7,8 +7,10 @@
 #include "platform/controls/control_support.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/windowing/windowing.h"
+#include "platform/user/window_manager.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 #include "platform/user/virtual_keys.h"
 
 namespace ui_test {
@@ -35,7 +37,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void StartHeadless(int width, int height) {
-    platform::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    platform::windowing::StartWindowing(platform::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;

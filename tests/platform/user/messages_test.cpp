@@ -4,6 +4,7 @@
 
 #include "platform/user/dead_windows.h"
 #include "platform/user/window.h"
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/gfx/png.h"
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
-#include "platform/user/automation.h"
 
 namespace user_test {
 

@@ -2,6 +2,7 @@
 // items, texts, positions and visibility, metrics, colours and the drawn-text record.
 #include <gmock/gmock.h>
 
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::user {
 namespace {
