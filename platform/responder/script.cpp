@@ -97,8 +97,8 @@ public:
 
     const std::string& error() const { return error_; }
 
-    bool fail(std::string message) {
-        error_ = "line " + std::to_string(line_) + ": " + message;
+    bool fail(std::string reason) {
+        error_ = "line " + std::to_string(line_) + ": " + reason;
         return false;
     }
 

@@ -68,7 +68,7 @@ struct Command {
     int x2 = 0, y2 = 0; // drag's end
     KeyStroke stroke;   // key
     int line = 0;       // line of the script
-    std::string source; // the line as written (UTF-8), for messages
+    std::string source; // the line as written (UTF-8), for failure reports
     int timeout_ms = 0;  // how long the step may wait; 0: the responder's default
 };
 

@@ -128,7 +128,7 @@ void UnattendedRun::Press(std::string_view label) {
 
 void UnattendedRun::Tick() {
     // An answer's last input was given at the call before: the screen shows what it did.
-    if (player_ && player_->status() != responder::Status::Running) player_.reset();
+    if (player_ && player_->CurrentStatus() != responder::Status::Running) player_.reset();
     if (player_) {
         player_->Tick();
         return;

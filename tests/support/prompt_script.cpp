@@ -194,7 +194,7 @@ void PromptScript::Continue(HWND active) {
         Fail("the dialog was not answered in time", &open_->call);
     if (active != open_->window) return;
     const auto done = [this] {
-        return open_->responder->status() == platform::responder::Status::Done;
+        return open_->responder->CurrentStatus() == platform::responder::Status::Done;
     };
     if (!open_->answering && done()) {
         StartAnswer();
