@@ -26,7 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/parent_messages.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/text_layout.h"
 #include "platform/user/handle_tokens.h"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/control_support.h"
 #include "platform/gdi/surface.h"
 #include "platform/controls/resources.h"
 

@@ -11,7 +11,11 @@
 // text underlines the next character unless SS_NOPREFIX. Mouse input passes to the parent.
 #include <windows.h>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/control_drawing.h"
+#include "platform/controls/parent_messages.h"
+#include "platform/controls/state_table.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/text_layout.h"
 #include "platform/user/handle_tokens.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/text_layout.h"
 #include "platform/codepages/code_pages.h"
 #include "platform/gfx/png.h"

@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/text_layout.h"
 
 namespace platform::runner {

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_strings.h"
 #include "platform/codepages/code_pages.h"
 
 namespace testsupport {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/window_strings.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
 #include "platform/windowing/windowing.h"
