@@ -95,7 +95,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    const gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
+    const platform::gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
     if (!dc || !picture) return FALSE;
     platform::gdi::DrawImage(dc, x, y, *picture);
     return TRUE;

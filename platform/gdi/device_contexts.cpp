@@ -48,7 +48,7 @@ void SetScreenSize(int width, int height) { GdiState::the().set_screen_size({wid
 HDC CreateCompatibleDC(HDC) {
     DeviceContext dc;
     dc.kind = DeviceContext::Kind::Memory;
-    dc.own = std::make_unique<gfx::Bitmap>(1, 1, gfx::Rgb(255, 255, 255));
+    dc.own = std::make_unique<platform::gfx::Bitmap>(1, 1, platform::gfx::Rgb(255, 255, 255));
     dc.target = dc.own.get();
     dc.clip = dc.own->rect();
     return GdiState::the().add_dc(std::move(dc));
@@ -141,8 +141,8 @@ DWORD SetViewportOrg(HDC handle, int x, int y) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = GdiState::the().dc(handle);
     if (!dc) return 0;
-    gfx::Rect rect = gfx::Rect{left, top, right, bottom}.translated(dc->viewport.x, dc->viewport.y);
-    dc->extra_clip = dc->extra_clip ? dc->extra_clip->intersected(rect) : (rect.empty() ? gfx::Rect{} : rect);
-    gfx::Rect visible = dc->clip.intersected(dc->extra_clip->translated(dc->origin.x, dc->origin.y));
+    platform::gfx::Rect rect = platform::gfx::Rect{left, top, right, bottom}.translated(dc->viewport.x, dc->viewport.y);
+    dc->extra_clip = dc->extra_clip ? dc->extra_clip->intersected(rect) : (rect.empty() ? platform::gfx::Rect{} : rect);
+    platform::gfx::Rect visible = dc->clip.intersected(dc->extra_clip->translated(dc->origin.x, dc->origin.y));
     return visible.empty() ? 1 : 2;
 }

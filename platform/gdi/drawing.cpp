@@ -17,13 +17,13 @@ using platform::gdi::ToColorRef;
 namespace {
 
 // The brush's colour, or nothing for a hollow brush or a handle that names no brush.
-std::optional<gfx::Color> BrushColor(HBRUSH handle) {
+std::optional<platform::gfx::Color> BrushColor(HBRUSH handle) {
     GdiObject* brush = GdiState::the().object(handle);
     if (!brush || brush->kind != GdiObject::Kind::Brush || brush->hollow) return std::nullopt;
     return ToColor(brush->color);
 }
 
-gfx::Rect Normalized(int left, int top, int right, int bottom) {
+platform::gfx::Rect Normalized(int left, int top, int right, int bottom) {
     return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
@@ -68,15 +68,15 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
     auto painter = PainterFor(*dc);
     if (!painter) return TRUE;
-    gfx::Rect r = Normalized(left, top, right, bottom);
+    platform::gfx::Rect r = Normalized(left, top, right, bottom);
     GdiObject* pen = state.object(dc->pen);
-    std::optional<gfx::Color> fill = BrushColor(dc->brush);
+    std::optional<platform::gfx::Color> fill = BrushColor(dc->brush);
     if (!pen || pen->hollow) {
         if (fill) painter->fill_rect({r.left, r.top, r.right - 1, r.bottom - 1}, *fill);
         return TRUE;
     }
     const int w = std::min({pen->pen_width, (r.width() + 1) / 2, (r.height() + 1) / 2});
-    const gfx::Color ink = ToColor(pen->color);
+    const platform::gfx::Color ink = ToColor(pen->color);
     if (fill) painter->fill_rect({r.left + w, r.top + w, r.right - w, r.bottom - w}, *fill);
     painter->fill_rect({r.left, r.top, r.right, r.top + w}, ink);
     painter->fill_rect({r.left, r.bottom - w, r.right, r.bottom}, ink);
@@ -90,7 +90,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     if (!dc) return FALSE;
     auto painter = PainterFor(*dc);
     if (!painter) return TRUE;
-    const gfx::Rect r = Normalized(x, y, x + width, y + height);
+    const platform::gfx::Rect r = Normalized(x, y, x + width, y + height);
     switch (rop) {
         case PATCOPY:
             if (auto color = BrushColor(dc->brush)) painter->fill_rect(r, *color);
@@ -99,8 +99,8 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
             if (auto color = BrushColor(dc->brush)) painter->xor_rect(r, *color);
             return TRUE;
         case DSTINVERT: painter->invert_rect(r); return TRUE;
-        case BLACKNESS: painter->fill_rect(r, gfx::Rgb(0, 0, 0)); return TRUE;
-        case WHITENESS: painter->fill_rect(r, gfx::Rgb(255, 255, 255)); return TRUE;
+        case BLACKNESS: painter->fill_rect(r, platform::gfx::Rgb(0, 0, 0)); return TRUE;
+        case WHITENESS: painter->fill_rect(r, platform::gfx::Rgb(255, 255, 255)); return TRUE;
         default: return FALSE;  // the operations that need a source bitmap
     }
 }
@@ -111,7 +111,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
     DeviceContext* dc = GdiState::the().dc(handle);
     if (!dc) return kInvalidColor;
     auto painter = PainterFor(*dc);
-    gfx::Color old;
+    platform::gfx::Color old;
     if (!painter || !painter->get_pixel({x, y}, &old)) return kInvalidColor;
     painter->set_pixel({x, y}, ToColor(color));
     return color & 0x00FFFFFFu;
@@ -121,7 +121,7 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     DeviceContext* dc = GdiState::the().dc(handle);
     if (!dc) return kInvalidColor;
     auto painter = PainterFor(*dc);
-    gfx::Color color;
+    platform::gfx::Color color;
     if (!painter || !painter->get_pixel({x, y}, &color)) return kInvalidColor;
     return ToColorRef(color);
 }
@@ -147,7 +147,7 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!dc || !rect || !IsBrush(brush)) return 0;
     auto color = BrushColor(brush);
     auto painter = PainterFor(*dc);
-    const gfx::Rect r = platform::gdi::ToRect(*rect);
+    const platform::gfx::Rect r = platform::gdi::ToRect(*rect);
     if (!color || !painter || r.empty()) return 1;
     painter->fill_rect({r.left, r.top, r.right, r.top + 1}, *color);
     painter->fill_rect({r.left, r.bottom - 1, r.right, r.bottom}, *color);

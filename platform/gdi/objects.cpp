@@ -41,8 +41,8 @@ HFONT CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE, BYTE,
     font.font_italic = italic != 0;
     constexpr size_t kFaceSize = 31;  // LF_FACESIZE less the terminator
     std::string_view face = faceName ? std::string_view(faceName, strnlen(faceName, kFaceSize)) : std::string_view();
-    font.font_family = gfx::FontDatabase::FamilyOf(face);
-    font.font = gfx::FontDatabase::the().resolve({face, height, font.font_weight, font.font_italic});
+    font.font_family = platform::gfx::FontDatabase::FamilyOf(face);
+    font.font = platform::gfx::FontDatabase::the().resolve({face, height, font.font_weight, font.font_italic});
     return GdiState::the().add_object(std::move(font));
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gfx {
+namespace platform::gfx {
 
 Rect Rect::intersected(const Rect& o) const {
     Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
@@ -49,4 +49,4 @@ void Bitmap::copy_from(const Bitmap& source, const Rect& from, Point destination
     }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

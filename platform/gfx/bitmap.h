@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 
 using Color = uint32_t;  // 0xAARRGGBB
 
@@ -68,4 +68,4 @@ private:
     std::vector<Color> pixels_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

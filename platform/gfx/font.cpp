@@ -9,7 +9,7 @@
 
 #include "platform/codepages/code_pages.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // One FreeType instance shared by every font; each font keeps it alive, so it outlives the
 // faces whatever order the caches holding fonts are torn down in.
@@ -196,4 +196,4 @@ int Font::text_width(std::string_view text) const {
     return width;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 
 struct FontMetrics {
     int ascent = 0;             // cell top to baseline
@@ -86,4 +86,4 @@ private:
     mutable std::array<std::unique_ptr<Glyph>, 256> glyphs_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -9,7 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -152,4 +152,4 @@ std::shared_ptr<const Font> FontDatabase::resolve(const FontRequest& request) {
     return load(family, bold, request.italic, std::clamp(pixel_size, 1, 1000));
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -15,7 +15,7 @@
 
 #include "platform/gfx/font.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 enum class FontFamily { Sans, Serif, Mono };
 
@@ -66,4 +66,4 @@ private:
     std::string pinned_directory_ = "/usr/share/fonts/truetype/liberation/";
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

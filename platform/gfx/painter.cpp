@@ -6,7 +6,7 @@
 
 #include "platform/gfx/font.h"
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 // Mixes source over destination by alpha 0..255; the result is opaque where the destination is.
@@ -170,4 +170,4 @@ void Painter::draw_image(Point top_left, const Bitmap& image) {
     }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/bitmap.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Font;
 
@@ -56,4 +56,4 @@ private:
     Rect clip_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 struct FileCloser {
@@ -57,4 +57,4 @@ bool WritePng(const Bitmap& bitmap, const std::string& path) {
     return std::fclose(file.release()) == 0;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

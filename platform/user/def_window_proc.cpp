@@ -69,7 +69,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lParam);
         if (!r) return 0;
-        gfx::Rect client = ClientRectFor(w->style, w->exStyle, {r->left, r->top, r->right, r->bottom});
+        platform::gfx::Rect client = ClientRectFor(w->style, w->exStyle, {r->left, r->top, r->right, r->bottom});
         *r = RECT{client.left, client.top, client.right, client.bottom};
         return 0;
     }

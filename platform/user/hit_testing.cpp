@@ -7,10 +7,10 @@ namespace {
 
 // The deepest visible window at a point inside parent's client area; a disabled child ends the
 // search at its parent (it gets no input of its own).
-Window* ChildAt(Window* window, gfx::Point screen) {
+Window* ChildAt(Window* window, platform::gfx::Point screen) {
     for (;;) {
-        gfx::Point origin = ClientOriginOnScreen(window);
-        gfx::Rect client{origin.x, origin.y, origin.x + window->client.width(), origin.y + window->client.height()};
+        platform::gfx::Point origin = ClientOriginOnScreen(window);
+        platform::gfx::Rect client{origin.x, origin.y, origin.x + window->client.width(), origin.y + window->client.height()};
         if (!client.contains(screen)) return window;
         Window* hit = nullptr;
         for (Window* child : window->children) {
@@ -28,7 +28,7 @@ Window* ChildAt(Window* window, gfx::Point screen) {
 }  // namespace
 
 HWND WindowFromPoint(POINT point) {
-    gfx::Point p{point.x, point.y};
+    platform::gfx::Point p{point.x, point.y};
     for (Window* top : TopLevelWindows()) {
         if (!(top->style & WS_VISIBLE) || !top->rect.contains(p)) continue;
         return ChildAt(top, p)->handle;
@@ -39,8 +39,8 @@ HWND WindowFromPoint(POINT point) {
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
     Window* w = FindWindowByHandle(parent);
     if (!w) return nullptr;
-    gfx::Point origin = ClientOriginOnScreen(w);
-    gfx::Point p{point.x + origin.x, point.y + origin.y};
+    platform::gfx::Point origin = ClientOriginOnScreen(w);
+    platform::gfx::Point p{point.x + origin.x, point.y + origin.y};
     if (!WindowRectOnScreen(w).contains(p)) return nullptr;
     for (Window* child : w->children) {
         if (WindowRectOnScreen(child).contains(p)) return child->handle;

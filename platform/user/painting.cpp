@@ -272,7 +272,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     }
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return FALSE;
-    gfx::Rect area = rect ? gfx::Rect{rect->left, rect->top, rect->right, rect->bottom} : ClientBounds(w);
+    platform::gfx::Rect area = rect ? platform::gfx::Rect{rect->left, rect->top, rect->right, rect->bottom} : ClientBounds(w);
     InvalidateWindowArea(w, area, erase != FALSE, true);
     return TRUE;
 }
@@ -283,7 +283,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     if (!rect) {
         ValidateWindowArea(w, nullptr);
     } else {
-        gfx::Rect area{rect->left, rect->top, rect->right, rect->bottom};
+        platform::gfx::Rect area{rect->left, rect->top, rect->right, rect->bottom};
         ValidateWindowArea(w, &area);
     }
     return TRUE;
@@ -296,9 +296,9 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         return FALSE;
     }
     if (erase && w->erasePending && w->needsPaint) {
-        gfx::Rect area = w->update;
+        platform::gfx::Rect area = w->update;
         w->erasePending = false;
-        gfx::Point origin = ClientOriginInTopLevel(w);
+        platform::gfx::Point origin = ClientOriginInTopLevel(w);
         DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
         if (HDC dc = ClientDC(w, &area, hwnd)) {
             // A procedure that does not erase leaves the erasing to BeginPaint's caller (fErase).
@@ -311,7 +311,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         w = FindWindowByHandle(hwnd);
         if (!w) return FALSE;
     }
-    gfx::Rect u = w->needsPaint ? w->update : gfx::Rect{};
+    platform::gfx::Rect u = w->needsPaint ? w->update : platform::gfx::Rect{};
     if (rect) *rect = RECT{u.left, u.top, u.right, u.bottom};
     return u.empty() ? FALSE : TRUE;
 }
@@ -345,12 +345,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         w = FindWindowByHandle(hwnd);
         if (!w) return nullptr;
     }
-    gfx::Rect area = w->needsPaint ? w->update : gfx::Rect{};
+    platform::gfx::Rect area = w->needsPaint ? w->update : platform::gfx::Rect{};
     bool erase = w->erasePending && !area.empty();
     ValidateWindowArea(w, nullptr);
     HDC dc = ClientDC(w, &area, hwnd);
     if (!dc) return nullptr;
-    gfx::Point origin = ClientOriginInTopLevel(w);
+    platform::gfx::Point origin = ClientOriginInTopLevel(w);
     DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
     paint->hdc = dc;
     paint->rcPaint = RECT{area.left, area.top, area.right, area.bottom};
@@ -370,7 +370,7 @@ HDC GetDC(HWND hwnd) {
     if (!hwnd) {
         platform::Screen* screen = ScreenIfStarted();
         if (!screen) return nullptr;
-        gfx::Bitmap& fb = screen->framebuffer();
+        platform::gfx::Bitmap& fb = screen->framebuffer();
         return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.rect(), nullptr);
     }
     Window* w = FindWindowByHandle(hwnd);

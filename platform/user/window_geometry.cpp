@@ -79,7 +79,7 @@ void GetWindowRect(HWND hwnd, RECT* rect) {
         *rect = RECT{0, 0, 0, 0};
         return;
     }
-    gfx::Rect r = WindowRectOnScreen(w);
+    platform::gfx::Rect r = WindowRectOnScreen(w);
     *rect = RECT{r.left, r.top, r.right, r.bottom};
 }
 
@@ -92,7 +92,7 @@ void GetClientRect(HWND hwnd, RECT* rect) {
 void ClientToScreen(HWND hwnd, POINT* point) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w || !point) return;
-    gfx::Point o = ClientOriginOnScreen(w);
+    platform::gfx::Point o = ClientOriginOnScreen(w);
     point->x += o.x;
     point->y += o.y;
 }
@@ -100,7 +100,7 @@ void ClientToScreen(HWND hwnd, POINT* point) {
 void ScreenToClient(HWND hwnd, POINT* point) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w || !point) return;
-    gfx::Point o = ClientOriginOnScreen(w);
+    platform::gfx::Point o = ClientOriginOnScreen(w);
     point->x -= o.x;
     point->y -= o.y;
 }

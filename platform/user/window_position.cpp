@@ -71,9 +71,9 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w || IsDesktop(w)) return FALSE;
-    gfx::Rect old = w->rect;
-    gfx::Rect oldClient = w->client;
-    gfx::Rect r = old;
+    platform::gfx::Rect old = w->rect;
+    platform::gfx::Rect oldClient = w->client;
+    platform::gfx::Rect r = old;
     if (!(flags & SWP_NOMOVE)) r = r.translated(x - r.left, y - r.top);
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + std::max(0, width);
@@ -84,7 +84,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     bool onScreen = IsVisibleOnScreen(w);
 
     if (sized || moved || (flags & SWP_FRAMECHANGED)) {
-        gfx::Rect client = (sized || (flags & SWP_FRAMECHANGED)) ? AskClientRect(w, r)
+        platform::gfx::Rect client = (sized || (flags & SWP_FRAMECHANGED)) ? AskClientRect(w, r)
                                                                    : w->client.translated(r.left - old.left, r.top - old.top);
         if (!FindWindowByHandle(hwnd)) return FALSE;
         w->rect = r;

@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 using wizardtest::IdleSteps;
 using wizardtest::WizardRun;
 
-constexpr gfx::Color kRgbMask = 0x00FFFFFF;
+constexpr platform::gfx::Color kRgbMask = 0x00FFFFFF;
 
-gfx::Color AsScreenColor(COLORREF color) {
-    return gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)) & kRgbMask;
+platform::gfx::Color AsScreenColor(COLORREF color) {
+    return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)) & kRgbMask;
 }
 
-const gfx::Color kFace = AsScreenColor(RGB(192, 192, 192));  // COLOR_BTNFACE
-const gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_BTNTEXT, COLOR_WINDOWFRAME
-const gfx::Color kBlue = AsScreenColor(0x00FF0000);
-const gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
+const platform::gfx::Color kFace = AsScreenColor(RGB(192, 192, 192));  // COLOR_BTNFACE
+const platform::gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_BTNTEXT, COLOR_WINDOWFRAME
+const platform::gfx::Color kBlue = AsScreenColor(0x00FF0000);
+const platform::gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
 
-gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) & kRgbMask; }
+platform::gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) & kRgbMask; }
 
 // The screen position of a point of hwnd's client area.
 POINT OnScreen(HWND hwnd, int x, int y) {
@@ -49,14 +49,14 @@ int16_t ClientWidth() {
 }
 
 // The text drawn alone, black on the button face in font, as the pages draw their lines.
-gfx::Bitmap Rendered(const std::string& text, HGDIOBJ font) {
-    gfx::Bitmap probe(1, 1);
+platform::gfx::Bitmap Rendered(const std::string& text, HGDIOBJ font) {
+    platform::gfx::Bitmap probe(1, 1);
     HDC measure = platform::gdi::CreateSurfaceDC(&probe, {0, 0}, probe.rect(), nullptr);
     SelectObject(measure, font);
     const DWORD extent = GetTextExtent(measure, text.c_str(), static_cast<int>(text.size()));
     platform::gdi::DestroySurfaceDC(measure);
 
-    gfx::Bitmap bitmap(LOWORD(extent), HIWORD(extent), 0xFF000000u | kFace);
+    platform::gfx::Bitmap bitmap(LOWORD(extent), HIWORD(extent), 0xFF000000u | kFace);
     HDC dc = platform::gdi::CreateSurfaceDC(&bitmap, {0, 0}, bitmap.rect(), nullptr);
     SelectObject(dc, font);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -78,10 +78,10 @@ struct Line {
 // 0 when it is there whole. A centred line starts at (client width - its width) / 2, or at 0
 // when it is wider.
 int Mismatches(const Line& line) {
-    const gfx::Bitmap expected = Rendered(line.text, line.font);
+    const platform::gfx::Bitmap expected = Rendered(line.text, line.font);
     const int x = line.x >= 0 ? line.x : std::max(0, (ClientWidth() - expected.width()) / 2);
     const POINT origin = OnScreen(hwndMain, x, line.y);
-    const gfx::Bitmap& screen = platform::user::ComposeScreen();
+    const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
     int wrong = 0;
     const int columns = std::min(expected.width(), ClientWidth() - x);
     for (int row = 0; row < expected.height(); ++row)
@@ -220,7 +220,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
     auto expectBar = [bar](int filledTo, const char* what) {
         const Bar b = bar();
         for (int x = b.inner.left; x < b.inner.right; ++x) {
-            const gfx::Color wanted = x < filledTo ? kBlue : kWhite;
+            const platform::gfx::Color wanted = x < filledTo ? kBlue : kWhite;
             if (Pixel(x, b.row) != wanted) {
                 ADD_FAILURE() << what << ": column " << x - b.inner.left << " of "
                               << b.inner.right - b.inner.left;

@@ -129,11 +129,11 @@ TEST_F(MessageBoxTest, StopAndExclamationIcons) {
     struct Case {
         UINT type;
         LPCSTR icon;
-        gfx::Color inside;  // a colour the picture shows
+        platform::gfx::Color inside;  // a colour the picture shows
     };
     const Case cases[] = {
-        {MB_OK | MB_ICONSTOP, IDI_HAND, gfx::Rgb(0xFF, 0, 0)},
-        {MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION, gfx::Rgb(0xFF, 0xFF, 0)},
+        {MB_OK | MB_ICONSTOP, IDI_HAND, platform::gfx::Rgb(0xFF, 0, 0)},
+        {MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION, platform::gfx::Rgb(0xFF, 0xFF, 0)},
     };
     for (const Case& c : cases) {
         HICON shown = nullptr;
@@ -145,7 +145,7 @@ TEST_F(MessageBoxTest, StopAndExclamationIcons) {
                 if (ClassOf(child) != "STATIC" || !SendMessage(child, STM_GETICON, 0, 0)) continue;
                 shown = reinterpret_cast<HICON>(SendMessage(child, STM_GETICON, 0, 0));
                 const RECT r = WindowRect(child);
-                const gfx::Bitmap& screen = ComposedScreen();
+                const platform::gfx::Bitmap& screen = ComposedScreen();
                 for (int y = r.top; y < r.bottom; ++y)
                     for (int x = r.left; x < r.right; ++x)
                         if ((screen.pixel(x, y) | 0xFF000000u) == c.inside) ++matching;

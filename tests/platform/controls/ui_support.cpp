@@ -153,14 +153,14 @@ void IdleScript::run() {
     if (next_ < actions_.size() && actions_[next_]()) ++next_;
 }
 
-gfx::Color ScreenPixel(int x, int y) {
-    const gfx::Bitmap& screen = platform::user::ComposeScreen();
+platform::gfx::Color ScreenPixel(int x, int y) {
+    const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
     return screen.pixel(x, y) | 0xFF000000u;
 }
 
-const gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
+const platform::gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
 
-gfx::Color AsScreenColor(COLORREF color) { return gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+platform::gfx::Color AsScreenColor(COLORREF color) { return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
 RECT WindowRect(HWND hwnd) {
     RECT r{};
@@ -188,7 +188,7 @@ std::string OutputFolder() {
 
 void SaveScreen(const std::string& name) {
     const std::string path = OutputFolder() + "/" + name;
-    EXPECT_TRUE(gfx::WritePng(platform::user::ComposeScreen(), path)) << path;
+    EXPECT_TRUE(platform::gfx::WritePng(platform::user::ComposeScreen(), path)) << path;
 }
 
 }  // namespace ui_test

@@ -62,10 +62,10 @@ private:
 };
 
 // Screen pixels, composed now.
-gfx::Color ScreenPixel(int x, int y);
-const gfx::Bitmap& ComposedScreen();
+platform::gfx::Color ScreenPixel(int x, int y);
+const platform::gfx::Bitmap& ComposedScreen();
 // Colour of a Windows COLORREF as the framebuffer holds it.
-gfx::Color AsScreenColor(COLORREF color);
+platform::gfx::Color AsScreenColor(COLORREF color);
 // A window's rectangle on the screen.
 RECT WindowRect(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);

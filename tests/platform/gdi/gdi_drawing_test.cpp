@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
-constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
-constexpr gfx::Color kBlue = gfx::Rgb(0, 0, 255);
+constexpr platform::gfx::Color kWhite = platform::gfx::Rgb(255, 255, 255);
+constexpr platform::gfx::Color kBlack = platform::gfx::Rgb(0, 0, 0);
+constexpr platform::gfx::Color kBlue = platform::gfx::Rgb(0, 0, 255);
 
 class GdiDrawing : public testing::Test {
 protected:
@@ -22,13 +22,13 @@ protected:
     std::string Row(int y) const {
         std::string out;
         for (int x = 0; x < store_.width(); ++x) {
-            gfx::Color c = store_.pixel(x, y);
+            platform::gfx::Color c = store_.pixel(x, y);
             out += c == kWhite ? '.' : c == kBlack ? '#' : c == kBlue ? 'b' : '?';
         }
         return out;
     }
 
-    gfx::Bitmap store_{10, 10, kWhite};
+    platform::gfx::Bitmap store_{10, 10, kWhite};
     HDC dc_ = nullptr;
 };
 
@@ -71,7 +71,7 @@ TEST_F(GdiDrawing, ProgressBarSplitsBlueAndWhite) {
     const Case cases[] = {{0, "#........#"}, {500, "#bbbb....#"}, {1000, "#bbbbbbbb#"}, {1, "#........#"}};
     for (const Case& c : cases) {
         // Start from black so that both fills show.
-        gfx::Bitmap bar(10, 3, kBlack);
+        platform::gfx::Bitmap bar(10, 3, kBlack);
         HDC dc = platform::gdi::CreateSurfaceDC(&bar, {0, 0}, bar.rect(), nullptr);
         RECT inner{1, 1, 9, 2};
         RECT filled = inner;
@@ -86,7 +86,7 @@ TEST_F(GdiDrawing, ProgressBarSplitsBlueAndWhite) {
         DeleteObject(white);
         std::string row;
         for (int x = 0; x < 10; ++x) {
-            gfx::Color p = bar.pixel(x, 1);
+            platform::gfx::Color p = bar.pixel(x, 1);
             row += p == kWhite ? '.' : p == kBlue ? 'b' : '#';
         }
         EXPECT_EQ(row, c.row) << "per mille " << c.permille;
@@ -214,7 +214,7 @@ TEST_F(GdiDrawing, PatBltOperations) {
 }
 
 TEST_F(GdiDrawing, DrawImageWithAlpha) {
-    gfx::Bitmap image(2, 1);
+    platform::gfx::Bitmap image(2, 1);
     image.set_pixel(0, 0, 0x000000FFu);
     image.set_pixel(1, 0, 0xFF0000FFu);
     SetViewportOrg(dc_, 1, 1);

@@ -115,7 +115,7 @@ TEST(GdiObjects, PensOfEveryValidStyle) {
 }
 
 TEST(GdiObjects, WindowDcsAreReleasedNotDeleted) {
-    gfx::Bitmap store(4, 4);
+    platform::gfx::Bitmap store(4, 4);
     HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
     ASSERT_NE(dc, nullptr);
     HPEN pen = CreatePen(PS_SOLID, 2, 0);

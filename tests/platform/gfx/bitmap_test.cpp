@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 TEST(Rect, IntersectionAndUnion) {
@@ -55,4 +55,4 @@ TEST(Bitmap, ResizeRefills) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/painter.h"
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 bool LiberationInstalled() {
@@ -162,4 +162,4 @@ TEST(Font, BlankFontMeasuresWithoutAFace) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

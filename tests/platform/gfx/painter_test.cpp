@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 constexpr Color kWhite = Rgb(255, 255, 255);
@@ -190,4 +190,4 @@ TEST(Painter, DrawImageIsClipped) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 // Reads an 8-bit RGB PNG back with libpng's simplified interface.
@@ -50,4 +50,4 @@ TEST(Png, FailsCleanly) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -296,7 +296,7 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
     GetWindowRect(main, &outer);
     const struct {
         const char* name;
-        gfx::Point position;
+        platform::gfx::Point position;
         HWND first;
     } cases[] = {
         {"over another child", {overOther.x, overOther.y}, other},
@@ -370,9 +370,9 @@ TEST_F(Input, DraggingTheCaptionMovesTheWindow) {
     EXPECT_THAT(Messages(hwnd), Contains(WM_NCLBUTTONDOWN));
     EXPECT_THAT(Messages(hwnd), Contains(WM_MOVE));
     // The screen shows it at the new place.
-    const gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(50, 55) | 0xFF000000u, gfx::Rgb(0, 0, 0));
-    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, gfx::Rgb(192, 192, 192)) << "the desktop where it was";
+    const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
+    EXPECT_EQ(fb.pixel(50, 55) | 0xFF000000u, platform::gfx::Rgb(0, 0, 0));
+    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192)) << "the desktop where it was";
 }
 
 TEST_F(Input, TheSizingFrameSizesUnlessTheProcedureTurnsItOff) {
@@ -469,7 +469,7 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
         UpdateWindow(popup);
         texts = platform::user::DrawnTexts(popup);
         std::filesystem::create_directories(SFX_TEST_OUTPUT);
-        gfx::WritePng(platform::user::ComposeScreen(), std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
+        platform::gfx::WritePng(platform::user::ComposeScreen(), std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
         Key(VK_ESCAPE);
     });
     Click(30, 30);

@@ -170,8 +170,8 @@ TEST_F(MessageQueue, PumpingInsideAHandlerDispatchesPendingInputAndPaint) {
     Pump();
     EXPECT_EQ(trace, (std::vector<std::string>{"click at depth 1", "click at depth 1", "paint at depth 1"}));
     EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Dateien werden entpackt"));
-    const gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(150, 140) | 0xFF000000u, gfx::Rgb(255, 255, 255)) << "erased with the class brush";
+    const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
+    EXPECT_EQ(fb.pixel(150, 140) | 0xFF000000u, platform::gfx::Rgb(255, 255, 255)) << "erased with the class brush";
 }
 
 }  // namespace
