@@ -42,7 +42,7 @@ struct Page {
 };
 
 Page MakePage() {
-    platform::windowing::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+    platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(640, 480));
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
@@ -114,14 +114,14 @@ void BM_ClickButton(benchmark::State& state) {
     Page p = MakePage();
     POINT at{10, 10};
     ClientToScreen(p.button, &at);
-    platform::Screen& screen = platform::user::CurrentScreen();
+    platform::screen::Screen& screen = platform::user::CurrentScreen();
     for (auto _ : state) {
-        platform::InputEvent e;
-        e.kind = platform::InputEvent::Kind::MouseDown;
+        platform::screen::InputEvent e;
+        e.kind = platform::screen::InputEvent::Kind::MouseDown;
         e.position = {at.x, at.y};
         e.button = 1;
         screen.inject(e);
-        e.kind = platform::InputEvent::Kind::MouseUp;
+        e.kind = platform::screen::InputEvent::Kind::MouseUp;
         screen.inject(e);
         Pump();
         benchmark::DoNotOptimize(&platform::user::ComposeScreen());

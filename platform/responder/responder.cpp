@@ -18,6 +18,8 @@
 
 namespace platform::responder {
 
+using screen::InputEvent;
+
 namespace {
 
 constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure

@@ -8,6 +8,8 @@
 
 namespace platform::responder {
 
+using screen::Key;
+
 namespace {
 
 struct KeyName {
@@ -39,13 +41,13 @@ std::string_view Trim(std::string_view s) {
 Key BaseKey(std::string_view name) {
     if (name.size() == 1) {
         const char c = name[0];
-        if (c >= '0' && c <= '9') return DigitKey(c - '0');
-        return LetterKey(c);
+        if (c >= '0' && c <= '9') return screen::DigitKey(c - '0');
+        return screen::LetterKey(c);
     }
     if (name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;
         const auto [end, status] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
-        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return FunctionKey(number);
+        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return screen::FunctionKey(number);
         return Key::None;
     }
     for (const KeyName& key : kKeys)

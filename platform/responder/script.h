@@ -54,7 +54,7 @@ namespace platform::responder {
 enum class Action { Wait, Expect, ExpectControl, ExpectNot, Click, ClickAt, Drag, SetText, Type, Key, Shot };
 
 struct KeyStroke {
-    Key key = Key::None;
+    screen::Key key = screen::Key::None;
     bool shift = false;
     bool control = false;
     bool alt = false;

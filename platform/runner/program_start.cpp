@@ -20,7 +20,7 @@ int RunProgram(ProgramStart start) {
     files::InitializeFromHost();
     files::SetModulePath(start.archive);
 
-    if (!start.screen) start.screen = MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
+    if (!start.screen) start.screen = screen::MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
     windowing::StartWindowing(std::move(start.screen));
     controls::RegisterResources(ProgramInstance(), programResources);
 

@@ -64,9 +64,9 @@ bool HasDisplay() {
 
 // The screen: headless when asked for, and for an unattended run unless --screen is given;
 // else a window, which needs a display.
-std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* status) {
+std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, int* status) {
     const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
-    if (headless) return platform::MakeHeadlessScreen(options.width, options.height);
+    if (headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "

@@ -6,7 +6,7 @@
 
 namespace platform::runner {
 
-std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::string* error) {
+std::unique_ptr<screen::Screen> OpenWindowScreen(int width, int height, int scale, std::string* error) {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
     const std::string module = (self.parent_path() / "sfx-window.so").string();
@@ -21,7 +21,7 @@ std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::
         if (error) *error = module + " has no " + kWindowEntry;
         return nullptr;
     }
-    return std::unique_ptr<Screen>(entry(width, height, scale, error));
+    return std::unique_ptr<screen::Screen>(entry(width, height, scale, error));
 }
 
 }  // namespace platform::runner

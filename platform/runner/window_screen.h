@@ -13,10 +13,10 @@ namespace platform::runner {
 
 // As MakeSdlScreen (platform/screen/screen.h); null with the reason in *error also when the
 // module cannot be loaded.
-std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::string* error);
+std::unique_ptr<screen::Screen> OpenWindowScreen(int width, int height, int scale, std::string* error);
 
 // The module's entry, looked up by this name.
 inline constexpr const char* kWindowEntry = "sfx_open_window_screen";
-using WindowEntry = Screen* (*)(int width, int height, int scale, std::string* error);
+using WindowEntry = screen::Screen* (*)(int width, int height, int scale, std::string* error);
 
 }  // namespace platform::runner

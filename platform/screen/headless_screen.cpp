@@ -5,7 +5,7 @@
 
 #include "platform/screen/screen.h"
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 class HeadlessScreen final : public Screen {
@@ -45,4 +45,4 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height) {
     return std::make_unique<HeadlessScreen>(width, height);
 }
 
-}  // namespace platform
+}  // namespace platform::screen

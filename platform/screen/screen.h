@@ -9,7 +9,7 @@
 
 #include "platform/gfx/bitmap.h"
 
-namespace platform {
+namespace platform::screen {
 
 // The keys a screen reports, named for what is on them. The letters, the digits and F1..F12 each
 // run in order, so that a key of a row is its first key plus an offset (LetterKey and the like).
@@ -87,4 +87,4 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 // active window (Kind::Quit is never produced).
 std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
 
-}  // namespace platform
+}  // namespace platform::screen

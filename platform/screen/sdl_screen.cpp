@@ -15,7 +15,7 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -280,4 +280,4 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     return screen;
 }
 
-}  // namespace platform
+}  // namespace platform::screen

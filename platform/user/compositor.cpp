@@ -19,7 +19,7 @@ void Compositor::MarkDirty(const gfx::Rect& screenArea) {
 }
 
 void Compositor::ComposeIfDue(bool force) {
-    platform::Screen* screen = ScreenIfStarted();
+    platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     if (!dirty_.empty()) {
         auto now = std::chrono::steady_clock::now();
@@ -34,7 +34,7 @@ void Compositor::ComposeIfDue(bool force) {
 }
 
 void Compositor::ComposeAll() {
-    platform::Screen* screen = ScreenIfStarted();
+    platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     dirty_ = {};
     Compose(screen->framebuffer().rect());
@@ -43,7 +43,7 @@ void Compositor::ComposeAll() {
 void Compositor::Reset() { dirty_ = {}; }
 
 void Compositor::Compose(gfx::Rect area) {
-    platform::Screen* screen = ScreenIfStarted();
+    platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     gfx::Bitmap& fb = screen->framebuffer();
     area = area.intersected(fb.rect());

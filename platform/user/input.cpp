@@ -23,6 +23,9 @@
 #include "platform/user/window.h"
 
 namespace platform::user {
+
+using screen::InputEvent;
+
 namespace {
 
 constexpr LRESULT MA_ACTIVATE = 1;
@@ -107,7 +110,7 @@ void TranslateKey(const InputEvent& e, bool up) {
     SetKey(virtualKey, !up);
     Window* target = KeyboardTarget();
     if (!target) return;
-    bool system = e.alt || e.key == Key::Alt || e.key == Key::F10;
+    bool system = e.alt || e.key == screen::Key::Alt || e.key == screen::Key::F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     Queue(target->handle, message, static_cast<WPARAM>(virtualKey), KeyData(e, up));
 }
@@ -221,7 +224,7 @@ void TranslateWheel(const InputEvent& e) {
 void ResetInput() { state() = InputState{}; }
 
 void DrainScreenInput() {
-    Screen* screen = ScreenIfStarted();
+    screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     InputEvent e;
     while (screen->poll_event(e)) state().events.push_back(e);
@@ -274,7 +277,7 @@ bool WaitForInput(InputEvent& event) {
         RunIdleHook();
         DrainScreenInput();
         if (!s.events.empty()) break;
-        Screen* screen = ScreenIfStarted();
+        screen::Screen* screen = ScreenIfStarted();
         if (!screen) return false;
         Compositor::The().ComposeIfDue(true);
         screen->wait_event(20);

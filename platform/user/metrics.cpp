@@ -76,7 +76,7 @@ int BeepCount() { return state().beeps; }
 using namespace platform::user;
 
 int GetSystemMetrics(int index) {
-    platform::Screen* screen = ScreenIfStarted();
+    platform::screen::Screen* screen = ScreenIfStarted();
     int width = screen ? screen->framebuffer().width() : 640;
     int height = screen ? screen->framebuffer().height() : 480;
     switch (index) {

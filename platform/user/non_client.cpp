@@ -248,26 +248,26 @@ namespace {
 template <typename Place>
 void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
     for (;;) {
-        InputEvent e;
+        screen::InputEvent e;
         if (!WaitForInput(e)) return;
         if (!FindWindowByHandle(hwnd)) return;
         switch (e.kind) {
-        case InputEvent::Kind::MouseMove:
+        case screen::InputEvent::Kind::MouseMove:
             place(e.position.x - start.x, e.position.y - start.y);
             break;
-        case InputEvent::Kind::MouseUp:
+        case screen::InputEvent::Kind::MouseUp:
             if (e.button == 1) {
                 place(e.position.x - start.x, e.position.y - start.y);
                 return;
             }
             break;
-        case InputEvent::Kind::KeyDown:
-            if (e.key == Key::Escape) {
+        case screen::InputEvent::Kind::KeyDown:
+            if (e.key == screen::Key::Escape) {
                 place(0, 0);
                 return;
             }
             break;
-        case InputEvent::Kind::Quit:
+        case screen::InputEvent::Kind::Quit:
             PushBackInput(e);
             return;
         default:

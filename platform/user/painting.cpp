@@ -368,7 +368,7 @@ void EndPaint(HWND, const PAINTSTRUCT* paint) {
 
 HDC GetDC(HWND hwnd) {
     if (!hwnd) {
-        platform::Screen* screen = ScreenIfStarted();
+        platform::screen::Screen* screen = ScreenIfStarted();
         if (!screen) return nullptr;
         platform::gfx::Bitmap& fb = screen->framebuffer();
         return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.rect(), nullptr);

@@ -15,6 +15,10 @@
 #include "platform/user/window.h"
 
 namespace platform::user {
+
+using screen::InputEvent;
+using screen::Key;
+
 namespace {
 
 struct MenuItem {

@@ -141,8 +141,8 @@ void ResetInput();
 void DrainScreenInput();                 // moves the screen's waiting events into the input queue
 bool TranslateNextInput();               // turns one input event into queued messages; false when none
 bool HasPendingInput();
-bool WaitForInput(InputEvent& event);    // for modal tracking loops: the next raw event, waiting
-void PushBackInput(const InputEvent& event);  // returns an event to the front of the input queue
+bool WaitForInput(screen::InputEvent& event);    // for modal tracking loops: the next raw event, waiting
+void PushBackInput(const screen::InputEvent& event);  // returns an event to the front of the input queue
 POINT CursorPosition();
 
 // Non-client behaviour (non_client.cpp).
@@ -154,7 +154,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
 gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
 
 // The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
-Screen* ScreenIfStarted();
+screen::Screen* ScreenIfStarted();
 void RunIdleHook();
 
 }  // namespace platform::user

@@ -16,16 +16,16 @@ void ResetMetrics();
 
 namespace {
 
-std::unique_ptr<Screen>& TheScreen() {
-    static std::unique_ptr<Screen> screen;
+std::unique_ptr<screen::Screen>& TheScreen() {
+    static std::unique_ptr<screen::Screen> screen;
     return screen;
 }
 
 }  // namespace
 
-Screen* ScreenIfStarted() { return TheScreen().get(); }
+screen::Screen* ScreenIfStarted() { return TheScreen().get(); }
 
-void StartWindowManager(std::unique_ptr<Screen> screen) {
+void StartWindowManager(std::unique_ptr<screen::Screen> screen) {
     ResetWindows();
     ResetPainting();
     Compositor::The().Reset();
@@ -36,7 +36,7 @@ void StartWindowManager(std::unique_ptr<Screen> screen) {
     ResetScrollBars();
     SetIdleHook(nullptr);
     TheScreen() = std::move(screen);
-    if (!TheScreen()) TheScreen() = MakeHeadlessScreen(640, 480);
+    if (!TheScreen()) TheScreen() = screen::MakeHeadlessScreen(640, 480);
     gfx::Bitmap& fb = TheScreen()->framebuffer();
     gdi::SetScreenSize(fb.width(), fb.height());
     gdi::SetTextObserver(RecordDrawnText);
@@ -45,7 +45,7 @@ void StartWindowManager(std::unique_ptr<Screen> screen) {
     Compositor::The().ComposeAll();
 }
 
-Screen& CurrentScreen() {
+screen::Screen& CurrentScreen() {
     if (!TheScreen()) StartWindowManager(nullptr);
     return *TheScreen();
 }

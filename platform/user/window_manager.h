@@ -11,8 +11,8 @@ namespace platform::user {
 // one), with no classes but its own. Programs and tests start the layer with
 // windowing::StartWindowing (platform/windowing/windowing.h), which also registers the built-in
 // controls. A second call replaces the screen and forgets every window.
-void StartWindowManager(std::unique_ptr<Screen> screen);
+void StartWindowManager(std::unique_ptr<screen::Screen> screen);
 // The screen; a window manager without controls is started on a headless one if none is.
-Screen& CurrentScreen();
+screen::Screen& CurrentScreen();
 
 }  // namespace platform::user

@@ -9,7 +9,7 @@
 
 namespace platform::windowing {
 
-void StartWindowing(std::unique_ptr<Screen> screen) {
+void StartWindowing(std::unique_ptr<screen::Screen> screen) {
     user::StartWindowManager(std::move(screen));
     controls::RegisterBuiltinClasses();
 }

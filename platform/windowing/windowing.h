@@ -16,7 +16,7 @@ namespace platform::windowing {
 // built-in control classes: BUTTON, EDIT, STATIC and the dialog class that DialogBox and
 // MessageBox use. A second call ends the session before it: its windows are forgotten, not
 // destroyed, and the new screen replaces the old one.
-void StartWindowing(std::unique_ptr<Screen> screen);
+void StartWindowing(std::unique_ptr<screen::Screen> screen);
 // Whether windowing runs: a window manager with the built-in controls registered (for test
 // support that starts one only when no test has).
 bool WindowingStarted();

@@ -144,7 +144,7 @@ class ExtractFixture : public testsupport::DriveFixture {
 
     void SetUp() override {
         DriveFixture::SetUp();
-        platform::windowing::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+        platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(640, 480));
         testsupport::RefuseUnscriptedDialogs();
         WNDCLASS recorder{};
         recorder.lpfnWndProc = RecorderProc;

@@ -30,7 +30,7 @@ class WinMainTest : public WizardRun {
     int RunToWelcomePage(const std::string& archive) {
         IdleSteps steps;
         steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
-            .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+            .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
         return RunSteps(archive, steps);
     }
 };
@@ -92,7 +92,7 @@ TEST_F(WinMainTest, LongTempIsCut) {
     platform::windowing::StartWindowing(nullptr);
     platform::files::SetModulePath(archive);
     setenv("TEMP", longTemp.c_str(), 1);
-    platform::user::SetIdleHook([] { wizardtest::PressKey(platform::Key::Escape); });
+    platform::user::SetIdleHook([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     char commandLine[] = "";
     EXPECT_EQ(WinMain(platform::runner::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 1);
     platform::user::SetIdleHook(nullptr);
@@ -137,7 +137,7 @@ TEST_F(WinMainTest, ClassAndWindow) {
             EXPECT_STREQ(caption, "Kalvero Selbstentpackendes Archiv");
             EXPECT_EQ(GetActiveWindow(), hwndMain);
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(WinMainTest, OwnFileThatCannotBeOpened) {
                                 "Dieses Archiv enth\xE4lt 0 Datei(en) mit insgesammt 0 bytes"),
                       texts.end());
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(missing, steps), 1);
 }
 

@@ -164,7 +164,7 @@ TEST_F(PagePainting, WelcomePageFrameTitleAndInformationLine) {
             ExpectRule(DialogY(127), "the rule above the buttons");
             ExpectRule(infoTop - 5, "the rule above the information line");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(PagePainting, MultiVolumeArchiveShowsNoCounts) {
             EXPECT_EQ(Mismatches({line, GetStockObject(SYSTEM_FONT), -1, top}), 0);
             ExpectRule(top - 5, "the rule above the information line");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(PagePainting, TitleWiderThanTheWindowStartsAtItsLeftEdge) {
             ASSERT_GT(Rendered(heading, hfontTitle).width(), ClientWidth());
             EXPECT_EQ(Mismatches({heading, hfontTitle, 0, 10}), 0);
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -237,7 +237,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
     };
 
     steps.Then([] { return OnPage(0); })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); })
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); })
         .Then([] { return OnPage(1); })
         .Do([system] {
             const int hintHeight =
@@ -255,7 +255,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
             for (const Line& line : lines) EXPECT_EQ(Mismatches(line), 0) << line.text;
             ExpectRule(DialogY(127), "folder page");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); })
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); })
         .Then([] { return OnPage(2); })
         .Do([&, system] {
             EXPECT_EQ(Mismatches({"Dateien werden entpackt", hfontTitle, -1, 10}), 0);
@@ -314,7 +314,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
             for (const Line& line : lines) EXPECT_EQ(Mismatches(line), 0) << line.text;
             ExpectRule(DialogY(127), "finished page");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 

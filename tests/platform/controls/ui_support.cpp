@@ -17,7 +17,7 @@ namespace ui_test {
 
 namespace {
 
-using platform::InputEvent;
+using platform::screen::InputEvent;
 
 void Inject(const InputEvent& event) { platform::user::CurrentScreen().inject(event); }
 
@@ -37,7 +37,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void StartHeadless(int width, int height) {
-    platform::windowing::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 TEST(HeadlessScreen, FramebufferOfTheAskedSize) {
@@ -47,4 +47,4 @@ TEST(HeadlessScreen, InjectedEventsComeBackInOrder) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::screen

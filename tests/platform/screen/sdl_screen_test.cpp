@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 constexpr const char* kChildVariable = "SFX_SDL_SCREEN_CHILD";
@@ -181,4 +181,4 @@ TEST(SdlScreen, ShowsTheFramebufferAndDeliversInput) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::screen

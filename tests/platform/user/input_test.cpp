@@ -16,7 +16,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-using Kind = platform::InputEvent::Kind;
+using Kind = platform::screen::InputEvent::Kind;
 
 LPARAM ScreenPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -27,13 +27,13 @@ protected:
         return Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, width, height);
     }
     void Move(int x, int y) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::MouseMove;
         e.position = {x, y};
         Inject(e);
     }
     void Button(Kind kind, int x, int y, int clicks = 1) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = kind;
         e.position = {x, y};
         e.button = 1;
@@ -41,7 +41,7 @@ protected:
         Inject(e);
     }
     void Type(unsigned char c) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::Text;
         e.character = c;
         Inject(e);
@@ -167,9 +167,9 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     Pump();
     Clear();
     // As a keyboard delivers it: the key, then its text, then the release.
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::A;
+    e.key = platform::screen::Key::A;
     Inject(e);
     Type('a');
     e.kind = Kind::KeyUp;
@@ -199,9 +199,9 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
     HWND main = MakeFramed();
     Pump();
     Clear();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.control = true;
-    for (const platform::Key key : {platform::Key::C, platform::Key::Z, platform::Key::Digit1}) {
+    for (const platform::screen::Key key : {platform::screen::Key::C, platform::screen::Key::Z, platform::screen::Key::Digit1}) {
         e.key = key;
         e.kind = Kind::KeyDown;
         Inject(e);
@@ -219,9 +219,9 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
 
 TEST_F(Input, KeyStateFollowsTheKeys) {
     MakeFramed();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::Shift;
+    e.key = platform::screen::Key::Shift;
     e.shift = true;
     Inject(e);
     Pump();
@@ -304,7 +304,7 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
     };
     for (const auto& c : cases) {
         Clear();
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::Wheel;
         e.wheel = -2;
         e.position = c.position;
@@ -509,9 +509,9 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
         Type('s');  // the mnemonic of Schließen
     });
     // Alt+Space, with the text event a host may or may not send along: one menu all the same.
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::Space;
+    e.key = platform::screen::Key::Space;
     e.alt = true;
     Inject(e);
     e.kind = Kind::Text;
@@ -533,7 +533,7 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
 TEST_F(Input, ClosingTheHostWindowActsAsAltF4) {
     HWND hwnd = MakeFramed();
     Pump();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::Quit;
     Inject(e);
     Pump();
