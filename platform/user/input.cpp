@@ -40,7 +40,7 @@ struct InputState {
     bool rightDown = false;
 };
 
-InputState& state() {
+InputState& TheInputState() {
     static InputState instance;
     return instance;
 }
@@ -59,7 +59,7 @@ void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetKey(int key, bool down) {
-    uint8_t& k = state().keys[key & 0xFF];
+    uint8_t& k = TheInputState().keys[key & 0xFF];
     if (down) {
         if (!(k & 0x80)) k ^= 0x01;
         k |= 0x80;
@@ -87,7 +87,7 @@ Window* KeyboardTarget() {
 }
 
 WPARAM MouseKeys() {
-    InputState& s = state();
+    InputState& s = TheInputState();
     WPARAM keys = 0;
     if (s.leftDown) keys |= MK_LBUTTON;
     if (s.rightDown) keys |= MK_RBUTTON;
@@ -139,7 +139,7 @@ UINT NonClientMessage(InputEvent::Kind kind, int button, bool doubleClick) {
 }
 
 void TranslateMouse(const InputEvent& e) {
-    InputState& s = state();
+    InputState& s = TheInputState();
     s.cursor = e.position;
     bool press = e.kind == InputEvent::Kind::MouseDown;
     bool release = e.kind == InputEvent::Kind::MouseUp;
@@ -209,7 +209,7 @@ void TranslateMouse(const InputEvent& e) {
 }
 
 void TranslateWheel(const InputEvent& e) {
-    state().cursor = e.position;
+    TheInputState().cursor = e.position;
     HWND under = WindowFromPoint(POINT{e.position.x, e.position.y});
     Window* target = under == GetDesktopWindow() ? nullptr : FindWindowByHandle(under);
     if (!target || !Enabled(target) || !Enabled(TopLevelOf(target))) target = KeyboardTarget();
@@ -221,19 +221,19 @@ void TranslateWheel(const InputEvent& e) {
 
 }  // namespace
 
-void ResetInput() { state() = InputState{}; }
+void ResetInput() { TheInputState() = InputState{}; }
 
 void DrainScreenInput() {
     screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     InputEvent e;
-    while (screen->poll_event(e)) state().events.push_back(e);
+    while (screen->poll_event(e)) TheInputState().events.push_back(e);
 }
 
-bool HasPendingInput() { return !state().events.empty(); }
+bool HasPendingInput() { return !TheInputState().events.empty(); }
 
 bool TranslateNextInput() {
-    InputState& s = state();
+    InputState& s = TheInputState();
     if (s.events.empty()) return false;
     InputEvent e = s.events.front();
     s.events.pop_front();
@@ -270,7 +270,7 @@ bool TranslateNextInput() {
 // Modal loops (caption dragging, the system menu, scroll bars) read raw input themselves. They
 // keep the key and mouse state up to date as the message path would.
 bool WaitForInput(InputEvent& event) {
-    InputState& s = state();
+    InputState& s = TheInputState();
     for (;;) {
         DrainScreenInput();
         if (!s.events.empty()) break;
@@ -307,14 +307,14 @@ bool WaitForInput(InputEvent& event) {
     return true;
 }
 
-void PushBackInput(const InputEvent& event) { state().events.push_front(event); }
+void PushBackInput(const InputEvent& event) { TheInputState().events.push_front(event); }
 
-POINT CursorPosition() { return POINT{state().cursor.x, state().cursor.y}; }
+POINT CursorPosition() { return POINT{TheInputState().cursor.x, TheInputState().cursor.y}; }
 
 }  // namespace platform::user
 
 int GetKeyState(int virtualKey) {
-    uint8_t k = platform::user::state().keys[virtualKey & 0xFF];
+    uint8_t k = platform::user::TheInputState().keys[virtualKey & 0xFF];
     int16_t result = static_cast<int16_t>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
     return result;
 }

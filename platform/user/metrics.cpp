@@ -39,7 +39,7 @@ struct MetricsState {
     int beeps = 0;
 };
 
-MetricsState& state() {
+MetricsState& TheMetricsState() {
     static MetricsState instance;
     return instance;
 }
@@ -48,7 +48,7 @@ MetricsState& state() {
 
 HBRUSH SysColorBrush(int index) {
     if (index < 0 || static_cast<size_t>(index) >= kSystemColors.size()) index = COLOR_WINDOW;
-    HBRUSH& brush = state().brushes[static_cast<size_t>(index)];
+    HBRUSH& brush = TheMetricsState().brushes[static_cast<size_t>(index)];
     if (!brush) brush = CreateSolidBrush(kSystemColors[static_cast<size_t>(index)]);
     return brush;
 }
@@ -60,7 +60,7 @@ void FillSysColor(HDC dc, const gfx::Rect& area, int index) {
 }
 
 void ResetMetrics() {
-    MetricsState& s = state();
+    MetricsState& s = TheMetricsState();
     for (HBRUSH& brush : s.brushes) {
         if (brush) DeleteObject(brush);
         brush = nullptr;
@@ -69,7 +69,7 @@ void ResetMetrics() {
     s.beeps = 0;
 }
 
-int BeepCount() { return state().beeps; }
+int BeepCount() { return TheMetricsState().beeps; }
 
 }  // namespace platform::user
 
@@ -135,7 +135,7 @@ COLORREF GetSysColor(int index) {
 // From the system font: the average character width in the low word, the height in the high
 // word, measured through GDI like any program would.
 LONG GetDialogBaseUnits(void) {
-    MetricsState& s = state();
+    MetricsState& s = TheMetricsState();
     if (s.baseUnits == 0) {
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -149,4 +149,4 @@ LONG GetDialogBaseUnits(void) {
 }
 
 // There is no speaker: a beep is counted, so that tests can see it happen.
-void MessageBeep(UINT) { state().beeps++; }
+void MessageBeep(UINT) { TheMetricsState().beeps++; }

@@ -33,7 +33,7 @@ struct PaintState {
     gfx::Bitmap nowhere{1, 1};       // where DCs of vanished windows draw
 };
 
-PaintState& state() {
+PaintState& ThePaintState() {
     static PaintState instance;
     return instance;
 }
@@ -45,7 +45,7 @@ void SetWants(Window* w, bool needsPaint, bool ncPending) {
     w->needsPaint = needsPaint;
     w->ncPending = ncPending;
     bool after = Wants(w);
-    if (before != after) state().census += after ? 1 : -1;
+    if (before != after) ThePaintState().census += after ? 1 : -1;
 }
 
 gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
@@ -60,13 +60,13 @@ HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
     if (!top->backing) TopLevelSizeChanged(top);
     HDC dc = gdi::CreateSurfaceDC(top->backing.get(), origin, clip, owner);
     if (!dc) return nullptr;
-    state().dcs.push_back({dc, w->handle, clip, top->handle});
+    ThePaintState().dcs.push_back({dc, w->handle, clip, top->handle});
     w->dcs.push_back(dc);
     return dc;
 }
 
 bool DropDC(HDC dc) {
-    auto& dcs = state().dcs;
+    auto& dcs = ThePaintState().dcs;
     auto found = std::find_if(dcs.begin(), dcs.end(), [dc](const DcRecord& r) { return r.dc == dc; });
     if (found == dcs.end()) return false;
     DcRecord record = *found;
@@ -166,7 +166,7 @@ void ExposeParentArea(Window* child, const gfx::Rect& rectInParent) {
     ForgetTextsOfTree(child);
 }
 
-bool AnyWindowNeedsPaint() { return state().census > 0; }
+bool AnyWindowNeedsPaint() { return ThePaintState().census > 0; }
 
 Window* NextWindowToPaint(HWND filter) {
     std::vector<HWND> candidates;
@@ -195,7 +195,7 @@ void ForgetWindowPainting(Window* w) {
     SetWants(w, false, false);
     w->update = {};
     // DCs still held for the window now draw nowhere.
-    PaintState& s = state();
+    PaintState& s = ThePaintState();
     for (DcRecord& r : s.dcs) {
         if (r.hwnd == w->handle || r.top == w->handle) {
             gdi::RetargetSurfaceDC(r.dc, &s.nowhere, {0, 0}, {});
@@ -239,7 +239,7 @@ HDC AcquireFrameDC(Window* w) {
 void ReleaseFrameDC(Window*, HDC dc) { DropDC(dc); }
 
 void ResetPainting() {
-    PaintState& s = state();
+    PaintState& s = ThePaintState();
     for (DcRecord& r : s.dcs) gdi::DestroySurfaceDC(r.dc);
     s.dcs.clear();
     s.census = 0;

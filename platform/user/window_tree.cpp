@@ -16,27 +16,27 @@ struct Tree {
     HWND desktop = nullptr;
 };
 
-Tree& tree() {
+Tree& TheTree() {
     static Tree instance;
     return instance;
 }
 
 // Topmost windows form a band above the others; a window enters its band at the top.
 void InsertTopLevel(Window* window, size_t position) {
-    auto& list = tree().topLevels;
+    auto& list = TheTree().topLevels;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), window);
 }
 
 size_t BandStart(bool topmost) {
     if (topmost) return 0;
-    auto& list = tree().topLevels;
+    auto& list = TheTree().topLevels;
     size_t i = 0;
     while (i < list.size() && (list[i]->exStyle & WS_EX_TOPMOST)) ++i;
     return i;
 }
 
 size_t BandEnd(bool topmost) {
-    auto& list = tree().topLevels;
+    auto& list = TheTree().topLevels;
     if (!topmost) return list.size();
     return BandStart(false);
 }
@@ -60,7 +60,7 @@ void PlaceInZOrder(Window* window, HWND insertAfter) {
     if (insertAfter == HWND_BOTTOM) {
         at = BandEnd(topmost);
     } else if (Window* after = FindWindowByHandle(insertAfter); after && !after->parent && after != window) {
-        auto& list = tree().topLevels;
+        auto& list = TheTree().topLevels;
         size_t position = static_cast<size_t>(std::find(list.begin(), list.end(), after) - list.begin()) + 1;
         at = std::clamp(position, BandStart(topmost), BandEnd(topmost));
     }
@@ -77,7 +77,7 @@ bool Contains(const Window* ancestor, const Window* window) {
 }  // namespace
 
 HWND NewWindowHandle() {
-    Tree& t = tree();
+    Tree& t = TheTree();
     for (;;) {
         uintptr_t value = t.nextHandle;
         t.nextHandle += 2;
@@ -88,11 +88,11 @@ HWND NewWindowHandle() {
 
 void AddWindowRecord(std::unique_ptr<Window> window) {
     const auto key = reinterpret_cast<uintptr_t>(window->handle);
-    tree().windows.emplace(key, std::move(window));
+    TheTree().windows.emplace(key, std::move(window));
 }
 
 std::unique_ptr<Window> TakeWindowRecord(Window* window) {
-    auto& windows = tree().windows;
+    auto& windows = TheTree().windows;
     auto found = windows.find(reinterpret_cast<uintptr_t>(window->handle));
     if (found == windows.end()) return nullptr;
     std::unique_ptr<Window> record = std::move(found->second);
@@ -105,7 +105,7 @@ void InsertNewTopLevel(Window* window) {
 }
 
 void RemoveFromSiblings(Window* window) {
-    auto& list = window->parent ? window->parent->children : tree().topLevels;
+    auto& list = window->parent ? window->parent->children : TheTree().topLevels;
     list.erase(std::remove(list.begin(), list.end(), window), list.end());
 }
 
@@ -113,7 +113,7 @@ void RemoveFromSiblings(Window* window) {
 // composed over the desktop colour, not painted into it). It never gets WM_PAINT: it is not
 // WS_VISIBLE in the window manager's sense.
 Window* Desktop() {
-    Tree& t = tree();
+    Tree& t = TheTree();
     auto found = t.windows.find(reinterpret_cast<uintptr_t>(t.desktop));
     Window* w = found != t.windows.end() ? found->second.get() : nullptr;
     if (!w) {
@@ -134,10 +134,10 @@ Window* Desktop() {
     return w;
 }
 
-bool IsDesktop(const Window* w) { return w && w->handle == tree().desktop; }
+bool IsDesktop(const Window* w) { return w && w->handle == TheTree().desktop; }
 
 Window* FindWindowByHandle(HWND hwnd) {
-    auto& windows = tree().windows;
+    auto& windows = TheTree().windows;
     auto found = windows.find(reinterpret_cast<uintptr_t>(hwnd));
     if (found == windows.end() || found->second->dead) return nullptr;
     return found->second.get();
@@ -148,14 +148,14 @@ Window* TopLevelOf(Window* window) {
     return window;
 }
 
-const std::vector<Window*>& TopLevelWindows() { return tree().topLevels; }
+const std::vector<Window*>& TopLevelWindows() { return TheTree().topLevels; }
 
 void ReorderWindow(Window* window, HWND insertAfter) { PlaceInZOrder(window, insertAfter); }
 
 bool IsDescendant(const Window* ancestor, const Window* window) { return Contains(ancestor, window); }
 
 void ResetWindows() {
-    Tree& t = tree();
+    Tree& t = TheTree();
     // Forget what a previous session left, without asking the procedures: the program or test
     // that made those windows is done with them.
     for (auto& [handle, window] : t.windows) {
@@ -186,10 +186,10 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return nullptr;
     if (IsDesktop(w)) {
-        const auto& tops = tree().topLevels;
+        const auto& tops = TheTree().topLevels;
         return relation == GW_CHILD && !tops.empty() ? tops.front()->handle : nullptr;
     }
-    const auto& siblings = w->parent ? w->parent->children : tree().topLevels;
+    const auto& siblings = w->parent ? w->parent->children : TheTree().topLevels;
     auto at = std::find(siblings.begin(), siblings.end(), w);
     switch (relation) {
     case GW_HWNDFIRST:
