@@ -120,9 +120,9 @@ void BM_ClickButton(benchmark::State& state) {
         e.kind = platform::screen::InputEvent::Kind::MouseDown;
         e.position = {at.x, at.y};
         e.button = 1;
-        screen.inject(e);
+        screen.Inject(e);
         e.kind = platform::screen::InputEvent::Kind::MouseUp;
-        screen.inject(e);
+        screen.Inject(e);
         Pump();
         benchmark::DoNotOptimize(&platform::user::ComposeScreen());
     }

@@ -134,15 +134,15 @@ void Click(HWND hwnd, ButtonState& state) {
 
 }  // namespace
 
-void ResetButtons() { Buttons().clear(); }
+void ResetButtons() { Buttons().Clear(); }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Buttons().make(hwnd);
-    ButtonState* state = Buttons().find(hwnd);
+    if (message == WM_NCCREATE) Buttons().Make(hwnd);
+    ButtonState* state = Buttons().Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCDESTROY:
-            Buttons().drop(hwnd);
+            Buttons().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_BUTTON | (IsDefault(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);

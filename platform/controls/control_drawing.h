@@ -15,7 +15,7 @@ public:
     ~ControlDC();
     ControlDC(const ControlDC&) = delete;
     ControlDC& operator=(const ControlDC&) = delete;
-    HDC get() const { return dc_; }
+    HDC Get() const { return dc_; }
 
 private:
     HWND hwnd_;

@@ -68,7 +68,7 @@ gfx::Bitmap PictureOfIcon(const ICONDEF& icon) {
         const char* row = icon.rows[y];
         for (int x = 0; row && x < width && row[x]; ++x) {
             const int digit = DigitValue(row[x]);
-            if (digit >= 0) picture.set_pixel(x, y, kVgaColors[digit]);
+            if (digit >= 0) picture.SetPixel(x, y, kVgaColors[digit]);
         }
     }
     return picture;

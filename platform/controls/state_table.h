@@ -11,17 +11,17 @@ namespace platform::controls {
 template <typename State>
 class StateTable {
 public:
-    State* find(HWND hwnd) {
+    State* Find(HWND hwnd) {
         auto it = states_.find(hwnd);
         return it == states_.end() ? nullptr : it->second.get();
     }
-    State& make(HWND hwnd) {
+    State& Make(HWND hwnd) {
         auto& slot = states_[hwnd];
         slot = std::make_unique<State>();
         return *slot;
     }
-    void drop(HWND hwnd) { states_.erase(hwnd); }
-    void clear() { states_.clear(); }
+    void Drop(HWND hwnd) { states_.erase(hwnd); }
+    void Clear() { states_.clear(); }
 
 private:
     std::unordered_map<HWND, std::unique_ptr<State>> states_;

@@ -138,15 +138,15 @@ void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 }  // namespace
 
-void ResetStatics() { Statics().clear(); }
+void ResetStatics() { Statics().Clear(); }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Statics().make(hwnd);
-    StaticState* state = Statics().find(hwnd);
+    if (message == WM_NCCREATE) Statics().Make(hwnd);
+    StaticState* state = Statics().Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCDESTROY:
-            Statics().drop(hwnd);
+            Statics().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE:
         {

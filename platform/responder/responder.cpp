@@ -65,7 +65,7 @@ HWND FindControl(HWND window, int id) {
     return nullptr;
 }
 
-void Inject(const InputEvent& event) { user::CurrentScreen().inject(event); }
+void Inject(const InputEvent& event) { user::CurrentScreen().Inject(event); }
 
 void Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;

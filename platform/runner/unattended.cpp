@@ -250,7 +250,7 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
 // The password is typed once. A second question means that it did not fit; without a password
 // there is nothing to type. Either way the run stops there: asking again could not help.
 void UnattendedRun::AnswerPassword(const WindowReading& reading) {
-    const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
+    const std::string name = outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
     if (!options_.password) {
         Stop("the member is encrypted and no password was given");
         Say(name + " is encrypted: give its password with --password-file");
@@ -278,7 +278,7 @@ void UnattendedRun::AnswerOverwrite(const WindowReading& reading) {
             Press(kNoLabel);
             break;
         case Overwrite::Ask: {
-            const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
+            const std::string name = outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
             Stop("exists (--overwrite ask)");
             stopping_ = true;
             outcomes_.Skipped("exists (--overwrite ask)");
@@ -315,7 +315,7 @@ void UnattendedRun::Ended() {
 int UnattendedRun::ExitStatus() const {
     if (folderRefused_) return kExitCannotCreate;
     if (stopped_) return kExitCancelled;
-    if (missingPart_ != 0 || outcomes_.failures() > 0) return kExitMembersFailed;
+    if (missingPart_ != 0 || outcomes_.Failures() > 0) return kExitMembersFailed;
     if (!finished_) return kExitCancelled;
     return 0;
 }

@@ -14,14 +14,14 @@ Compositor& Compositor::The() {
 }
 
 void Compositor::MarkDirty(const gfx::Rect& screenArea) {
-    if (screenArea.empty()) return;
-    dirty_ = dirty_.empty() ? screenArea : dirty_.united(screenArea);
+    if (screenArea.Empty()) return;
+    dirty_ = dirty_.Empty() ? screenArea : dirty_.United(screenArea);
 }
 
 void Compositor::ComposeIfDue(bool force) {
     platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
-    if (!dirty_.empty()) {
+    if (!dirty_.Empty()) {
         auto now = std::chrono::steady_clock::now();
         if (force || now - lastCompose_ >= std::chrono::milliseconds(16)) {
             gfx::Rect area = dirty_;
@@ -30,14 +30,14 @@ void Compositor::ComposeIfDue(bool force) {
             Compose(area);
         }
     }
-    if (force) screen->flush();
+    if (force) screen->Flush();
 }
 
 void Compositor::ComposeAll() {
     platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     dirty_ = {};
-    Compose(screen->framebuffer().rect());
+    Compose(screen->Framebuffer().Bounds());
 }
 
 void Compositor::Reset() { dirty_ = {}; }
@@ -45,30 +45,30 @@ void Compositor::Reset() { dirty_ = {}; }
 void Compositor::Compose(gfx::Rect area) {
     platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
-    gfx::Bitmap& fb = screen->framebuffer();
-    area = area.intersected(fb.rect());
-    if (area.empty()) return;
+    gfx::Bitmap& fb = screen->Framebuffer();
+    area = area.Intersected(fb.Bounds());
+    if (area.Empty()) return;
     COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
     gfx::Color color = gfx::Rgb(GetRValue(desktop), GetGValue(desktop), GetBValue(desktop));
     for (int y = area.top; y < area.bottom; ++y) {
-        gfx::Color* row = fb.row(y);
+        gfx::Color* row = fb.Row(y);
         std::fill(row + area.left, row + area.right, color);
     }
     const auto& tops = TopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* w = *it;
         if (!(w->style & WS_VISIBLE) || !w->backing) continue;
-        gfx::Rect part = area.intersected(w->rect);
-        if (part.empty()) continue;
-        fb.copy_from(*w->backing, part.translated(-w->rect.left, -w->rect.top), {part.left, part.top});
+        gfx::Rect part = area.Intersected(w->rect);
+        if (part.Empty()) continue;
+        fb.CopyFrom(*w->backing, part.Translated(-w->rect.left, -w->rect.top), {part.left, part.top});
     }
-    screen->present(area);
+    screen->Present(area);
 }
 
 const gfx::Bitmap& ComposeScreen() {
     CurrentScreen();
     Compositor::The().ComposeAll();
-    return CurrentScreen().framebuffer();
+    return CurrentScreen().Framebuffer();
 }
 
 }  // namespace platform::user

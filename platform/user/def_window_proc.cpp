@@ -26,7 +26,7 @@ HBRUSH BackgroundBrush(const WindowClass* c) {
 LRESULT EraseBackground(Window* w, HDC dc) {
     HBRUSH brush = BackgroundBrush(w->windowClass);
     if (!brush || !dc) return 0;
-    RECT r{0, 0, w->client.width(), w->client.height()};
+    RECT r{0, 0, w->client.Width(), w->client.Height()};
     FillRect(dc, &r, brush);
     return 1;
 }

@@ -10,12 +10,12 @@ namespace {
 Window* ChildAt(Window* window, platform::gfx::Point screen) {
     for (;;) {
         platform::gfx::Point origin = ClientOriginOnScreen(window);
-        platform::gfx::Rect client{origin.x, origin.y, origin.x + window->client.width(), origin.y + window->client.height()};
-        if (!client.contains(screen)) return window;
+        platform::gfx::Rect client{origin.x, origin.y, origin.x + window->client.Width(), origin.y + window->client.Height()};
+        if (!client.Contains(screen)) return window;
         Window* hit = nullptr;
         for (Window* child : window->children) {
             if (!(child->style & WS_VISIBLE)) continue;
-            if (WindowRectOnScreen(child).contains(screen)) {
+            if (WindowRectOnScreen(child).Contains(screen)) {
                 hit = child;
                 break;
             }
@@ -30,7 +30,7 @@ Window* ChildAt(Window* window, platform::gfx::Point screen) {
 HWND WindowFromPoint(POINT point) {
     platform::gfx::Point p{point.x, point.y};
     for (Window* top : TopLevelWindows()) {
-        if (!(top->style & WS_VISIBLE) || !top->rect.contains(p)) continue;
+        if (!(top->style & WS_VISIBLE) || !top->rect.Contains(p)) continue;
         return ChildAt(top, p)->handle;
     }
     return nullptr;
@@ -41,9 +41,9 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
     if (!w) return nullptr;
     platform::gfx::Point origin = ClientOriginOnScreen(w);
     platform::gfx::Point p{point.x + origin.x, point.y + origin.y};
-    if (!WindowRectOnScreen(w).contains(p)) return nullptr;
+    if (!WindowRectOnScreen(w).Contains(p)) return nullptr;
     for (Window* child : w->children) {
-        if (WindowRectOnScreen(child).contains(p)) return child->handle;
+        if (WindowRectOnScreen(child).Contains(p)) return child->handle;
     }
     return parent;
 }

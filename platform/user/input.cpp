@@ -227,7 +227,7 @@ void DrainScreenInput() {
     screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     InputEvent e;
-    while (screen->poll_event(e)) TheInputState().events.push_back(e);
+    while (screen->PollEvent(e)) TheInputState().events.push_back(e);
 }
 
 bool HasPendingInput() { return !TheInputState().events.empty(); }
@@ -280,7 +280,7 @@ bool WaitForInput(InputEvent& event) {
         screen::Screen* screen = ScreenIfStarted();
         if (!screen) return false;
         Compositor::The().ComposeIfDue(true);
-        screen->wait_event(20);
+        screen->WaitEvent(20);
     }
     event = s.events.front();
     s.events.pop_front();

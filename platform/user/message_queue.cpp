@@ -199,7 +199,7 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
         Compositor::The().ComposeIfDue(true);
         if (platform::screen::Screen* screen = ScreenIfStarted()) {
-            screen->wait_event(20);
+            screen->WaitEvent(20);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -54,7 +54,7 @@ HBRUSH SysColorBrush(int index) {
 }
 
 void FillSysColor(HDC dc, const gfx::Rect& area, int index) {
-    if (area.empty()) return;
+    if (area.Empty()) return;
     RECT r{area.left, area.top, area.right, area.bottom};
     FillRect(dc, &r, SysColorBrush(index));
 }
@@ -77,8 +77,8 @@ using namespace platform::user;
 
 int GetSystemMetrics(int index) {
     platform::screen::Screen* screen = ScreenIfStarted();
-    int width = screen ? screen->framebuffer().width() : 640;
-    int height = screen ? screen->framebuffer().height() : 480;
+    int width = screen ? screen->Framebuffer().Width() : 640;
+    int height = screen ? screen->Framebuffer().Height() : 480;
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:

@@ -48,11 +48,11 @@ void SetWants(Window* w, bool needsPaint, bool ncPending) {
     if (before != after) ThePaintState().census += after ? 1 : -1;
 }
 
-gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
+gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.Width(), w->client.Height()}; }
 
 void MarkTopLevelAreaDirty(const Window* top, const gfx::Rect& areaInTop) {
-    if (areaInTop.empty()) return;
-    Compositor::The().MarkDirty(areaInTop.translated(top->rect.left, top->rect.top));
+    if (areaInTop.Empty()) return;
+    Compositor::The().MarkDirty(areaInTop.Translated(top->rect.left, top->rect.top));
 }
 
 HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
@@ -83,7 +83,7 @@ bool DropDC(HDC dc) {
 HDC ClientDC(Window* w, const gfx::Rect* area, HWND owner) {
     gfx::Point origin = ClientOriginInTopLevel(w);
     gfx::Rect clip = VisibleClientInTopLevel(w);
-    if (area) clip = clip.intersected(area->translated(origin.x, origin.y));
+    if (area) clip = clip.Intersected(area->Translated(origin.x, origin.y));
     return MakeDC(w, origin, clip, owner);
 }
 
@@ -95,8 +95,8 @@ void CollectPaintCandidates(Window* w, std::vector<HWND>& out) {
 
 // The texts of window that area (backing-store coordinates) covers are gone.
 void DropTexts(Window* w, const gfx::Rect& area) {
-    if (area.empty()) return;
-    std::erase_if(w->texts, [&](const DrawnText& t) { return !t.where.intersected(area).empty(); });
+    if (area.Empty()) return;
+    std::erase_if(w->texts, [&](const DrawnText& t) { return !t.where.Intersected(area).Empty(); });
 }
 
 void ForgetTextsOfTree(Window* w) {
@@ -111,23 +111,23 @@ void ForgetTextsOfTree(Window* w) {
 
 void InvalidateWindowArea(Window* w, const gfx::Rect& clientArea, bool erase, bool children) {
     if (!IsVisibleOnScreen(w)) return;
-    gfx::Rect area = clientArea.intersected(ClientBounds(w));
-    if (!area.empty()) {
-        w->update = w->update.empty() ? area : w->update.united(area);
+    gfx::Rect area = clientArea.Intersected(ClientBounds(w));
+    if (!area.Empty()) {
+        w->update = w->update.Empty() ? area : w->update.United(area);
         if (erase) w->erasePending = true;
         SetWants(w, true, w->ncPending);
     }
     if (!children || (w->style & WS_CLIPCHILDREN)) return;
     for (Window* child : w->children) {
         if (!(child->style & WS_VISIBLE)) continue;
-        gfx::Rect overlap = clientArea.intersected(child->rect);
-        if (overlap.empty()) continue;
+        gfx::Rect overlap = clientArea.Intersected(child->rect);
+        if (overlap.Empty()) continue;
         // The parent's painting covers the child's frame too when the area reaches into it.
-        if (!(child->client.contains({overlap.left, overlap.top}) &&
-              child->client.contains({overlap.right - 1, overlap.bottom - 1}))) {
+        if (!(child->client.Contains({overlap.left, overlap.top}) &&
+              child->client.Contains({overlap.right - 1, overlap.bottom - 1}))) {
             SetWants(child, child->needsPaint, true);
         }
-        InvalidateWindowArea(child, overlap.translated(-child->client.left, -child->client.top), erase, true);
+        InvalidateWindowArea(child, overlap.Translated(-child->client.left, -child->client.top), erase, true);
     }
 }
 
@@ -137,8 +137,8 @@ void InvalidateWholeWindow(Window* w) {
 }
 
 void ValidateWindowArea(Window* w, const gfx::Rect* area) {
-    if (!area || (area->contains({w->update.left, w->update.top}) &&
-                  area->contains({w->update.right - 1, w->update.bottom - 1}))) {
+    if (!area || (area->Contains({w->update.left, w->update.top}) &&
+                  area->Contains({w->update.right - 1, w->update.bottom - 1}))) {
         w->update = {};
         w->erasePending = false;
         SetWants(w, false, w->ncPending);
@@ -154,8 +154,8 @@ void ValidateWindowArea(Window* w, const gfx::Rect* area) {
         if (v.left <= u.left && v.right > u.left) u.left = v.right;
         else if (v.right >= u.right && v.left < u.right) u.right = v.left;
     }
-    w->update = u.empty() ? gfx::Rect{} : u;
-    if (w->update.empty()) {
+    w->update = u.Empty() ? gfx::Rect{} : u;
+    if (w->update.Empty()) {
         w->erasePending = false;
         SetWants(w, false, w->ncPending);
     }
@@ -215,13 +215,13 @@ void ForgetPaintOfTree(Window* w) {
 }
 
 void TopLevelSizeChanged(Window* w) {
-    int width = std::max(1, w->rect.width()), height = std::max(1, w->rect.height());
+    int width = std::max(1, w->rect.Width()), height = std::max(1, w->rect.Height());
     COLORREF c = GetSysColor(COLOR_WINDOW);
     gfx::Color fill = gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
     if (!w->backing) {
         w->backing = std::make_unique<gfx::Bitmap>(width, height, fill);
-    } else if (w->backing->width() != width || w->backing->height() != height) {
-        w->backing->resize(width, height, fill);
+    } else if (w->backing->Width() != width || w->backing->Height() != height) {
+        w->backing->Resize(width, height, fill);
     }
     ForgetTextsOfTree(w);
 }
@@ -299,7 +299,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         platform::gfx::Rect area = w->update;
         w->erasePending = false;
         platform::gfx::Point origin = ClientOriginInTopLevel(w);
-        DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
+        DropTexts(w, VisibleClientInTopLevel(w).Intersected(area.Translated(origin.x, origin.y)));
         if (HDC dc = ClientDC(w, &area, hwnd)) {
             // A procedure that does not erase leaves the erasing to BeginPaint's caller (fErase).
             LRESULT erased = SendMessage(hwnd, WM_ERASEBKGND, DcToWParam(dc), 0);
@@ -313,7 +313,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     }
     platform::gfx::Rect u = w->needsPaint ? w->update : platform::gfx::Rect{};
     if (rect) *rect = RECT{u.left, u.top, u.right, u.bottom};
-    return u.empty() ? FALSE : TRUE;
+    return u.Empty() ? FALSE : TRUE;
 }
 
 void UpdateWindow(HWND hwnd) {
@@ -346,12 +346,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         if (!w) return nullptr;
     }
     platform::gfx::Rect area = w->needsPaint ? w->update : platform::gfx::Rect{};
-    bool erase = w->erasePending && !area.empty();
+    bool erase = w->erasePending && !area.Empty();
     ValidateWindowArea(w, nullptr);
     HDC dc = ClientDC(w, &area, hwnd);
     if (!dc) return nullptr;
     platform::gfx::Point origin = ClientOriginInTopLevel(w);
-    DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
+    DropTexts(w, VisibleClientInTopLevel(w).Intersected(area.Translated(origin.x, origin.y)));
     paint->hdc = dc;
     paint->rcPaint = RECT{area.left, area.top, area.right, area.bottom};
     paint->fErase = FALSE;
@@ -370,8 +370,8 @@ HDC GetDC(HWND hwnd) {
     if (!hwnd) {
         platform::screen::Screen* screen = ScreenIfStarted();
         if (!screen) return nullptr;
-        platform::gfx::Bitmap& fb = screen->framebuffer();
-        return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.rect(), nullptr);
+        platform::gfx::Bitmap& fb = screen->Framebuffer();
+        return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.Bounds(), nullptr);
     }
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return nullptr;

@@ -186,8 +186,8 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
     int height = ItemTop(static_cast<int>(kItems.size()));
 
     gfx::Rect outer = WindowRectOnScreen(top);
-    int x = box.empty() ? outer.left : box.left;
-    int y = box.empty() ? outer.top : box.bottom + 1;
+    int x = box.Empty() ? outer.left : box.left;
+    int y = box.Empty() ? outer.top : box.bottom + 1;
     TheMenuState().highlight = fromKeyboard ? 0 : -1;
     HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, x, y, width + 2 * kMargin + 2,
                                 height + 2, hwnd, nullptr, nullptr, nullptr);
@@ -203,29 +203,29 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
         RECT r;
         GetWindowRect(popup, &r);
         gfx::Rect menuRect{r.left, r.top, r.right, r.bottom};
-        auto itemUnder = [&](gfx::Point p) { return menuRect.contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1; };
+        auto itemUnder = [&](gfx::Point p) { return menuRect.Contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1; };
         switch (e.kind) {
         case InputEvent::Kind::MouseMove:
-            if (menuRect.contains(e.position)) SetHighlight(popup, itemUnder(e.position));
+            if (menuRect.Contains(e.position)) SetHighlight(popup, itemUnder(e.position));
             break;
         case InputEvent::Kind::MouseDown:
-            if (box.contains(e.position)) {
+            if (box.Contains(e.position)) {
                 if (e.clicks >= 2) command = SC_CLOSE;
                 done = true;
-            } else if (menuRect.contains(e.position)) {
+            } else if (menuRect.Contains(e.position)) {
                 SetHighlight(popup, itemUnder(e.position));
             } else {
                 done = true;
             }
             break;
         case InputEvent::Kind::MouseUp:
-            if (menuRect.contains(e.position)) {
+            if (menuRect.Contains(e.position)) {
                 int i = itemUnder(e.position);
                 if (i >= 0 && kItems[static_cast<size_t>(i)].enabled) {
                     command = kItems[static_cast<size_t>(i)].command;
                     done = true;
                 }
-            } else if (!box.contains(e.position)) {
+            } else if (!box.Contains(e.position)) {
                 done = true;
             }
             break;

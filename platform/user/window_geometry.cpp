@@ -17,7 +17,7 @@ gfx::Rect WindowRectOnScreen(const Window* window) {
     gfx::Rect r = window->rect;
     if (window->parent) {
         gfx::Point p = ClientOriginOnScreen(window->parent);
-        r = r.translated(p.x, p.y);
+        r = r.Translated(p.x, p.y);
     }
     return r;
 }
@@ -41,24 +41,24 @@ namespace {
 gfx::Rect ClipToAncestors(const Window* window, gfx::Rect area) {
     for (const Window* w = window->parent; w; w = w->parent) {
         gfx::Point o = ClientOriginInTopLevel(w);
-        area = area.intersected({o.x, o.y, o.x + w->client.width(), o.y + w->client.height()});
+        area = area.Intersected({o.x, o.y, o.x + w->client.Width(), o.y + w->client.Height()});
     }
     const Window* top = TopLevelOf(const_cast<Window*>(window));
-    return area.intersected({0, 0, top->rect.width(), top->rect.height()});
+    return area.Intersected({0, 0, top->rect.Width(), top->rect.Height()});
 }
 
 }  // namespace
 
 gfx::Rect VisibleClientInTopLevel(const Window* window) {
     gfx::Point origin = ClientOriginInTopLevel(window);
-    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->client.width(),
-                                    origin.y + window->client.height()});
+    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->client.Width(),
+                                    origin.y + window->client.Height()});
 }
 
 gfx::Rect VisibleWindowInTopLevel(const Window* window) {
     gfx::Point origin = WindowOriginInTopLevel(window);
-    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->rect.width(),
-                                    origin.y + window->rect.height()});
+    return ClipToAncestors(window, {origin.x, origin.y, origin.x + window->rect.Width(),
+                                    origin.y + window->rect.Height()});
 }
 
 bool IsVisibleOnScreen(const Window* window) {
@@ -86,7 +86,7 @@ void GetWindowRect(HWND hwnd, RECT* rect) {
 void GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = FindWindowByHandle(hwnd);
     if (!rect) return;
-    *rect = w ? RECT{0, 0, w->client.width(), w->client.height()} : RECT{0, 0, 0, 0};
+    *rect = w ? RECT{0, 0, w->client.Width(), w->client.Height()} : RECT{0, 0, 0, 0};
 }
 
 void ClientToScreen(HWND hwnd, POINT* point) {

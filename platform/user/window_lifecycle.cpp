@@ -12,7 +12,7 @@ void SendSizeAndMove(Window* window) {
     if (window->dead) return;
     gfx::Rect c = window->client;
     SendTo(window, WM_SIZE, SIZE_RESTORED,
-           MAKELPARAM(static_cast<WORD>(c.width()), static_cast<WORD>(c.height())));
+           MAKELPARAM(static_cast<WORD>(c.Width()), static_cast<WORD>(c.Height())));
     if (window->dead) return;
     SendTo(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c.left), static_cast<WORD>(c.top)));
 }
@@ -29,8 +29,9 @@ void SendDestroyMessages(Window* window) {
 }
 
 // The window's last message, then everything of it goes but the record itself, which waits
-// among the dead windows until no caller can hold it. Its picture above all must not wait: a prompt shown
-// a thousand times from inside one long window procedure would keep a thousand pictures.
+// among the dead windows until no caller can hold it. Its picture above all must not wait: a
+// prompt shown a thousand times from inside one long window procedure would keep a thousand
+// pictures.
 void FreeWindow(Window* window) {
     std::vector<HWND> children;
     for (Window* child : window->children) children.push_back(child->handle);

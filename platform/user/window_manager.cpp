@@ -37,8 +37,8 @@ void StartWindowManager(std::unique_ptr<screen::Screen> screen) {
     SetIdleHook(nullptr);
     TheScreen() = std::move(screen);
     if (!TheScreen()) TheScreen() = screen::MakeHeadlessScreen(640, 480);
-    gfx::Bitmap& fb = TheScreen()->framebuffer();
-    gdi::SetScreenSize(fb.width(), fb.height());
+    gfx::Bitmap& fb = TheScreen()->Framebuffer();
+    gdi::SetScreenSize(fb.Width(), fb.Height());
     gdi::SetTextObserver(RecordDrawnText);
     gdi::SetRetiredHandleObserver(ForgetHandleToken);
     RegisterMenuClass();

@@ -74,18 +74,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     platform::gfx::Rect old = w->rect;
     platform::gfx::Rect oldClient = w->client;
     platform::gfx::Rect r = old;
-    if (!(flags & SWP_NOMOVE)) r = r.translated(x - r.left, y - r.top);
+    if (!(flags & SWP_NOMOVE)) r = r.Translated(x - r.left, y - r.top);
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + std::max(0, width);
         r.bottom = r.top + std::max(0, height);
     }
-    bool sized = r.width() != old.width() || r.height() != old.height();
+    bool sized = r.Width() != old.Width() || r.Height() != old.Height();
     bool moved = r.left != old.left || r.top != old.top;
     bool onScreen = IsVisibleOnScreen(w);
 
     if (sized || moved || (flags & SWP_FRAMECHANGED)) {
         platform::gfx::Rect client = (sized || (flags & SWP_FRAMECHANGED)) ? AskClientRect(w, r)
-                                                                   : w->client.translated(r.left - old.left, r.top - old.top);
+                                                                   : w->client.Translated(r.left - old.left, r.top - old.top);
         if (!FindWindowByHandle(hwnd)) return FALSE;
         w->rect = r;
         w->client = client;
@@ -137,9 +137,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         SendTo(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
         if (!FindWindowByHandle(hwnd)) return TRUE;
     }
-    if (w->client.width() != oldClient.width() || w->client.height() != oldClient.height()) {
+    if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
         SendTo(w, WM_SIZE, SIZE_RESTORED,
-             MAKELPARAM(static_cast<WORD>(w->client.width()), static_cast<WORD>(w->client.height())));
+             MAKELPARAM(static_cast<WORD>(w->client.Width()), static_cast<WORD>(w->client.Height())));
     }
     return TRUE;
 }

@@ -33,7 +33,7 @@ const platform::gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_
 const platform::gfx::Color kBlue = AsScreenColor(0x00FF0000);
 const platform::gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
 
-platform::gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) & kRgbMask; }
+platform::gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) & kRgbMask; }
 
 // The screen position of a point of hwnd's client area.
 POINT OnScreen(HWND hwnd, int x, int y) {
@@ -51,13 +51,13 @@ int16_t ClientWidth() {
 // The text drawn alone, black on the button face in font, as the pages draw their lines.
 platform::gfx::Bitmap Rendered(const std::string& text, HGDIOBJ font) {
     platform::gfx::Bitmap probe(1, 1);
-    HDC measure = platform::gdi::CreateSurfaceDC(&probe, {0, 0}, probe.rect(), nullptr);
+    HDC measure = platform::gdi::CreateSurfaceDC(&probe, {0, 0}, probe.Bounds(), nullptr);
     SelectObject(measure, font);
     const DWORD extent = GetTextExtent(measure, text.c_str(), static_cast<int>(text.size()));
     platform::gdi::DestroySurfaceDC(measure);
 
     platform::gfx::Bitmap bitmap(LOWORD(extent), HIWORD(extent), 0xFF000000u | kFace);
-    HDC dc = platform::gdi::CreateSurfaceDC(&bitmap, {0, 0}, bitmap.rect(), nullptr);
+    HDC dc = platform::gdi::CreateSurfaceDC(&bitmap, {0, 0}, bitmap.Bounds(), nullptr);
     SelectObject(dc, font);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -79,17 +79,17 @@ struct Line {
 // when it is wider.
 int Mismatches(const Line& line) {
     const platform::gfx::Bitmap expected = Rendered(line.text, line.font);
-    const int x = line.x >= 0 ? line.x : std::max(0, (ClientWidth() - expected.width()) / 2);
+    const int x = line.x >= 0 ? line.x : std::max(0, (ClientWidth() - expected.Width()) / 2);
     const POINT origin = OnScreen(hwndMain, x, line.y);
     const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
     int wrong = 0;
-    const int columns = std::min(expected.width(), ClientWidth() - x);
-    for (int row = 0; row < expected.height(); ++row)
+    const int columns = std::min(expected.Width(), ClientWidth() - x);
+    for (int row = 0; row < expected.Height(); ++row)
         for (int column = 0; column < columns; ++column) {
             const int sx = origin.x + column;
             const int sy = origin.y + row;
-            if (sx < 0 || sy < 0 || sx >= screen.width() || sy >= screen.height()) continue;
-            if ((screen.pixel(sx, sy) & kRgbMask) != (expected.pixel(column, row) & kRgbMask))
+            if (sx < 0 || sy < 0 || sx >= screen.Width() || sy >= screen.Height()) continue;
+            if ((screen.Pixel(sx, sy) & kRgbMask) != (expected.Pixel(column, row) & kRgbMask))
                 ++wrong;
         }
     return wrong;
@@ -97,7 +97,7 @@ int Mismatches(const Line& line) {
 
 // The measured height of a line in the system font.
 int TextHeightOf(const std::string& text) {
-    return Rendered(text, GetStockObject(SYSTEM_FONT)).height();
+    return Rendered(text, GetStockObject(SYSTEM_FONT)).Height();
 }
 
 // The rows of a 2-pixel rule drawn at y from 3 to 237 dialog units: the pen covers y - 1 and
@@ -189,7 +189,7 @@ TEST_F(PagePainting, TitleWiderThanTheWindowStartsAtItsLeftEdge) {
     IdleSteps steps;
     steps.Then([] { return OnPage(0); })
         .Do([&heading] {
-            ASSERT_GT(Rendered(heading, hfontTitle).width(), ClientWidth());
+            ASSERT_GT(Rendered(heading, hfontTitle).Width(), ClientWidth());
             EXPECT_EQ(Mismatches({heading, hfontTitle, 0, 10}), 0);
         })
         .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });

@@ -142,7 +142,7 @@ class WizardRun : public testsupport::DriveFixture {
 };
 
 // Input as a user makes it, fed to the screen (screen coordinates).
-inline void Inject(platform::screen::InputEvent event) { platform::user::CurrentScreen().inject(event); }
+inline void Inject(platform::screen::InputEvent event) { platform::user::CurrentScreen().Inject(event); }
 
 inline void PressKey(platform::screen::Key key, bool alt = false) {
     platform::screen::InputEvent event;

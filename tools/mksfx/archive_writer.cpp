@@ -181,9 +181,9 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
         std::cerr << "mksfx: warning: stub image does not start with an MS-DOS header ('MZ')\n";
     }
     Bytes settings;
-    if (!EncodeSettingsBlock(options_.settings, spanned(), &settings, error)) return false;
+    if (!EncodeSettingsBlock(options_.settings, Spanned(), &settings, error)) return false;
     start.insert(start.end(), settings.begin(), settings.end());
-    if (spanned()) {
+    if (Spanned()) {
         const uint64_t smallest = start.size() + kLocalHeaderSize + 1;
         if (options_.spanSize < smallest) {
             *error = "volume size " + std::to_string(options_.spanSize) + " too small: the first volume needs at least " +
@@ -199,7 +199,7 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     }
     // A single file beyond 2 GiB is refused before it is begun when that is certain already;
     // how far deflate shrinks the data is known only while it is written.
-    if (!spanned() && start.size() + leastSize_ + kEndRecordSize > kLargestStored) {
+    if (!Spanned() && start.size() + leastSize_ + kEndRecordSize > kLargestStored) {
         *error = "archive would take at least " + std::to_string(start.size() + leastSize_ + kEndRecordSize) +
                  " bytes; the extractor addresses at most 2147483647 (2 GiB); split it with --span";
         return false;
@@ -259,7 +259,7 @@ bool ArchiveWriter::WriteHeader(const PreparedMember& member, ByteView encryptio
     local.versionNeeded = member.versionNeeded;
     // Spanned archives carry the MS-DOS attributes in the flag word's high byte: the extractor
     // takes everything from the local headers there.
-    local.flags = static_cast<uint16_t>((member.flags & 0xFF) | (spanned() ? member.attributes << 8 : 0));
+    local.flags = static_cast<uint16_t>((member.flags & 0xFF) | (Spanned() ? member.attributes << 8 : 0));
     local.method = member.method;
     local.dosTime = member.dosTime;
     local.dosDate = member.dosDate;
@@ -463,12 +463,12 @@ bool ArchiveWriter::Finish(std::vector<std::string>* volumes, std::string* error
     directoryBytes.insert(directoryBytes.end(), record.begin(), record.end());
     // In a spanned archive the extractor finds members by scanning for local header signatures,
     // and after the last member that scan runs over the central directory.
-    if (spanned() && ContainsLocalHeaderSignature(directoryBytes)) {
+    if (Spanned() && ContainsLocalHeaderSignature(directoryBytes)) {
         *error = "the central directory happens to contain a local header signature, which the extractor would "
                  "take for a member; change a file's time and build again";
         return false;
     }
-    if (!spanned() && EndRecordHidesASecondSignature(record)) {
+    if (!Spanned() && EndRecordHidesASecondSignature(record)) {
         *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
                  "take; add or remove a member and build again";
         return false;

@@ -76,7 +76,7 @@ public:
     bool AddCopied(const PreparedMember& member, const ByteSource& source, uint64_t offset, std::string* error);
     bool Finish(std::vector<std::string>* volumes, std::string* error);
 
-    bool spanned() const { return options_.spanSize != 0; }
+    bool Spanned() const { return options_.spanSize != 0; }
 
 private:
     struct DirectoryEntry {

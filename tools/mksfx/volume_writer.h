@@ -59,7 +59,7 @@ public:
     bool PatchCarriedSizes(const Mark& mark, uint32_t carriedSize, std::string* error);
 
     Placement Position() const;
-    bool spanned() const { return spanned_; }
+    bool Spanned() const { return spanned_; }
     size_t VolumeCount() const { return files_.size(); }
     // The ZIP data written: the volumes without their fixed starts.
     uint64_t DataBytes() const;

@@ -91,7 +91,7 @@ TEST_F(ButtonTest, FocusRectangleShowsWithTheFocus) {
         int count = 0;
         for (int y = rect.top + 4; y < rect.bottom - 4; ++y)
             for (int x = rect.left + 4; x < rect.right - 4; ++x)
-                if ((screen.pixel(x, y) | 0xFF000000u) != face) ++count;
+                if ((screen.Pixel(x, y) | 0xFF000000u) != face) ++count;
         return count;
     };
     const int unfocused = marks();

@@ -240,7 +240,7 @@ TEST_F(ReadOnlyEditTest, ScrollBarPicture) {
     const platform::gfx::Color track = AsScreenColor(GetSysColor(COLOR_SCROLLBAR));
     const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
     const platform::gfx::Bitmap& screen = ComposedScreen();
-    auto at = [&](int x, int y) { return screen.pixel(x, y) | 0xFF000000u; };
+    auto at = [&](int x, int y) { return screen.Pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(rect.right - 17, rect.top + 40), black) << "the bar's left line";
     EXPECT_EQ(at(rect.right - 9, rect.top + 16), black) << "below the up arrow";
     EXPECT_EQ(at(rect.right - 9, rect.top + 2 + 1), face) << "the up arrow's face";

@@ -49,7 +49,7 @@ TEST_F(StaticTest, NoWordWrapKeepsOneLineCutAtTheEdge) {
     const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
     const platform::gfx::Bitmap& screen = ComposedScreen();
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.right; x < r.right + 40; ++x) ASSERT_EQ(screen.pixel(x, y) | 0xFF000000u, face) << x << "," << y;
+        for (int x = r.right; x < r.right + 40; ++x) ASSERT_EQ(screen.Pixel(x, y) | 0xFF000000u, face) << x << "," << y;
     // A new text replaces the old one.
     SetWindowText(status, " Kopieren Abgebrochen");
     Pump();
@@ -108,8 +108,8 @@ TEST(Icons, StandardAndProgramIcons) {
         handles.push_back(icon);
         const platform::gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->width(), 32);
-        EXPECT_EQ(picture->height(), 32);
+        EXPECT_EQ(picture->Width(), 32);
+        EXPECT_EQ(picture->Height(), 32);
     }
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(12345)), nullptr);
     EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x999)), MAKEINTRESOURCE(100)), nullptr)

@@ -19,7 +19,7 @@ namespace {
 
 using platform::screen::InputEvent;
 
-void Inject(const InputEvent& event) { platform::user::CurrentScreen().inject(event); }
+void Inject(const InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
 
 InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
@@ -127,24 +127,24 @@ HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style
 }
 
 IdleScript::IdleScript(int limit) : limit_(limit) {
-    platform::user::SetIdleHook([this] { run(); });
+    platform::user::SetIdleHook([this] { Run(); });
 }
 
 IdleScript::~IdleScript() { platform::user::SetIdleHook(nullptr); }
 
-IdleScript& IdleScript::then(Action action) {
+IdleScript& IdleScript::Then(Action action) {
     actions_.push_back(std::move(action));
     return *this;
 }
 
-IdleScript& IdleScript::then_do(std::function<void()> action) {
-    return then([action = std::move(action)] {
+IdleScript& IdleScript::ThenDo(std::function<void()> action) {
+    return Then([action = std::move(action)] {
         action();
         return true;
     });
 }
 
-void IdleScript::run() {
+void IdleScript::Run() {
     if (++calls_ > limit_) {
         if (calls_ == limit_ + 1) ADD_FAILURE() << "the idle script did not finish; action " << next_ << " of " << actions_.size();
         if (HWND active = GetActiveWindow()) EndDialog(active, -99);
@@ -155,7 +155,7 @@ void IdleScript::run() {
 
 platform::gfx::Color ScreenPixel(int x, int y) {
     const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
-    return screen.pixel(x, y) | 0xFF000000u;
+    return screen.Pixel(x, y) | 0xFF000000u;
 }
 
 const platform::gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }

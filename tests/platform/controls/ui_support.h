@@ -49,12 +49,12 @@ public:
     using Action = std::function<bool()>;
     explicit IdleScript(int limit = 500);
     ~IdleScript();
-    IdleScript& then(Action action);
-    IdleScript& then_do(std::function<void()> action);
-    bool finished() const { return next_ >= actions_.size(); }
+    IdleScript& Then(Action action);
+    IdleScript& ThenDo(std::function<void()> action);
+    bool Finished() const { return next_ >= actions_.size(); }
 
 private:
-    void run();
+    void Run();
     std::vector<Action> actions_;
     size_t next_ = 0;
     int calls_ = 0;

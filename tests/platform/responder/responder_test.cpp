@@ -52,7 +52,7 @@ void RunUntilDone(Responder& responder, DWORD limit_ms = 8000) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         } else {
-            platform::user::CurrentScreen().wait_event(5);
+            platform::user::CurrentScreen().WaitEvent(5);
         }
     }
 }

@@ -371,8 +371,8 @@ TEST_F(Input, DraggingTheCaptionMovesTheWindow) {
     EXPECT_THAT(Messages(hwnd), Contains(WM_MOVE));
     // The screen shows it at the new place.
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(50, 55) | 0xFF000000u, platform::gfx::Rgb(0, 0, 0));
-    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192)) << "the desktop where it was";
+    EXPECT_EQ(fb.Pixel(50, 55) | 0xFF000000u, platform::gfx::Rgb(0, 0, 0));
+    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192)) << "the desktop where it was";
 }
 
 TEST_F(Input, TheSizingFrameSizesUnlessTheProcedureTurnsItOff) {

@@ -171,7 +171,7 @@ TEST_F(MessageQueue, PumpingInsideAHandlerDispatchesPendingInputAndPaint) {
     EXPECT_EQ(trace, (std::vector<std::string>{"click at depth 1", "click at depth 1", "paint at depth 1"}));
     EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Dateien werden entpackt"));
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(150, 140) | 0xFF000000u, platform::gfx::Rgb(255, 255, 255)) << "erased with the class brush";
+    EXPECT_EQ(fb.Pixel(150, 140) | 0xFF000000u, platform::gfx::Rgb(255, 255, 255)) << "erased with the class brush";
 }
 
 }  // namespace

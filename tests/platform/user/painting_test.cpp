@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 
 platform::gfx::Color ToColor(COLORREF c) { return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-platform::gfx::Color ScreenPixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) | 0xFF000000u; }
+platform::gfx::Color ScreenPixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) | 0xFF000000u; }
 
 POINT ClientOnScreen(HWND hwnd, int x, int y) {
     POINT p{x, y};
@@ -198,7 +198,7 @@ TEST_F(Painting, SampleWindowFrameAndPicture) {
     std::filesystem::create_directories(SFX_TEST_OUTPUT);
     EXPECT_TRUE(platform::gfx::WritePng(fb, std::string(SFX_TEST_OUTPUT) + "/user_sample_window.png"));
 
-    auto at = [&](int x, int y) { return fb.pixel(x, y) | 0xFF000000u; };
+    auto at = [&](int x, int y) { return fb.Pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(20, 20), ToColor(RGB(0, 0, 0))) << "outer frame line";
     EXPECT_EQ(at(22, 100), ToColor(GetSysColor(COLOR_ACTIVEBORDER))) << "sizing frame";
     EXPECT_EQ(at(23, 100), ToColor(RGB(0, 0, 0))) << "inner frame line";

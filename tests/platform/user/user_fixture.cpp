@@ -93,7 +93,7 @@ void UserTest::Pump() {
     }
 }
 
-void UserTest::Inject(const platform::screen::InputEvent& event) { platform::user::CurrentScreen().inject(event); }
+void UserTest::Inject(const platform::screen::InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
 
 void UserTest::Click(int x, int y, int clicks) {
     platform::screen::InputEvent e;

@@ -205,10 +205,10 @@ TEST_F(WindowApi, EraseUsesTheClassBrushOrASystemColourIndex) {
     CreateWindow("RealBrush", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     Pump();
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BTNFACE)));
-    EXPECT_EQ(fb.pixel(85, 25) | 0xFF000000u, ToColor(RGB(255, 0, 0)));
-    EXPECT_EQ(fb.pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0))) << "no frame: the corner is client";
-    EXPECT_EQ(fb.pixel(55, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BACKGROUND)));
+    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(fb.Pixel(85, 25) | 0xFF000000u, ToColor(RGB(255, 0, 0)));
+    EXPECT_EQ(fb.Pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0))) << "no frame: the corner is client";
+    EXPECT_EQ(fb.Pixel(55, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BACKGROUND)));
     DeleteObject(red);
 }
 
