@@ -67,13 +67,13 @@ TEST(CommitTest, AFailedWriteInAnyVolumeLeavesTheOldSetAsItWas) {
     for (const std::string& volume : volumes) total += fs::file_size(volume);
     for (const Case& c : cases) {
         TempDir dir;
-        WriteOldSet(dir.path());
+        WriteOldSet(dir.Path());
         mksfx::Options options = c.spanned ? Spanned() : mksfx::Options{};
         options.failWritesAfter = c.budget != 0 ? c.budget : total - 1;
         EXPECT_FALSE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error)) << c.name;
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << c.name << ": " << error;
-        ExpectOldSet(dir.path(), c.name);
-        EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}))
+        ExpectOldSet(dir.Path(), c.name);
+        EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}))
             << c.name << ": temporary files left behind";
     }
 }
@@ -82,25 +82,25 @@ TEST(CommitTest, AFolderInTheWayOfAVolumeFailsTheBuildBeforeAnythingIsReplaced) 
     for (const char* inTheWay : {"SETUP4.EXE", "SETUP.EXE"}) {
         TempDir dir;
         WriteFile(dir / "in.bin", NoiseBytes(300000, 1));
-        if (std::string(inTheWay) != "SETUP.EXE") WriteOldSet(dir.path());
+        if (std::string(inTheWay) != "SETUP.EXE") WriteOldSet(dir.Path());
         fs::create_directory(dir / inTheWay);
-        const std::vector<std::string> before = ListFolder(dir.path());
+        const std::vector<std::string> before = ListFolder(dir.Path());
         const CommandResult result = RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
         EXPECT_EQ(result.status, 1) << inTheWay << ": " << result.output;
         EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"), std::string::npos)
             << inTheWay << ": " << result.output;
-        EXPECT_EQ(ListFolder(dir.path()), before) << inTheWay;
-        if (std::string(inTheWay) != "SETUP.EXE") ExpectOldSet(dir.path(), inTheWay);
+        EXPECT_EQ(ListFolder(dir.Path()), before) << inTheWay;
+        if (std::string(inTheWay) != "SETUP.EXE") ExpectOldSet(dir.Path(), inTheWay);
     }
 }
 
 TEST(CommitTest, ASuccessfulBuildReplacesTheOldSetWhole) {
     TempDir dir;
-    WriteOldSet(dir.path());
+    WriteOldSet(dir.Path());
     std::string error;
     std::vector<std::string> volumes;
     ASSERT_TRUE(mksfx::BuildFromMembers(Spanned(), dir / "SETUP.EXE", Fixture(), &error, &volumes)) << error;
-    EXPECT_EQ(ListFolder(dir.path()),
+    EXPECT_EQ(ListFolder(dir.Path()),
               (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUP4.EXE"}));
     std::vector<mksfx::Member> members;
     ASSERT_TRUE(mksfx::ReadMembers(dir / "SETUP.EXE", &members, &error)) << error;

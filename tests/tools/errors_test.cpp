@@ -164,7 +164,7 @@ TEST_P(ErrorTest, FailsWithOneLineAndWritesNothing) {
     const ErrorCase& c = GetParam();
     TempDir dir;
     const std::vector<std::string> arguments = c.arguments(dir);
-    const std::vector<std::string> before = ListFolder(dir.path());
+    const std::vector<std::string> before = ListFolder(dir.Path());
     const CommandResult result = RunMksfx(arguments);
     EXPECT_EQ(result.status, c.status) << c.name << ": " << result.output;
     EXPECT_EQ(result.output.rfind("mksfx: ", 0), 0u) << c.name << ": " << result.output;
@@ -172,7 +172,7 @@ TEST_P(ErrorTest, FailsWithOneLineAndWritesNothing) {
     if (c.status == 1) {
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << c.name << ": " << result.output;
     }
-    EXPECT_EQ(ListFolder(dir.path()), before) << c.name << ": the folder changed";
+    EXPECT_EQ(ListFolder(dir.Path()), before) << c.name << ": the folder changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorTest, ::testing::ValuesIn(kCases),
@@ -190,7 +190,7 @@ TEST(ErrorTest, AFailedBuildLeavesAnExistingOutputAlone) {
         const CommandResult result = RunMksfx(arguments);
         EXPECT_EQ(result.status, 1) << "span '" << span << "': " << result.output;
         EXPECT_EQ(ReadFile(dir / "out.exe"), Bytes("old archive")) << "span '" << span << "'";
-        EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.txt", "out.exe", "\u20acuro.txt"}))
+        EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"a.txt", "out.exe", "\u20acuro.txt"}))
             << "span '" << span << "'";
     }
 }

@@ -85,7 +85,7 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
         {"pack/sub/", ""},
         {"pack/sub/small.txt", dir / "pack/sub/small.txt"},
     };
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && zip -q -r -P pw in.zip pack").status, 0);
+    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && zip -q -r -P pw in.zip pack").status, 0);
     size_t described = 0;
     for (const StoredMember& m : ReadHeaders(ReadFile(dir / "in.zip"))) {
         if (m.central.flags & 1) described += (m.central.flags & 0x08) ? 1 : 0;
@@ -229,7 +229,7 @@ struct NameCase {
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 void Shell(const TempDir& dir, const std::string& command) {
-    const CommandResult result = RunCommand("cd " + Quote(dir.path()) + " && " + command);
+    const CommandResult result = RunCommand("cd " + Quote(dir.Path()) + " && " + command);
     ASSERT_EQ(result.status, 0) << command << "\n" << result.output;
 }
 
@@ -413,7 +413,7 @@ TEST_P(FromZipRefusedTest, ClearErrorAndNoOutput) {
         const CommandResult built = RunMksfx(arguments);
         EXPECT_EQ(built.status, 1) << c.name << " " << span << ": " << built.output;
         EXPECT_NE(built.output.find(c.reason), std::string::npos) << c.name << " " << span << ": " << built.output;
-        for (const std::string& name : ListFolder(dir.path())) {
+        for (const std::string& name : ListFolder(dir.Path())) {
             EXPECT_EQ(name.find("out.exe"), std::string::npos) << c.name << " " << span << ": left " << name;
         }
     }

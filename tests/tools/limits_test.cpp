@@ -106,11 +106,11 @@ TEST(MemoryTest, LargeInputsPackInBoundedMemory) {
 // Each refusal exits 1 with the limit named and leaves the folder as it was.
 void ExpectRefused(const std::string& label, const TempDir& dir, const std::vector<std::string>& arguments,
                    const std::string& limit) {
-    const std::vector<std::string> before = ListFolder(dir.path());
+    const std::vector<std::string> before = ListFolder(dir.Path());
     const CommandResult result = RunMksfx(arguments);
     EXPECT_EQ(result.status, 1) << label << ": " << result.output;
     EXPECT_NE(result.output.find(limit), std::string::npos) << label << ": " << result.output;
-    EXPECT_EQ(ListFolder(dir.path()), before) << label << ": the folder changed";
+    EXPECT_EQ(ListFolder(dir.Path()), before) << label << ": the folder changed";
 }
 
 TEST(LimitsTest, AMemberOf4GiBIsRefusedWithTheLimitNamed) {

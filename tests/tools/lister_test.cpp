@@ -424,7 +424,7 @@ TEST_P(GoodTest, ListsWithExitZero) {
     std::vector<std::string> arguments = {"-q"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     if (*c.command) {
-        const CommandResult zipped = RunCommand("cd " + Quote(dir.path()) + " && " + c.command);
+        const CommandResult zipped = RunCommand("cd " + Quote(dir.Path()) + " && " + c.command);
         ASSERT_EQ(zipped.status, 0) << c.name << "\n" << zipped.output;
         arguments.insert(arguments.end(), {"--from-zip", dir / "in.zip", dir / "out/SETUP.EXE"});
     } else {

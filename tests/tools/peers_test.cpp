@@ -187,9 +187,9 @@ TEST_P(FromZipTest, AdjustedArchivePassesThePeers) {
     REQUIRE_PEER("python3");
     TempDir dir;
     // Größe.txt among them: its UTF-8 name reaches the peers as the extractor gets it, in CP850.
-    const Manifest manifest = MakeTree(dir.path());
+    const Manifest manifest = MakeTree(dir.Path());
     ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);  // 7-Zip keeps modes; keep the peers simple
-    const CommandResult zipped = RunCommand("cd " + Quote(dir.path()) + " && " + maker.command);
+    const CommandResult zipped = RunCommand("cd " + Quote(dir.Path()) + " && " + maker.command);
     ASSERT_EQ(zipped.status, 0) << zipped.output;
 
     const CommandResult built =
@@ -240,10 +240,10 @@ TEST(FromZipTest, SevenZipEncryptedMembersKeepTheirPassword) {
     REQUIRE_PEER("unzip");
     REQUIRE_PEER("python3");
     TempDir dir;
-    const Manifest manifest = MakeTree(dir.path());
+    const Manifest manifest = MakeTree(dir.Path());
     ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);
     const CommandResult zipped =
-        RunCommand("cd " + Quote(dir.path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack");
+        RunCommand("cd " + Quote(dir.Path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack");
     ASSERT_EQ(zipped.status, 0) << zipped.output;
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
@@ -263,7 +263,7 @@ TEST(FromZipTest, DataDescriptorSizesAreFilledIntoTheLocalHeader) {
     REQUIRE_PEER("unzip");
     TempDir dir;
     WriteFile(dir / "h.txt", TextBytes(3000, 4));
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && zip -q -fd in.zip h.txt").status, 0);
+    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && zip -q -fd in.zip h.txt").status, 0);
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_EQ(RunCommand("unzip -t " + Quote(dir / "out.exe")).status, 0);
@@ -298,12 +298,12 @@ TEST_P(RefusedZipTest, ClearErrorAndNoOutput) {
     const RefusedZip c = GetParam();
     TempDir dir;
     WriteFile(dir / "big.bin", NoiseBytes(200000, 5));
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && " + c.command).status, 0) << c.name;
+    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && " + c.command).status, 0) << c.name;
     const CommandResult built = RunMksfx({"--from-zip", dir / "in.zip", dir / "out.exe"});
     EXPECT_EQ(built.status, 1) << c.name << ": " << built.output;
     EXPECT_NE(built.output.find(c.reason), std::string::npos) << c.name << ": " << built.output;
     EXPECT_FALSE(fs::exists(dir / "out.exe")) << c.name;
-    for (const std::string& name : ListFolder(dir.path())) {
+    for (const std::string& name : ListFolder(dir.Path())) {
         EXPECT_EQ(name.find("out.exe"), std::string::npos) << c.name << ": left " << name;
     }
 }

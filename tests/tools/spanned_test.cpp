@@ -117,7 +117,7 @@ public:
     }
 
     // Volumes entered so far, with their carried sizes; [0] is the first volume.
-    const std::vector<uint32_t>& carried() const { return carried_; }
+    const std::vector<uint32_t>& Carried() const { return carried_; }
 
 private:
     static std::vector<uint8_t> ReadHead(const std::string& path) {
@@ -248,7 +248,7 @@ void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Option
     std::string failure;
     ASSERT_TRUE(walk.Walk(&walked, &failure)) << failure;
     ASSERT_EQ(walked.size(), members.size()) << "the walk must find every member and nothing else";
-    EXPECT_EQ(walk.carried().size(), volumes.size()) << "the walk enters every volume";
+    EXPECT_EQ(walk.Carried().size(), volumes.size()) << "the walk enters every volume";
 
     // Carried sizes: the compressed size of the member whose data runs into the volume, else 0.
     std::map<uint16_t, uint32_t> expectedCarry;
@@ -317,7 +317,7 @@ TEST_P(SpannedTest, MemberOverThreeVolumes) {
     std::vector<WalkedMember> walked;
     CheckSpanned(Fixture(), options, dir / "SETUP.EXE", "60000", &walked);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
+    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
     const WalkedMember& big = walked.at(2);
     ASSERT_EQ(big.name, "setup/big.bin");
     EXPECT_EQ(big.dataVolumes, (std::set<uint16_t>{1, 2, 3})) << "big.bin runs from volume 1 over 2 into 3";
@@ -385,7 +385,7 @@ TEST(SpannedTest, EverythingInOneVolume) {
     options.spanSize = 1474560;
     std::vector<mksfx::Member> members = Fixture();
     CheckSpanned(members, options, dir / "SETUP.EXE", "one volume");
-    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"SETUP.EXE"});
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"SETUP.EXE"});
 }
 
 TEST(SpannedTest, ShortNamesStayShort) {
@@ -394,7 +394,7 @@ TEST(SpannedTest, ShortNamesStayShort) {
     options.spanSize = 50000;
     options.level = 0;
     CheckSpanned(Fixture(), options, dir / "INSTALLS.EXE", "8.3");
-    const std::vector<std::string> names = ListFolder(dir.path());
+    const std::vector<std::string> names = ListFolder(dir.Path());
     ASSERT_GE(names.size(), 3u);
     for (const std::string& name : names) {
         if (name == "INSTALLS.EXE") continue;
@@ -440,7 +440,7 @@ TEST(SpannedTest, FromZipIntoVolumes) {
     fs::create_directories(dir / "pack");
     WriteFile(dir / "pack/one.bin", NoiseBytes(90000, 7));
     WriteFile(dir / "pack/two.txt", TextBytes(60000, 8));
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack").status, 0);
+    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack").status, 0);
     fs::create_directory(dir / "out");
     const CommandResult built = RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "out/SETUP.EXE"});
     ASSERT_EQ(built.status, 0) << built.output;
