@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
-#include "platform/windowing/windowing.h"
-#include "platform/user/window_manager.h"
 #include "platform/user/inspect.h"
+#include "platform/user/window_manager.h"
+#include "platform/windowing/windowing.h"
 
 namespace {
 

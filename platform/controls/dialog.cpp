@@ -28,12 +28,12 @@
 
 #include "platform/controls/class_procedures.h"
 #include "platform/controls/controls.h"
-#include "platform/controls/parent_messages.h"
-#include "platform/controls/window_strings.h"
 #include "platform/controls/dialog_manager.h"
+#include "platform/controls/parent_messages.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/handle_tokens.h"
+#include "platform/controls/window_strings.h"
 #include "platform/user/dead_windows.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 

@@ -22,11 +22,11 @@
 #include "platform/controls/class_procedures.h"
 #include "platform/controls/control_drawing.h"
 #include "platform/controls/dialog_manager.h"
+#include "platform/controls/edit_buffer.h"
 #include "platform/controls/parent_messages.h"
 #include "platform/controls/state_table.h"
-#include "platform/controls/window_strings.h"
-#include "platform/controls/edit_buffer.h"
 #include "platform/controls/text_layout.h"
+#include "platform/controls/window_strings.h"
 #include "platform/user/handle_tokens.h"
 
 namespace platform::controls {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/surface.h"
 #include "platform/controls/resources.h"
+#include "platform/gdi/surface.h"
 
 namespace platform::controls {
 

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/controls/window_strings.h"
-#include "platform/controls/text_layout.h"
 #include "platform/codepages/code_pages.h"
+#include "platform/controls/text_layout.h"
+#include "platform/controls/window_strings.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/user/window_manager.h"
 #include "platform/user/idle_hook.h"
 #include "platform/user/inspect.h"
+#include "platform/user/window_manager.h"
 
 namespace platform::responder {
 

@@ -2,8 +2,8 @@
 
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
-#include "platform/windowing/windowing.h"
 #include "platform/user/idle_hook.h"
+#include "platform/windowing/windowing.h"
 
 namespace platform::runner {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/controls/controls.h"
-#include "platform/controls/window_strings.h"
 #include "platform/controls/text_layout.h"
+#include "platform/controls/window_strings.h"
 
 namespace platform::runner {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/user/compositor.h"
-#include "platform/user/inspect.h"
 #include "platform/user/handle_tokens.h"
+#include "platform/user/inspect.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

@@ -4,8 +4,8 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/user/compositor.h"
-#include "platform/user/idle_hook.h"
 #include "platform/user/handle_tokens.h"
+#include "platform/user/idle_hook.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codepages/code_pages.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_strings.h"
-#include "platform/codepages/code_pages.h"
 
 namespace testsupport {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/controls/icons.h"
-#include "platform/user/inspect.h"
 #include "platform/controls/resources.h"
+#include "platform/user/inspect.h"
 #include "ui_support.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "platform/controls/window_strings.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/windowing/windowing.h"
-#include "platform/user/window_manager.h"
 #include "platform/user/idle_hook.h"
 #include "platform/user/inspect.h"
 #include "platform/user/virtual_keys.h"
+#include "platform/user/window_manager.h"
+#include "platform/windowing/windowing.h"
 
 namespace ui_test {
 

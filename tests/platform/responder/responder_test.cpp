@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/user/window_manager.h"
 #include "platform/user/idle_hook.h"
+#include "platform/user/window_manager.h"
 #include "ui_support.h"
 
 namespace platform::responder {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/user/idle_hook.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/window_manager.h"
-#include "platform/user/idle_hook.h"
 
 namespace user_test {
 namespace {
