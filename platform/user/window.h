@@ -116,6 +116,8 @@ void ResetPainting();
 HDC AcquireFrameDC(Window* window);                  // the whole window, for the frame
 void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
+
+// System colours (metrics.cpp).
 HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
 void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
