@@ -6,8 +6,9 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
+#include "platform/user/window_manager.h"
+#include "platform/windowing/windowing.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Page {
 };
 
 Page MakePage() {
-    platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+    platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(640, 480));
     WNDCLASS wc{};
     wc.lpfnWndProc = PageProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
@@ -113,15 +114,15 @@ void BM_ClickButton(benchmark::State& state) {
     Page p = MakePage();
     POINT at{10, 10};
     ClientToScreen(p.button, &at);
-    platform::Screen& screen = platform::user::CurrentScreen();
+    platform::screen::Screen& screen = platform::user::CurrentScreen();
     for (auto _ : state) {
-        platform::InputEvent e;
-        e.kind = platform::InputEvent::Kind::MouseDown;
+        platform::screen::InputEvent e;
+        e.kind = platform::screen::InputEvent::Kind::MouseDown;
         e.position = {at.x, at.y};
         e.button = 1;
-        screen.inject(e);
-        e.kind = platform::InputEvent::Kind::MouseUp;
-        screen.inject(e);
+        screen.Inject(e);
+        e.kind = platform::screen::InputEvent::Kind::MouseUp;
+        screen.Inject(e);
         Pump();
         benchmark::DoNotOptimize(&platform::user::ComposeScreen());
     }

@@ -49,9 +49,9 @@ const std::map<std::string, std::set<std::string>> kPlatformParts = {
     {"controls", {"user", "screen", "gdi", "gfx", "codepages"}},
     {"shell", {"files", "codepages"}},
     {"responder", {"controls", "user", "screen", "gdi", "gfx", "files", "codepages"}},
-    {"start", {"controls", "user", "screen", "gdi", "gfx", "codepages"}},
+    {"windowing", {"controls", "user", "screen", "gdi", "gfx", "codepages"}},
     {"loader",
-     {"start", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files",
+     {"windowing", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files",
       "codepages"}},
 };
 

@@ -13,9 +13,14 @@
 // outside one it is left to the window procedure that wants it.
 #include <windows.h>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/control_drawing.h"
+#include "platform/controls/dialog_manager.h"
+#include "platform/controls/parent_messages.h"
+#include "platform/controls/state_table.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/controls/window_strings.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 
@@ -129,15 +134,15 @@ void Click(HWND hwnd, ButtonState& state) {
 
 }  // namespace
 
-void ResetButtons() { Buttons().clear(); }
+void ResetButtons() { Buttons().Clear(); }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Buttons().make(hwnd);
-    ButtonState* state = Buttons().find(hwnd);
+    if (message == WM_NCCREATE) Buttons().Make(hwnd);
+    ButtonState* state = Buttons().Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCDESTROY:
-            Buttons().drop(hwnd);
+            Buttons().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_BUTTON | (IsDefault(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
 
 namespace platform::controls {
 

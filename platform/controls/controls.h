@@ -9,4 +9,8 @@ namespace platform::controls {
 // manager has made its class table; calling it again is harmless.
 void RegisterBuiltinClasses();
 
+// The dialog class's name and the extra bytes its windows carry.
+inline constexpr const char* kDialogClass = "#32770";
+inline constexpr int kDialogExtraBytes = 30;
+
 }  // namespace platform::controls

@@ -26,11 +26,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/controls.h"
 #include "platform/controls/dialog_manager.h"
+#include "platform/controls/parent_messages.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
-#include "platform/user/window_scope.h"
+#include "platform/controls/window_strings.h"
+#include "platform/user/dead_windows.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "platform/controls/control_support.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/resources.h"
 

@@ -31,6 +31,10 @@ struct DialogLayout {
     std::vector<DialogItem> items;
 };
 
+// Called by the controls when they receive the focus: the dialog manager follows it (which
+// control to give the focus back to, which push button shows as the default).
+void ControlGotFocus(HWND control);
+
 // The layout of a template: its font made, units and positions turned into pixels.
 DialogLayout LayoutOfTemplate(const DLGTEMPLATEDEF& dialogTemplate, HWND owner);
 

@@ -19,10 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/control_drawing.h"
+#include "platform/controls/dialog_manager.h"
 #include "platform/controls/edit_buffer.h"
+#include "platform/controls/parent_messages.h"
+#include "platform/controls/state_table.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/controls/window_strings.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 
@@ -61,8 +66,8 @@ POINT PointOf(LPARAM lParam) {
 
 // What the control shows: the text, or as many '*' for a single-line password edit.
 std::string Shown(HWND hwnd, const EditState& state) {
-    if (!IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_PASSWORD)) return std::string(state.buffer.text().size(), '*');
-    return state.buffer.text();
+    if (!IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_PASSWORD)) return std::string(state.buffer.Text().size(), '*');
+    return state.buffer.Text();
 }
 
 // The area the text is laid out in (client coordinates).
@@ -113,12 +118,12 @@ void UpdateScrollBar(HWND hwnd, const EditState& state, int lineHeight) {
 
 void Layout(HWND hwnd, EditState& state) {
     ControlDC dc(hwnd, state.font);
-    const int height = LineHeight(dc.get());
+    const int height = LineHeight(dc.Get());
     const RECT format = FormatRect(hwnd, height);
     const std::string shown = Shown(hwnd, state);
     if (IsMultiLine(hwnd)) {
         const bool wrap = !(StyleOf(hwnd) & ES_AUTOHSCROLL);
-        HDC measuring = dc.get();
+        HDC measuring = dc.Get();
         state.lines = LayoutText(shown, wrap, format.right - format.left,
                                  [measuring](std::string_view piece) { return TextWidth(measuring, piece); });
     } else {
@@ -133,7 +138,7 @@ void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
 void SetFirstLine(HWND hwnd, EditState& state, int line) {
     ControlDC dc(hwnd, state.font);
-    const int height = LineHeight(dc.get());
+    const int height = LineHeight(dc.Get());
     const int last = std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, height));
     line = std::clamp(line, 0, last);
     if (line == state.firstLine) return;
@@ -145,8 +150,8 @@ void SetFirstLine(HWND hwnd, EditState& state, int line) {
 // Scrolls so that the caret can be seen.
 void ShowCaretPosition(HWND hwnd, EditState& state) {
     ControlDC dc(hwnd, state.font);
-    const int height = LineHeight(dc.get());
-    const int caret = state.buffer.caret();
+    const int height = LineHeight(dc.Get());
+    const int caret = state.buffer.Caret();
     if (IsMultiLine(hwnd)) {
         const int line = LineOf(state, caret);
         const int visible = VisibleLines(hwnd, height);
@@ -167,14 +172,14 @@ void ShowCaretPosition(HWND hwnd, EditState& state) {
     const int width = format.right - format.left;
     const std::string shown = Shown(hwnd, state);
     if (caret < state.firstChar) state.firstChar = caret;
-    while (state.firstChar < caret && TextWidth(dc.get(), std::string_view(shown).substr(state.firstChar, caret - state.firstChar)) > width)
+    while (state.firstChar < caret && TextWidth(dc.Get(), std::string_view(shown).substr(state.firstChar, caret - state.firstChar)) > width)
         ++state.firstChar;
 }
 
 // The position nearest to a point (client coordinates).
 int PositionAt(HWND hwnd, EditState& state, POINT point) {
     ControlDC dc(hwnd, state.font);
-    const int height = LineHeight(dc.get());
+    const int height = LineHeight(dc.Get());
     const RECT format = FormatRect(hwnd, height);
     const std::string shown = Shown(hwnd, state);
     int lineIndex = 0;
@@ -192,7 +197,7 @@ int PositionAt(HWND hwnd, EditState& state, POINT point) {
     int best = from;
     int bestDistance = x < 0 ? -x : x;
     for (int p = from + 1; p <= end; ++p) {
-        const int distance = std::abs(TextWidth(dc.get(), std::string_view(shown).substr(from, p - from)) - x);
+        const int distance = std::abs(TextWidth(dc.Get(), std::string_view(shown).substr(from, p - from)) - x);
         if (distance < bestDistance) {
             best = p;
             bestDistance = distance;
@@ -221,8 +226,8 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
     const std::string_view shown(shownText);
     const bool multi = IsMultiLine(hwnd);
     const bool showSelection = state.focused || (StyleOf(hwnd) & ES_NOHIDESEL);
-    const int selStart = showSelection ? state.buffer.selection_start() : 0;
-    const int selEnd = showSelection ? state.buffer.selection_end() : 0;
+    const int selStart = showSelection ? state.buffer.SelectionStart() : 0;
+    const int selEnd = showSelection ? state.buffer.SelectionEnd() : 0;
     const int visible = multi ? VisibleLines(hwnd, height) : 1;
     IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     int caretX = -1, caretY = 0;
@@ -243,7 +248,7 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
             DrawSegment(dc, format.left + TextWidth(dc, shown.substr(from, cuts[piece] - from)), y,
                         shown.substr(cuts[piece], cuts[piece + 1] - cuts[piece]));
         }
-        const int caret = state.buffer.caret();
+        const int caret = state.buffer.Caret();
         if (caretX < 0 && caret >= from && caret <= to && (!multi || LineOf(state, caret) == index)) {
             caretX = format.left + TextWidth(dc, shown.substr(from, caret - from));
             caretY = y;
@@ -251,7 +256,7 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
     }
     SetTextColor(dc, text);
     SetBkColor(dc, background);
-    if (state.focused && !state.buffer.has_selection() && caretX >= 0) {
+    if (state.focused && !state.buffer.HasSelection() && caretX >= 0) {
         RECT caret{caretX, caretY, caretX + 1, caretY + height};
         InvertRect(dc, &caret);
     }
@@ -261,7 +266,7 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
 // After the text changed by the user: the window text, layout, view and the parent are told.
 void TextChanged(HWND hwnd, EditState& state) {
     state.modified = true;
-    StoreWindowText(hwnd, state.buffer.text());
+    StoreWindowText(hwnd, state.buffer.Text());
     Layout(hwnd, state);
     ShowCaretPosition(hwnd, state);
     Redraw(hwnd);
@@ -286,16 +291,16 @@ unsigned char ApplyCase(HWND hwnd, unsigned char c) {
 bool Fits(HWND hwnd, EditState& state, std::string_view insert) {
     if (IsMultiLine(hwnd) || (StyleOf(hwnd) & ES_AUTOHSCROLL)) return true;
     EditBuffer trial = state.buffer;
-    trial.replace_selection(insert, state.limit);
-    std::string shown = trial.text();
+    trial.ReplaceSelection(insert, state.limit);
+    std::string shown = trial.Text();
     if (StyleOf(hwnd) & ES_PASSWORD) shown.assign(shown.size(), '*');
     ControlDC dc(hwnd, state.font);
-    const RECT format = FormatRect(hwnd, LineHeight(dc.get()));
-    return TextWidth(dc.get(), shown) <= format.right - format.left;
+    const RECT format = FormatRect(hwnd, LineHeight(dc.Get()));
+    return TextWidth(dc.Get(), shown) <= format.right - format.left;
 }
 
 void Insert(HWND hwnd, EditState& state, std::string_view text) {
-    if (IsReadOnly(hwnd) || !Fits(hwnd, state, text) || !state.buffer.replace_selection(text, state.limit)) {
+    if (IsReadOnly(hwnd) || !Fits(hwnd, state, text) || !state.buffer.ReplaceSelection(text, state.limit)) {
         MessageBeep(0);
         return;
     }
@@ -304,7 +309,7 @@ void Insert(HWND hwnd, EditState& state, std::string_view text) {
 
 void OnChar(HWND hwnd, EditState& state, unsigned char c) {
     if (c == VK_BACK) {
-        if (IsReadOnly(hwnd) || !state.buffer.erase_backward()) {
+        if (IsReadOnly(hwnd) || !state.buffer.EraseBackward()) {
             MessageBeep(0);
             return;
         }
@@ -328,20 +333,20 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
     // On one line Up and Down move as Left and Right do.
     if (!multi && (key == VK_UP || key == VK_DOWN)) key = key == VK_UP ? VK_LEFT : VK_RIGHT;
     EditBuffer& buffer = state.buffer;
-    const int caret = buffer.caret();
+    const int caret = buffer.Caret();
     int target = caret;
     switch (key) {
         case VK_LEFT:
-            target = !shift && buffer.has_selection() ? buffer.selection_start() : buffer.position_before(caret);
+            target = !shift && buffer.HasSelection() ? buffer.SelectionStart() : buffer.PositionBefore(caret);
             break;
         case VK_RIGHT:
-            target = !shift && buffer.has_selection() ? buffer.selection_end() : buffer.position_after(caret);
+            target = !shift && buffer.HasSelection() ? buffer.SelectionEnd() : buffer.PositionAfter(caret);
             break;
         case VK_HOME:
             target = multi && !control ? state.lines[static_cast<size_t>(LineOf(state, caret))].start : 0;
             break;
         case VK_END:
-            target = multi && !control ? LineEnd(state, LineOf(state, caret)) : buffer.size();
+            target = multi && !control ? LineEnd(state, LineOf(state, caret)) : buffer.Size();
             break;
         case VK_UP:
         case VK_DOWN:
@@ -349,24 +354,24 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
         case VK_NEXT: {
             if (!multi) return false;
             ControlDC dc(hwnd, state.font);
-            const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.get())) - 1);
+            const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.Get())) - 1);
             const int step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
             const int line = LineOf(state, caret);
             const int wanted = std::clamp(line + step, 0, static_cast<int>(state.lines.size()) - 1);
             if (key == VK_PRIOR || key == VK_NEXT) {
-                const int last = std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, LineHeight(dc.get())));
+                const int last = std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, LineHeight(dc.Get())));
                 state.firstLine = std::clamp(state.firstLine + step, 0, last);
             }
             const std::string shown = Shown(hwnd, state);
             const TextLine& from = state.lines[static_cast<size_t>(line)];
-            const int x = TextWidth(dc.get(), std::string_view(shown).substr(from.start, caret - from.start));
+            const int x = TextWidth(dc.Get(), std::string_view(shown).substr(from.start, caret - from.start));
             // The position on the wanted line nearest to the caret's x.
             const TextLine& to = state.lines[static_cast<size_t>(wanted)];
             const int end = LineEnd(state, wanted);
             target = to.start;
             int bestDistance = x;
             for (int p = to.start + 1; p <= end; ++p) {
-                const int distance = std::abs(TextWidth(dc.get(), std::string_view(shown).substr(to.start, p - to.start)) - x);
+                const int distance = std::abs(TextWidth(dc.Get(), std::string_view(shown).substr(to.start, p - to.start)) - x);
                 if (distance < bestDistance) {
                     target = p;
                     bestDistance = distance;
@@ -375,7 +380,7 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
             break;
         }
         case VK_DELETE:
-            if (IsReadOnly(hwnd) || !buffer.erase_forward()) {
+            if (IsReadOnly(hwnd) || !buffer.EraseForward()) {
                 MessageBeep(0);
                 return true;
             }
@@ -384,16 +389,16 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
         default:
             return false;
     }
-    buffer.move_to(target, shift);
+    buffer.MoveTo(target, shift);
     SelectionMoved(hwnd, state);
-    UpdateScrollBar(hwnd, state, LineHeight(ControlDC(hwnd, state.font).get()));
+    UpdateScrollBar(hwnd, state, LineHeight(ControlDC(hwnd, state.font).Get()));
     return true;
 }
 
 void OnScroll(HWND hwnd, EditState& state, WPARAM code, int position) {
     if (!IsMultiLine(hwnd)) return;
     ControlDC dc(hwnd, state.font);
-    const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.get())) - 1);
+    const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.Get())) - 1);
     switch (code) {
         case SB_LINEUP: SetFirstLine(hwnd, state, state.firstLine - 1); break;
         case SB_LINEDOWN: SetFirstLine(hwnd, state, state.firstLine + 1); break;
@@ -408,20 +413,20 @@ void OnScroll(HWND hwnd, EditState& state, WPARAM code, int position) {
 }
 
 void SelectWordAt(EditState& state, int position) {
-    const std::string& text = state.buffer.text();
+    const std::string& text = state.buffer.Text();
     const auto isWord = [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; };
     int start = position, end = position;
     while (start > 0 && isWord(text[start - 1])) --start;
     while (end < static_cast<int>(text.size()) && isWord(text[end])) ++end;
-    state.buffer.select(start, end);
+    state.buffer.Select(start, end);
 }
 
 void SetText(HWND hwnd, EditState& state, const char* text) {
-    state.buffer.set_text(text ? text : "");
+    state.buffer.SetText(text ? text : "");
     state.firstLine = 0;
     state.firstChar = 0;
     state.modified = false;
-    StoreWindowText(hwnd, state.buffer.text());
+    StoreWindowText(hwnd, state.buffer.Text());
     Layout(hwnd, state);
     Redraw(hwnd);
 }
@@ -431,21 +436,21 @@ LRESULT CopyLine(const EditState& state, int line, char* buffer) {
     const WORD size = *reinterpret_cast<const WORD*>(buffer);
     const TextLine& l = state.lines[static_cast<size_t>(line)];
     const int count = std::min<int>(l.length, size);
-    std::copy_n(state.buffer.text().data() + l.start, count, buffer);
+    std::copy_n(state.buffer.Text().data() + l.start, count, buffer);
     return count;
 }
 
 }  // namespace
 
-void ResetEdits() { Edits().clear(); }
+void ResetEdits() { Edits().Clear(); }
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Edits().make(hwnd);
-    EditState* state = Edits().find(hwnd);
+    if (message == WM_NCCREATE) Edits().Make(hwnd);
+    EditState* state = Edits().Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCDESTROY:
-            Edits().drop(hwnd);
+            Edits().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -496,7 +501,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONDOWN: {
             if (GetFocus() != hwnd) SetFocus(hwnd);
             if (!IsWindow(hwnd)) return 0;
-            state->buffer.move_to(PositionAt(hwnd, *state, PointOf(lParam)), (wParam & MK_SHIFT) != 0);
+            state->buffer.MoveTo(PositionAt(hwnd, *state, PointOf(lParam)), (wParam & MK_SHIFT) != 0);
             SetCapture(hwnd);
             state->tracking = true;
             SelectionMoved(hwnd, *state);
@@ -509,8 +514,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_MOUSEMOVE:
             if (state->tracking) {
                 const int position = PositionAt(hwnd, *state, PointOf(lParam));
-                if (position != state->buffer.caret()) {
-                    state->buffer.move_to(position, true);
+                if (position != state->buffer.Caret()) {
+                    state->buffer.MoveTo(position, true);
                     SelectionMoved(hwnd, *state);
                 }
             }
@@ -535,13 +540,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETTEXT: {
             char* out = reinterpret_cast<char*>(lParam);
             if (!out || wParam == 0) return 0;
-            const int count = std::min<int>(state->buffer.size(), wParam - 1);
-            std::copy_n(state->buffer.text().data(), count, out);
+            const int count = std::min<int>(state->buffer.Size(), wParam - 1);
+            std::copy_n(state->buffer.Text().data(), count, out);
             out[count] = 0;
             return count;
         }
         case WM_GETTEXTLENGTH:
-            return state->buffer.size();
+            return state->buffer.Size();
         case WM_SETFONT:
             state->font = static_cast<HFONT>(user::ObjectFromWParam(wParam));
             Layout(hwnd, *state);
@@ -553,32 +558,32 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Redraw(hwnd);
             return 0;
         case EM_GETSEL:
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(state->buffer.selection_start()),
-                                                 static_cast<WORD>(state->buffer.selection_end())));
+            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(state->buffer.SelectionStart()),
+                                                 static_cast<WORD>(state->buffer.SelectionEnd())));
         case EM_SETSEL: {
             const int start = static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam)));
             const int end = static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lParam)));
             if (start < 0)
-                state->buffer.move_to(state->buffer.caret(), false);
+                state->buffer.MoveTo(state->buffer.Caret(), false);
             else
-                state->buffer.select(start, end);
+                state->buffer.Select(start, end);
             if (!wParam) ShowCaretPosition(hwnd, *state);
             Redraw(hwnd);
             return 0;
         }
         case EM_REPLACESEL: {
             const char* text = reinterpret_cast<const char*>(lParam);
-            if (state->buffer.replace_selection(text ? text : "", state->limit)) TextChanged(hwnd, *state);
+            if (state->buffer.ReplaceSelection(text ? text : "", state->limit)) TextChanged(hwnd, *state);
             return 0;
         }
         case EM_GETLINECOUNT:
             return static_cast<LRESULT>(state->lines.size());
         case EM_LINEINDEX: {
-            const int line = static_cast<int16_t>(wParam) < 0 ? LineOf(*state, state->buffer.caret()) : static_cast<int>(wParam);
+            const int line = static_cast<int16_t>(wParam) < 0 ? LineOf(*state, state->buffer.Caret()) : static_cast<int>(wParam);
             return line < static_cast<int>(state->lines.size()) ? state->lines[static_cast<size_t>(line)].start : -1;
         }
         case EM_LINELENGTH: {
-            const int at = static_cast<int16_t>(wParam) < 0 ? state->buffer.caret() : static_cast<int>(wParam);
+            const int at = static_cast<int16_t>(wParam) < 0 ? state->buffer.Caret() : static_cast<int>(wParam);
             const TextLine& line = state->lines[static_cast<size_t>(LineOf(*state, at))];
             return line.length;
         }
@@ -607,7 +612,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case EM_GETRECT: {
             RECT* out = reinterpret_cast<RECT*>(lParam);
-            if (out) *out = FormatRect(hwnd, LineHeight(ControlDC(hwnd, state->font).get()));
+            if (out) *out = FormatRect(hwnd, LineHeight(ControlDC(hwnd, state->font).Get()));
             return 0;
         }
         default:

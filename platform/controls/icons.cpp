@@ -4,9 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/control_support.h"
-#include "platform/gdi/surface.h"
 #include "platform/controls/resources.h"
+#include "platform/gdi/surface.h"
 
 namespace platform::controls {
 
@@ -69,7 +68,7 @@ gfx::Bitmap PictureOfIcon(const ICONDEF& icon) {
         const char* row = icon.rows[y];
         for (int x = 0; row && x < width && row[x]; ++x) {
             const int digit = DigitValue(row[x]);
-            if (digit >= 0) picture.set_pixel(x, y, kVgaColors[digit]);
+            if (digit >= 0) picture.SetPixel(x, y, kVgaColors[digit]);
         }
     }
     return picture;
@@ -96,7 +95,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
-    const gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
+    const platform::gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
     if (!dc || !picture) return FALSE;
     platform::gdi::DrawImage(dc, x, y, *picture);
     return TRUE;

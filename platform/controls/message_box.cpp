@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/control_support.h"
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/text_layout.h"
 

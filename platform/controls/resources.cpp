@@ -2,6 +2,7 @@
 // templates and icons.
 #include "platform/controls/resources.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::controls {
@@ -22,6 +23,18 @@ std::vector<ResourceTable>& Tables() {
 bool SameType(LPCSTR a, LPCSTR b) { return a == b; }
 
 }  // namespace
+
+int ResourceNumber(LPCSTR name) {
+    if (!name) return -1;
+    if (IS_INTRESOURCE(name)) return static_cast<int>(reinterpret_cast<uintptr_t>(name));
+    if (name[0] != '#' || !name[1]) return -1;
+    int value = 0;
+    for (const char* p = name + 1; *p; ++p) {
+        if (*p < '0' || *p > '9' || value > 6553) return -1;
+        value = value * 10 + (*p - '0');
+    }
+    return value <= 0xFFFF ? value : -1;
+}
 
 void RegisterResources(HINSTANCE instance, const RESOURCEDEF* table) {
     auto& tables = Tables();

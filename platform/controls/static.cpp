@@ -11,9 +11,13 @@
 // text underlines the next character unless SS_NOPREFIX. Mouse input passes to the parent.
 #include <windows.h>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/class_procedures.h"
+#include "platform/controls/control_drawing.h"
+#include "platform/controls/parent_messages.h"
+#include "platform/controls/state_table.h"
 #include "platform/controls/text_layout.h"
-#include "platform/user/message_params.h"
+#include "platform/controls/window_strings.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::controls {
 
@@ -134,15 +138,15 @@ void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
 }  // namespace
 
-void ResetStatics() { Statics().clear(); }
+void ResetStatics() { Statics().Clear(); }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Statics().make(hwnd);
-    StaticState* state = Statics().find(hwnd);
+    if (message == WM_NCCREATE) Statics().Make(hwnd);
+    StaticState* state = Statics().Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_NCDESTROY:
-            Statics().drop(hwnd);
+            Statics().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE:
         {

@@ -1,6 +1,7 @@
 #include "platform/controls/window_reading.h"
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/text_layout.h"
 
 namespace platform::controls {

@@ -25,13 +25,13 @@ struct Output {
     char* buffer;
     size_t used = 0;  // characters stored so far
 
-    void append(const char* text, size_t length) {
+    void Append(const char* text, size_t length) {
         const size_t room = kOutputLimit - 1 - used;
         if (length > room) length = room;
         std::memcpy(buffer + used, text, length);
         used += length;
     }
-    void append(char c) { append(&c, 1); }
+    void Append(char c) { Append(&c, 1); }
 };
 
 struct Conversion {
@@ -97,12 +97,12 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
     const char* p = format;
     while (*p) {
         if (*p != '%') {
-            out.append(*p++);
+            out.Append(*p++);
             continue;
         }
         ++p;
         if (*p == '%') {
-            out.append(*p++);
+            out.Append(*p++);
             continue;
         }
         Conversion c;
@@ -147,7 +147,7 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
                 length = 1;
                 break;
         }
-        if (length > 0) out.append(piece, static_cast<size_t>(length) < sizeof piece ? length : sizeof piece - 1);
+        if (length > 0) out.Append(piece, static_cast<size_t>(length) < sizeof piece ? length : sizeof piece - 1);
     }
     va_end(args);
     buffer[out.used] = 0;

@@ -40,7 +40,7 @@ struct Cache {
     uint64_t uses = 0;
 };
 
-Cache& cache() {
+Cache& TheCache() {
     static Cache instance;
     return instance;
 }
@@ -78,7 +78,7 @@ void Drop(Cache& c, std::unordered_map<std::string, Kept>::iterator it) {
 }
 
 void Keep(const std::string& folder, const Stamp& stamp, Entries entries) {
-    Cache& c = cache();
+    Cache& c = TheCache();
     if (auto it = c.folders.find(folder); it != c.folders.end()) Drop(c, it);
     if (entries->size() > kMostEntries) return;
     while (c.entries + entries->size() > kMostEntries && !c.folders.empty()) {
@@ -93,7 +93,7 @@ void Keep(const std::string& folder, const Stamp& stamp, Entries entries) {
 // The kept listing of a folder this process has just changed, with the folder's time now in
 // stamp; null when none is kept (or the folder cannot be looked at any more: then none is).
 Kept* KeptAfterChange(const std::string& folder, Stamp& stamp) {
-    Cache& c = cache();
+    Cache& c = TheCache();
     auto it = c.folders.find(folder);
     if (it == c.folders.end()) return nullptr;
     if (!StampOf(folder, stamp)) {
@@ -114,7 +114,7 @@ std::string ParentOf(const std::string& path) {
 Listing HostListing(const std::string& hostFolder, const ReadNames& read) {
     Stamp stamp;
     if (!StampOf(hostFolder, stamp)) return nullptr;
-    Cache& c = cache();
+    Cache& c = TheCache();
     if (auto it = c.folders.find(hostFolder); it != c.folders.end()) {
         if (it->second.stamp == stamp) {
             it->second.lastUse = ++c.uses;
@@ -134,7 +134,7 @@ Listing NumberedListing(std::vector<std::string> names) { return Numbered(std::m
 FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostPath)) {
     const size_t slash = hostPath.rfind('/');
     name_ = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-    Cache& c = cache();
+    Cache& c = TheCache();
     auto it = c.folders.find(folder_);
     if (it == c.folders.end()) return;
     Stamp stamp;
@@ -144,7 +144,7 @@ FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostP
 // A valid 8.3 name without '~' whose short form no entry holds takes that form and changes no
 // other entry's: aliases always hold a '~'. Any other name numbers the folder anew.
 void FolderChange::FileAdded() {
-    Cache& c = cache();
+    Cache& c = TheCache();
     Stamp stamp;
     Kept* found = KeptAfterChange(folder_, stamp);
     if (!found) return;
@@ -184,7 +184,7 @@ void FolderChange::FolderAdded() {
 // Taking away an entry whose short name is its own form, without '~', that no other name
 // could claim changes no other entry's short name; any other removal numbers the folder anew.
 void FolderChange::Removed() {
-    Cache& c = cache();
+    Cache& c = TheCache();
     const std::string removed = folder_ == "/" ? "/" + name_ : folder_ + "/" + name_;
     if (auto own = c.folders.find(removed); own != c.folders.end()) Drop(c, own);
     Stamp stamp;
@@ -217,7 +217,7 @@ void FolderChange::Removed() {
 }
 
 void ForgetListings() {
-    Cache& c = cache();
+    Cache& c = TheCache();
     c.folders.clear();
     c.entries = 0;
 }

@@ -18,11 +18,11 @@ HDC CreateSurfaceDC(gfx::Bitmap* target, gfx::Point origin, const gfx::Rect& cli
     dc.origin = origin;
     dc.clip = clip;
     dc.owner = owner;
-    return GdiState::the().add_dc(std::move(dc));
+    return GdiState::The().AddDC(std::move(dc));
 }
 
 void RetargetSurfaceDC(HDC handle, gfx::Bitmap* target, gfx::Point origin, const gfx::Rect& clip) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc || dc->kind != DeviceContext::Kind::Surface) return;
     dc->target = target;
     dc->origin = origin;
@@ -30,16 +30,16 @@ void RetargetSurfaceDC(HDC handle, gfx::Bitmap* target, gfx::Point origin, const
 }
 
 void DestroySurfaceDC(HDC handle) {
-    GdiState& state = GdiState::the();
-    DeviceContext* dc = state.dc(handle);
+    GdiState& state = GdiState::The();
+    DeviceContext* dc = state.FindDC(handle);
     if (!dc || dc->kind != DeviceContext::Kind::Surface) return;
-    state.remove_dc(handle);
+    state.RemoveDC(handle);
 }
 
-void SetTextObserver(TextObserver observer) { GdiState::the().text_observer() = std::move(observer); }
-void SetRetiredHandleObserver(RetiredHandleObserver observer) { GdiState::the().retired_observer() = std::move(observer); }
+void SetTextObserver(TextObserver observer) { GdiState::The().TextObserverSlot() = std::move(observer); }
+void SetRetiredHandleObserver(RetiredHandleObserver observer) { GdiState::The().RetiredHandleObserverSlot() = std::move(observer); }
 
-void SetScreenSize(int width, int height) { GdiState::the().set_screen_size({width, height}); }
+void SetScreenSize(int width, int height) { GdiState::The().SetScreenSize({width, height}); }
 
 }  // namespace platform::gdi
 
@@ -48,30 +48,30 @@ void SetScreenSize(int width, int height) { GdiState::the().set_screen_size({wid
 HDC CreateCompatibleDC(HDC) {
     DeviceContext dc;
     dc.kind = DeviceContext::Kind::Memory;
-    dc.own = std::make_unique<gfx::Bitmap>(1, 1, gfx::Rgb(255, 255, 255));
+    dc.own = std::make_unique<platform::gfx::Bitmap>(1, 1, platform::gfx::Rgb(255, 255, 255));
     dc.target = dc.own.get();
-    dc.clip = dc.own->rect();
-    return GdiState::the().add_dc(std::move(dc));
+    dc.clip = dc.own->Bounds();
+    return GdiState::The().AddDC(std::move(dc));
 }
 
 // Only DCs made by CreateCompatibleDC are deleted; a window's DC goes back with ReleaseDC. The
 // objects selected into it stay alive and become deletable.
 BOOL DeleteDC(HDC handle) {
-    GdiState& state = GdiState::the();
-    DeviceContext* dc = state.dc(handle);
+    GdiState& state = GdiState::The();
+    DeviceContext* dc = state.FindDC(handle);
     if (!dc || dc->kind != DeviceContext::Kind::Memory) return FALSE;
-    state.remove_dc(handle);
+    state.RemoveDC(handle);
     return TRUE;
 }
 
 // The screen: 96 dots per inch, 32 bits per pixel in one plane (so more colours than a palette
 // holds: NUMCOLORS is -1, as Windows reports for such devices).
 int GetDeviceCaps(HDC handle, int index) {
-    GdiState& state = GdiState::the();
-    if (!state.dc(handle)) return 0;
+    GdiState& state = GdiState::The();
+    if (!state.FindDC(handle)) return 0;
     switch (index) {
-        case HORZRES: return state.screen_size().width;
-        case VERTRES: return state.screen_size().height;
+        case HORZRES: return state.ScreenSize().width;
+        case VERTRES: return state.ScreenSize().height;
         case BITSPIXEL: return 32;
         case PLANES: return 1;
         case NUMCOLORS: return -1;
@@ -82,15 +82,15 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 HGDIOBJ SelectObject(HDC dc_handle, HGDIOBJ object_handle) {
-    GdiState& state = GdiState::the();
-    DeviceContext* dc = state.dc(dc_handle);
-    GdiObject* object = state.object(object_handle);
+    GdiState& state = GdiState::The();
+    DeviceContext* dc = state.FindDC(dc_handle);
+    GdiObject* object = state.FindObject(object_handle);
     if (!dc || !object) return nullptr;
-    return state.select(*dc, object_handle, *object);
+    return state.Select(*dc, object_handle, *object);
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc) return 0;
     COLORREF previous = dc->text_color;
     dc->text_color = color & 0x00FFFFFFu;
@@ -98,12 +98,12 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
 }
 
 COLORREF GetTextColor(HDC handle) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     return dc ? dc->text_color : 0;
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc) return 0;
     COLORREF previous = dc->background_color;
     dc->background_color = color & 0x00FFFFFFu;
@@ -111,12 +111,12 @@ COLORREF SetBkColor(HDC handle, COLORREF color) {
 }
 
 COLORREF GetBkColor(HDC handle) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     return dc ? dc->background_color : 0;
 }
 
 int SetBkMode(HDC handle, int mode) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     int previous = dc->background_mode;
     dc->background_mode = mode;
@@ -124,12 +124,12 @@ int SetBkMode(HDC handle, int mode) {
 }
 
 int GetBkMode(HDC handle) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     return dc ? dc->background_mode : 0;
 }
 
 DWORD SetViewportOrg(HDC handle, int x, int y) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc) return 0;
     POINT previous = dc->viewport;
     dc->viewport = {x, y};
@@ -139,10 +139,10 @@ DWORD SetViewportOrg(HDC handle, int x, int y) {
 // Narrows the clip to a logical rectangle. Returns the kind of region left, as Windows does:
 // 1 empty, 2 a rectangle, 0 for a bad DC.
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
-    DeviceContext* dc = GdiState::the().dc(handle);
+    DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc) return 0;
-    gfx::Rect rect = gfx::Rect{left, top, right, bottom}.translated(dc->viewport.x, dc->viewport.y);
-    dc->extra_clip = dc->extra_clip ? dc->extra_clip->intersected(rect) : (rect.empty() ? gfx::Rect{} : rect);
-    gfx::Rect visible = dc->clip.intersected(dc->extra_clip->translated(dc->origin.x, dc->origin.y));
-    return visible.empty() ? 1 : 2;
+    platform::gfx::Rect rect = platform::gfx::Rect{left, top, right, bottom}.Translated(dc->viewport.x, dc->viewport.y);
+    dc->extra_clip = dc->extra_clip ? dc->extra_clip->Intersected(rect) : (rect.Empty() ? platform::gfx::Rect{} : rect);
+    platform::gfx::Rect visible = dc->clip.Intersected(dc->extra_clip->Translated(dc->origin.x, dc->origin.y));
+    return visible.Empty() ? 1 : 2;
 }

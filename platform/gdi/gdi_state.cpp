@@ -4,39 +4,39 @@
 
 namespace platform::gdi {
 
-GdiState& GdiState::the() {
+GdiState& GdiState::The() {
     static GdiState state;
     return state;
 }
 
-HDC GdiState::add_dc(DeviceContext dc) {
-    const uintptr_t handle = dcs_.add(std::move(dc));
+HDC GdiState::AddDC(DeviceContext dc) {
+    const uintptr_t handle = dcs_.Add(std::move(dc));
     if (handle == 0) return nullptr;
     HDC result = reinterpret_cast<HDC>(handle);
-    select_defaults(*this->dc(result));
+    SelectDefaults(*this->FindDC(result));
     return result;
 }
 
-void GdiState::remove_dc(HDC handle) {
-    DeviceContext* dc = this->dc(handle);
+void GdiState::RemoveDC(HDC handle) {
+    DeviceContext* dc = this->FindDC(handle);
     if (!dc) return;
     for (HGDIOBJ selected : {dc->pen, dc->brush, dc->font})
-        if (GdiObject* object = this->object(selected)) --object->selections;
-    dcs_.remove(reinterpret_cast<uintptr_t>(handle));
+        if (GdiObject* object = this->FindObject(selected)) --object->selections;
+    dcs_.Remove(reinterpret_cast<uintptr_t>(handle));
     if (retired_observer_) retired_observer_(handle);
 }
 
-HGDIOBJ GdiState::add_object(GdiObject object) {
-    return reinterpret_cast<HGDIOBJ>(objects_.add(std::move(object)));
+HGDIOBJ GdiState::AddObject(GdiObject object) {
+    return reinterpret_cast<HGDIOBJ>(objects_.Add(std::move(object)));
 }
 
-bool GdiState::remove_object(HGDIOBJ handle) {
-    if (!objects_.remove(reinterpret_cast<uintptr_t>(handle))) return false;
+bool GdiState::RemoveObject(HGDIOBJ handle) {
+    if (!objects_.Remove(reinterpret_cast<uintptr_t>(handle))) return false;
     if (retired_observer_) retired_observer_(handle);
     return true;
 }
 
-HGDIOBJ GdiState::stock(int index) {
+HGDIOBJ GdiState::Stock(int index) {
     if (index < 0 || index > SYSTEM_FIXED_FONT || index == 9 || index == 15) return nullptr;
     if (stock_[index]) return stock_[index];
     GdiObject object;
@@ -65,69 +65,69 @@ HGDIOBJ GdiState::stock(int index) {
                 object.font_family = gfx::FontFamily::Mono;
             break;
     }
-    stock_[index] = add_object(std::move(object));
+    stock_[index] = AddObject(std::move(object));
     return stock_[index];
 }
 
-void GdiState::select_defaults(DeviceContext& dc) {
+void GdiState::SelectDefaults(DeviceContext& dc) {
     for (int index : {BLACK_PEN, WHITE_BRUSH, SYSTEM_FONT}) {
-        HGDIOBJ handle = stock(index);
-        if (GdiObject* object = this->object(handle)) select(dc, handle, *object);
+        HGDIOBJ handle = Stock(index);
+        if (GdiObject* object = this->FindObject(handle)) Select(dc, handle, *object);
     }
 }
 
-HGDIOBJ GdiState::select(DeviceContext& dc, HGDIOBJ handle, GdiObject& object) {
+HGDIOBJ GdiState::Select(DeviceContext& dc, HGDIOBJ handle, GdiObject& object) {
     HGDIOBJ* slot = &dc.brush;
     if (object.kind == GdiObject::Kind::Pen) slot = &dc.pen;
     if (object.kind == GdiObject::Kind::Font) slot = &dc.font;
     HGDIOBJ previous = *slot;
     if (previous == handle) return previous;
-    if (GdiObject* old = this->object(previous)) --old->selections;
+    if (GdiObject* old = this->FindObject(previous)) --old->selections;
     ++object.selections;
     *slot = handle;
     return previous;
 }
 
-const gfx::Font& GdiState::font_of(GdiObject& object) {
+const gfx::Font& GdiState::FontOf(GdiObject& object) {
     if (!object.font) {
-        auto& fonts = gfx::FontDatabase::the();
+        auto& fonts = gfx::FontDatabase::The();
         switch (object.stock_index) {
             case OEM_FIXED_FONT:
             case ANSI_FIXED_FONT:
             case SYSTEM_FIXED_FONT:
                 // The fixed system font of VGA: 8 pixels wide in a 16-pixel cell.
-                object.font = fonts.load(gfx::FontFamily::Mono, false, false, gfx::FontDatabase::kSystemPixelSize,
+                object.font = fonts.Load(gfx::FontFamily::Mono, false, false, gfx::FontDatabase::kSystemPixelSize,
                                          gfx::FontDatabase::kSystemCellHeight);
                 break;
             case ANSI_VAR_FONT:  // MS Sans Serif 8 point
-                object.font = fonts.resolve({"MS Sans Serif", -11, FW_NORMAL, false});
+                object.font = fonts.Resolve({"MS Sans Serif", -11, FW_NORMAL, false});
                 break;
-            default: object.font = fonts.system_font(); break;
+            default: object.font = fonts.SystemFont(); break;
         }
     }
     return *object.font;
 }
 
-const gfx::Font& GdiState::font_of(DeviceContext& dc) {
-    GdiObject* object = this->object(dc.font);
-    if (!object) object = this->object(stock(SYSTEM_FONT));
-    return font_of(*object);
+const gfx::Font& GdiState::FontOf(DeviceContext& dc) {
+    GdiObject* object = this->FindObject(dc.font);
+    if (!object) object = this->FindObject(Stock(SYSTEM_FONT));
+    return FontOf(*object);
 }
 
 std::optional<gfx::Painter> PainterFor(const DeviceContext& dc) {
     if (!dc.target) return std::nullopt;
     gfx::Painter painter(*dc.target);
-    painter.set_origin({dc.origin.x + dc.viewport.x, dc.origin.y + dc.viewport.y});
+    painter.SetOrigin({dc.origin.x + dc.viewport.x, dc.origin.y + dc.viewport.y});
     gfx::Rect clip = dc.clip;
-    if (dc.extra_clip) clip = clip.intersected(dc.extra_clip->translated(dc.origin.x, dc.origin.y));
-    painter.set_clip(clip);
+    if (dc.extra_clip) clip = clip.Intersected(dc.extra_clip->Translated(dc.origin.x, dc.origin.y));
+    painter.SetClip(clip);
     return painter;
 }
 
 gfx::Rect VisibleRect(const DeviceContext& dc, const gfx::Rect& logical) {
     auto painter = PainterFor(dc);
     if (!painter) return {};
-    return logical.translated(painter->origin().x, painter->origin().y).intersected(painter->clip());
+    return logical.Translated(painter->Origin().x, painter->Origin().y).Intersected(painter->Clip());
 }
 
 }  // namespace platform::gdi

@@ -65,32 +65,32 @@ constexpr uintptr_t kObjectTag = 0x6;
 
 class GdiState {
 public:
-    static GdiState& the();
+    static GdiState& The();
 
-    DeviceContext* dc(HDC handle) { return dcs_.find(reinterpret_cast<uintptr_t>(handle)); }
-    GdiObject* object(HGDIOBJ handle) { return objects_.find(reinterpret_cast<uintptr_t>(handle)); }
+    DeviceContext* FindDC(HDC handle) { return dcs_.Find(reinterpret_cast<uintptr_t>(handle)); }
+    GdiObject* FindObject(HGDIOBJ handle) { return objects_.Find(reinterpret_cast<uintptr_t>(handle)); }
 
-    HDC add_dc(DeviceContext dc);
+    HDC AddDC(DeviceContext dc);
     // Deselects the DC's objects and forgets it.
-    void remove_dc(HDC handle);
-    HGDIOBJ add_object(GdiObject object);
-    bool remove_object(HGDIOBJ handle);
+    void RemoveDC(HDC handle);
+    HGDIOBJ AddObject(GdiObject object);
+    bool RemoveObject(HGDIOBJ handle);
 
     // The stock object of a GetStockObject index, or null for an index that names none.
-    HGDIOBJ stock(int index);
+    HGDIOBJ Stock(int index);
     // Puts a DC's pen, brush and font back to the stock defaults.
-    void select_defaults(DeviceContext& dc);
+    void SelectDefaults(DeviceContext& dc);
     // Makes object the DC's current one of its kind; returns the one it replaces.
-    HGDIOBJ select(DeviceContext& dc, HGDIOBJ handle, GdiObject& object);
+    HGDIOBJ Select(DeviceContext& dc, HGDIOBJ handle, GdiObject& object);
 
     // The face a font object stands for (resolving a stock font on first use); never null.
-    const gfx::Font& font_of(GdiObject& object);
-    const gfx::Font& font_of(DeviceContext& dc);
+    const gfx::Font& FontOf(GdiObject& object);
+    const gfx::Font& FontOf(DeviceContext& dc);
 
-    TextObserver& text_observer() { return text_observer_; }
-    RetiredHandleObserver& retired_observer() { return retired_observer_; }
-    gfx::Size screen_size() const { return screen_size_; }
-    void set_screen_size(gfx::Size size) { screen_size_ = size; }
+    TextObserver& TextObserverSlot() { return text_observer_; }
+    RetiredHandleObserver& RetiredHandleObserverSlot() { return retired_observer_; }
+    gfx::Size ScreenSize() const { return screen_size_; }
+    void SetScreenSize(gfx::Size size) { screen_size_ = size; }
 
 private:
     GdiState() = default;

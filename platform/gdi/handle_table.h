@@ -17,7 +17,7 @@ public:
     static constexpr size_t kCapacity = 0xFFFF;
 
     // The new object's handle, or 0 when the table is full.
-    uintptr_t add(T value) {
+    uintptr_t Add(T value) {
         uint32_t index;
         if (!free_.empty()) {
             index = free_.back();
@@ -33,7 +33,7 @@ public:
     }
 
     // The object a handle names, or null. The pointer is good until the next add or remove.
-    T* find(uintptr_t handle) {
+    T* Find(uintptr_t handle) {
         if ((handle >> 28) != Tag) return nullptr;
         const uint32_t index = static_cast<uint32_t>(handle & 0xFFFF);
         const uint32_t generation = static_cast<uint32_t>((handle >> 16) & 0xFFF);
@@ -43,8 +43,8 @@ public:
         return &*slot.value;
     }
 
-    bool remove(uintptr_t handle) {
-        if (!find(handle)) return false;
+    bool Remove(uintptr_t handle) {
+        if (!Find(handle)) return false;
         const uint32_t index = static_cast<uint32_t>(handle & 0xFFFF) - 1;
         Slot& slot = slots_[index];
         slot.value.reset();
@@ -53,7 +53,7 @@ public:
         return true;
     }
 
-    size_t size() const { return slots_.size() - free_.size(); }
+    size_t Size() const { return slots_.size() - free_.size(); }
 
 private:
     struct Slot {

@@ -5,17 +5,17 @@
 namespace platform::gdi {
 
 std::shared_ptr<const gfx::Font> FontOf(HDC handle) {
-    GdiState& state = GdiState::the();
-    DeviceContext* dc = state.dc(handle);
+    GdiState& state = GdiState::The();
+    DeviceContext* dc = state.FindDC(handle);
     if (!dc) return nullptr;
-    return FontOfObject(dc->font ? dc->font : state.stock(SYSTEM_FONT));
+    return FontOfObject(dc->font ? dc->font : state.Stock(SYSTEM_FONT));
 }
 
 std::shared_ptr<const gfx::Font> FontOfObject(HFONT handle) {
-    GdiState& state = GdiState::the();
-    GdiObject* object = state.object(handle);
+    GdiState& state = GdiState::The();
+    GdiObject* object = state.FindObject(handle);
     if (!object || object->kind != GdiObject::Kind::Font) return nullptr;
-    state.font_of(*object);
+    state.FontOf(*object);
     return object->font;
 }
 

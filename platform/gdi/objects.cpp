@@ -13,7 +13,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
     GdiObject brush;
     brush.kind = GdiObject::Kind::Brush;
     brush.color = color & 0x00FFFFFFu;
-    return GdiState::the().add_object(std::move(brush));
+    return GdiState::The().AddObject(std::move(brush));
 }
 
 // Every style draws solid lines (dashes and dots are not drawn as such); a width of 0 or less
@@ -26,7 +26,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     pen.color = color & 0x00FFFFFFu;
     pen.pen_width = width < 1 ? 1 : width;
     pen.hollow = style == PS_NULL;
-    return GdiState::the().add_object(std::move(pen));
+    return GdiState::The().AddObject(std::move(pen));
 }
 
 // The font is chosen at once (see gfx::FontDatabase): height > 0 is the cell height, < 0 the
@@ -41,20 +41,20 @@ HFONT CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE, BYTE,
     font.font_italic = italic != 0;
     constexpr size_t kFaceSize = 31;  // LF_FACESIZE less the terminator
     std::string_view face = faceName ? std::string_view(faceName, strnlen(faceName, kFaceSize)) : std::string_view();
-    font.font_family = gfx::FontDatabase::FamilyOf(face);
-    font.font = gfx::FontDatabase::the().resolve({face, height, font.font_weight, font.font_italic});
-    return GdiState::the().add_object(std::move(font));
+    font.font_family = platform::gfx::FontDatabase::FamilyOf(face);
+    font.font = platform::gfx::FontDatabase::The().Resolve({face, height, font.font_weight, font.font_italic});
+    return GdiState::The().AddObject(std::move(font));
 }
 
-HGDIOBJ GetStockObject(int index) { return GdiState::the().stock(index); }
+HGDIOBJ GetStockObject(int index) { return GdiState::The().Stock(index); }
 
 // Stock objects are never deleted (asking is harmless and succeeds); an object still selected
 // into a DC is not deleted and the call fails.
 BOOL DeleteObject(HGDIOBJ handle) {
-    GdiState& state = GdiState::the();
-    GdiObject* object = state.object(handle);
+    GdiState& state = GdiState::The();
+    GdiObject* object = state.FindObject(handle);
     if (!object) return FALSE;
     if (object->stock) return TRUE;
     if (object->selections > 0) return FALSE;
-    return state.remove_object(handle) ? TRUE : FALSE;
+    return state.RemoveObject(handle) ? TRUE : FALSE;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 
 using Color = uint32_t;  // 0xAARRGGBB
 
@@ -33,13 +33,13 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return right <= left || bottom <= top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    Rect intersected(const Rect& o) const;
-    Rect united(const Rect& o) const;  // bounding box; an empty side is ignored
-    Rect translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    Rect Intersected(const Rect& o) const;
+    Rect United(const Rect& o) const;  // bounding box; an empty side is ignored
+    Rect Translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -48,19 +48,19 @@ public:
     Bitmap() = default;
     Bitmap(int width, int height, Color fill = 0xFF000000u);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    Rect rect() const { return {0, 0, width_, height_}; }
-    void resize(int width, int height, Color fill = 0xFF000000u);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rect Bounds() const { return {0, 0, width_, height_}; }
+    void Resize(int width, int height, Color fill = 0xFF000000u);
 
-    Color pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-    void set_pixel(int x, int y, Color c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }
-    Color* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const Color* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
-    const std::vector<Color>& pixels() const { return pixels_; }
+    Color Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    void SetPixel(int x, int y, Color c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }
+    Color* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    const Color* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    const std::vector<Color>& Pixels() const { return pixels_; }
 
     // Copies source's rectangle from to this bitmap at destination, clipped to both.
-    void copy_from(const Bitmap& source, const Rect& from, Point destination);
+    void CopyFrom(const Bitmap& source, const Rect& from, Point destination);
 
 private:
     int width_ = 0;
@@ -68,4 +68,4 @@ private:
     std::vector<Color> pixels_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

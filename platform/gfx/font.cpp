@@ -9,7 +9,7 @@
 
 #include "platform/codepages/code_pages.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // One FreeType instance shared by every font; each font keeps it alive, so it outlives the
 // faces whatever order the caches holding fonts are torn down in.
@@ -113,7 +113,7 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int pixel_size, int ce
     auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     m.average_width = (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
                           ? RoundPixels(os2->xAvgCharWidth, face, pixel_size)
-                          : font->advance('x');
+                          : font->Advance('x');
     m.max_width = static_cast<int>((face->size->metrics.max_advance + 32) >> 6);
     return font;
 }
@@ -144,7 +144,7 @@ int Font::CellHeightAt(const std::string& path, int pixel_size) {
 
 Font::~Font() = default;
 
-const Glyph& Font::glyph(unsigned char c) const {
+const Glyph& Font::GlyphOf(unsigned char c) const {
     auto& slot = glyphs_[c];
     if (slot) return *slot;
     slot = std::make_unique<Glyph>();
@@ -190,10 +190,10 @@ const Glyph& Font::glyph(unsigned char c) const {
     return g;
 }
 
-int Font::text_width(std::string_view text) const {
+int Font::TextWidth(std::string_view text) const {
     int width = 0;
-    for (char c : text) width += advance(static_cast<unsigned char>(c));
+    for (char c : text) width += Advance(static_cast<unsigned char>(c));
     return width;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 
 struct FontMetrics {
     int ascent = 0;             // cell top to baseline
@@ -64,14 +64,14 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const FontMetrics& metrics() const { return metrics_; }
-    const std::string& path() const { return path_; }
-    const std::string& family_name() const { return family_; }  // e.g. "Liberation Sans"
-    const std::string& style_name() const { return style_; }    // e.g. "Bold"
+    const FontMetrics& Metrics() const { return metrics_; }
+    const std::string& Path() const { return path_; }
+    const std::string& FamilyName() const { return family_; }  // e.g. "Liberation Sans"
+    const std::string& StyleName() const { return style_; }    // e.g. "Bold"
 
-    const Glyph& glyph(unsigned char c) const;
-    int advance(unsigned char c) const { return glyph(c).advance; }
-    int text_width(std::string_view text) const;
+    const Glyph& GlyphOf(unsigned char c) const;
+    int Advance(unsigned char c) const { return GlyphOf(c).advance; }
+    int TextWidth(std::string_view text) const;
 
 private:
     Font() = default;
@@ -86,4 +86,4 @@ private:
     mutable std::array<std::unique_ptr<Glyph>, 256> glyphs_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

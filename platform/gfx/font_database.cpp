@@ -9,7 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -73,7 +73,7 @@ std::string FontconfigFile(FontFamily family, bool bold, bool italic) {
 
 }  // namespace
 
-FontDatabase& FontDatabase::the() {
+FontDatabase& FontDatabase::The() {
     static FontDatabase database;
     return database;
 }
@@ -88,7 +88,7 @@ FontFamily FontDatabase::FamilyOf(std::string_view face) {
     return FontFamily::Sans;  // Arial, Helv, Helvetica, MS Sans Serif, System, and the unknown
 }
 
-std::string FontDatabase::file_for(FontFamily family, bool bold, bool italic) {
+std::string FontDatabase::FileFor(FontFamily family, bool bold, bool italic) {
     const int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     auto found = files_.find(key);
     if (found != files_.end()) return found->second;
@@ -98,13 +98,13 @@ std::string FontDatabase::file_for(FontFamily family, bool bold, bool italic) {
     return path;
 }
 
-void FontDatabase::set_pinned_directory(std::string directory) {
+void FontDatabase::SetPinnedDirectory(std::string directory) {
     if (!directory.empty() && directory.back() != '/') directory += '/';
     pinned_directory_ = std::move(directory);
     files_.clear();
 }
 
-int FontDatabase::pixel_size_for_cell(const std::string& path, int cell_height) {
+int FontDatabase::PixelSizeForCell(const std::string& path, int cell_height) {
     auto key = std::make_pair(path, cell_height);
     auto found = cell_sizes_.find(key);
     if (found != cell_sizes_.end()) return found->second;
@@ -120,9 +120,9 @@ int FontDatabase::pixel_size_for_cell(const std::string& path, int cell_height) 
     return best;
 }
 
-std::shared_ptr<const Font> FontDatabase::load(FontFamily family, bool bold, bool italic, int pixel_size,
+std::shared_ptr<const Font> FontDatabase::Load(FontFamily family, bool bold, bool italic, int pixel_size,
                                                int cell_height) {
-    std::string path = file_for(family, bold, italic);
+    std::string path = FileFor(family, bold, italic);
     auto key = std::make_tuple(path, pixel_size, cell_height);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
@@ -133,23 +133,23 @@ std::shared_ptr<const Font> FontDatabase::load(FontFamily family, bool bold, boo
     return font;
 }
 
-std::shared_ptr<const Font> FontDatabase::system_font() {
-    return load(FontFamily::Sans, true, false, kSystemPixelSize, kSystemCellHeight);
+std::shared_ptr<const Font> FontDatabase::SystemFont() {
+    return Load(FontFamily::Sans, true, false, kSystemPixelSize, kSystemCellHeight);
 }
 
-std::shared_ptr<const Font> FontDatabase::resolve(const FontRequest& request) {
+std::shared_ptr<const Font> FontDatabase::Resolve(const FontRequest& request) {
     // "System" names the system font itself, which exists in one size only.
-    if (EqualsIgnoringCase(request.face, "System")) return system_font();
+    if (EqualsIgnoringCase(request.face, "System")) return SystemFont();
     const FontFamily family = FamilyOf(request.face);
     const bool bold = request.weight >= 600;
     int pixel_size = kDefaultPixelSize;
     if (request.height < 0) {
         pixel_size = -request.height;
     } else if (request.height > 0) {
-        std::string path = file_for(family, bold, request.italic);
-        pixel_size = path.empty() ? std::max(1, request.height * 4 / 5) : pixel_size_for_cell(path, request.height);
+        std::string path = FileFor(family, bold, request.italic);
+        pixel_size = path.empty() ? std::max(1, request.height * 4 / 5) : PixelSizeForCell(path, request.height);
     }
-    return load(family, bold, request.italic, std::clamp(pixel_size, 1, 1000));
+    return Load(family, bold, request.italic, std::clamp(pixel_size, 1, 1000));
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -15,7 +15,7 @@
 
 #include "platform/gfx/font.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 enum class FontFamily { Sans, Serif, Mono };
 
@@ -37,28 +37,28 @@ public:
     // The em size of a request with height 0.
     static constexpr int kDefaultPixelSize = 13;
 
-    static FontDatabase& the();
+    static FontDatabase& The();
 
-    std::shared_ptr<const Font> resolve(const FontRequest& request);
-    std::shared_ptr<const Font> system_font();
+    std::shared_ptr<const Font> Resolve(const FontRequest& request);
+    std::shared_ptr<const Font> SystemFont();
     // A font of the family at an em size; cell_height > 0 asks for a taller cell (see
     // Font::Open). Never null: without any font file the result is a blank font.
-    std::shared_ptr<const Font> load(FontFamily family, bool bold, bool italic, int pixel_size,
+    std::shared_ptr<const Font> Load(FontFamily family, bool bold, bool italic, int pixel_size,
                                      int cell_height = 0);
 
     // The file used for a family and style: the pinned Liberation file, else what fontconfig
     // offers, else "".
-    std::string file_for(FontFamily family, bool bold, bool italic);
+    std::string FileFor(FontFamily family, bool bold, bool italic);
 
     static FontFamily FamilyOf(std::string_view face);
 
     // Where the pinned files are looked for (Debian's folder unless changed; tests point it
     // elsewhere to exercise the fallback). Forgets which files were found.
-    void set_pinned_directory(std::string directory);
+    void SetPinnedDirectory(std::string directory);
 
 private:
     FontDatabase() = default;
-    int pixel_size_for_cell(const std::string& path, int cell_height);
+    int PixelSizeForCell(const std::string& path, int cell_height);
 
     std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Font>> fonts_;
     std::map<std::pair<std::string, int>, int> cell_sizes_;
@@ -66,4 +66,4 @@ private:
     std::string pinned_directory_ = "/usr/share/fonts/truetype/liberation/";
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -6,7 +6,7 @@
 
 #include "platform/gfx/font.h"
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 // Mixes source over destination by alpha 0..255; the result is opaque where the destination is.
@@ -25,41 +25,41 @@ Color Blend(Color destination, Color source, unsigned alpha) {
 
 }  // namespace
 
-Painter::Painter(Bitmap& target) : target_(target), clip_(target.rect()) {}
+Painter::Painter(Bitmap& target) : target_(target), clip_(target.Bounds()) {}
 
 // The first row is filled and copied into the others: a copy of whole rows runs at the
 // memory's speed, where a fill pixel by pixel does not.
-void Painter::fill_rect(const Rect& rect, Color color) {
-    Rect r = to_target(rect);
-    if (r.width() <= 0 || r.height() <= 0) return;
-    Color* first = target_.row(r.top) + r.left;
-    std::fill_n(first, r.width(), color);
-    const size_t bytes = static_cast<size_t>(r.width()) * sizeof(Color);
-    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(target_.row(y) + r.left, first, bytes);
+void Painter::FillRect(const Rect& rect, Color color) {
+    Rect r = ToTarget(rect);
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    Color* first = target_.Row(r.top) + r.left;
+    std::fill_n(first, r.Width(), color);
+    const size_t bytes = static_cast<size_t>(r.Width()) * sizeof(Color);
+    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(target_.Row(y) + r.left, first, bytes);
 }
 
-void Painter::xor_rect(const Rect& rect, Color mask) {
-    Rect r = to_target(rect);
+void Painter::XorRect(const Rect& rect, Color mask) {
+    Rect r = ToTarget(rect);
     mask &= 0x00FFFFFFu;
     for (int y = r.top; y < r.bottom; ++y) {
-        Color* row = target_.row(y);
+        Color* row = target_.Row(y);
         for (int x = r.left; x < r.right; ++x) row[x] ^= mask;
     }
 }
 
-void Painter::set_pixel(Point p, Color color) {
+void Painter::SetPixel(Point p, Color color) {
     Point t{p.x + origin_.x, p.y + origin_.y};
-    if (clip_.contains(t)) target_.set_pixel(t.x, t.y, color);
+    if (clip_.Contains(t)) target_.SetPixel(t.x, t.y, color);
 }
 
-bool Painter::get_pixel(Point p, Color* color) const {
+bool Painter::GetPixel(Point p, Color* color) const {
     Point t{p.x + origin_.x, p.y + origin_.y};
-    if (!clip_.contains(t)) return false;
-    *color = target_.pixel(t.x, t.y);
+    if (!clip_.Contains(t)) return false;
+    *color = target_.Pixel(t.x, t.y);
     return true;
 }
 
-void Painter::draw_line(Point from, Point to, int width, Color color) {
+void Painter::DrawLine(Point from, Point to, int width, Color color) {
     width = std::max(width, 1);
     const int before = width / 2;
     const int dx = to.x - from.x;
@@ -70,13 +70,13 @@ void Painter::draw_line(Point from, Point to, int width, Color color) {
     if (dy == 0) {
         int left = dx > 0 ? from.x : to.x + 1;
         int right = dx > 0 ? to.x : from.x + 1;
-        fill_rect({left, from.y - before, right, from.y - before + width}, color);
+        FillRect({left, from.y - before, right, from.y - before + width}, color);
         return;
     }
     if (dx == 0) {
         int top = dy > 0 ? from.y : to.y + 1;
         int bottom = dy > 0 ? to.y : from.y + 1;
-        fill_rect({from.x - before, top, from.x - before + width, bottom}, color);
+        FillRect({from.x - before, top, from.x - before + width, bottom}, color);
         return;
     }
 
@@ -92,9 +92,9 @@ void Painter::draw_line(Point from, Point to, int width, Color color) {
     int error = 2 * minor_total - steps;
     for (int i = 0; i < steps; ++i) {
         if (x_major)
-            fill_rect({major, minor - before, major + 1, minor - before + width}, color);
+            FillRect({major, minor - before, major + 1, minor - before + width}, color);
         else
-            fill_rect({minor - before, major, minor - before + width, major + 1}, color);
+            FillRect({minor - before, major, minor - before + width, major + 1}, color);
         if (error > 0) {
             minor += minor_step;
             error -= 2 * steps;
@@ -104,30 +104,30 @@ void Painter::draw_line(Point from, Point to, int width, Color color) {
     }
 }
 
-void Painter::draw_focus_rect(const Rect& rect) {
-    if (rect.empty()) return;
+void Painter::DrawFocusRect(const Rect& rect) {
+    if (rect.Empty()) return;
     auto dot = [&](int x, int y) {
         if (((x + y) & 1) != 0) return;
         Point t{x + origin_.x, y + origin_.y};
-        if (clip_.contains(t)) target_.row(t.y)[t.x] ^= 0x00FFFFFFu;
+        if (clip_.Contains(t)) target_.Row(t.y)[t.x] ^= 0x00FFFFFFu;
     };
     // Each border pixel once, so corners and one-pixel-thin rectangles are not inverted twice.
     for (int x = rect.left; x < rect.right; ++x) dot(x, rect.top);
-    if (rect.height() > 1)
+    if (rect.Height() > 1)
         for (int x = rect.left; x < rect.right; ++x) dot(x, rect.bottom - 1);
     for (int y = rect.top + 1; y < rect.bottom - 1; ++y) {
         dot(rect.left, y);
-        if (rect.width() > 1) dot(rect.right - 1, y);
+        if (rect.Width() > 1) dot(rect.right - 1, y);
     }
 }
 
-int Painter::draw_text(Point top_left, std::string_view text, const Font& font, Color color) {
-    const int baseline = top_left.y + font.metrics().ascent + origin_.y;
+int Painter::DrawText(Point top_left, std::string_view text, const Font& font, Color color) {
+    const int baseline = top_left.y + font.Metrics().ascent + origin_.y;
     int pen = top_left.x + origin_.x;
     for (char c : text) {
-        const Glyph& g = font.glyph(static_cast<unsigned char>(c));
+        const Glyph& g = font.GlyphOf(static_cast<unsigned char>(c));
         const Rect placed{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
-        const Rect visible = placed.intersected(clip_);
+        const Rect visible = placed.Intersected(clip_);
         if (g.solid) {
             const Color opaque = color & 0x00FFFFFFu;
             for (const Glyph::Run& run : g.runs) {
@@ -135,7 +135,7 @@ int Painter::draw_text(Point top_left, std::string_view text, const Font& font, 
                 if (y < visible.top || y >= visible.bottom) continue;
                 const int left = std::max(visible.left, placed.left + run.left);
                 const int right = std::min(visible.right, placed.left + run.right);
-                Color* row = target_.row(y);
+                Color* row = target_.Row(y);
                 for (int x = left; x < right; ++x) row[x] = opaque | (row[x] & 0xFF000000u);
             }
             pen += g.advance;
@@ -143,7 +143,7 @@ int Painter::draw_text(Point top_left, std::string_view text, const Font& font, 
         }
         for (int y = visible.top; y < visible.bottom; ++y) {
             const uint8_t* mask = g.coverage.data() + static_cast<size_t>(y - placed.top) * g.width;
-            Color* row = target_.row(y);
+            Color* row = target_.Row(y);
             for (int x = visible.left; x < visible.right; ++x) {
                 const uint8_t coverage = mask[x - placed.left];
                 if (coverage == 255)
@@ -157,12 +157,12 @@ int Painter::draw_text(Point top_left, std::string_view text, const Font& font, 
     return pen - (top_left.x + origin_.x);
 }
 
-void Painter::draw_image(Point top_left, const Bitmap& image) {
-    const Rect placed = image.rect().translated(top_left.x + origin_.x, top_left.y + origin_.y);
-    const Rect visible = placed.intersected(clip_);
+void Painter::DrawImage(Point top_left, const Bitmap& image) {
+    const Rect placed = image.Bounds().Translated(top_left.x + origin_.x, top_left.y + origin_.y);
+    const Rect visible = placed.Intersected(clip_);
     for (int y = visible.top; y < visible.bottom; ++y) {
-        const Color* source = image.row(y - placed.top);
-        Color* row = target_.row(y);
+        const Color* source = image.Row(y - placed.top);
+        Color* row = target_.Row(y);
         for (int x = visible.left; x < visible.right; ++x) {
             const Color pixel = source[x - placed.left];
             row[x] = Blend(row[x], pixel, pixel >> 24);
@@ -170,4 +170,4 @@ void Painter::draw_image(Point top_left, const Bitmap& image) {
     }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/bitmap.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Font;
 
@@ -15,45 +15,45 @@ class Painter {
 public:
     explicit Painter(Bitmap& target);
 
-    void set_origin(Point origin) { origin_ = origin; }
-    Point origin() const { return origin_; }
+    void SetOrigin(Point origin) { origin_ = origin; }
+    Point Origin() const { return origin_; }
     // Limits drawing to clip (bitmap coordinates), within the bitmap.
-    void set_clip(const Rect& clip) { clip_ = clip.intersected(target_.rect()); }
-    const Rect& clip() const { return clip_; }
+    void SetClip(const Rect& clip) { clip_ = clip.Intersected(target_.Bounds()); }
+    const Rect& Clip() const { return clip_; }
 
-    void fill_rect(const Rect& rect, Color color);
+    void FillRect(const Rect& rect, Color color);
     // XORs the colour bits (alpha kept): mask 0xFFFFFF inverts.
-    void xor_rect(const Rect& rect, Color mask);
-    void invert_rect(const Rect& rect) { xor_rect(rect, 0x00FFFFFFu); }
-    void set_pixel(Point p, Color color);
+    void XorRect(const Rect& rect, Color mask);
+    void InvertRect(const Rect& rect) { XorRect(rect, 0x00FFFFFFu); }
+    void SetPixel(Point p, Color color);
     // The pixel at a logical point, or nothing (false) when it lies outside the clip.
-    bool get_pixel(Point p, Color* color) const;
+    bool GetPixel(Point p, Color* color) const;
 
     // A line from from to to, the end point excluded. A pen wider than one pixel spreads across
     // the line: width w covers w pixels from w / 2 before the line to (w - 1) / 2 after it (rows
     // for a line that runs mostly horizontally, columns for a mostly vertical one), so a 2-pixel
     // horizontal line at y covers rows y - 1 and y.
-    void draw_line(Point from, Point to, int width, Color color);
+    void DrawLine(Point from, Point to, int width, Color color);
 
     // The dotted frame of a focus rectangle: every other pixel of the rectangle's one-pixel
     // border is inverted, on the checkerboard of logical coordinates ((x + y) even). Drawing it
     // twice restores what was there.
-    void draw_focus_rect(const Rect& rect);
+    void DrawFocusRect(const Rect& rect);
 
     // Draws the glyphs of text (code page 1252) with their cell's top-left corner at top_left;
     // the background is not touched. Returns the advance width.
-    int draw_text(Point top_left, std::string_view text, const Font& font, Color color);
+    int DrawText(Point top_left, std::string_view text, const Font& font, Color color);
 
     // Draws image at top_left, blending by its per-pixel alpha (0 transparent, 255 opaque).
-    void draw_image(Point top_left, const Bitmap& image);
+    void DrawImage(Point top_left, const Bitmap& image);
 
 private:
     // A logical rectangle in bitmap coordinates, clipped.
-    Rect to_target(const Rect& rect) const { return rect.translated(origin_.x, origin_.y).intersected(clip_); }
+    Rect ToTarget(const Rect& rect) const { return rect.Translated(origin_.x, origin_.y).Intersected(clip_); }
 
     Bitmap& target_;
     Point origin_;
     Rect clip_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

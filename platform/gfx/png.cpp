@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 struct FileCloser {
@@ -27,12 +27,12 @@ bool WriteRows(FILE* file, const Bitmap& bitmap, std::vector<png_byte>& row) {
     volatile bool ok = false;  // read after a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()),
+        png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()),
                      8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 0; y < bitmap.height(); ++y) {
-            const Color* pixels = bitmap.row(y);
-            for (int x = 0; x < bitmap.width(); ++x) {
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            const Color* pixels = bitmap.Row(y);
+            for (int x = 0; x < bitmap.Width(); ++x) {
                 row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
                 row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
                 row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
@@ -49,12 +49,12 @@ bool WriteRows(FILE* file, const Bitmap& bitmap, std::vector<png_byte>& row) {
 }  // namespace
 
 bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    if (bitmap.width() <= 0 || bitmap.height() <= 0) return false;
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return false;
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    std::vector<png_byte> row(static_cast<size_t>(bitmap.width()) * 3);
+    std::vector<png_byte> row(static_cast<size_t>(bitmap.Width()) * 3);
     if (!WriteRows(file.get(), bitmap, row)) return false;
     return std::fclose(file.release()) == 0;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,9 +5,9 @@
 
 #include "platform/gfx/bitmap.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // False when the file cannot be written (the reason is not kept).
 bool WritePng(const Bitmap& bitmap, const std::string& path);
 
-}  // namespace gfx
+}  // namespace platform::gfx

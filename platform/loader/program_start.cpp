@@ -2,8 +2,8 @@
 
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/windowing/windowing.h"
 
 namespace platform::loader {
 namespace {
@@ -20,8 +20,8 @@ int RunProgram(ProgramStart start) {
     files::InitializeFromHost();
     files::SetModulePath(start.archive);
 
-    if (!start.screen) start.screen = MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
-    StartWindowing(std::move(start.screen));
+    if (!start.screen) start.screen = screen::MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
+    windowing::StartWindowing(std::move(start.screen));
     controls::RegisterResources(ProgramInstance(), programResources);
 
     std::unique_ptr<responder::Responder> responder;

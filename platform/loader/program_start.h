@@ -18,7 +18,7 @@ namespace platform::loader {
 
 struct ProgramStart {
     std::string archive;                      // host path of the archive: the running module
-    std::unique_ptr<Screen> screen;           // null: a headless screen of 640 x 480
+    std::unique_ptr<screen::Screen> screen;           // null: a headless screen of 640 x 480
     std::optional<responder::Script> script;  // played against the program by the responder
     responder::Options responderOptions;      // for the script
     std::function<void()> idle;               // without a script: called whenever the queue is empty

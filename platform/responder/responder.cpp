@@ -7,20 +7,24 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/controls/control_support.h"
-#include "platform/controls/text_layout.h"
 #include "platform/controls/window_reading.h"
 #include "platform/codepages/code_pages.h"
+#include "platform/controls/text_layout.h"
+#include "platform/controls/window_strings.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
+#include "platform/user/window_manager.h"
 
 namespace platform::responder {
 
+using screen::InputEvent;
+
 namespace {
 
-constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure message
-constexpr size_t kMaxMessage = 2000;      // characters of the screen's description
+constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure
+constexpr size_t kMaxScreenShown = 2000;  // characters of the screen's description
 constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
 using controls::ClassNameOf;
@@ -42,7 +46,7 @@ HWND FindControl(HWND window, int id) {
     return nullptr;
 }
 
-void Inject(const InputEvent& event) { user::CurrentScreen().inject(event); }
+void Inject(const InputEvent& event) { user::CurrentScreen().Inject(event); }
 
 void Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
@@ -109,7 +113,7 @@ std::string Quoted(const std::string& cp1252) {
     return "\"" + Utf8(text) + "\"";
 }
 
-// What the screen shows, for a failure message: each visible top-level window, the active one
+// What the screen shows, for a failure: each visible top-level window, the active one
 // first, with its caption and the other texts it shows.
 std::string DescribeScreen() {
     HWND active = GetActiveWindow();
@@ -130,7 +134,7 @@ std::string DescribeScreen() {
                 any = true;
             }
             if (!any) out += "nothing else";
-            if (out.size() > kMaxMessage) return out.substr(0, kMaxMessage) + "...";
+            if (out.size() > kMaxScreenShown) return out.substr(0, kMaxScreenShown) + "...";
         }
     }
     if (first && active) out += "nothing is visible";
@@ -183,7 +187,7 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
     for (HWND child : Descendants(hwnd)) {
         if (!IsWindowVisible(child)) continue;
         std::string text = WindowTextOf(child);
-        // A password edit shows its characters masked; its text goes into no message.
+        // A password edit shows its characters masked; its text goes into no failure report.
         if (ClassNameOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD)) text.assign(text.size(), '*');
         add(text);
         if (ClassNameOf(child) == "BUTTON") add(WithoutPrefix(text));
@@ -211,16 +215,16 @@ void Responder::Install() {
     user::SetIdleHook([this] { Tick(); });
 }
 
-void Responder::Fail(const std::string& message) {
+void Responder::Fail(const std::string& reason) {
     if (status_ == Status::Failed) return;
     status_ = Status::Failed;
-    message_ = "responder: " + message;
+    failure_ = "responder: " + reason;
     if (options_.on_failure) {
-        options_.on_failure(message_);
+        options_.on_failure(failure_);
         return;
     }
-    // The screen's texts in the message may come from an archive: each line is printed escaped.
-    std::string_view rest = message_;
+    // The screen's texts in the failure may come from an archive: each line is printed escaped.
+    std::string_view rest = failure_;
     while (!rest.empty()) {
         const size_t end = std::min(rest.find('\n'), rest.size());
         std::fprintf(stderr, "%s\n", codepages::PrintableText(rest.substr(0, end)).c_str());

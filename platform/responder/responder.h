@@ -24,9 +24,9 @@ namespace platform::responder {
 struct Options {
     int step_timeout_ms = 10000;  // for steps the script gives no 'timeout'
     std::string shot_folder;      // where relative 'shot' files go ("" : the working folder)
-    // Told of a failure, once. Left empty: the message goes to stderr and the process ends
+    // Told of a failure, once. Left empty: the failure goes to stderr and the process ends
     // with exit code kFailureExitCode, as unattended runs want.
-    std::function<void(const std::string& message)> on_failure;
+    std::function<void(const std::string& failure)> on_failure;
 };
 
 // The exit code of a process whose script failed (with the default failure handling); 3 and 4
@@ -49,9 +49,9 @@ public:
     // The program has ended: steps still waiting fail the run.
     void Finish();
 
-    Status status() const { return status_; }
-    const std::string& message() const { return message_; }  // the failure, in UTF-8
-    size_t steps_done() const { return next_; }
+    Status CurrentStatus() const { return status_; }
+    const std::string& Failure() const { return failure_; }  // in UTF-8
+    size_t StepsDone() const { return next_; }
 
 private:
     struct RuleState {
@@ -64,7 +64,7 @@ private:
     void RunSteps();   // the steps that can act now, up to the first that must wait or gave input
     bool TryStep(const Command& step);
     bool Act(const Command& command, std::string& error);
-    void Fail(const std::string& message);
+    void Fail(const std::string& reason);
 
     Script script_;
     Options options_;
@@ -73,7 +73,7 @@ private:
     bool stepStarted_ = false;
     DWORD stepStart_ = 0;
     Status status_ = Status::Running;
-    std::string message_;
+    std::string failure_;
     bool installed_ = false;
     bool ticking_ = false;
 };

@@ -8,6 +8,8 @@
 
 namespace platform::responder {
 
+using screen::Key;
+
 namespace {
 
 struct KeyName {
@@ -39,13 +41,13 @@ std::string_view Trim(std::string_view s) {
 Key BaseKey(std::string_view name) {
     if (name.size() == 1) {
         const char c = name[0];
-        if (c >= '0' && c <= '9') return DigitKey(c - '0');
-        return LetterKey(c);
+        if (c >= '0' && c <= '9') return screen::DigitKey(c - '0');
+        return screen::LetterKey(c);
     }
     if (name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;
         const auto [end, status] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
-        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return FunctionKey(number);
+        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return screen::FunctionKey(number);
         return Key::None;
     }
     for (const KeyName& key : kKeys)
@@ -95,15 +97,15 @@ class LineParser {
 public:
     LineParser(int line, std::string_view source) : line_(line), source_(source) {}
 
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
-    bool fail(std::string message) {
-        error_ = "line " + std::to_string(line_) + ": " + message;
+    bool Fail(std::string reason) {
+        error_ = "line " + std::to_string(line_) + ": " + reason;
         return false;
     }
 
     // A text argument: quoted or the trimmed rest, in UTF-8.
-    bool text_argument(std::string_view raw, std::string& out) {
+    bool TextArgument(std::string_view raw, std::string& out) {
         raw = Trim(raw);
         out.clear();
         if (raw.empty() || raw.front() != '"') {
@@ -115,23 +117,23 @@ public:
             if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
             out.push_back(raw[i]);
         }
-        if (i >= raw.size()) return fail("a quoted text has no closing quote");
-        if (i + 1 != raw.size()) return fail("text after the closing quote");
+        if (i >= raw.size()) return Fail("a quoted text has no closing quote");
+        if (i + 1 != raw.size()) return Fail("text after the closing quote");
         return true;
     }
 
     // The same, converted to code page 1252 as the windows hold their texts.
-    bool window_text(std::string_view raw, std::string& out) {
+    bool WindowText(std::string_view raw, std::string& out) {
         std::string utf8;
-        if (!text_argument(raw, utf8)) return false;
+        if (!TextArgument(raw, utf8)) return false;
         std::optional<std::string> encoded = codepages::EncodeFromUtf8(utf8, codepages::CodePage::Ansi1252);
-        if (!encoded) return fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
+        if (!encoded) return Fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
         out = std::move(*encoded);
         return true;
     }
 
     // One command (a step or a rule's action): verb and argument.
-    bool command(std::string_view text, Command& command, bool inRule) {
+    bool ParseCommand(std::string_view text, Command& command, bool inRule) {
         text = Trim(text);
         const size_t blank = text.find_first_of(" \t");
         const std::string_view verb = text.substr(0, blank);
@@ -139,17 +141,17 @@ public:
         command.line = line_;
         command.source.assign(source_);
         if (verb == "wait" || verb == "expect" || verb == "expect-not") {
-            if (inRule) return fail("'" + std::string(verb) + "' cannot be a rule's action");
+            if (inRule) return Fail("'" + std::string(verb) + "' cannot be a rule's action");
             command.action = verb == "wait" ? Action::Wait : verb == "expect" ? Action::Expect : Action::ExpectNot;
             const std::string_view argument = Trim(rest);
             if (command.action == Action::Expect) {
                 if (const std::optional<size_t> at = ControlIdPrefix(argument, command.id)) {
                     command.action = Action::ExpectControl;
-                    return window_text(argument.substr(*at), command.text);
+                    return WindowText(argument.substr(*at), command.text);
                 }
             }
-            if (!window_text(argument, command.text)) return false;
-            if (command.text.empty()) return fail("'" + std::string(verb) + "' needs a text");
+            if (!WindowText(argument, command.text)) return false;
+            if (command.text.empty()) return Fail("'" + std::string(verb) + "' needs a text");
             return true;
         }
         if (verb == "click-at" || verb == "drag") {
@@ -157,7 +159,7 @@ public:
             command.action = drag ? Action::Drag : Action::ClickAt;
             int points[4] = {};
             if (!ReadPixels(rest, drag ? 4 : 2, points))
-                return fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)" : "'click-at' needs X and Y (screen pixels)");
+                return Fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)" : "'click-at' needs X and Y (screen pixels)");
             command.x = points[0];
             command.y = points[1];
             command.x2 = points[2];
@@ -166,14 +168,14 @@ public:
         }
         if (verb == "click") {
             command.action = Action::Click;
-            if (!window_text(rest, command.text)) return false;
-            if (command.text.empty()) return fail("'click' needs a button's label");
+            if (!WindowText(rest, command.text)) return false;
+            if (command.text.empty()) return Fail("'click' needs a button's label");
             return true;
         }
         if (verb == "type") {
             command.action = Action::Type;
-            if (!window_text(rest, command.text)) return false;
-            if (command.text.empty()) return fail("'type' needs a text");
+            if (!WindowText(rest, command.text)) return false;
+            if (command.text.empty()) return Fail("'type' needs a text");
             return true;
         }
         if (verb == "settext") {
@@ -183,39 +185,39 @@ public:
             const std::string_view number = args.substr(0, end);
             const auto [next, status] = std::from_chars(number.data(), number.data() + number.size(), command.id);
             if (number.empty() || status != std::errc() || next != number.data() + number.size())
-                return fail("'settext' needs a control id (a number) before the text");
-            return window_text(end == std::string_view::npos ? std::string_view{} : args.substr(end + 1), command.text);
+                return Fail("'settext' needs a control id (a number) before the text");
+            return WindowText(end == std::string_view::npos ? std::string_view{} : args.substr(end + 1), command.text);
         }
         if (verb == "key") {
             command.action = Action::Key;
             const std::string_view name = Trim(rest);
-            if (!KeyByName(name, command.stroke)) return fail("unknown key '" + std::string(name) + "'");
+            if (!KeyByName(name, command.stroke)) return Fail("unknown key '" + std::string(name) + "'");
             command.text.assign(name);
             return true;
         }
         if (verb == "shot") {
             command.action = Action::Shot;
-            if (!text_argument(rest, command.text)) return false;
-            if (command.text.empty()) return fail("'shot' needs a file name");
+            if (!TextArgument(rest, command.text)) return false;
+            if (command.text.empty()) return Fail("'shot' needs a file name");
             return true;
         }
-        if (verb.empty()) return fail("an action is missing");
-        return fail("unknown command '" + std::string(verb) + "'");
+        if (verb.empty()) return Fail("an action is missing");
+        return Fail("unknown command '" + std::string(verb) + "'");
     }
 
-    bool rule(std::string_view text, bool once, Rule& rule) {
+    bool ParseRule(std::string_view text, bool once, Rule& rule) {
         rule.once = once;
         rule.line = line_;
         rule.source.assign(source_);
         const std::optional<size_t> arrow = FindOutsideQuotes(text, "->");
-        if (!arrow) return fail(std::string(once ? "'once'" : "'on'") + " needs '->' between the text and its actions");
-        if (!window_text(text.substr(0, *arrow), rule.text)) return false;
-        if (rule.text.empty()) return fail("a rule needs a text to look for");
+        if (!arrow) return Fail(std::string(once ? "'once'" : "'on'") + " needs '->' between the text and its actions");
+        if (!WindowText(text.substr(0, *arrow), rule.text)) return false;
+        if (rule.text.empty()) return Fail("a rule needs a text to look for");
         std::string_view actions = text.substr(*arrow + 2);
         while (true) {
             const std::optional<size_t> semicolon = FindOutsideQuotes(actions, ";");
             Command action;
-            if (!command(actions.substr(0, semicolon.value_or(std::string_view::npos)), action, true)) return false;
+            if (!ParseCommand(actions.substr(0, semicolon.value_or(std::string_view::npos)), action, true)) return false;
             rule.actions.push_back(std::move(action));
             if (!semicolon) break;
             actions.remove_prefix(*semicolon + 1);
@@ -284,7 +286,7 @@ ParseResult ParseScript(std::string_view text) {
         bool ok;
         if (verb == "on" || verb == "once") {
             Rule rule;
-            ok = parser.rule(rest, verb == "once", rule);
+            ok = parser.ParseRule(rest, verb == "once", rule);
             if (ok) result.script.rules.push_back(std::move(rule));
         } else if (verb == "timeout") {
             const std::string_view number = Trim(rest);
@@ -295,15 +297,15 @@ ParseResult ParseScript(std::string_view text) {
             if (ok)
                 timeout = seconds * 1000;
             else
-                parser.fail("'timeout' needs a number of seconds (1 to 86400)");
+                parser.Fail("'timeout' needs a number of seconds (1 to 86400)");
         } else {
             Command step;
-            ok = parser.command(trimmed, step, false);
+            ok = parser.ParseCommand(trimmed, step, false);
             step.timeout_ms = timeout;
             if (ok) result.script.steps.push_back(std::move(step));
         }
         if (!ok) {
-            result.error = parser.error();
+            result.error = parser.Error();
             result.script = {};
             return result;
         }

@@ -54,7 +54,7 @@ namespace platform::responder {
 enum class Action { Wait, Expect, ExpectControl, ExpectNot, Click, ClickAt, Drag, SetText, Type, Key, Shot };
 
 struct KeyStroke {
-    Key key = Key::None;
+    screen::Key key = screen::Key::None;
     bool shift = false;
     bool control = false;
     bool alt = false;
@@ -68,7 +68,7 @@ struct Command {
     int x2 = 0, y2 = 0; // drag's end
     KeyStroke stroke;   // key
     int line = 0;       // line of the script
-    std::string source; // the line as written (UTF-8), for messages
+    std::string source; // the line as written (UTF-8), for failure reports
     int timeout_ms = 0;  // how long the step may wait; 0: the responder's default
 };
 

@@ -5,34 +5,34 @@
 
 #include "platform/screen/screen.h"
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 class HeadlessScreen final : public Screen {
 public:
     HeadlessScreen(int width, int height) : framebuffer_(width, height) {}
 
-    gfx::Bitmap& framebuffer() override { return framebuffer_; }
-    void present(const gfx::Rect&) override {}
-    void flush() override {}
+    gfx::Bitmap& Framebuffer() override { return framebuffer_; }
+    void Present(const gfx::Rect&) override {}
+    void Flush() override {}
 
-    bool poll_event(InputEvent& event) override {
+    bool PollEvent(InputEvent& event) override {
         if (queue_.empty()) return false;
         event = queue_.front();
         queue_.pop_front();
         return true;
     }
 
-    // Nothing but inject() brings input, and only this thread calls it; with an empty queue the
+    // Nothing but Inject() brings input, and only this thread calls it; with an empty queue the
     // wait is slept through (never longer than asked) so that a loop waiting for input does not
     // spin.
-    bool wait_event(int timeout_ms) override {
+    bool WaitEvent(int timeout_ms) override {
         if (!queue_.empty()) return true;
         if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
         return false;
     }
 
-    void inject(const InputEvent& event) override { queue_.push_back(event); }
+    void Inject(const InputEvent& event) override { queue_.push_back(event); }
 
 private:
     gfx::Bitmap framebuffer_;
@@ -45,4 +45,4 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height) {
     return std::make_unique<HeadlessScreen>(width, height);
 }
 
-}  // namespace platform
+}  // namespace platform::screen

@@ -9,7 +9,7 @@
 
 #include "platform/gfx/bitmap.h"
 
-namespace platform {
+namespace platform::screen {
 
 // The keys a screen reports, named for what is on them. The letters, the digits and F1..F12 each
 // run in order, so that a key of a row is its first key plus an offset (LetterKey and the like).
@@ -54,21 +54,21 @@ public:
     virtual ~Screen() = default;
 
     // The framebuffer the window manager composes into.
-    virtual gfx::Bitmap& framebuffer() = 0;
+    virtual gfx::Bitmap& Framebuffer() = 0;
     // Shows the framebuffer's changed area. May be called very often; a backend presents at
-    // most 60 times a second and always presents the latest state eventually (see flush).
-    virtual void present(const gfx::Rect& changed) = 0;
+    // most 60 times a second and always presents the latest state eventually (see Flush).
+    virtual void Present(const gfx::Rect& changed) = 0;
     // Presents anything still pending at once.
-    virtual void flush() = 0;
+    virtual void Flush() = 0;
     // The next input event if one is waiting; never blocks.
-    virtual bool poll_event(InputEvent& event) = 0;
+    virtual bool PollEvent(InputEvent& event) = 0;
     // Waits up to timeout_ms for input (0: do not wait); true when an event is waiting.
-    virtual bool wait_event(int timeout_ms) = 0;
+    virtual bool WaitEvent(int timeout_ms) = 0;
     // Feeds an event as if the user had made it (the scripted responder uses this).
-    virtual void inject(const InputEvent& event) = 0;
+    virtual void Inject(const InputEvent& event) = 0;
 };
 
-// An in-memory screen: presents nothing, input only through inject().
+// An in-memory screen: presents nothing, input only through Inject().
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
@@ -87,4 +87,4 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 // active window (Kind::Quit is never produced).
 std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
 
-}  // namespace platform
+}  // namespace platform::screen

@@ -1,7 +1,7 @@
 // The screen as a window on the host's desktop (SDL2, X11 or Wayland, whichever SDL_VIDEODRIVER
 // names). The framebuffer is shown through the window surface, scaled by a whole factor with
 // every pixel a square block, no GL needed. Presenting is throttled to 60 frames a second:
-// present() only records the changed area until a frame's time has passed. SDL's input comes
+// Present() only records the changed area until a frame's time has passed. SDL's input comes
 // back as InputEvents in framebuffer coordinates.
 #include <SDL.h>
 
@@ -15,7 +15,7 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -65,53 +65,53 @@ public:
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
-    gfx::Bitmap& framebuffer() override { return framebuffer_; }
+    gfx::Bitmap& Framebuffer() override { return framebuffer_; }
 
-    void present(const gfx::Rect& changed) override {
-        pending_ = pending_.united(changed.intersected(framebuffer_.rect()));
-        present_if_due();
+    void Present(const gfx::Rect& changed) override {
+        pending_ = pending_.United(changed.Intersected(framebuffer_.Bounds()));
+        PresentIfDue();
     }
 
-    void flush() override {
-        if (!pending_.empty()) show();
+    void Flush() override {
+        if (!pending_.Empty()) Show();
     }
 
-    bool poll_event(InputEvent& event) override {
-        present_if_due();
-        pump();
-        return pop(event);
+    bool PollEvent(InputEvent& event) override {
+        PresentIfDue();
+        Pump();
+        return Pop(event);
     }
 
     // Waiting for input means the program has nothing more to draw for now: what it drew is
     // shown first.
-    bool wait_event(int timeout_ms) override {
-        flush();
-        pump();
+    bool WaitEvent(int timeout_ms) override {
+        Flush();
+        Pump();
         if (!queue_.empty()) return true;
         const auto end = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
         while (queue_.empty()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) break;
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) translate(event);
-            flush();  // an expose may have asked for the whole window
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) Translate(event);
+            Flush();  // an expose may have asked for the whole window
         }
         return !queue_.empty();
     }
 
-    void inject(const InputEvent& event) override { queue_.push_back(event); }
+    void Inject(const InputEvent& event) override { queue_.push_back(event); }
 
 private:
-    void present_if_due() {
-        if (!pending_.empty() && Clock::now() - last_present_ >= kFrameTime) show();
+    void PresentIfDue() {
+        if (!pending_.Empty() && Clock::now() - last_present_ >= kFrameTime) Show();
     }
 
-    void pump() {
+    void Pump() {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) translate(event);
+        while (SDL_PollEvent(&event)) Translate(event);
     }
 
-    bool pop(InputEvent& event) {
+    bool Pop(InputEvent& event) {
         if (queue_.empty()) return false;
         event = queue_.front();
         queue_.pop_front();
@@ -119,36 +119,36 @@ private:
     }
 
     // Copies the pending area to the window surface, each pixel as a scale x scale block.
-    void show() {
-        const gfx::Rect area = pending_.intersected(framebuffer_.rect());
+    void Show() {
+        const gfx::Rect area = pending_.Intersected(framebuffer_.Bounds());
         pending_ = {};
         last_present_ = Clock::now();
-        if (area.empty()) return;
+        if (area.Empty()) return;
         int window_w = 0, window_h = 0;
         SDL_GetWindowSize(window_, &window_w, &window_h);
-        if (window_w != framebuffer_.width() * scale_ || window_h != framebuffer_.height() * scale_)
-            SDL_SetWindowSize(window_, framebuffer_.width() * scale_, framebuffer_.height() * scale_);
+        if (window_w != framebuffer_.Width() * scale_ || window_h != framebuffer_.Height() * scale_)
+            SDL_SetWindowSize(window_, framebuffer_.Width() * scale_, framebuffer_.Height() * scale_);
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
-        const SDL_Rect target{area.left * scale_, area.top * scale_, area.width() * scale_, area.height() * scale_};
+        const SDL_Rect target{area.left * scale_, area.top * scale_, area.Width() * scale_, area.Height() * scale_};
         const Uint32 format = surface->format->format;
         if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
             if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
             const gfx::Rect visible = gfx::Rect{target.x, target.y, target.x + target.w, target.y + target.h}
-                                          .intersected({0, 0, surface->w, surface->h});
+                                          .Intersected({0, 0, surface->w, surface->h});
             for (int y = visible.top; y < visible.bottom; ++y) {
-                const gfx::Color* source = framebuffer_.row(y / scale_);
+                const gfx::Color* source = framebuffer_.Row(y / scale_);
                 auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
                 for (int x = visible.left; x < visible.right; ++x) out[x] = source[x / scale_] | 0xFF000000u;
             }
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-                framebuffer_.row(0), framebuffer_.width(), framebuffer_.height(), 32,
-                framebuffer_.width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
+                framebuffer_.Row(0), framebuffer_.Width(), framebuffer_.Height(), 32,
+                framebuffer_.Width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
             if (!source) return;
             SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-            SDL_Rect from{area.left, area.top, area.width(), area.height()};
+            SDL_Rect from{area.left, area.top, area.Width(), area.Height()};
             SDL_Rect to = target;
             SDL_BlitScaled(source, &from, surface, &to);
             SDL_FreeSurface(source);
@@ -156,21 +156,21 @@ private:
         SDL_UpdateWindowSurfaceRects(window_, &target, 1);
     }
 
-    void modifiers(InputEvent& e) const {
+    void Modifiers(InputEvent& e) const {
         const SDL_Keymod mod = SDL_GetModState();
         e.shift = (mod & KMOD_SHIFT) != 0;
         e.control = (mod & KMOD_CTRL) != 0;
         e.alt = (mod & KMOD_ALT) != 0;
     }
 
-    gfx::Point to_framebuffer(int x, int y) const {
-        return {std::clamp(x / scale_, 0, std::max(framebuffer_.width() - 1, 0)),
-                std::clamp(y / scale_, 0, std::max(framebuffer_.height() - 1, 0))};
+    gfx::Point ToFramebuffer(int x, int y) const {
+        return {std::clamp(x / scale_, 0, std::max(framebuffer_.Width() - 1, 0)),
+                std::clamp(y / scale_, 0, std::max(framebuffer_.Height() - 1, 0))};
     }
 
-    void translate(const SDL_Event& event) {
+    void Translate(const SDL_Event& event) {
         InputEvent e;
-        modifiers(e);
+        Modifiers(e);
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -197,7 +197,7 @@ private:
             }
             case SDL_MOUSEMOTION:
                 e.kind = InputEvent::Kind::MouseMove;
-                e.position = mouse_ = to_framebuffer(event.motion.x, event.motion.y);
+                e.position = mouse_ = ToFramebuffer(event.motion.x, event.motion.y);
                 queue_.push_back(e);
                 return;
             case SDL_MOUSEBUTTONDOWN:
@@ -207,7 +207,7 @@ private:
                 e.button = event.button.button == SDL_BUTTON_LEFT ? 1 : 2;
                 // SDL counts on (3, 4, ...); Windows pairs clicks: every second one is a double.
                 e.clicks = (event.button.clicks >= 2 && event.button.clicks % 2 == 0) ? 2 : 1;
-                e.position = mouse_ = to_framebuffer(event.button.x, event.button.y);
+                e.position = mouse_ = ToFramebuffer(event.button.x, event.button.y);
                 queue_.push_back(e);
                 return;
             case SDL_MOUSEWHEEL:
@@ -218,19 +218,19 @@ private:
                 return;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    close_request();
+                    CloseRequest();
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    pending_ = framebuffer_.rect();
+                    pending_ = framebuffer_.Bounds();
                 }
                 return;
-            case SDL_QUIT: close_request(); return;
+            case SDL_QUIT: CloseRequest(); return;
             default: return;
         }
     }
 
     // Closing the host window acts as Alt+F4 does on the active window.
-    void close_request() {
+    void CloseRequest() {
         InputEvent e;
         e.key = Key::F4;
         e.alt = true;
@@ -275,9 +275,9 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     }
     SDL_StartTextInput();
     auto screen = std::make_unique<SdlScreen>(window, width, height, scale);
-    screen->present(screen->framebuffer().rect());
-    screen->flush();
+    screen->Present(screen->Framebuffer().Bounds());
+    screen->Flush();
     return screen;
 }
 
-}  // namespace platform
+}  // namespace platform::screen

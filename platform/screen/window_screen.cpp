@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace platform::screen {
 
 std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::string* error) {
     std::error_code ignored;
@@ -24,4 +24,4 @@ std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::
     return std::unique_ptr<Screen>(entry(width, height, scale, error));
 }
 
-}  // namespace platform
+}  // namespace platform::screen

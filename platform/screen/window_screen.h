@@ -10,7 +10,7 @@
 
 #include "platform/screen/screen.h"
 
-namespace platform {
+namespace platform::screen {
 
 // As MakeSdlScreen (screen.h), from sfx-window.so in the running program's folder; null with
 // the reason in *error also when the module cannot be loaded.
@@ -20,4 +20,4 @@ std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::
 inline constexpr const char* kWindowEntry = "sfx_open_window_screen";
 using WindowEntry = Screen* (*)(int width, int height, int scale, std::string* error);
 
-}  // namespace platform
+}  // namespace platform::screen

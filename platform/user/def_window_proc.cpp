@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -26,7 +26,7 @@ HBRUSH BackgroundBrush(const WindowClass* c) {
 LRESULT EraseBackground(Window* w, HDC dc) {
     HBRUSH brush = BackgroundBrush(w->windowClass);
     if (!brush || !dc) return 0;
-    RECT r{0, 0, w->client.width(), w->client.height()};
+    RECT r{0, 0, w->client.Width(), w->client.Height()};
     FillRect(dc, &r, brush);
     return 1;
 }
@@ -69,7 +69,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
         RECT* r = reinterpret_cast<RECT*>(lParam);
         if (!r) return 0;
-        gfx::Rect client = ClientRectFor(w->style, w->exStyle, {r->left, r->top, r->right, r->bottom});
+        platform::gfx::Rect client = ClientRectFor(w->style, w->exStyle, {r->left, r->top, r->right, r->bottom});
         *r = RECT{client.left, client.top, client.right, client.bottom};
         return 0;
     }

@@ -7,6 +7,7 @@
 // Handles travel in 16-bit message parameters: window handles are 16-bit values.
 #include <algorithm>
 
+#include "platform/user/compositor.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -18,7 +19,7 @@ struct FocusState {
     HWND capture = nullptr;
 };
 
-FocusState& state() {
+FocusState& TheFocusState() {
     static FocusState instance;
     return instance;
 }
@@ -54,11 +55,11 @@ void RaiseOwned(Window* owner, std::vector<Window*>& done) {
 
 }  // namespace
 
-void ResetFocus() { state() = FocusState{}; }
+void ResetFocus() { TheFocusState() = FocusState{}; }
 
-Window* ActiveWindowPtr() { return FindWindowByHandle(state().active); }
-Window* FocusWindowPtr() { return FindWindowByHandle(state().focus); }
-Window* CaptureWindowPtr() { return FindWindowByHandle(state().capture); }
+Window* ActiveWindowPtr() { return FindWindowByHandle(TheFocusState().active); }
+Window* FocusWindowPtr() { return FindWindowByHandle(TheFocusState().focus); }
+Window* CaptureWindowPtr() { return FindWindowByHandle(TheFocusState().capture); }
 
 void BringToTop(Window* window) {
     if (!window) return;
@@ -69,11 +70,11 @@ void BringToTop(Window* window) {
     ReorderWindow(window, HWND_TOP);
     std::vector<Window*> done{window};
     RaiseOwned(window, done);
-    MarkScreenDirty(window->rect);
+    Compositor::The().MarkDirty(window->rect);
 }
 
 void ActivateWindow(Window* window, WPARAM how) {
-    FocusState& s = state();
+    FocusState& s = TheFocusState();
     window = TopLevelOf(window);
     HWND hwnd = window ? window->handle : nullptr;
     HWND old = s.active;
@@ -101,7 +102,7 @@ void ActivateWindow(Window* window, WPARAM how) {
 }
 
 void WindowGoingAway(Window* window) {
-    FocusState& s = state();
+    FocusState& s = TheFocusState();
     HWND hwnd = window->handle;
     if (Window* c = FindWindowByHandle(s.capture); c && IsDescendant(window, c)) s.capture = nullptr;
     if (Window* f = FindWindowByHandle(s.focus); f && IsDescendant(window, f)) {
@@ -122,7 +123,7 @@ void WindowHidden(Window* window) { WindowGoingAway(window); }
 using namespace platform::user;
 
 HWND SetActiveWindow(HWND hwnd) {
-    HWND old = state().active;
+    HWND old = TheFocusState().active;
     Window* w = FindWindowByHandle(hwnd);
     if (hwnd && !w) return nullptr;
     if (w && (w->style & WS_DISABLED)) return nullptr;
@@ -130,10 +131,10 @@ HWND SetActiveWindow(HWND hwnd) {
     return FindWindowByHandle(old) ? old : nullptr;
 }
 
-HWND GetActiveWindow(void) { return FindWindowByHandle(state().active) ? state().active : nullptr; }
+HWND GetActiveWindow(void) { return FindWindowByHandle(TheFocusState().active) ? TheFocusState().active : nullptr; }
 
 HWND SetFocus(HWND hwnd) {
-    FocusState& s = state();
+    FocusState& s = TheFocusState();
     HWND old = FindWindowByHandle(s.focus) ? s.focus : nullptr;
     if (hwnd == nullptr) {
         s.focus = nullptr;
@@ -156,17 +157,17 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetFocus(void) { return FindWindowByHandle(state().focus) ? state().focus : nullptr; }
+HWND GetFocus(void) { return FindWindowByHandle(TheFocusState().focus) ? TheFocusState().focus : nullptr; }
 
 HWND SetCapture(HWND hwnd) {
     HWND old = GetCapture();
-    state().capture = FindWindowByHandle(hwnd) ? hwnd : nullptr;
+    TheFocusState().capture = FindWindowByHandle(hwnd) ? hwnd : nullptr;
     return old;
 }
 
-void ReleaseCapture(void) { state().capture = nullptr; }
+void ReleaseCapture(void) { TheFocusState().capture = nullptr; }
 
-HWND GetCapture(void) { return FindWindowByHandle(state().capture) ? state().capture : nullptr; }
+HWND GetCapture(void) { return FindWindowByHandle(TheFocusState().capture) ? TheFocusState().capture : nullptr; }
 
 // A disabled window gets no input: it loses the focus and the capture it holds.
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
@@ -178,7 +179,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         SendMessage(hwnd, WM_ENABLE, TRUE, 0);
     } else if (!enable && !wasDisabled) {
         w->style |= WS_DISABLED;
-        FocusState& s = state();
+        FocusState& s = TheFocusState();
         if (Window* f = FindWindowByHandle(s.focus); f && IsDescendant(w, f)) SetFocus(nullptr);
         if (Window* c = FindWindowByHandle(s.capture); c && IsDescendant(w, c)) s.capture = nullptr;
         if (FindWindowByHandle(hwnd)) SendMessage(hwnd, WM_ENABLE, FALSE, 0);

@@ -18,10 +18,14 @@
 //  quit        (the host closed the screen's window) WM_SYSCOMMAND SC_CLOSE to the active window.
 #include <deque>
 
+#include "platform/user/compositor.h"
 #include "platform/user/virtual_keys.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
+
+using screen::InputEvent;
+
 namespace {
 
 constexpr LRESULT MA_ACTIVATE = 1;
@@ -36,7 +40,7 @@ struct InputState {
     bool rightDown = false;
 };
 
-InputState& state() {
+InputState& TheInputState() {
     static InputState instance;
     return instance;
 }
@@ -55,7 +59,7 @@ void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetKey(int key, bool down) {
-    uint8_t& k = state().keys[key & 0xFF];
+    uint8_t& k = TheInputState().keys[key & 0xFF];
     if (down) {
         if (!(k & 0x80)) k ^= 0x01;
         k |= 0x80;
@@ -83,7 +87,7 @@ Window* KeyboardTarget() {
 }
 
 WPARAM MouseKeys() {
-    InputState& s = state();
+    InputState& s = TheInputState();
     WPARAM keys = 0;
     if (s.leftDown) keys |= MK_LBUTTON;
     if (s.rightDown) keys |= MK_RBUTTON;
@@ -106,7 +110,7 @@ void TranslateKey(const InputEvent& e, bool up) {
     SetKey(virtualKey, !up);
     Window* target = KeyboardTarget();
     if (!target) return;
-    bool system = e.alt || e.key == Key::Alt || e.key == Key::F10;
+    bool system = e.alt || e.key == screen::Key::Alt || e.key == screen::Key::F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     Queue(target->handle, message, static_cast<WPARAM>(virtualKey), KeyData(e, up));
 }
@@ -135,7 +139,7 @@ UINT NonClientMessage(InputEvent::Kind kind, int button, bool doubleClick) {
 }
 
 void TranslateMouse(const InputEvent& e) {
-    InputState& s = state();
+    InputState& s = TheInputState();
     s.cursor = e.position;
     bool press = e.kind == InputEvent::Kind::MouseDown;
     bool release = e.kind == InputEvent::Kind::MouseUp;
@@ -205,7 +209,7 @@ void TranslateMouse(const InputEvent& e) {
 }
 
 void TranslateWheel(const InputEvent& e) {
-    state().cursor = e.position;
+    TheInputState().cursor = e.position;
     HWND under = WindowFromPoint(POINT{e.position.x, e.position.y});
     Window* target = under == GetDesktopWindow() ? nullptr : FindWindowByHandle(under);
     if (!target || !Enabled(target) || !Enabled(TopLevelOf(target))) target = KeyboardTarget();
@@ -217,19 +221,19 @@ void TranslateWheel(const InputEvent& e) {
 
 }  // namespace
 
-void ResetInput() { state() = InputState{}; }
+void ResetInput() { TheInputState() = InputState{}; }
 
 void DrainScreenInput() {
-    Screen* screen = ScreenIfStarted();
+    screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     InputEvent e;
-    while (screen->poll_event(e)) state().events.push_back(e);
+    while (screen->PollEvent(e)) TheInputState().events.push_back(e);
 }
 
-bool HasPendingInput() { return !state().events.empty(); }
+bool HasPendingInput() { return !TheInputState().events.empty(); }
 
 bool TranslateNextInput() {
-    InputState& s = state();
+    InputState& s = TheInputState();
     if (s.events.empty()) return false;
     InputEvent e = s.events.front();
     s.events.pop_front();
@@ -266,17 +270,17 @@ bool TranslateNextInput() {
 // Modal loops (caption dragging, the system menu, scroll bars) read raw input themselves. They
 // keep the key and mouse state up to date as the message path would.
 bool WaitForInput(InputEvent& event) {
-    InputState& s = state();
+    InputState& s = TheInputState();
     for (;;) {
         DrainScreenInput();
         if (!s.events.empty()) break;
         RunIdleHook();
         DrainScreenInput();
         if (!s.events.empty()) break;
-        Screen* screen = ScreenIfStarted();
+        screen::Screen* screen = ScreenIfStarted();
         if (!screen) return false;
-        ComposeIfDue(true);
-        screen->wait_event(20);
+        Compositor::The().ComposeIfDue(true);
+        screen->WaitEvent(20);
     }
     event = s.events.front();
     s.events.pop_front();
@@ -303,14 +307,14 @@ bool WaitForInput(InputEvent& event) {
     return true;
 }
 
-void PushBackInput(const InputEvent& event) { state().events.push_front(event); }
+void PushBackInput(const InputEvent& event) { TheInputState().events.push_front(event); }
 
-POINT CursorPosition() { return POINT{state().cursor.x, state().cursor.y}; }
+POINT CursorPosition() { return POINT{TheInputState().cursor.x, TheInputState().cursor.y}; }
 
 }  // namespace platform::user
 
 int GetKeyState(int virtualKey) {
-    uint8_t k = platform::user::state().keys[virtualKey & 0xFF];
+    uint8_t k = platform::user::TheInputState().keys[virtualKey & 0xFF];
     int16_t result = static_cast<int16_t>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
     return result;
 }

@@ -14,8 +14,9 @@
 #include <deque>
 #include <thread>
 
+#include "platform/user/compositor.h"
+#include "platform/user/dead_windows.h"
 #include "platform/user/window.h"
-#include "platform/user/window_scope.h"
 
 namespace platform::user {
 namespace {
@@ -28,7 +29,7 @@ struct Queue {
     int sendDepth = 0;
 };
 
-Queue& queue() {
+Queue& TheQueue() {
     static Queue instance;
     return instance;
 }
@@ -50,7 +51,7 @@ bool ForWindow(HWND target, HWND filter) {
 }
 
 bool TakePosted(MSG* message, HWND hwnd, UINT first, UINT last, bool remove) {
-    auto& posted = queue().posted;
+    auto& posted = TheQueue().posted;
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!InRange(it->message, first, last) || !ForWindow(it->hwnd, hwnd)) continue;
         *message = *it;
@@ -68,7 +69,7 @@ bool Retrieve(MSG* message, HWND hwnd, UINT first, UINT last, bool remove, Calle
         TranslateNextInput();
         if (TakePosted(message, hwnd, first, last, remove)) return true;
     }
-    Queue& q = queue();
+    Queue& q = TheQueue();
     if (q.quitPending && (caller == Caller::Get || !q.quitSeenByPeek)) {
         *message = MSG{};
         message->message = WM_QUIT;
@@ -105,7 +106,7 @@ DWORD MessageTime() {
 }
 
 void ResetQueue() {
-    Queue& q = queue();
+    Queue& q = TheQueue();
     q.posted.clear();
     q.quitPending = false;
     q.quitSeenByPeek = false;
@@ -113,13 +114,13 @@ void ResetQueue() {
 }
 
 void ForgetQueuedMessagesFor(HWND hwnd) {
-    auto& posted = queue().posted;
+    auto& posted = TheQueue().posted;
     std::erase_if(posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }
 
-int SendDepth() { return queue().sendDepth; }
+int SendDepth() { return TheQueue().sendDepth; }
 
-void QueueInputMessage(const MSG& message) { queue().posted.push_back(message); }
+void QueueInputMessage(const MSG& message) { TheQueue().posted.push_back(message); }
 
 }  // namespace platform::user
 
@@ -129,7 +130,7 @@ namespace {
 
 LRESULT RunProcedure(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowScope scope;
-    Queue& q = queue();
+    Queue& q = TheQueue();
     ++q.sendDepth;
     LRESULT result = procedure(hwnd, message, wParam, lParam);
     --q.sendDepth;
@@ -161,12 +162,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     m.lParam = lParam;
     m.time = MessageTime();
     m.pt = CursorPosition();
-    queue().posted.push_back(m);
+    TheQueue().posted.push_back(m);
     return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
-    Queue& q = queue();
+    Queue& q = TheQueue();
     q.quitPending = true;
     q.quitSeenByPeek = false;
     q.quitCode = exitCode;
@@ -182,7 +183,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     RunIdleHook();
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
-    ComposeIfDue(false);
+    Compositor::The().ComposeIfDue(false);
     return FALSE;
 }
 
@@ -196,9 +197,9 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         RunIdleHook();
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
-        ComposeIfDue(true);
-        if (platform::Screen* screen = ScreenIfStarted()) {
-            screen->wait_event(20);
+        Compositor::The().ComposeIfDue(true);
+        if (platform::screen::Screen* screen = ScreenIfStarted()) {
+            screen->WaitEvent(20);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -238,7 +239,7 @@ BOOL TranslateMessage(const MSG* message) {
     MSG m = *message;
     m.message = system ? WM_SYSCHAR : WM_CHAR;
     m.wParam = character;
-    queue().posted.push_back(m);
+    TheQueue().posted.push_back(m);
     return TRUE;
 }
 

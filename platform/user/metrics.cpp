@@ -2,6 +2,7 @@
 // its default colour scheme; the screen's size is the framebuffer's.
 #include <array>
 
+#include "platform/user/inspect.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -38,7 +39,7 @@ struct MetricsState {
     int beeps = 0;
 };
 
-MetricsState& state() {
+MetricsState& TheMetricsState() {
     static MetricsState instance;
     return instance;
 }
@@ -47,19 +48,19 @@ MetricsState& state() {
 
 HBRUSH SysColorBrush(int index) {
     if (index < 0 || static_cast<size_t>(index) >= kSystemColors.size()) index = COLOR_WINDOW;
-    HBRUSH& brush = state().brushes[static_cast<size_t>(index)];
+    HBRUSH& brush = TheMetricsState().brushes[static_cast<size_t>(index)];
     if (!brush) brush = CreateSolidBrush(kSystemColors[static_cast<size_t>(index)]);
     return brush;
 }
 
 void FillSysColor(HDC dc, const gfx::Rect& area, int index) {
-    if (area.empty()) return;
+    if (area.Empty()) return;
     RECT r{area.left, area.top, area.right, area.bottom};
     FillRect(dc, &r, SysColorBrush(index));
 }
 
 void ResetMetrics() {
-    MetricsState& s = state();
+    MetricsState& s = TheMetricsState();
     for (HBRUSH& brush : s.brushes) {
         if (brush) DeleteObject(brush);
         brush = nullptr;
@@ -68,16 +69,16 @@ void ResetMetrics() {
     s.beeps = 0;
 }
 
-int BeepCount() { return state().beeps; }
+int BeepCount() { return TheMetricsState().beeps; }
 
 }  // namespace platform::user
 
 using namespace platform::user;
 
 int GetSystemMetrics(int index) {
-    platform::Screen* screen = ScreenIfStarted();
-    int width = screen ? screen->framebuffer().width() : 640;
-    int height = screen ? screen->framebuffer().height() : 480;
+    platform::screen::Screen* screen = ScreenIfStarted();
+    int width = screen ? screen->Framebuffer().Width() : 640;
+    int height = screen ? screen->Framebuffer().Height() : 480;
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
@@ -134,7 +135,7 @@ COLORREF GetSysColor(int index) {
 // From the system font: the average character width in the low word, the height in the high
 // word, measured through GDI like any program would.
 LONG GetDialogBaseUnits(void) {
-    MetricsState& s = state();
+    MetricsState& s = TheMetricsState();
     if (s.baseUnits == 0) {
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -148,4 +149,4 @@ LONG GetDialogBaseUnits(void) {
 }
 
 // There is no speaker: a beep is counted, so that tests can see it happen.
-void MessageBeep(UINT) { state().beeps++; }
+void MessageBeep(UINT) { TheMetricsState().beeps++; }

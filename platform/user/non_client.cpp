@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "platform/gdi/surface.h"
+#include "platform/user/compositor.h"
 #include "platform/user/scroll_bar.h"
 #include "platform/user/window.h"
 
@@ -84,30 +85,30 @@ Layout LayoutFor(DWORD style, DWORD exStyle, int width, int height) {
     return l;
 }
 
-Layout LayoutOf(const Window* w) { return LayoutFor(w->style, w->exStyle, w->rect.width(), w->rect.height()); }
+Layout LayoutOf(const Window* w) { return LayoutFor(w->style, w->exStyle, w->rect.Width(), w->rect.Height()); }
 
 }  // namespace
 
 gfx::Rect ClientRectFor(DWORD style, DWORD exStyle, const gfx::Rect& rect) {
-    Layout l = LayoutFor(style, exStyle, rect.width(), rect.height());
-    return l.client.translated(rect.left, rect.top);
+    Layout l = LayoutFor(style, exStyle, rect.Width(), rect.Height());
+    return l.client.Translated(rect.left, rect.top);
 }
 
 gfx::Rect ScrollBarRectInWindow(const Window* window) { return LayoutOf(window).bar; }
 
 gfx::Rect SystemMenuBoxOnScreen(const Window* window) {
     gfx::Rect r = WindowRectOnScreen(window);
-    return LayoutOf(window).box.translated(r.left, r.top);
+    return LayoutOf(window).box.Translated(r.left, r.top);
 }
 
 // The sizing frame is divided into eight zones: a point on the frame is on a corner when it
 // lies within the corner length of the frame's inner edge on the other axis.
 LRESULT NonClientHitTest(Window* w, gfx::Point screen) {
     gfx::Rect outer = WindowRectOnScreen(w);
-    if (!outer.contains(screen)) return HTNOWHERE;
+    if (!outer.Contains(screen)) return HTNOWHERE;
     gfx::Point p{screen.x - outer.left, screen.y - outer.top};
     Layout l = LayoutOf(w);
-    if (!l.inner.contains(p)) {
+    if (!l.inner.Contains(p)) {
         if (FrameOf(w->style, w->exStyle) != Frame::Thick) return HTBORDER;
         int cornerX = GetSystemMetrics(SM_CXSIZE);
         int cornerY = GetSystemMetrics(SM_CYSIZE);
@@ -123,12 +124,12 @@ LRESULT NonClientHitTest(Window* w, gfx::Point screen) {
         if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
         return left ? HTLEFT : HTRIGHT;
     }
-    if (!l.caption.empty() && p.y < l.client.top) {
-        if (l.box.contains(p)) return HTSYSMENU;
+    if (!l.caption.Empty() && p.y < l.client.top) {
+        if (l.box.Contains(p)) return HTSYSMENU;
         return HTCAPTION;
     }
-    if (l.bar.contains(p)) return HTVSCROLL;
-    if (l.client.contains(p)) return HTCLIENT;
+    if (l.bar.Contains(p)) return HTVSCROLL;
+    if (l.client.Contains(p)) return HTCLIENT;
     return HTNOWHERE;
 }
 
@@ -138,7 +139,7 @@ LRESULT NonClientHitTest(Window* w, gfx::Point screen) {
 namespace {
 
 void Frame1(HDC dc, gfx::Rect r, int color) {
-    if (r.empty()) return;
+    if (r.Empty()) return;
     RECT rc{r.left, r.top, r.right, r.bottom};
     FrameRect(dc, &rc, SysColorBrush(color));
 }
@@ -152,7 +153,7 @@ void Band(HDC dc, gfx::Rect r, int width, int color) {
 }
 
 void PaintFrame(HDC dc, const Window* w, const Layout& l, bool active) {
-    int width = w->rect.width(), height = w->rect.height();
+    int width = w->rect.Width(), height = w->rect.Height();
     gfx::Rect all{0, 0, width, height};
     switch (FrameOf(w->style, w->exStyle)) {
     case Frame::None:
@@ -192,7 +193,7 @@ void PaintSystemMenuBox(HDC dc, const gfx::Rect& box) {
     FillSysColor(dc, box, COLOR_BTNFACE);
     FillSysColor(dc, {box.right, box.top, box.right + 1, box.bottom}, COLOR_WINDOWFRAME);
     gfx::Rect bar{box.left + 3, box.top + 7, box.right - 4, box.top + 11};
-    FillSysColor(dc, bar.translated(1, 1), COLOR_BTNSHADOW);
+    FillSysColor(dc, bar.Translated(1, 1), COLOR_BTNSHADOW);
     Frame1(dc, bar, COLOR_WINDOWFRAME);
     FillSysColor(dc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1}, COLOR_BTNHIGHLIGHT);
 }
@@ -201,18 +202,18 @@ void PaintCaption(HDC dc, const Window* w, const Layout& l, bool active) {
     FillSysColor(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     FillSysColor(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1}, COLOR_WINDOWFRAME);
     gfx::Rect textArea = l.caption;
-    if (!l.box.empty()) {
+    if (!l.box.Empty()) {
         PaintSystemMenuBox(dc, l.box);
         textArea.left = l.box.right + 1;
     }
-    if (w->text.empty() || textArea.empty()) return;
+    if (w->text.empty() || textArea.Empty()) return;
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     int length = static_cast<int>(std::min<size_t>(w->text.size(), 0x7FFF));
     DWORD extent = GetTextExtent(dc, w->text.c_str(), length);
-    int x = textArea.left + std::max(0, (textArea.width() - static_cast<int>(LOWORD(extent))) / 2);
-    int y = textArea.top + (textArea.height() - static_cast<int>(HIWORD(extent))) / 2;
+    int x = textArea.left + std::max(0, (textArea.Width() - static_cast<int>(LOWORD(extent))) / 2);
+    int y = textArea.top + (textArea.Height() - static_cast<int>(HIWORD(extent))) / 2;
     IntersectClipRect(dc, textArea.left, textArea.top, textArea.right, textArea.bottom);
     TextOut(dc, x, y, w->text.c_str(), length);
     SelectObject(dc, oldFont);
@@ -227,8 +228,8 @@ void NonClientPaint(Window* w) {
     HDC dc = AcquireFrameDC(w);
     if (!dc) return;
     PaintFrame(dc, w, l, active);
-    if (!l.caption.empty()) PaintCaption(dc, w, l, active);
-    if (!l.bar.empty()) {
+    if (!l.caption.Empty()) PaintCaption(dc, w, l, active);
+    if (!l.bar.Empty()) {
         HWND hwnd = w->handle;
         ReleaseFrameDC(w, dc);
         PaintScrollBar(hwnd, l.bar);
@@ -247,32 +248,32 @@ namespace {
 template <typename Place>
 void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
     for (;;) {
-        InputEvent e;
+        screen::InputEvent e;
         if (!WaitForInput(e)) return;
         if (!FindWindowByHandle(hwnd)) return;
         switch (e.kind) {
-        case InputEvent::Kind::MouseMove:
+        case screen::InputEvent::Kind::MouseMove:
             place(e.position.x - start.x, e.position.y - start.y);
             break;
-        case InputEvent::Kind::MouseUp:
+        case screen::InputEvent::Kind::MouseUp:
             if (e.button == 1) {
                 place(e.position.x - start.x, e.position.y - start.y);
                 return;
             }
             break;
-        case InputEvent::Kind::KeyDown:
-            if (e.key == Key::Escape) {
+        case screen::InputEvent::Kind::KeyDown:
+            if (e.key == screen::Key::Escape) {
                 place(0, 0);
                 return;
             }
             break;
-        case InputEvent::Kind::Quit:
+        case screen::InputEvent::Kind::Quit:
             PushBackInput(e);
             return;
         default:
             break;
         }
-        ComposeIfDue(false);
+        Compositor::The().ComposeIfDue(false);
     }
 }
 
@@ -298,7 +299,7 @@ void SizeFrame(Window* w, LRESULT hit, gfx::Point start) {
         if (right) r.right = std::max(from.right + dx, from.left + minWidth);
         if (top) r.top = std::min(from.top + dy, from.bottom - minHeight);
         if (bottom) r.bottom = std::max(from.bottom + dy, from.top + minHeight);
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     });
 }
 

@@ -1,5 +1,6 @@
-// Painting: update regions, WM_PAINT bookkeeping, the DCs handed to programs, and composing the
-// top-level windows' backing stores into the screen's framebuffer.
+// Painting: update regions, WM_PAINT bookkeeping and the DCs handed to programs. What they draw
+// lands in the top-level windows' backing stores; the compositor (compositor.h) makes the
+// screen's framebuffer of those.
 //
 // Each top-level window owns a bitmap of its outer size. Its children draw into the same bitmap
 // through DCs whose origin is the child's client area and whose clip is that area within every
@@ -8,15 +9,12 @@
 // WS_CLIPCHILDREN), because its erasing paints over them; WM_PAINT goes to parents before
 // children, so children end up on top. A child whose frame was painted over gets WM_NCPAINT
 // just before its turn to paint.
-//
-// The framebuffer is composed from the desktop colour and the visible top-level windows, bottom
-// to top, over the area that changed. The message loop composes at most every 16 ms while the
-// program is busy and always before it waits for input; ComposeScreen composes at once.
 #include <algorithm>
-#include <chrono>
 
 #include "platform/gdi/surface.h"
-#include "platform/user/message_params.h"
+#include "platform/user/compositor.h"
+#include "platform/user/handle_tokens.h"
+#include "platform/user/inspect.h"
 #include "platform/user/window.h"
 
 namespace platform::user {
@@ -31,13 +29,11 @@ struct DcRecord {
 
 struct PaintState {
     int census = 0;                  // windows with needsPaint or ncPending
-    gfx::Rect dirty;                 // screen area to compose
     std::vector<DcRecord> dcs;
-    std::chrono::steady_clock::time_point lastCompose{};
     gfx::Bitmap nowhere{1, 1};       // where DCs of vanished windows draw
 };
 
-PaintState& state() {
+PaintState& ThePaintState() {
     static PaintState instance;
     return instance;
 }
@@ -49,14 +45,14 @@ void SetWants(Window* w, bool needsPaint, bool ncPending) {
     w->needsPaint = needsPaint;
     w->ncPending = ncPending;
     bool after = Wants(w);
-    if (before != after) state().census += after ? 1 : -1;
+    if (before != after) ThePaintState().census += after ? 1 : -1;
 }
 
-gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.width(), w->client.height()}; }
+gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.Width(), w->client.Height()}; }
 
 void MarkTopLevelAreaDirty(const Window* top, const gfx::Rect& areaInTop) {
-    if (areaInTop.empty()) return;
-    MarkScreenDirty(areaInTop.translated(top->rect.left, top->rect.top));
+    if (areaInTop.Empty()) return;
+    Compositor::The().MarkDirty(areaInTop.Translated(top->rect.left, top->rect.top));
 }
 
 HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
@@ -64,13 +60,13 @@ HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
     if (!top->backing) TopLevelSizeChanged(top);
     HDC dc = gdi::CreateSurfaceDC(top->backing.get(), origin, clip, owner);
     if (!dc) return nullptr;
-    state().dcs.push_back({dc, w->handle, clip, top->handle});
+    ThePaintState().dcs.push_back({dc, w->handle, clip, top->handle});
     w->dcs.push_back(dc);
     return dc;
 }
 
 bool DropDC(HDC dc) {
-    auto& dcs = state().dcs;
+    auto& dcs = ThePaintState().dcs;
     auto found = std::find_if(dcs.begin(), dcs.end(), [dc](const DcRecord& r) { return r.dc == dc; });
     if (found == dcs.end()) return false;
     DcRecord record = *found;
@@ -87,7 +83,7 @@ bool DropDC(HDC dc) {
 HDC ClientDC(Window* w, const gfx::Rect* area, HWND owner) {
     gfx::Point origin = ClientOriginInTopLevel(w);
     gfx::Rect clip = VisibleClientInTopLevel(w);
-    if (area) clip = clip.intersected(area->translated(origin.x, origin.y));
+    if (area) clip = clip.Intersected(area->Translated(origin.x, origin.y));
     return MakeDC(w, origin, clip, owner);
 }
 
@@ -99,36 +95,13 @@ void CollectPaintCandidates(Window* w, std::vector<HWND>& out) {
 
 // The texts of window that area (backing-store coordinates) covers are gone.
 void DropTexts(Window* w, const gfx::Rect& area) {
-    if (area.empty()) return;
-    std::erase_if(w->texts, [&](const DrawnText& t) { return !t.where.intersected(area).empty(); });
+    if (area.Empty()) return;
+    std::erase_if(w->texts, [&](const DrawnText& t) { return !t.where.Intersected(area).Empty(); });
 }
 
 void ForgetTextsOfTree(Window* w) {
     w->texts.clear();
     for (Window* child : w->children) ForgetTextsOfTree(child);
-}
-
-void ComposeArea(gfx::Rect area) {
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    gfx::Bitmap& fb = screen->framebuffer();
-    area = area.intersected(fb.rect());
-    if (area.empty()) return;
-    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-    gfx::Color color = gfx::Rgb(GetRValue(desktop), GetGValue(desktop), GetBValue(desktop));
-    for (int y = area.top; y < area.bottom; ++y) {
-        gfx::Color* row = fb.row(y);
-        std::fill(row + area.left, row + area.right, color);
-    }
-    const auto& tops = TopLevelWindows();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window* w = *it;
-        if (!(w->style & WS_VISIBLE) || !w->backing) continue;
-        gfx::Rect part = area.intersected(w->rect);
-        if (part.empty()) continue;
-        fb.copy_from(*w->backing, part.translated(-w->rect.left, -w->rect.top), {part.left, part.top});
-    }
-    screen->present(area);
 }
 
 }  // namespace
@@ -138,23 +111,23 @@ void ComposeArea(gfx::Rect area) {
 
 void InvalidateWindowArea(Window* w, const gfx::Rect& clientArea, bool erase, bool children) {
     if (!IsVisibleOnScreen(w)) return;
-    gfx::Rect area = clientArea.intersected(ClientBounds(w));
-    if (!area.empty()) {
-        w->update = w->update.empty() ? area : w->update.united(area);
+    gfx::Rect area = clientArea.Intersected(ClientBounds(w));
+    if (!area.Empty()) {
+        w->update = w->update.Empty() ? area : w->update.United(area);
         if (erase) w->erasePending = true;
         SetWants(w, true, w->ncPending);
     }
     if (!children || (w->style & WS_CLIPCHILDREN)) return;
     for (Window* child : w->children) {
         if (!(child->style & WS_VISIBLE)) continue;
-        gfx::Rect overlap = clientArea.intersected(child->rect);
-        if (overlap.empty()) continue;
+        gfx::Rect overlap = clientArea.Intersected(child->rect);
+        if (overlap.Empty()) continue;
         // The parent's painting covers the child's frame too when the area reaches into it.
-        if (!(child->client.contains({overlap.left, overlap.top}) &&
-              child->client.contains({overlap.right - 1, overlap.bottom - 1}))) {
+        if (!(child->client.Contains({overlap.left, overlap.top}) &&
+              child->client.Contains({overlap.right - 1, overlap.bottom - 1}))) {
             SetWants(child, child->needsPaint, true);
         }
-        InvalidateWindowArea(child, overlap.translated(-child->client.left, -child->client.top), erase, true);
+        InvalidateWindowArea(child, overlap.Translated(-child->client.left, -child->client.top), erase, true);
     }
 }
 
@@ -164,8 +137,8 @@ void InvalidateWholeWindow(Window* w) {
 }
 
 void ValidateWindowArea(Window* w, const gfx::Rect* area) {
-    if (!area || (area->contains({w->update.left, w->update.top}) &&
-                  area->contains({w->update.right - 1, w->update.bottom - 1}))) {
+    if (!area || (area->Contains({w->update.left, w->update.top}) &&
+                  area->Contains({w->update.right - 1, w->update.bottom - 1}))) {
         w->update = {};
         w->erasePending = false;
         SetWants(w, false, w->ncPending);
@@ -181,8 +154,8 @@ void ValidateWindowArea(Window* w, const gfx::Rect* area) {
         if (v.left <= u.left && v.right > u.left) u.left = v.right;
         else if (v.right >= u.right && v.left < u.right) u.right = v.left;
     }
-    w->update = u.empty() ? gfx::Rect{} : u;
-    if (w->update.empty()) {
+    w->update = u.Empty() ? gfx::Rect{} : u;
+    if (w->update.Empty()) {
         w->erasePending = false;
         SetWants(w, false, w->ncPending);
     }
@@ -193,13 +166,7 @@ void ExposeParentArea(Window* child, const gfx::Rect& rectInParent) {
     ForgetTextsOfTree(child);
 }
 
-void MarkScreenDirty(const gfx::Rect& screenArea) {
-    if (screenArea.empty()) return;
-    PaintState& s = state();
-    s.dirty = s.dirty.empty() ? screenArea : s.dirty.united(screenArea);
-}
-
-bool AnyWindowNeedsPaint() { return state().census > 0; }
+bool AnyWindowNeedsPaint() { return ThePaintState().census > 0; }
 
 Window* NextWindowToPaint(HWND filter) {
     std::vector<HWND> candidates;
@@ -228,7 +195,7 @@ void ForgetWindowPainting(Window* w) {
     SetWants(w, false, false);
     w->update = {};
     // DCs still held for the window now draw nowhere.
-    PaintState& s = state();
+    PaintState& s = ThePaintState();
     for (DcRecord& r : s.dcs) {
         if (r.hwnd == w->handle || r.top == w->handle) {
             gdi::RetargetSurfaceDC(r.dc, &s.nowhere, {0, 0}, {});
@@ -237,7 +204,7 @@ void ForgetWindowPainting(Window* w) {
     }
     w->dcs.clear();
     w->texts.clear();
-    if (!w->parent && (w->style & WS_VISIBLE)) MarkScreenDirty(w->rect);
+    if (!w->parent && (w->style & WS_VISIBLE)) Compositor::The().MarkDirty(w->rect);
 }
 
 void ForgetPaintOfTree(Window* w) {
@@ -248,13 +215,13 @@ void ForgetPaintOfTree(Window* w) {
 }
 
 void TopLevelSizeChanged(Window* w) {
-    int width = std::max(1, w->rect.width()), height = std::max(1, w->rect.height());
+    int width = std::max(1, w->rect.Width()), height = std::max(1, w->rect.Height());
     COLORREF c = GetSysColor(COLOR_WINDOW);
     gfx::Color fill = gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
     if (!w->backing) {
         w->backing = std::make_unique<gfx::Bitmap>(width, height, fill);
-    } else if (w->backing->width() != width || w->backing->height() != height) {
-        w->backing->resize(width, height, fill);
+    } else if (w->backing->Width() != width || w->backing->Height() != height) {
+        w->backing->Resize(width, height, fill);
     }
     ForgetTextsOfTree(w);
 }
@@ -271,35 +238,11 @@ HDC AcquireFrameDC(Window* w) {
 
 void ReleaseFrameDC(Window*, HDC dc) { DropDC(dc); }
 
-void ComposeIfDue(bool force) {
-    PaintState& s = state();
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    if (!s.dirty.empty()) {
-        auto now = std::chrono::steady_clock::now();
-        if (force || now - s.lastCompose >= std::chrono::milliseconds(16)) {
-            gfx::Rect area = s.dirty;
-            s.dirty = {};
-            s.lastCompose = now;
-            ComposeArea(area);
-        }
-    }
-    if (force) screen->flush();
-}
-
-void ComposeWholeScreen() {
-    platform::Screen* screen = ScreenIfStarted();
-    if (!screen) return;
-    state().dirty = {};
-    ComposeArea(screen->framebuffer().rect());
-}
-
 void ResetPainting() {
-    PaintState& s = state();
+    PaintState& s = ThePaintState();
     for (DcRecord& r : s.dcs) gdi::DestroySurfaceDC(r.dc);
     s.dcs.clear();
     s.census = 0;
-    s.dirty = {};
 }
 
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where) {
@@ -310,7 +253,7 @@ void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where) 
     w->texts.push_back({std::string(text), where});
 }
 
-std::vector<std::string> VisibleTexts(HWND hwnd) {
+std::vector<std::string> DrawnTexts(HWND hwnd) {
     std::vector<std::string> out;
     Window* w = FindWindowByHandle(hwnd);
     if (!w || !IsVisibleOnScreen(w)) return out;
@@ -329,7 +272,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     }
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return FALSE;
-    gfx::Rect area = rect ? gfx::Rect{rect->left, rect->top, rect->right, rect->bottom} : ClientBounds(w);
+    platform::gfx::Rect area = rect ? platform::gfx::Rect{rect->left, rect->top, rect->right, rect->bottom} : ClientBounds(w);
     InvalidateWindowArea(w, area, erase != FALSE, true);
     return TRUE;
 }
@@ -340,7 +283,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     if (!rect) {
         ValidateWindowArea(w, nullptr);
     } else {
-        gfx::Rect area{rect->left, rect->top, rect->right, rect->bottom};
+        platform::gfx::Rect area{rect->left, rect->top, rect->right, rect->bottom};
         ValidateWindowArea(w, &area);
     }
     return TRUE;
@@ -353,10 +296,10 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         return FALSE;
     }
     if (erase && w->erasePending && w->needsPaint) {
-        gfx::Rect area = w->update;
+        platform::gfx::Rect area = w->update;
         w->erasePending = false;
-        gfx::Point origin = ClientOriginInTopLevel(w);
-        DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
+        platform::gfx::Point origin = ClientOriginInTopLevel(w);
+        DropTexts(w, VisibleClientInTopLevel(w).Intersected(area.Translated(origin.x, origin.y)));
         if (HDC dc = ClientDC(w, &area, hwnd)) {
             // A procedure that does not erase leaves the erasing to BeginPaint's caller (fErase).
             LRESULT erased = SendMessage(hwnd, WM_ERASEBKGND, DcToWParam(dc), 0);
@@ -368,9 +311,9 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
         w = FindWindowByHandle(hwnd);
         if (!w) return FALSE;
     }
-    gfx::Rect u = w->needsPaint ? w->update : gfx::Rect{};
+    platform::gfx::Rect u = w->needsPaint ? w->update : platform::gfx::Rect{};
     if (rect) *rect = RECT{u.left, u.top, u.right, u.bottom};
-    return u.empty() ? FALSE : TRUE;
+    return u.Empty() ? FALSE : TRUE;
 }
 
 void UpdateWindow(HWND hwnd) {
@@ -402,13 +345,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         w = FindWindowByHandle(hwnd);
         if (!w) return nullptr;
     }
-    gfx::Rect area = w->needsPaint ? w->update : gfx::Rect{};
-    bool erase = w->erasePending && !area.empty();
+    platform::gfx::Rect area = w->needsPaint ? w->update : platform::gfx::Rect{};
+    bool erase = w->erasePending && !area.Empty();
     ValidateWindowArea(w, nullptr);
     HDC dc = ClientDC(w, &area, hwnd);
     if (!dc) return nullptr;
-    gfx::Point origin = ClientOriginInTopLevel(w);
-    DropTexts(w, VisibleClientInTopLevel(w).intersected(area.translated(origin.x, origin.y)));
+    platform::gfx::Point origin = ClientOriginInTopLevel(w);
+    DropTexts(w, VisibleClientInTopLevel(w).Intersected(area.Translated(origin.x, origin.y)));
     paint->hdc = dc;
     paint->rcPaint = RECT{area.left, area.top, area.right, area.bottom};
     paint->fErase = FALSE;
@@ -425,10 +368,10 @@ void EndPaint(HWND, const PAINTSTRUCT* paint) {
 
 HDC GetDC(HWND hwnd) {
     if (!hwnd) {
-        platform::Screen* screen = ScreenIfStarted();
+        platform::screen::Screen* screen = ScreenIfStarted();
         if (!screen) return nullptr;
-        gfx::Bitmap& fb = screen->framebuffer();
-        return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.rect(), nullptr);
+        platform::gfx::Bitmap& fb = screen->Framebuffer();
+        return platform::gdi::CreateSurfaceDC(&fb, {0, 0}, fb.Bounds(), nullptr);
     }
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return nullptr;
@@ -446,7 +389,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     if (DropDC(dc)) return 1;
     if (!hwnd) {
         platform::gdi::DestroySurfaceDC(dc);
-        MarkScreenDirty({0, 0, 0x7FFF, 0x7FFF});
+        Compositor::The().MarkDirty({0, 0, 0x7FFF, 0x7FFF});
         return 1;
     }
     return 0;

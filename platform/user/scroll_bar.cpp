@@ -152,7 +152,7 @@ void Repaint(HWND hwnd) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w || !IsVisibleOnScreen(w)) return;
     const gfx::Rect bar = ScrollBarRectInWindow(w);
-    if (!bar.empty()) PaintScrollBar(hwnd, bar);
+    if (!bar.Empty()) PaintScrollBar(hwnd, bar);
 }
 
 void Send(HWND hwnd, WPARAM code, int position) {

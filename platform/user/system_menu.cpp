@@ -15,6 +15,10 @@
 #include "platform/user/window.h"
 
 namespace platform::user {
+
+using screen::InputEvent;
+using screen::Key;
+
 namespace {
 
 struct MenuItem {
@@ -43,7 +47,7 @@ struct MenuState {
     int itemHeight = 18;
 };
 
-MenuState& menu() {
+MenuState& TheMenuState() {
     static MenuState instance;
     return instance;
 }
@@ -65,13 +69,13 @@ char Mnemonic(const char* text) {
 
 int ItemTop(int index) {
     int y = 0;
-    for (int i = 0; i < index; ++i) y += kItems[static_cast<size_t>(i)].text ? menu().itemHeight : kSeparatorHeight;
+    for (int i = 0; i < index; ++i) y += kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
     return y;
 }
 
 int ItemAt(int y) {
     for (int i = 0; i < static_cast<int>(kItems.size()); ++i) {
-        int height = kItems[static_cast<size_t>(i)].text ? menu().itemHeight : kSeparatorHeight;
+        int height = kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
         int top = ItemTop(i);
         if (y >= top && y < top + height) return kItems[static_cast<size_t>(i)].text ? i : -1;
     }
@@ -95,13 +99,13 @@ void PaintMenu(HWND hwnd) {
             FillRect(dc, &line, SysColorBrush(COLOR_MENUTEXT));
             continue;
         }
-        bool lit = i == menu().highlight;
-        RECT band{0, top, client.right, top + menu().itemHeight};
+        bool lit = i == TheMenuState().highlight;
+        RECT band{0, top, client.right, top + TheMenuState().itemHeight};
         FillRect(dc, &band, SysColorBrush(lit ? COLOR_HIGHLIGHT : COLOR_MENU));
         SetTextColor(dc, GetSysColor(!item.enabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         std::string label = Label(item.text);
         DWORD extent = GetTextExtent(dc, label.c_str(), static_cast<int>(label.size()));
-        int y = top + (menu().itemHeight - static_cast<int>(HIWORD(extent))) / 2;
+        int y = top + (TheMenuState().itemHeight - static_cast<int>(HIWORD(extent))) / 2;
         TextOut(dc, kMargin, y, label.c_str(), static_cast<int>(label.size()));
         // The mnemonic's underline.
         if (const char* amp = std::strchr(item.text, '&'); amp && amp[1]) {
@@ -132,8 +136,8 @@ LRESULT CALLBACK MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void SetHighlight(HWND popup, int index) {
-    if (menu().highlight == index) return;
-    menu().highlight = index;
+    if (TheMenuState().highlight == index) return;
+    TheMenuState().highlight = index;
     InvalidateRect(popup, nullptr, TRUE);
 }
 
@@ -175,16 +179,16 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
         std::string label = Label(item.text);
         DWORD extent = GetTextExtent(measure, label.c_str(), static_cast<int>(label.size()));
         width = std::max(width, static_cast<int>(LOWORD(extent)));
-        menu().itemHeight = std::max(18, static_cast<int>(HIWORD(extent)) + 2);
+        TheMenuState().itemHeight = std::max(18, static_cast<int>(HIWORD(extent)) + 2);
     }
     SelectObject(measure, oldFont);
     DeleteDC(measure);
     int height = ItemTop(static_cast<int>(kItems.size()));
 
     gfx::Rect outer = WindowRectOnScreen(top);
-    int x = box.empty() ? outer.left : box.left;
-    int y = box.empty() ? outer.top : box.bottom + 1;
-    menu().highlight = fromKeyboard ? 0 : -1;
+    int x = box.Empty() ? outer.left : box.left;
+    int y = box.Empty() ? outer.top : box.bottom + 1;
+    TheMenuState().highlight = fromKeyboard ? 0 : -1;
     HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, x, y, width + 2 * kMargin + 2,
                                 height + 2, hwnd, nullptr, nullptr, nullptr);
     if (!popup) return;
@@ -199,29 +203,29 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
         RECT r;
         GetWindowRect(popup, &r);
         gfx::Rect menuRect{r.left, r.top, r.right, r.bottom};
-        auto itemUnder = [&](gfx::Point p) { return menuRect.contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1; };
+        auto itemUnder = [&](gfx::Point p) { return menuRect.Contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1; };
         switch (e.kind) {
         case InputEvent::Kind::MouseMove:
-            if (menuRect.contains(e.position)) SetHighlight(popup, itemUnder(e.position));
+            if (menuRect.Contains(e.position)) SetHighlight(popup, itemUnder(e.position));
             break;
         case InputEvent::Kind::MouseDown:
-            if (box.contains(e.position)) {
+            if (box.Contains(e.position)) {
                 if (e.clicks >= 2) command = SC_CLOSE;
                 done = true;
-            } else if (menuRect.contains(e.position)) {
+            } else if (menuRect.Contains(e.position)) {
                 SetHighlight(popup, itemUnder(e.position));
             } else {
                 done = true;
             }
             break;
         case InputEvent::Kind::MouseUp:
-            if (menuRect.contains(e.position)) {
+            if (menuRect.Contains(e.position)) {
                 int i = itemUnder(e.position);
                 if (i >= 0 && kItems[static_cast<size_t>(i)].enabled) {
                     command = kItems[static_cast<size_t>(i)].command;
                     done = true;
                 }
-            } else if (!box.contains(e.position)) {
+            } else if (!box.Contains(e.position)) {
                 done = true;
             }
             break;
@@ -232,14 +236,14 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
                 done = true;
                 break;
             case Key::Up:
-                SetHighlight(popup, StepHighlight(menu().highlight < 0 ? 0 : menu().highlight, -1));
+                SetHighlight(popup, StepHighlight(TheMenuState().highlight < 0 ? 0 : TheMenuState().highlight, -1));
                 break;
             case Key::Down:
-                SetHighlight(popup, StepHighlight(menu().highlight, 1));
+                SetHighlight(popup, StepHighlight(TheMenuState().highlight, 1));
                 break;
             case Key::Enter:
-                if (menu().highlight >= 0 && kItems[static_cast<size_t>(menu().highlight)].enabled) {
-                    command = kItems[static_cast<size_t>(menu().highlight)].command;
+                if (TheMenuState().highlight >= 0 && kItems[static_cast<size_t>(TheMenuState().highlight)].enabled) {
+                    command = kItems[static_cast<size_t>(TheMenuState().highlight)].command;
                 }
                 done = true;
                 break;

@@ -6,6 +6,9 @@
 #include <array>
 
 namespace platform::user {
+
+using screen::Key;
+
 namespace {
 
 struct Pair {

@@ -61,7 +61,7 @@ struct Window {
     bool active = false;             // frame drawn as active (WM_NCACTIVATE)
     bool created = false;            // WM_NCCREATE answered
     bool destroying = false;         // WM_DESTROY sent
-    bool dead = false;               // destroyed; kept until nothing can hold it (window_scope.h)
+    bool dead = false;               // destroyed; kept until nothing can hold it (dead_windows.h)
     uint64_t serial = 0;             // order of creation: later windows have greater numbers
 
     std::unique_ptr<gfx::Bitmap> backing;  // top-level windows: the outer area's pixels
@@ -70,12 +70,20 @@ struct Window {
 
 };
 
-// Handle lookup: null for a handle that never was or is no longer a window.
+// The tree (window_tree.cpp). Handle lookup: null for a handle that never was or is no longer
+// a window.
 Window* FindWindowByHandle(HWND hwnd);
 // The window or, when hwnd is null, nothing; asserts nothing.
 Window* TopLevelOf(Window* window);
+// Top-level windows in z order, the top one first (topmost windows before the others).
+const std::vector<Window*>& TopLevelWindows();
+void ReorderWindow(Window* window, HWND insertAfter);
+bool IsDescendant(const Window* ancestor, const Window* window);
+// The window tree's state, reset by StartWindowManager.
+void ResetWindows();
 
-// Geometry helpers (screen coordinates and the top-level's backing-store coordinates).
+// Geometry helpers (window_geometry.cpp): screen coordinates and the top-level's backing-store
+// coordinates.
 gfx::Point ClientOriginOnScreen(const Window* window);
 gfx::Rect WindowRectOnScreen(const Window* window);
 gfx::Point WindowOriginInTopLevel(const Window* window);
@@ -86,18 +94,9 @@ gfx::Rect VisibleClientInTopLevel(const Window* window);
 gfx::Rect VisibleWindowInTopLevel(const Window* window);
 bool IsVisibleOnScreen(const Window* window);  // it and all ancestors WS_VISIBLE
 
-// Top-level windows in z order, the top one first (topmost windows before the others).
-const std::vector<Window*>& TopLevelWindows();
-
-// The window tree's state, reset by StartWindowManager.
-void ResetWindows();
-// Destroyed windows are kept (their pictures and bytes released) until nothing can hold a
-// pointer to them: FreeDeadWindows frees them all when no procedure is running, and a
-// WindowScope frees those made within it when it ends.
-void FreeDeadWindows();
-uint64_t NextWindowSerial();               // the serial the next window made gets
-void FreeDeadWindowsMadeSince(uint64_t serial);
-size_t DeadWindowCount();                  // destroyed windows not yet freed
+// GWL_WNDPROC values stand for procedures (window_longs.cpp).
+WNDPROCPTR ProcedureFromLong(LONG value);
+LONG LongFromProcedure(WNDPROCPTR procedure);
 
 // Non-client geometry: the client rectangle a window of these styles gets inside rect.
 gfx::Rect ClientRectFor(DWORD style, DWORD exStyle, const gfx::Rect& rect);
@@ -107,20 +106,18 @@ void InvalidateWindowArea(Window* window, const gfx::Rect& clientArea, bool eras
 void InvalidateWholeWindow(Window* window);          // client area of it and every child
 void ValidateWindowArea(Window* window, const gfx::Rect* clientArea);
 void ExposeParentArea(Window* child, const gfx::Rect& rectInParent);  // a child left this area
-void MarkScreenDirty(const gfx::Rect& screenArea);
 Window* NextWindowToPaint(HWND filter);  // parents before children, top windows first
 bool AnyWindowNeedsPaint();
 void ForgetWindowPainting(Window* window);           // before the window is freed
 void ForgetPaintOfTree(Window* window);              // hidden: nothing of it is painted
 void TopLevelSizeChanged(Window* window);            // backing store follows the outer size
 void PaintNonClient(Window* window);                 // sends WM_NCPAINT when visible
-void ComposeIfDue(bool force);                       // compose the framebuffer and present
-void ComposeWholeScreen();
 void ResetPainting();
 HDC AcquireFrameDC(Window* window);                  // the whole window, for the frame
 void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
-std::vector<std::string> VisibleTexts(HWND hwnd);
+
+// System colours (metrics.cpp).
 HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
 void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
@@ -130,12 +127,6 @@ void ForgetQueuedMessagesFor(HWND hwnd);
 int SendDepth();                          // procedures running now
 DWORD MessageTime();                      // milliseconds, the time stamp of messages
 void QueueInputMessage(const MSG& message);
-
-// Window tree helpers (windows.cpp).
-void ReorderWindow(Window* window, HWND insertAfter);
-bool IsDescendant(const Window* ancestor, const Window* window);
-WNDPROCPTR ProcedureFromLong(LONG value);  // GWL_WNDPROC values stand for procedures
-LONG LongFromProcedure(WNDPROCPTR procedure);
 
 // Focus, activation and capture bookkeeping (focus.cpp).
 void ResetFocus();
@@ -152,8 +143,8 @@ void ResetInput();
 void DrainScreenInput();                 // moves the screen's waiting events into the input queue
 bool TranslateNextInput();               // turns one input event into queued messages; false when none
 bool HasPendingInput();
-bool WaitForInput(InputEvent& event);    // for modal tracking loops: the next raw event, waiting
-void PushBackInput(const InputEvent& event);  // returns an event to the front of the input queue
+bool WaitForInput(screen::InputEvent& event);    // for modal tracking loops: the next raw event, waiting
+void PushBackInput(const screen::InputEvent& event);  // returns an event to the front of the input queue
 POINT CursorPosition();
 
 // Non-client behaviour (non_client.cpp).
@@ -164,8 +155,8 @@ gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
 gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
 
-// The screen and the idle hook (automation.cpp).
-Screen* ScreenIfStarted();
+// The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
+screen::Screen* ScreenIfStarted();
 void RunIdleHook();
 
 }  // namespace platform::user

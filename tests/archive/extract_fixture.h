@@ -26,8 +26,7 @@
 #include "platform/files/dos_environment.h"
 #include "platform/responder/responder.h"
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/windowing/windowing.h"
 #include "common/globals.h"
 #include "startup/load_settings.h"
 #include "support/prompt_script.h"
@@ -145,7 +144,7 @@ class ExtractFixture : public testsupport::DriveFixture {
 
     void SetUp() override {
         DriveFixture::SetUp();
-        platform::StartWindowing(platform::MakeHeadlessScreen(640, 480));
+        platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(640, 480));
         testsupport::RefuseUnscriptedDialogs();
         WNDCLASS recorder{};
         recorder.lpfnWndProc = RecorderProc;

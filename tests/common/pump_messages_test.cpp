@@ -6,11 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/start/start.h"
+#include "platform/windowing/windowing.h"
 
 #include <vector>
 
-#include "platform/user/automation.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 class PumpMessagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::StartWindowing(nullptr);
+        platform::windowing::StartWindowing(nullptr);
         WNDCLASS windowClass = {};
         windowClass.lpfnWndProc = Recorder;
         windowClass.lpszClassName = "Recorder";

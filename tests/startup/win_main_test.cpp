@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/start/start.h"
+#include "platform/windowing/windowing.h"
 
 #include <filesystem>
 #include <string>
 
 #include "platform/files/dos_environment.h"
 #include "platform/loader/program_start.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 #include "common/globals.h"
 #include "common/ui_strings.h"
 #include "ui/wizard_run.h"
@@ -29,7 +30,7 @@ class WinMainTest : public WizardRun {
     int RunToWelcomePage(const std::string& archive) {
         IdleSteps steps;
         steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
-            .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+            .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
         return RunSteps(archive, steps);
     }
 };
@@ -88,10 +89,10 @@ TEST_F(WinMainTest, DefaultDestination) {
 TEST_F(WinMainTest, LongTempIsCut) {
     const std::string archive = SmallArchive("");
     const std::string longTemp = "D:\\" + std::string(300, 'T');
-    platform::StartWindowing(nullptr);
+    platform::windowing::StartWindowing(nullptr);
     platform::files::SetModulePath(archive);
     setenv("TEMP", longTemp.c_str(), 1);
-    platform::user::SetIdleHook([] { wizardtest::PressKey(platform::Key::Escape); });
+    platform::user::SetIdleHook([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     char commandLine[] = "";
     EXPECT_EQ(WinMain(platform::loader::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL), 1);
     platform::user::SetIdleHook(nullptr);
@@ -100,7 +101,7 @@ TEST_F(WinMainTest, LongTempIsCut) {
 }
 
 TEST_F(WinMainTest, ClassThatCannotBeRegisteredEndsAtOnce) {
-    platform::StartWindowing(nullptr);
+    platform::windowing::StartWindowing(nullptr);
     WNDCLASS taken = {};
     taken.lpfnWndProc = DefWindowProc;
     taken.lpszClassName = UiStrings[kTextProgramName];
@@ -136,7 +137,7 @@ TEST_F(WinMainTest, ClassAndWindow) {
             EXPECT_STREQ(caption, "Kalvero Selbstentpackendes Archiv");
             EXPECT_EQ(GetActiveWindow(), hwndMain);
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -145,7 +146,7 @@ TEST_F(WinMainTest, ShutdownGivesBackWhatStartUpMade) {
     IdleSteps steps;
     steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); }).Do([&opened] {
         opened = archiveHandle;
-        wizardtest::PressKey(platform::Key::Escape);
+        wizardtest::PressKey(platform::screen::Key::Escape);
     });
     EXPECT_EQ(RunSteps(SmallArchive("D:\\"), steps), 1);
     ASSERT_GE(opened, 0);
@@ -172,7 +173,7 @@ TEST_F(WinMainTest, OwnFileThatCannotBeOpened) {
                                 "Dieses Archiv enth\xE4lt 0 Datei(en) mit insgesammt 0 bytes"),
                       texts.end());
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(missing, steps), 1);
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/controls/resources.h"
-#include "platform/start/start.h"
+#include "platform/windowing/windowing.h"
 #include "common/globals.h"
 #include "common/ui_strings.h"
 
@@ -21,7 +21,7 @@ constexpr int kOwnerHeight = 328;
 }  // namespace
 
 ProgramWindows::ProgramWindows() {
-    if (!platform::WindowingStarted()) platform::StartWindowing(nullptr);  // headless, when no test started one
+    if (!platform::windowing::WindowingStarted()) platform::windowing::StartWindowing(nullptr);  // headless, when no test started one
     if (!hInst) {
         hInst = reinterpret_cast<HINSTANCE>(kTestInstance);
         madeInstance_ = true;

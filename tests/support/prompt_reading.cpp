@@ -1,8 +1,8 @@
 #include "support/prompt_reading.h"
 
 #include "platform/codepages/code_pages.h"
-#include "platform/controls/control_support.h"
 #include "platform/controls/window_reading.h"
+#include "platform/controls/window_strings.h"
 #include "sfx/wizard_reading.h"
 
 namespace testsupport {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/responder/responder.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
 #include "support/program_windows.h"
 #include "support/prompt_input.h"
 #include "support/prompt_reading.h"
@@ -196,7 +196,7 @@ void PromptScript::Continue(HWND active) {
         Fail("the dialog was not answered in time", &open_->call);
     if (active != open_->window) return;
     const auto done = [this] {
-        return open_->responder->status() == platform::responder::Status::Done;
+        return open_->responder->CurrentStatus() == platform::responder::Status::Done;
     };
     if (!open_->answering && done()) {
         StartAnswer();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "common/globals.h"
 #include "ui/dialog_units.h"
 #include "common/window_messages.h"
@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 using wizardtest::IdleSteps;
 using wizardtest::WizardRun;
 
-constexpr gfx::Color kRgbMask = 0x00FFFFFF;
+constexpr platform::gfx::Color kRgbMask = 0x00FFFFFF;
 
-gfx::Color AsScreenColor(COLORREF color) {
-    return gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)) & kRgbMask;
+platform::gfx::Color AsScreenColor(COLORREF color) {
+    return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)) & kRgbMask;
 }
 
-const gfx::Color kFace = AsScreenColor(RGB(192, 192, 192));  // COLOR_BTNFACE
-const gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_BTNTEXT, COLOR_WINDOWFRAME
-const gfx::Color kBlue = AsScreenColor(0x00FF0000);
-const gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
+const platform::gfx::Color kFace = AsScreenColor(RGB(192, 192, 192));  // COLOR_BTNFACE
+const platform::gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_BTNTEXT, COLOR_WINDOWFRAME
+const platform::gfx::Color kBlue = AsScreenColor(0x00FF0000);
+const platform::gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
 
-gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) & kRgbMask; }
+platform::gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) & kRgbMask; }
 
 // The screen position of a point of hwnd's client area.
 POINT OnScreen(HWND hwnd, int x, int y) {
@@ -49,15 +49,15 @@ int16_t ClientWidth() {
 }
 
 // The text drawn alone, black on the button face in font, as the pages draw their lines.
-gfx::Bitmap Rendered(const std::string& text, HGDIOBJ font) {
-    gfx::Bitmap probe(1, 1);
-    HDC measure = platform::gdi::CreateSurfaceDC(&probe, {0, 0}, probe.rect(), nullptr);
+platform::gfx::Bitmap Rendered(const std::string& text, HGDIOBJ font) {
+    platform::gfx::Bitmap probe(1, 1);
+    HDC measure = platform::gdi::CreateSurfaceDC(&probe, {0, 0}, probe.Bounds(), nullptr);
     SelectObject(measure, font);
     const DWORD extent = GetTextExtent(measure, text.c_str(), static_cast<int>(text.size()));
     platform::gdi::DestroySurfaceDC(measure);
 
-    gfx::Bitmap bitmap(LOWORD(extent), HIWORD(extent), 0xFF000000u | kFace);
-    HDC dc = platform::gdi::CreateSurfaceDC(&bitmap, {0, 0}, bitmap.rect(), nullptr);
+    platform::gfx::Bitmap bitmap(LOWORD(extent), HIWORD(extent), 0xFF000000u | kFace);
+    HDC dc = platform::gdi::CreateSurfaceDC(&bitmap, {0, 0}, bitmap.Bounds(), nullptr);
     SelectObject(dc, font);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -78,18 +78,18 @@ struct Line {
 // 0 when it is there whole. A centred line starts at (client width - its width) / 2, or at 0
 // when it is wider.
 int Mismatches(const Line& line) {
-    const gfx::Bitmap expected = Rendered(line.text, line.font);
-    const int x = line.x >= 0 ? line.x : std::max(0, (ClientWidth() - expected.width()) / 2);
+    const platform::gfx::Bitmap expected = Rendered(line.text, line.font);
+    const int x = line.x >= 0 ? line.x : std::max(0, (ClientWidth() - expected.Width()) / 2);
     const POINT origin = OnScreen(hwndMain, x, line.y);
-    const gfx::Bitmap& screen = platform::user::ComposeScreen();
+    const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
     int wrong = 0;
-    const int columns = std::min(expected.width(), ClientWidth() - x);
-    for (int row = 0; row < expected.height(); ++row)
+    const int columns = std::min(expected.Width(), ClientWidth() - x);
+    for (int row = 0; row < expected.Height(); ++row)
         for (int column = 0; column < columns; ++column) {
             const int sx = origin.x + column;
             const int sy = origin.y + row;
-            if (sx < 0 || sy < 0 || sx >= screen.width() || sy >= screen.height()) continue;
-            if ((screen.pixel(sx, sy) & kRgbMask) != (expected.pixel(column, row) & kRgbMask))
+            if (sx < 0 || sy < 0 || sx >= screen.Width() || sy >= screen.Height()) continue;
+            if ((screen.Pixel(sx, sy) & kRgbMask) != (expected.Pixel(column, row) & kRgbMask))
                 ++wrong;
         }
     return wrong;
@@ -97,7 +97,7 @@ int Mismatches(const Line& line) {
 
 // The measured height of a line in the system font.
 int TextHeightOf(const std::string& text) {
-    return Rendered(text, GetStockObject(SYSTEM_FONT)).height();
+    return Rendered(text, GetStockObject(SYSTEM_FONT)).Height();
 }
 
 // The rows of a 2-pixel rule drawn at y from 3 to 237 dialog units: the pen covers y - 1 and
@@ -164,7 +164,7 @@ TEST_F(PagePainting, WelcomePageFrameTitleAndInformationLine) {
             ExpectRule(DialogY(127), "the rule above the buttons");
             ExpectRule(infoTop - 5, "the rule above the information line");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(PagePainting, MultiVolumeArchiveShowsNoCounts) {
             EXPECT_EQ(Mismatches({line, GetStockObject(SYSTEM_FONT), -1, top}), 0);
             ExpectRule(top - 5, "the rule above the information line");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -189,10 +189,10 @@ TEST_F(PagePainting, TitleWiderThanTheWindowStartsAtItsLeftEdge) {
     IdleSteps steps;
     steps.Then([] { return OnPage(0); })
         .Do([&heading] {
-            ASSERT_GT(Rendered(heading, hfontTitle).width(), ClientWidth());
+            ASSERT_GT(Rendered(heading, hfontTitle).Width(), ClientWidth());
             EXPECT_EQ(Mismatches({heading, hfontTitle, 0, 10}), 0);
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 
@@ -220,7 +220,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
     auto expectBar = [bar](int filledTo, const char* what) {
         const Bar b = bar();
         for (int x = b.inner.left; x < b.inner.right; ++x) {
-            const gfx::Color wanted = x < filledTo ? kBlue : kWhite;
+            const platform::gfx::Color wanted = x < filledTo ? kBlue : kWhite;
             if (Pixel(x, b.row) != wanted) {
                 ADD_FAILURE() << what << ": column " << x - b.inner.left << " of "
                               << b.inner.right - b.inner.left;
@@ -237,7 +237,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
     };
 
     steps.Then([] { return OnPage(0); })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); })
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); })
         .Then([] { return OnPage(1); })
         .Do([system] {
             const int hintHeight =
@@ -255,7 +255,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
             for (const Line& line : lines) EXPECT_EQ(Mismatches(line), 0) << line.text;
             ExpectRule(DialogY(127), "folder page");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); })
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); })
         .Then([] { return OnPage(2); })
         .Do([&, system] {
             EXPECT_EQ(Mismatches({"Dateien werden entpackt", hfontTitle, -1, 10}), 0);
@@ -314,7 +314,7 @@ TEST_F(PagePainting, FolderProgressAndFinishedPages) {
             for (const Line& line : lines) EXPECT_EQ(Mismatches(line), 0) << line.text;
             ExpectRule(DialogY(127), "finished page");
         })
-        .Do([] { wizardtest::PressKey(platform::Key::Enter); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Enter); });
     EXPECT_EQ(RunSteps(archive, steps), 1);
 }
 

@@ -14,7 +14,7 @@
 
 #include "platform/controls/icons.h"
 #include "platform/controls/resources.h"
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "resources/resources.h"
 #include "common/globals.h"
 #include "support/program_windows.h"
@@ -526,7 +526,7 @@ int IconPixelsAmiss(HWND dialog) {
             if (c == ' ') continue;
             const int digit = c <= '9' ? c - '0' : c - 'A' + 10;
             const uint32_t want = platform::controls::IconColor(digit) | 0xFF000000u;
-            if ((screen.pixel(r.left + x, r.top + y) | 0xFF000000u) != want) ++amiss;
+            if ((screen.Pixel(r.left + x, r.top + y) | 0xFF000000u) != want) ++amiss;
         }
     }
     return amiss;

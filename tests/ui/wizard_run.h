@@ -20,7 +20,7 @@
 #include "mksfx/builder.h"
 #include "platform/loader/program_start.h"
 #include "platform/shell/shell.h"
-#include "platform/user/automation.h"
+#include "platform/user/window_manager.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
 
@@ -142,30 +142,30 @@ class WizardRun : public testsupport::DriveFixture {
 };
 
 // Input as a user makes it, fed to the screen (screen coordinates).
-inline void Inject(platform::InputEvent event) { platform::user::CurrentScreen().inject(event); }
+inline void Inject(platform::screen::InputEvent event) { platform::user::CurrentScreen().Inject(event); }
 
-inline void PressKey(platform::Key key, bool alt = false) {
-    platform::InputEvent event;
+inline void PressKey(platform::screen::Key key, bool alt = false) {
+    platform::screen::InputEvent event;
     event.key = key;
     event.alt = alt;
-    event.kind = platform::InputEvent::Kind::KeyDown;
+    event.kind = platform::screen::InputEvent::Kind::KeyDown;
     Inject(event);
-    event.kind = platform::InputEvent::Kind::KeyUp;
+    event.kind = platform::screen::InputEvent::Kind::KeyUp;
     Inject(event);
 }
 
 inline void Drag(int x1, int y1, int x2, int y2) {
-    platform::InputEvent event;
+    platform::screen::InputEvent event;
     event.button = 1;
     event.position = {x1, y1};
-    event.kind = platform::InputEvent::Kind::MouseMove;
+    event.kind = platform::screen::InputEvent::Kind::MouseMove;
     Inject(event);
-    event.kind = platform::InputEvent::Kind::MouseDown;
+    event.kind = platform::screen::InputEvent::Kind::MouseDown;
     Inject(event);
     event.position = {x2, y2};
-    event.kind = platform::InputEvent::Kind::MouseMove;
+    event.kind = platform::screen::InputEvent::Kind::MouseMove;
     Inject(event);
-    event.kind = platform::InputEvent::Kind::MouseUp;
+    event.kind = platform::screen::InputEvent::Kind::MouseUp;
     Inject(event);
 }
 

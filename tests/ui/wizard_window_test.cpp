@@ -61,11 +61,11 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
             EXPECT_EQ(moved.right - moved.left, start.right - start.left);
         })
         .Do([] {
-            for (platform::Key key : {platform::Key::Space, platform::Key::A, platform::Key::Tab,
-                                       platform::Key::F1, platform::Key::Down}) wizardtest::PressKey(key);
+            for (platform::screen::Key key : {platform::screen::Key::Space, platform::screen::Key::A, platform::screen::Key::Tab,
+                                       platform::screen::Key::F1, platform::screen::Key::Down}) wizardtest::PressKey(key);
         })
         .Do([] { EXPECT_EQ(page, 0) << "other keys do nothing"; })
-        .Do([] { wizardtest::PressKey(platform::Key::Escape); });
+        .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
     EXPECT_EQ(RunSteps(SmallArchive(), steps), 1);
 }
 

@@ -37,9 +37,9 @@ class MemberOutcomes {
     // (told in the report only: without one, the run's own message says it).
     void Stopped(const std::string& reason);
 
-    int failures() const { return failures_; }
+    int Failures() const { return failures_; }
     // The member under way, if any (UTF-8).
-    const std::string* current() const { return pending_ ? &pending_->name : nullptr; }
+    const std::string* Current() const { return pending_ ? &pending_->name : nullptr; }
 
   private:
     struct Member {

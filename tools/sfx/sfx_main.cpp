@@ -66,9 +66,9 @@ bool HasDisplay() {
 
 // The screen: headless when asked for, and for an unattended run unless --screen is given;
 // else a window, which needs a display.
-std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* status) {
+std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, int* status) {
     const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
-    if (headless) return platform::MakeHeadlessScreen(options.width, options.height);
+    if (headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -77,7 +77,7 @@ std::unique_ptr<platform::Screen> MakeScreen(const SfxOptions& options, int* sta
         return nullptr;
     }
     std::string error;
-    auto screen = platform::OpenWindowScreen(options.width, options.height, options.scale, &error);
+    auto screen = platform::screen::OpenWindowScreen(options.width, options.height, options.scale, &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;

@@ -6,7 +6,8 @@
 
 #include "common/window_messages.h"
 #include "platform/codepages/code_pages.h"
-#include "platform/controls/control_support.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/window_reading.h"
 #include "platform/user/window.h"
 #include "resources/resources.h"
@@ -147,7 +148,7 @@ void UnattendedRun::CannotGoOn(const std::string& why) {
 
 void UnattendedRun::Tick() {
     // An answer's last input was given at the call before: the screen shows what it did.
-    if (player_ && player_->status() != responder::Status::Running) player_.reset();
+    if (player_ && player_->CurrentStatus() != responder::Status::Running) player_.reset();
     if (player_) {
         player_->Tick();
         return;
@@ -268,7 +269,7 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
 // The password is typed once. A second question means that it did not fit; without a password
 // there is nothing to type. Either way the run stops there: asking again could not help.
 void UnattendedRun::AnswerPassword(HWND dialog, const WindowReading& reading) {
-    const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
+    const std::string name = outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
     if (!options_.password) {
         Stop("the member is encrypted and no password was given");
         Say(name + " is encrypted: give its password with --password-file");
@@ -295,7 +296,7 @@ void UnattendedRun::AnswerOverwrite(HWND dialog, const WindowReading& reading) {
             Press(dialog, IDC_NO);
             break;
         case Overwrite::Ask: {
-            const std::string name = outcomes_.current() ? *outcomes_.current() : MemberName(reading.name);
+            const std::string name = outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
             Stop("exists (--overwrite ask)");
             stopping_ = true;
             outcomes_.Skipped("exists (--overwrite ask)");
@@ -326,7 +327,7 @@ void UnattendedRun::Ended() {
 int UnattendedRun::ExitStatus() const {
     if (folderRefused_) return kExitCannotCreate;
     if (stopped_) return kExitCancelled;
-    if (missingPart_ != 0 || outcomes_.failures() > 0) return kExitMembersFailed;
+    if (missingPart_ != 0 || outcomes_.Failures() > 0) return kExitMembersFailed;
     if (!finished_) return kExitCancelled;
     return 0;
 }

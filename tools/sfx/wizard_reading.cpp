@@ -2,7 +2,8 @@
 
 #include "archive/member_messages.h"
 #include "common/ui_strings.h"
-#include "platform/controls/control_support.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/window_strings.h"
 #include "platform/controls/window_reading.h"
 #include "resources/resources.h"
 #include "sfx/format_fields.h"

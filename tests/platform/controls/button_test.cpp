@@ -53,8 +53,8 @@ TEST_F(ButtonTest, ClickHappensOnReleaseInsideOnly) {
 }
 
 TEST_F(ButtonTest, PressedLookFollowsThePointer) {
-    const gfx::Color white = AsScreenColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const gfx::Color shadow = AsScreenColor(GetSysColor(COLOR_BTNSHADOW));
+    const platform::gfx::Color white = AsScreenColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const platform::gfx::Color shadow = AsScreenColor(GetSysColor(COLOR_BTNSHADOW));
     const int x = rect.left + 1, y = rect.top + 1;  // just inside the frame
     EXPECT_EQ(ScreenPixel(x, y), white) << "raised: highlight at the top left";
     EXPECT_EQ(ScreenPixel(rect.right - 2, rect.bottom - 2), shadow) << "raised: shadow at the bottom right";
@@ -69,8 +69,8 @@ TEST_F(ButtonTest, PressedLookFollowsThePointer) {
 }
 
 TEST_F(ButtonTest, FrameCornersAndDefaultFrame) {
-    const gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
-    const gfx::Color white = AsScreenColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const platform::gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
+    const platform::gfx::Color white = AsScreenColor(GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_NE(ScreenPixel(rect.left, rect.top), black) << "corner pixel left out";
     EXPECT_EQ(ScreenPixel(rect.left + 1, rect.top), black) << "top edge";
     EXPECT_EQ(ScreenPixel(rect.left, rect.top + 1), black) << "left edge";
@@ -85,13 +85,13 @@ TEST_F(ButtonTest, FrameCornersAndDefaultFrame) {
 }
 
 TEST_F(ButtonTest, FocusRectangleShowsWithTheFocus) {
-    const gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
+    const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
     auto marks = [&] {
-        const gfx::Bitmap& screen = ComposedScreen();
+        const platform::gfx::Bitmap& screen = ComposedScreen();
         int count = 0;
         for (int y = rect.top + 4; y < rect.bottom - 4; ++y)
             for (int x = rect.left + 4; x < rect.right - 4; ++x)
-                if ((screen.pixel(x, y) | 0xFF000000u) != face) ++count;
+                if ((screen.Pixel(x, y) | 0xFF000000u) != face) ++count;
         return count;
     };
     const int unfocused = marks();

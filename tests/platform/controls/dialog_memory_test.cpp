@@ -21,7 +21,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
 #include "ui_support.h"
 
 namespace {

@@ -88,16 +88,16 @@ TEST_F(DialogTest, TabMovesThroughTabStopsInTemplateOrder) {
     procedure = EndingOn({IDOK});
     std::vector<int> forward, backward;
     IdleScript script;
-    script.then_do([&] { forward.push_back(FocusId()); });
+    script.ThenDo([&] { forward.push_back(FocusId()); });
     for (int i = 0; i < 4; ++i) {
-        script.then_do([] { Key(VK_TAB); });
-        script.then_do([&] { forward.push_back(FocusId()); });
+        script.ThenDo([] { Key(VK_TAB); });
+        script.ThenDo([&] { forward.push_back(FocusId()); });
     }
     for (int i = 0; i < 4; ++i) {
-        script.then_do([] { Key(VK_TAB, true); });
-        script.then_do([&] { backward.push_back(FocusId()); });
+        script.ThenDo([] { Key(VK_TAB, true); });
+        script.ThenDo([&] { backward.push_back(FocusId()); });
     }
-    script.then_do([] { EndDialog(GetActiveWindow(), IDOK); });
+    script.ThenDo([] { EndDialog(GetActiveWindow(), IDOK); });
     EXPECT_EQ(Run(kPartDialog), IDOK);
     EXPECT_EQ(forward, (std::vector<int>{IDOK, IDCANCEL, 111, IDOK, IDCANCEL}))
         << "static and disabled button skipped, wraps at the end";
@@ -108,10 +108,10 @@ TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
     procedure = EndingOn({IDOK});
     DWORD selection = 0;
     IdleScript script;
-    script.then_do([] { Key(VK_TAB, true); });
-    script.then_do([&] { selection = static_cast<DWORD>(SendMessage(GetFocus(), EM_GETSEL, 0, 0)); });
-    script.then_do([] { Type("B:\\X"); });
-    script.then_do([] { EndDialog(GetActiveWindow(), IDOK); });
+    script.ThenDo([] { Key(VK_TAB, true); });
+    script.ThenDo([&] { selection = static_cast<DWORD>(SendMessage(GetFocus(), EM_GETSEL, 0, 0)); });
+    script.ThenDo([] { Type("B:\\X"); });
+    script.ThenDo([] { EndDialog(GetActiveWindow(), IDOK); });
     std::string typed;
     procedure = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         if (message == WM_INITDIALOG) return TRUE;
@@ -140,8 +140,8 @@ TEST_F(DialogTest, EnterSendsTheDefaultButtonsId) {
     };
     int focusAtStart = 0;
     IdleScript script;
-    script.then_do([&] { focusAtStart = FocusId(); });
-    script.then_do([] { Key(VK_RETURN); });
+    script.ThenDo([&] { focusAtStart = FocusId(); });
+    script.ThenDo([] { Key(VK_RETURN); });
     EXPECT_EQ(Run(kPartDialog), 7);
     EXPECT_EQ(focusAtStart, 111) << "FALSE from WM_INITDIALOG keeps the focus the procedure set";
     EXPECT_EQ(commands, (std::vector<int>{IDOK}));
@@ -150,8 +150,8 @@ TEST_F(DialogTest, EnterSendsTheDefaultButtonsId) {
 TEST_F(DialogTest, EnterOnAFocusedPushButtonSendsItsId) {
     procedure = EndingOn({IDCANCEL});
     IdleScript script;
-    script.then_do([] { Key(VK_TAB); });  // OK -> Abbrechen
-    script.then_do([] { Key(VK_RETURN); });
+    script.ThenDo([] { Key(VK_TAB); });  // OK -> Abbrechen
+    script.ThenDo([] { Key(VK_RETURN); });
     EXPECT_EQ(Run(kPartDialog), IDCANCEL);
     EXPECT_EQ(commands, (std::vector<int>{IDCANCEL}));
 }
@@ -159,8 +159,8 @@ TEST_F(DialogTest, EnterOnAFocusedPushButtonSendsItsId) {
 TEST_F(DialogTest, EnterWithoutADefaultButtonSendsIdok) {
     procedure = EndingOn({IDOK});
     IdleScript script;
-    script.then_do([] { Type("geheim"); });
-    script.then_do([] { Key(VK_RETURN); });
+    script.ThenDo([] { Type("geheim"); });
+    script.ThenDo([] { Key(VK_RETURN); });
     EXPECT_EQ(Run(kNoDefaultDialog), IDOK);
     EXPECT_EQ(commands, (std::vector<int>{IDOK}));
 }
@@ -170,12 +170,12 @@ TEST_F(DialogTest, EscapeSendsIdcancelAndTheProcedureDecides) {
     procedure = EndingOn({108, 109});
     bool openAfterEscape = false;
     IdleScript script;
-    script.then_do([] { Key(VK_ESCAPE); });
-    script.then_do([&] {
+    script.ThenDo([] { Key(VK_ESCAPE); });
+    script.ThenDo([&] {
         HWND active = GetActiveWindow();
         openAfterEscape = active && IsWindowVisible(active) && TextOf(active) == "Entpackung Abbrechen";
     });
-    script.then_do([] { ClickWindow(GetDlgItem(GetActiveWindow(), 108)); });
+    script.ThenDo([] { ClickWindow(GetDlgItem(GetActiveWindow(), 108)); });
     EXPECT_EQ(Run(kAskDialog), 108);
     EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(commands, (std::vector<int>{IDCANCEL, 108}));
@@ -184,7 +184,7 @@ TEST_F(DialogTest, EscapeSendsIdcancelAndTheProcedureDecides) {
 TEST_F(DialogTest, MnemonicClicksItsButton) {
     procedure = EndingOn({108, 109});
     IdleScript script;
-    script.then_do([] { Type("n"); });
+    script.ThenDo([] { Type("n"); });
     EXPECT_EQ(Run(kAskDialog), 108) << "'n' is the mnemonic of Abbreche&n";
 }
 
@@ -193,20 +193,20 @@ TEST_F(DialogTest, CloseFromTheSystemMenuOnlyWithWsSysmenu) {
     procedure = EndingOn({IDCANCEL});
     {
         IdleScript script;
-        script.then_do([] { Key(VK_F4, false, true); });
+        script.ThenDo([] { Key(VK_F4, false, true); });
         EXPECT_EQ(Run(kPartDialog), IDCANCEL) << "Alt+F4";
     }
     commands.clear();
     {
         IdleScript script;
-        script.then_do([] { PostMessage(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+        script.ThenDo([] { PostMessage(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
         EXPECT_EQ(Run(kPartDialog), IDCANCEL) << "Close of the system menu";
     }
     commands.clear();
     {
         // A double click on the system-menu box, as Windows 3.1 closes a window.
         IdleScript script;
-        script.then_do([] {
+        script.ThenDo([] {
             const RECT r = WindowRect(GetActiveWindow());
             DoubleClick(r.left + 4 + 9, r.top + 4 + 9);
         });
@@ -216,9 +216,9 @@ TEST_F(DialogTest, CloseFromTheSystemMenuOnlyWithWsSysmenu) {
     commands.clear();
     procedure = EndingOn({IDCANCEL, 108, 109});
     IdleScript script;
-    script.then_do([] { Key(VK_F4, false, true); });
-    script.then_do([] { PostMessage(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
-    script.then_do([] { ClickWindow(GetDlgItem(GetActiveWindow(), 109)); });
+    script.ThenDo([] { Key(VK_F4, false, true); });
+    script.ThenDo([] { PostMessage(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    script.ThenDo([] { ClickWindow(GetDlgItem(GetActiveWindow(), 109)); });
     EXPECT_EQ(Run(kAskDialog), 109);
     EXPECT_EQ(commands, (std::vector<int>{109}));
 }
@@ -246,7 +246,7 @@ TEST_F(DialogTest, InitDialogFocusRules) {
         int focus = 0;
         HWND firstTabStop = nullptr;
         IdleScript script;
-        script.then_do([&] {
+        script.ThenDo([&] {
             focus = FocusId();
             firstTabStop = GetDlgItem(GetActiveWindow(), IDOK);
             EndDialog(GetActiveWindow(), 0);
@@ -275,14 +275,14 @@ TEST_F(DialogTest, ModalLoopDisablesTheOwnerAndKeepsPaintingIt) {
     bool enabledDuring = true;
     int paintsBefore = 0;
     IdleScript script;
-    script.then_do([&] {
+    script.ThenDo([&] {
         enabledDuring = IsWindowEnabled(owner);
         paintsBefore = ownerPaints;
         InvalidateRect(owner, nullptr, TRUE);
     });
-    script.then_do([] {});  // the owner repaints while the dialog waits
-    script.then_do([&] { ClickWindow(ownerButton); });
-    script.then_do([] { ClickWindow(GetDlgItem(GetActiveWindow(), IDOK)); });
+    script.ThenDo([] {});  // the owner repaints while the dialog waits
+    script.ThenDo([&] { ClickWindow(ownerButton); });
+    script.ThenDo([] { ClickWindow(GetDlgItem(GetActiveWindow(), IDOK)); });
     EXPECT_EQ(Run(kPartDialog), IDOK);
     EXPECT_FALSE(enabledDuring);
     EXPECT_GT(ownerPaints, paintsBefore) << "the owner was painted during the modal loop";
@@ -308,7 +308,7 @@ TEST_F(DialogTest, TemplateFontGivesTheDialogUnits) {
     POINT clientOrigin{};
     HFONT editFont = nullptr;
     IdleScript script;
-    script.then_do([&] {
+    script.ThenDo([&] {
         HWND dialog = GetActiveWindow();
         GetClientRect(dialog, &client);
         ClientToScreen(dialog, &clientOrigin);
@@ -334,7 +334,7 @@ TEST_F(DialogTest, DialogBoxFindsTheTemplateAmongTheResources) {
     procedure = EndingOn({IDOK});
     std::string caption;
     IdleScript script;
-    script.then_do([&] {
+    script.ThenDo([&] {
         caption = TextOf(GetActiveWindow());
         EndDialog(GetActiveWindow(), 5);
     });
@@ -347,14 +347,14 @@ TEST_F(DialogTest, FocusedPushButtonShowsAsTheDefault) {
     procedure = EndingOn({IDOK});
     LRESULT okAtStart = 0, okAfterTab = 0, cancelAfterTab = 0, okInEdit = 0;
     IdleScript script;
-    script.then_do([&] { okAtStart = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0); });
-    script.then_do([] { Key(VK_TAB); });
-    script.then_do([&] {
+    script.ThenDo([&] { okAtStart = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0); });
+    script.ThenDo([] { Key(VK_TAB); });
+    script.ThenDo([&] {
         okAfterTab = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0);
         cancelAfterTab = SendDlgItemMessage(GetActiveWindow(), IDCANCEL, WM_GETDLGCODE, 0, 0);
     });
-    script.then_do([] { Key(VK_TAB); });
-    script.then_do([&] {
+    script.ThenDo([] { Key(VK_TAB); });
+    script.ThenDo([&] {
         okInEdit = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0);
         EndDialog(GetActiveWindow(), IDOK);
     });
@@ -368,15 +368,15 @@ TEST_F(DialogTest, FocusedPushButtonShowsAsTheDefault) {
 TEST_F(DialogTest, SampleDialogPicture) {
     procedure = EndingOn({IDOK});
     IdleScript script;
-    script.then_do([] { SaveScreen("dialog_part_location.png"); });
-    script.then_do([] { Key(VK_TAB, true); });
-    script.then_do([] { SaveScreen("dialog_part_location_edit.png"); });
-    script.then_do([] { EndDialog(GetActiveWindow(), IDOK); });
+    script.ThenDo([] { SaveScreen("dialog_part_location.png"); });
+    script.ThenDo([] { Key(VK_TAB, true); });
+    script.ThenDo([] { SaveScreen("dialog_part_location_edit.png"); });
+    script.ThenDo([] { EndDialog(GetActiveWindow(), IDOK); });
     Run(kPartDialog);
     IdleScript ask;
     procedure = EndingOn({108, 109});
-    ask.then_do([] { SaveScreen("dialog_abandon.png"); });
-    ask.then_do([] { EndDialog(GetActiveWindow(), 109); });
+    ask.ThenDo([] { SaveScreen("dialog_abandon.png"); });
+    ask.ThenDo([] { EndDialog(GetActiveWindow(), 109); });
     Run(kAskDialog);
 }
 

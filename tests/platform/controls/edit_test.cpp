@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/automation.h"
+#include "platform/user/inspect.h"
 #include "ui_support.h"
 
 namespace {
@@ -236,11 +236,11 @@ TEST_F(ReadOnlyEditTest, WheelScrollsThreeLinesANotch) {
 }
 
 TEST_F(ReadOnlyEditTest, ScrollBarPicture) {
-    const gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
-    const gfx::Color track = AsScreenColor(GetSysColor(COLOR_SCROLLBAR));
-    const gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
-    const gfx::Bitmap& screen = ComposedScreen();
-    auto at = [&](int x, int y) { return screen.pixel(x, y) | 0xFF000000u; };
+    const platform::gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
+    const platform::gfx::Color track = AsScreenColor(GetSysColor(COLOR_SCROLLBAR));
+    const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
+    const platform::gfx::Bitmap& screen = ComposedScreen();
+    auto at = [&](int x, int y) { return screen.Pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(rect.right - 17, rect.top + 40), black) << "the bar's left line";
     EXPECT_EQ(at(rect.right - 9, rect.top + 16), black) << "below the up arrow";
     EXPECT_EQ(at(rect.right - 9, rect.top + 2 + 1), face) << "the up arrow's face";

@@ -44,7 +44,7 @@ TEST_F(MessageBoxTest, EachStyleHasItsGermanButtonsAndAnswers) {
         for (size_t pick = 0; pick < c.labels.size(); ++pick) {
             std::vector<std::string> labels;
             IdleScript script;
-            script.then_do([&] {
+            script.ThenDo([&] {
                 const std::vector<HWND> buttons = Buttons(GetActiveWindow());
                 for (HWND b : buttons) labels.push_back(TextOf(b));
                 if (pick < buttons.size()) ClickWindow(buttons[pick]);
@@ -75,8 +75,8 @@ TEST_F(MessageBoxTest, KeysAnswerAsWindowsDoes) {
     };
     for (const Case& c : cases) {
         IdleScript script;
-        script.then_do([&] { Key(c.key); });
-        if (c.key == VK_TAB) script.then_do([] { Key(VK_RETURN); });
+        script.ThenDo([&] { Key(c.key); });
+        if (c.key == VK_TAB) script.ThenDo([] { Key(VK_RETURN); });
         EXPECT_EQ(MessageBox(owner, "Text", "Titel", c.type), c.answer) << c.name;
     }
 }
@@ -84,10 +84,10 @@ TEST_F(MessageBoxTest, KeysAnswerAsWindowsDoes) {
 TEST_F(MessageBoxTest, EscapeDoesNothingWithoutCancelOrLoneOk) {
     bool stillOpen = false;
     IdleScript script;
-    script.then_do([] { Key(VK_ESCAPE); });
-    script.then_do([] { Key(VK_F4, false, true); });
-    script.then_do([&] { stillOpen = TextOf(GetActiveWindow()) == "Zielordner"; });
-    script.then_do([] { ClickWindow(Buttons(GetActiveWindow())[1]); });
+    script.ThenDo([] { Key(VK_ESCAPE); });
+    script.ThenDo([] { Key(VK_F4, false, true); });
+    script.ThenDo([&] { stillOpen = TextOf(GetActiveWindow()) == "Zielordner"; });
+    script.ThenDo([] { ClickWindow(Buttons(GetActiveWindow())[1]); });
     EXPECT_EQ(MessageBox(owner, "Der Ordner C:\\ZIEL existiert nicht.  M\xF6" "chten Sie ihn erstellen?", "Zielordner", MB_YESNO),
               IDNO);
     EXPECT_TRUE(stillOpen);
@@ -97,7 +97,7 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoATallerCentredBox) {
     RECT shortBox{}, longBox{};
     HWND longText = nullptr;
     IdleScript script;
-    script.then_do([&] {
+    script.ThenDo([&] {
         shortBox = WindowRect(GetActiveWindow());
         Key(VK_RETURN);
     });
@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoATallerCentredBox) {
     std::string text;
     for (int i = 0; i < 12; ++i) text += "Ein Fehler trat im Entpacken auf. ";
     IdleScript second;
-    second.then_do([&] {
+    second.ThenDo([&] {
         HWND box = GetActiveWindow();
         longBox = WindowRect(box);
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -129,26 +129,26 @@ TEST_F(MessageBoxTest, StopAndExclamationIcons) {
     struct Case {
         UINT type;
         LPCSTR icon;
-        gfx::Color inside;  // a colour the picture shows
+        platform::gfx::Color inside;  // a colour the picture shows
     };
     const Case cases[] = {
-        {MB_OK | MB_ICONSTOP, IDI_HAND, gfx::Rgb(0xFF, 0, 0)},
-        {MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION, gfx::Rgb(0xFF, 0xFF, 0)},
+        {MB_OK | MB_ICONSTOP, IDI_HAND, platform::gfx::Rgb(0xFF, 0, 0)},
+        {MB_OK | MB_ICONEXCLAMATION, IDI_EXCLAMATION, platform::gfx::Rgb(0xFF, 0xFF, 0)},
     };
     for (const Case& c : cases) {
         HICON shown = nullptr;
         int matching = 0;
         IdleScript script;
-        script.then_do([&] {
+        script.ThenDo([&] {
             HWND box = GetActiveWindow();
             for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
                 if (ClassOf(child) != "STATIC" || !SendMessage(child, STM_GETICON, 0, 0)) continue;
                 shown = reinterpret_cast<HICON>(SendMessage(child, STM_GETICON, 0, 0));
                 const RECT r = WindowRect(child);
-                const gfx::Bitmap& screen = ComposedScreen();
+                const platform::gfx::Bitmap& screen = ComposedScreen();
                 for (int y = r.top; y < r.bottom; ++y)
                     for (int x = r.left; x < r.right; ++x)
-                        if ((screen.pixel(x, y) | 0xFF000000u) == c.inside) ++matching;
+                        if ((screen.Pixel(x, y) | 0xFF000000u) == c.inside) ++matching;
             }
             Key(VK_RETURN);
         });
@@ -162,7 +162,7 @@ TEST_F(MessageBoxTest, TaskModalDisablesEveryTopLevelWindow) {
     HWND other = MakeParent("Other", 300, 300, 200, 100);
     bool ownerEnabled = true, otherEnabled = true;
     IdleScript script;
-    script.then_do([&] {
+    script.ThenDo([&] {
         ownerEnabled = IsWindowEnabled(owner);
         otherEnabled = IsWindowEnabled(other);
         Key(VK_ESCAPE);
@@ -175,7 +175,7 @@ TEST_F(MessageBoxTest, TaskModalDisablesEveryTopLevelWindow) {
 
     // Application-modal: only the owner.
     IdleScript second;
-    second.then_do([&] {
+    second.ThenDo([&] {
         otherEnabled = IsWindowEnabled(other);
         Key(VK_ESCAPE);
     });
@@ -206,11 +206,11 @@ TEST_F(MessageBoxTest, SamplePictures) {
     };
     for (const Sample& s : samples) {
         IdleScript script;
-        script.then_do([&] {
+        script.ThenDo([&] {
             SaveScreen(s.file);
             Key(VK_ESCAPE);
         });
-        script.then_do([] { Key(VK_RETURN); });
+        script.ThenDo([] { Key(VK_RETURN); });
         MessageBox(owner, s.text, s.caption, s.type);
     }
 }

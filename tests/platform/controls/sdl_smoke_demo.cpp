@@ -8,8 +8,7 @@
 #include <string>
 
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/windowing/windowing.h"
 
 namespace {
 
@@ -53,12 +52,12 @@ BOOL CALLBACK DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 int main() {
     std::string error;
-    auto screen = platform::MakeSdlScreen(640, 480, 1, &error);
+    auto screen = platform::screen::MakeSdlScreen(640, 480, 1, &error);
     if (!screen) {
         std::fprintf(stderr, "no display: %s\n", error.c_str());
         return 77;
     }
-    platform::StartWindowing(std::move(screen));
+    platform::windowing::StartWindowing(std::move(screen));
     const int result = DialogBoxIndirect(nullptr, &kDialog, nullptr, DemoProc);
     return result == IDOK ? 0 : 1;
 }

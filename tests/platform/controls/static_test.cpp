@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/controls/icons.h"
-#include "platform/user/automation.h"
 #include "platform/controls/resources.h"
+#include "platform/user/inspect.h"
 #include "ui_support.h"
 
 namespace {
@@ -46,10 +46,10 @@ TEST_F(StaticTest, NoWordWrapKeepsOneLineCutAtTheEdge) {
     EXPECT_EQ(lines[0], " Kopiert: C:\\TEMP\\ZIEL\\EIN\\SEHR\\LANGER\\PFAD\\DATEI.TXT");
     // Nothing is drawn past the control's right edge.
     const RECT r = WindowRect(status);
-    const gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
-    const gfx::Bitmap& screen = ComposedScreen();
+    const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
+    const platform::gfx::Bitmap& screen = ComposedScreen();
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.right; x < r.right + 40; ++x) ASSERT_EQ(screen.pixel(x, y) | 0xFF000000u, face) << x << "," << y;
+        for (int x = r.right; x < r.right + 40; ++x) ASSERT_EQ(screen.Pixel(x, y) | 0xFF000000u, face) << x << "," << y;
     // A new text replaces the old one.
     SetWindowText(status, " Kopieren Abgebrochen");
     Pump();
@@ -69,11 +69,11 @@ TEST_F(StaticTest, BlackFrameLeavesItsInsideAlone) {
     ReleaseDC(frame, dc);
     InvalidateRect(frame, nullptr, TRUE);
     Pump();
-    const gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
+    const platform::gfx::Color black = AsScreenColor(GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_EQ(ScreenPixel(r.left, r.top), black);
     EXPECT_EQ(ScreenPixel(r.right - 1, r.bottom - 1), black);
     EXPECT_EQ(ScreenPixel(r.left + 50, r.top), black);
-    EXPECT_EQ(ScreenPixel(r.left + 50, r.top + 10), gfx::Rgb(0, 0, 255)) << "the inside keeps what was drawn";
+    EXPECT_EQ(ScreenPixel(r.left + 50, r.top + 10), platform::gfx::Rgb(0, 0, 255)) << "the inside keeps what was drawn";
 }
 
 TEST_F(StaticTest, IconShowsTheProgramsIcon) {
@@ -91,8 +91,8 @@ TEST_F(StaticTest, IconShowsTheProgramsIcon) {
     EXPECT_EQ(r.right - r.left, 32) << "an icon control takes the icon's size";
     EXPECT_EQ(r.bottom - r.top, 32);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(icon, STM_GETICON, 0, 0)), LoadIcon(instance, MAKEINTRESOURCE(100)));
-    EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), gfx::Rgb(0xFF, 0, 0)) << "digit C: light red";
-    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 6), gfx::Rgb(0xFF, 0xFF, 0)) << "digit E: yellow";
+    EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), platform::gfx::Rgb(0xFF, 0, 0)) << "digit C: light red";
+    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 6), platform::gfx::Rgb(0xFF, 0xFF, 0)) << "digit E: yellow";
     EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 1), AsScreenColor(GetSysColor(COLOR_WINDOW))) << "blank: the background";
 }
 
@@ -106,21 +106,21 @@ TEST(Icons, StandardAndProgramIcons) {
         EXPECT_EQ(LoadIcon(nullptr, name), icon) << "the same icon gives the same handle";
         for (HICON other : handles) EXPECT_NE(icon, other);
         handles.push_back(icon);
-        const gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
+        const platform::gfx::Bitmap* picture = platform::controls::IconBitmap(icon);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->width(), 32);
-        EXPECT_EQ(picture->height(), 32);
+        EXPECT_EQ(picture->Width(), 32);
+        EXPECT_EQ(picture->Height(), 32);
     }
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(12345)), nullptr);
     EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x999)), MAKEINTRESOURCE(100)), nullptr)
         << "an instance without resources";
 
     // The sixteen colours of the digits.
-    EXPECT_EQ(platform::controls::IconColor(0), gfx::Rgb(0, 0, 0));
-    EXPECT_EQ(platform::controls::IconColor(1), gfx::Rgb(0, 0, 0x80));
-    EXPECT_EQ(platform::controls::IconColor(7), gfx::Rgb(0xC0, 0xC0, 0xC0));
-    EXPECT_EQ(platform::controls::IconColor(12), gfx::Rgb(0xFF, 0, 0));
-    EXPECT_EQ(platform::controls::IconColor(15), gfx::Rgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(platform::controls::IconColor(0), platform::gfx::Rgb(0, 0, 0));
+    EXPECT_EQ(platform::controls::IconColor(1), platform::gfx::Rgb(0, 0, 0x80));
+    EXPECT_EQ(platform::controls::IconColor(7), platform::gfx::Rgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(platform::controls::IconColor(12), platform::gfx::Rgb(0xFF, 0, 0));
+    EXPECT_EQ(platform::controls::IconColor(15), platform::gfx::Rgb(0xFF, 0xFF, 0xFF));
 
     // DrawIcon keeps the transparent pixels.
     HWND parent = MakeParent("Icons", 0, 0, 300, 100);

@@ -83,55 +83,55 @@ TEST(ParseLabel, PrefixCharacters) {
 
 TEST(EditBuffer, TypingAndErasing) {
     EditBuffer buffer;
-    EXPECT_TRUE(buffer.replace_selection("abc", 100));
-    EXPECT_EQ(buffer.caret(), 3);
-    buffer.move_to(1, false);
-    EXPECT_TRUE(buffer.replace_selection("X", 100));
-    EXPECT_EQ(buffer.text(), "aXbc");
-    EXPECT_TRUE(buffer.erase_backward());
-    EXPECT_EQ(buffer.text(), "abc");
-    EXPECT_TRUE(buffer.erase_forward());
-    EXPECT_EQ(buffer.text(), "ac");
-    buffer.move_to(0, false);
-    EXPECT_FALSE(buffer.erase_backward()) << "Backspace at the start";
-    buffer.move_to(2, false);
-    EXPECT_FALSE(buffer.erase_forward()) << "Delete at the end";
+    EXPECT_TRUE(buffer.ReplaceSelection("abc", 100));
+    EXPECT_EQ(buffer.Caret(), 3);
+    buffer.MoveTo(1, false);
+    EXPECT_TRUE(buffer.ReplaceSelection("X", 100));
+    EXPECT_EQ(buffer.Text(), "aXbc");
+    EXPECT_TRUE(buffer.EraseBackward());
+    EXPECT_EQ(buffer.Text(), "abc");
+    EXPECT_TRUE(buffer.EraseForward());
+    EXPECT_EQ(buffer.Text(), "ac");
+    buffer.MoveTo(0, false);
+    EXPECT_FALSE(buffer.EraseBackward()) << "Backspace at the start";
+    buffer.MoveTo(2, false);
+    EXPECT_FALSE(buffer.EraseForward()) << "Delete at the end";
 }
 
 TEST(EditBuffer, SelectionIsReplacedAndLimitHolds) {
     EditBuffer buffer;
-    buffer.set_text("hello world");
-    buffer.select(0, 5);
-    EXPECT_TRUE(buffer.replace_selection("HEY", 100));
-    EXPECT_EQ(buffer.text(), "HEY world");
-    buffer.select(0, -1);
-    EXPECT_EQ(buffer.selection_end(), 9) << "-1 selects to the end";
-    buffer.move_to(9, false);
-    EXPECT_TRUE(buffer.replace_selection("12345", 12));
-    EXPECT_EQ(buffer.text(), "HEY world123") << "what passes the limit is dropped";
-    EXPECT_FALSE(buffer.replace_selection("x", 12));
-    buffer.move_to(3, false);
-    buffer.move_to(0, true);
-    EXPECT_EQ(buffer.selection_start(), 0);
-    EXPECT_EQ(buffer.selection_end(), 3);
-    EXPECT_TRUE(buffer.erase_forward()) << "Delete removes the selection";
-    EXPECT_EQ(buffer.text(), " world123");
+    buffer.SetText("hello world");
+    buffer.Select(0, 5);
+    EXPECT_TRUE(buffer.ReplaceSelection("HEY", 100));
+    EXPECT_EQ(buffer.Text(), "HEY world");
+    buffer.Select(0, -1);
+    EXPECT_EQ(buffer.SelectionEnd(), 9) << "-1 selects to the end";
+    buffer.MoveTo(9, false);
+    EXPECT_TRUE(buffer.ReplaceSelection("12345", 12));
+    EXPECT_EQ(buffer.Text(), "HEY world123") << "what passes the limit is dropped";
+    EXPECT_FALSE(buffer.ReplaceSelection("x", 12));
+    buffer.MoveTo(3, false);
+    buffer.MoveTo(0, true);
+    EXPECT_EQ(buffer.SelectionStart(), 0);
+    EXPECT_EQ(buffer.SelectionEnd(), 3);
+    EXPECT_TRUE(buffer.EraseForward()) << "Delete removes the selection";
+    EXPECT_EQ(buffer.Text(), " world123");
 }
 
 TEST(EditBuffer, CrLfIsOneStep) {
     EditBuffer buffer;
-    buffer.set_text("a\r\nb");
-    EXPECT_EQ(buffer.position_after(1), 3);
-    EXPECT_EQ(buffer.position_before(3), 1);
-    buffer.move_to(2, false);
-    EXPECT_EQ(buffer.caret(), 1) << "a caret inside CR LF moves before it";
-    buffer.move_to(3, false);
-    EXPECT_TRUE(buffer.erase_backward());
-    EXPECT_EQ(buffer.text(), "ab");
-    buffer.set_text("ab");
-    buffer.move_to(2, false);
-    EXPECT_FALSE(buffer.replace_selection("\r\n", 3)) << "a limit must not split CR LF";
-    EXPECT_EQ(buffer.text(), "ab");
+    buffer.SetText("a\r\nb");
+    EXPECT_EQ(buffer.PositionAfter(1), 3);
+    EXPECT_EQ(buffer.PositionBefore(3), 1);
+    buffer.MoveTo(2, false);
+    EXPECT_EQ(buffer.Caret(), 1) << "a caret inside CR LF moves before it";
+    buffer.MoveTo(3, false);
+    EXPECT_TRUE(buffer.EraseBackward());
+    EXPECT_EQ(buffer.Text(), "ab");
+    buffer.SetText("ab");
+    buffer.MoveTo(2, false);
+    EXPECT_FALSE(buffer.ReplaceSelection("\r\n", 3)) << "a limit must not split CR LF";
+    EXPECT_EQ(buffer.Text(), "ab");
 }
 
 }  // namespace

@@ -4,20 +4,22 @@
 
 #include <filesystem>
 
-#include "platform/controls/control_support.h"
+#include "platform/controls/window_strings.h"
 #include "platform/gfx/png.h"
 #include "platform/screen/screen.h"
-#include "platform/start/start.h"
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 #include "platform/user/virtual_keys.h"
+#include "platform/user/window_manager.h"
+#include "platform/windowing/windowing.h"
 
 namespace ui_test {
 
 namespace {
 
-using platform::InputEvent;
+using platform::screen::InputEvent;
 
-void Inject(const InputEvent& event) { platform::user::CurrentScreen().inject(event); }
+void Inject(const InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
 
 InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
@@ -35,7 +37,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void StartHeadless(int width, int height) {
-    platform::StartWindowing(platform::MakeHeadlessScreen(width, height));
+    platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;
@@ -125,24 +127,24 @@ HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style
 }
 
 IdleScript::IdleScript(int limit) : limit_(limit) {
-    platform::user::SetIdleHook([this] { run(); });
+    platform::user::SetIdleHook([this] { Run(); });
 }
 
 IdleScript::~IdleScript() { platform::user::SetIdleHook(nullptr); }
 
-IdleScript& IdleScript::then(Action action) {
+IdleScript& IdleScript::Then(Action action) {
     actions_.push_back(std::move(action));
     return *this;
 }
 
-IdleScript& IdleScript::then_do(std::function<void()> action) {
-    return then([action = std::move(action)] {
+IdleScript& IdleScript::ThenDo(std::function<void()> action) {
+    return Then([action = std::move(action)] {
         action();
         return true;
     });
 }
 
-void IdleScript::run() {
+void IdleScript::Run() {
     if (++calls_ > limit_) {
         if (calls_ == limit_ + 1) ADD_FAILURE() << "the idle script did not finish; action " << next_ << " of " << actions_.size();
         if (HWND active = GetActiveWindow()) EndDialog(active, -99);
@@ -151,14 +153,14 @@ void IdleScript::run() {
     if (next_ < actions_.size() && actions_[next_]()) ++next_;
 }
 
-gfx::Color ScreenPixel(int x, int y) {
-    const gfx::Bitmap& screen = platform::user::ComposeScreen();
-    return screen.pixel(x, y) | 0xFF000000u;
+platform::gfx::Color ScreenPixel(int x, int y) {
+    const platform::gfx::Bitmap& screen = platform::user::ComposeScreen();
+    return screen.Pixel(x, y) | 0xFF000000u;
 }
 
-const gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
+const platform::gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
 
-gfx::Color AsScreenColor(COLORREF color) { return gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+platform::gfx::Color AsScreenColor(COLORREF color) { return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
 RECT WindowRect(HWND hwnd) {
     RECT r{};
@@ -186,7 +188,7 @@ std::string OutputFolder() {
 
 void SaveScreen(const std::string& name) {
     const std::string path = OutputFolder() + "/" + name;
-    EXPECT_TRUE(gfx::WritePng(platform::user::ComposeScreen(), path)) << path;
+    EXPECT_TRUE(platform::gfx::WritePng(platform::user::ComposeScreen(), path)) << path;
 }
 
 }  // namespace ui_test

@@ -49,12 +49,12 @@ public:
     using Action = std::function<bool()>;
     explicit IdleScript(int limit = 500);
     ~IdleScript();
-    IdleScript& then(Action action);
-    IdleScript& then_do(std::function<void()> action);
-    bool finished() const { return next_ >= actions_.size(); }
+    IdleScript& Then(Action action);
+    IdleScript& ThenDo(std::function<void()> action);
+    bool Finished() const { return next_ >= actions_.size(); }
 
 private:
-    void run();
+    void Run();
     std::vector<Action> actions_;
     size_t next_ = 0;
     int calls_ = 0;
@@ -62,10 +62,10 @@ private:
 };
 
 // Screen pixels, composed now.
-gfx::Color ScreenPixel(int x, int y);
-const gfx::Bitmap& ComposedScreen();
+platform::gfx::Color ScreenPixel(int x, int y);
+const platform::gfx::Bitmap& ComposedScreen();
 // Colour of a Windows COLORREF as the framebuffer holds it.
-gfx::Color AsScreenColor(COLORREF color);
+platform::gfx::Color AsScreenColor(COLORREF color);
 // A window's rectangle on the screen.
 RECT WindowRect(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);

@@ -45,7 +45,7 @@ TEST_F(WindowReadingTest, MessageBoxesAreReadAndDeclined) {
             int declining = 0;
             HWND labelled = nullptr;
             IdleScript script;
-            script.then_do([&] {
+            script.ThenDo([&] {
                 HWND box = GetActiveWindow();
                 dialog = IsDialog(box);
                 texts = StaticTexts(box);

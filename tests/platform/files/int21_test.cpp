@@ -29,8 +29,8 @@ using Int21Test = DriveTest;
 struct Result {
     _REGS regs;
     _SREGS segs;
-    bool failed() const { return regs.x.cflag != 0; }
-    uint16_t ax() const { return regs.x.ax; }
+    bool Failed() const { return regs.x.cflag != 0; }
+    uint16_t Ax() const { return regs.x.ax; }
 };
 
 struct Call {
@@ -123,21 +123,21 @@ TEST_F(FilesTest, UnknownSelectorsFailTheCallCleanly) {
         open.DsDx(path);
         open.segs.ds = selector;
         const Result result = open.Run();
-        EXPECT_TRUE(result.failed()) << selector;
-        EXPECT_EQ(result.ax(), 9) << selector;
+        EXPECT_TRUE(result.Failed()) << selector;
+        EXPECT_EQ(result.Ax(), 9) << selector;
     }
     char out[260];
     Call name(0x7160);
     name.DsSi(path).EsDi(out).Cx(1);
     name.segs.es = 0x0100;
-    EXPECT_EQ(name.Run().ax(), 9) << "an unknown output buffer";
-    EXPECT_EQ(Call(0x9900).Run().ax(), 1) << "no such function";
+    EXPECT_EQ(name.Run().Ax(), 9) << "an unknown output buffer";
+    EXPECT_EQ(Call(0x9900).Run().Ax(), 1) << "no such function";
     EXPECT_EQ(_intdosx(nullptr, nullptr, nullptr), 1);
 }
 
 TEST_F(FilesTest, TheDtaIsSetAndGot) {
     _DOSFINDDATA dta{};
-    EXPECT_FALSE(Call(0x1A00).DsDx(&dta).Run().failed());
+    EXPECT_FALSE(Call(0x1A00).DsDx(&dta).Run().Failed());
     const Result got = Call(0x2F00).Run();
     EXPECT_EQ(platform::files::ResolveFarPointer(got.segs.es, got.regs.x.bx), &dta);
 }
@@ -154,18 +154,18 @@ protected:
         Folder("SETUPDIR.EXE");
         Put("SUB/INNER.TXT");
         hidden_ = MakeHidden("SETUP3.EXE");
-        ASSERT_FALSE(Call(0x1A00).DsDx(&dta_).Run().failed());
+        ASSERT_FALSE(Call(0x1A00).DsDx(&dta_).Run().Failed());
     }
 
     // Every name find first / find next returns for the pattern and mask.
     std::vector<std::string> Find(const char* pattern, uint16_t mask, uint16_t* error = nullptr) {
         std::vector<std::string> names;
         Result result = Call(0x4E00).DsDx(pattern).Cx(mask).Run();
-        while (!result.failed()) {
+        while (!result.Failed()) {
             names.emplace_back(dta_.name);
             result = Call(0x4F00).Run();
         }
-        if (error) *error = result.ax();
+        if (error) *error = result.Ax();
         return names;
     }
 
@@ -202,14 +202,14 @@ TEST_P(FindTest, FindsShortNamesByPatternAndMask) {
 TEST_P(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
     const time_t modified = ModifiedTime("SETUP2.EXE");
     ASSERT_EQ(_chdrive(4), 0);
-    ASSERT_FALSE(Call(0x4E00).DsDx("SETUP2.*").Cx(0x27).Run().failed());
+    ASSERT_FALSE(Call(0x4E00).DsDx("SETUP2.*").Cx(0x27).Run().Failed());
     EXPECT_STREQ(dta_.name, "SETUP2.EXE");
     EXPECT_EQ(uint32_t{dta_.size}, 13u);  // copies: the DTA is packed
     EXPECT_EQ(int{dta_.attrib}, 0x20) << "a file made outside counts as archive";
     const struct tm* local = localtime(&modified);
     EXPECT_EQ(int{dta_.wr_date}, ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
     EXPECT_EQ(int{dta_.wr_time}, (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
-    EXPECT_EQ(Call(0x4F00).Run().ax(), 18) << "no more files";
+    EXPECT_EQ(Call(0x4F00).Run().Ax(), 18) << "no more files";
 
     ASSERT_EQ(_chdir("SUB"), 0);
     EXPECT_EQ(Find("*.TXT", 0x27), std::vector<std::string>{"INNER.TXT"});
@@ -230,19 +230,19 @@ TEST_P(FindTest, ReportsNoMoreFilesAndMissingFolders) {
 
 TEST_P(FindTest, EachDtaCarriesItsOwnSearch) {
     _DOSFINDDATA other{};
-    ASSERT_FALSE(Call(0x4E00).DsDx("D:\\SETUP?.EXE").Cx(0x27).Run().failed());
-    ASSERT_FALSE(Call(0x1A00).DsDx(&other).Run().failed());
-    ASSERT_FALSE(Call(0x4E00).DsDx("D:\\*.TXT").Cx(0x27).Run().failed());
+    ASSERT_FALSE(Call(0x4E00).DsDx("D:\\SETUP?.EXE").Cx(0x27).Run().Failed());
+    ASSERT_FALSE(Call(0x1A00).DsDx(&other).Run().Failed());
+    ASSERT_FALSE(Call(0x4E00).DsDx("D:\\*.TXT").Cx(0x27).Run().Failed());
     EXPECT_STREQ(other.name, "README.TXT");
-    ASSERT_FALSE(Call(0x1A00).DsDx(&dta_).Run().failed());
-    ASSERT_FALSE(Call(0x4F00).Run().failed());
+    ASSERT_FALSE(Call(0x1A00).DsDx(&dta_).Run().Failed());
+    ASSERT_FALSE(Call(0x4F00).Run().Failed());
     EXPECT_STREQ(dta_.name, "SETUP2.EXE") << "the first search goes on";
-    ASSERT_FALSE(Call(0x1A00).DsDx(&other).Run().failed());
-    EXPECT_EQ(Call(0x4F00).Run().ax(), 18);
+    ASSERT_FALSE(Call(0x1A00).DsDx(&other).Run().Failed());
+    EXPECT_EQ(Call(0x4F00).Run().Ax(), 18);
 
     _DOSFINDDATA never{};
-    ASSERT_FALSE(Call(0x1A00).DsDx(&never).Run().failed());
-    EXPECT_EQ(Call(0x4F00).Run().ax(), 18) << "a DTA without a search";
+    ASSERT_FALSE(Call(0x1A00).DsDx(&never).Run().Failed());
+    EXPECT_EQ(Call(0x4F00).Run().Ax(), 18) << "a DTA without a search";
 }
 
 TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
@@ -252,7 +252,7 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     char folder[] = "D:\\DIR";
     const auto getAttributes = [&](char* path) {
         const Result result = Call(0x4300).DsDx(path).Run();
-        EXPECT_FALSE(result.failed()) << path;
+        EXPECT_FALSE(result.Failed()) << path;
         return result.regs.x.cx;
     };
     const auto mode = [&](const char* name) {
@@ -266,36 +266,36 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     const mode_t mask = umask(0);
     umask(mask);
     ASSERT_EQ(chmod(Host("FILE.TXT").c_str(), 0664), 0);
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x21).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x21).Run().Failed());
     EXPECT_EQ(mode("FILE.TXT"), 0444u) << "read-only clears every write bit";
     EXPECT_EQ(getAttributes(file), 0x21);
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().Failed());
     EXPECT_EQ(mode("FILE.TXT"), (0444u | 0200u | (0222u & ~mask))) << "write bits as the umask gives them";
 
-    EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x10).Run().ax(), 5) << "the folder bit is not set";
-    EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x08).Run().ax(), 5) << "nor the volume bit";
+    EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x10).Run().Ax(), 5) << "the folder bit is not set";
+    EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x08).Run().Ax(), 5) << "nor the volume bit";
     char missing[] = "D:\\NONE.TXT";
-    EXPECT_EQ(Call(0x4300).DsDx(missing).Run().ax(), 2);
+    EXPECT_EQ(Call(0x4300).DsDx(missing).Run().Ax(), 2);
     char missingFolder[] = "D:\\NONE\\X.TXT";
-    EXPECT_EQ(Call(0x4300).DsDx(missingFolder).Run().ax(), 3);
+    EXPECT_EQ(Call(0x4300).DsDx(missingFolder).Run().Ax(), 3);
 
     if (!TakesExtendedAttributes(Host("FILE.TXT"))) {
         GTEST_SKIP() << "the file system refuses extended attributes: hidden, system and archive are dropped";
     }
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x22).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x22).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x22");
     EXPECT_EQ(getAttributes(file), 0x22);
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x07).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x07).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x6") << "read-only stays in the permissions";
     EXPECT_EQ(getAttributes(file), 0x07);
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "(none)") << "archive alone is what no attribute means";
-    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x00).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x00).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x0");
     EXPECT_EQ(getAttributes(file), 0x00);
 
     const mode_t folderMode = mode("DIR");
-    EXPECT_FALSE(Call(0x4301).DsDx(folder).Cx(0x03).Run().failed());
+    EXPECT_FALSE(Call(0x4301).DsDx(folder).Cx(0x03).Run().Failed());
     EXPECT_EQ(getAttributes(folder), 0x13);
     EXPECT_EQ(mode("DIR"), folderMode) << "a read-only folder keeps taking files";
 }
@@ -322,13 +322,13 @@ TEST_P(Int21Test, AttributesAreSetAndGot) {
         EXPECT_EQ(SetAttributes(c.entry, c.set), c.got) << c.entry << " set to " << c.set;
     }
     SetAttributes("FILE.TXT", 0x20);
-    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x10).Run().ax(), 5) << "the folder bit is not set";
-    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x08).Run().ax(), 5) << "nor the volume bit";
-    EXPECT_EQ(Call(0x4301).DsDx("D:\\DIR").Cx(0x18).Run().ax(), 5) << "not on a folder either";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x10).Run().Ax(), 5) << "the folder bit is not set";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x08).Run().Ax(), 5) << "nor the volume bit";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\DIR").Cx(0x18).Run().Ax(), 5) << "not on a folder either";
     EXPECT_EQ(Call(0x4300).DsDx("D:\\FILE.TXT").Run().regs.x.cx, 0x20) << "a refused call changes nothing";
-    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE.TXT").Run().ax(), 2);
-    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE\\X.TXT").Run().ax(), 3);
-    EXPECT_EQ(Call(0x4301).DsDx("D:\\NONE.TXT").Cx(0x20).Run().ax(), 2);
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE.TXT").Run().Ax(), 2);
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE\\X.TXT").Run().Ax(), 3);
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\NONE.TXT").Cx(0x20).Run().Ax(), 2);
 
     if (hiddenFiles) SetAttributes("DIR", 0x01);
     const HFILE inside = _lcreat("D:\\DIR\\NEW.TXT", 0);
@@ -342,8 +342,8 @@ TEST_P(Int21Test, FileTimesSetOnAHandleAreLocalDosTimes) {
     Put("FILE.TXT");
     char path[] = "D:\\FILE.TXT";
     const Result opened = Call(0x3D00).DsDx(path).Run();
-    ASSERT_FALSE(opened.failed());
-    const uint16_t handle = opened.ax();
+    ASSERT_FALSE(opened.Failed());
+    const uint16_t handle = opened.Ax();
     struct Case {
         const char* what;
         uint16_t date;
@@ -357,38 +357,38 @@ TEST_P(Int21Test, FileTimesSetOnAHandleAreLocalDosTimes) {
         {"the last DOS day", (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29, 4354815598},
     };
     for (const auto& c : cases) {
-        ASSERT_FALSE(Call(0x5701).Bx(handle).Cx(c.time).Dx(c.date).Run().failed()) << c.what;
+        ASSERT_FALSE(Call(0x5701).Bx(handle).Cx(c.time).Dx(c.date).Run().Failed()) << c.what;
         EXPECT_EQ(ModifiedTime("FILE.TXT"), c.host) << c.what;
         const Result got = Call(0x5700).Bx(handle).Run();
         const uint16_t date = c.date == 0 ? (1 << 5) | 1 : c.date;
         EXPECT_EQ(got.regs.x.dx, date) << c.what;
         EXPECT_EQ(got.regs.x.cx, c.time) << c.what;
     }
-    EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().failed());
-    EXPECT_EQ(Call(0x5700).Bx(handle).Run().ax(), 6) << "closed";
-    EXPECT_EQ(Call(0x5702).Bx(handle).Run().ax(), 1);
+    EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().Failed());
+    EXPECT_EQ(Call(0x5700).Bx(handle).Run().Ax(), 6) << "closed";
+    EXPECT_EQ(Call(0x5702).Bx(handle).Run().Ax(), 1);
 }
 
 TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
     FixedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     Put("FILE.TXT");
     const Result opened = Call(0x3D00).DsDx("D:\\FILE.TXT").Run();
-    ASSERT_FALSE(opened.failed());
-    const uint16_t handle = opened.ax();
+    ASSERT_FALSE(opened.Failed());
+    const uint16_t handle = opened.Ax();
     const struct timespec odd[2] = {{0, UTIME_OMIT}, {1721039697, 0}};  // 12:34:57 CEST
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), odd, 0), 0);
     EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.cx, (12 << 11) | (34 << 5) | 28) << "two-second steps";
     const struct timespec early[2] = {{0, UTIME_OMIT}, {100, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), early, 0), 0);
     EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.dx, (1 << 5) | 1) << "before 1980: its first day";
-    EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().failed());
+    EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().Failed());
 }
 
 TEST_P(Int21Test, ADateSetOnAHandleOutlastsLaterWrites) {
     const HFILE file = _lcreat("D:\\OUT.BIN", 0);
     ASSERT_NE(file, HFILE_ERROR);
     const uint16_t date = (44 << 9) | (7 << 5) | 15;
-    ASSERT_FALSE(Call(0x5701).Bx(static_cast<uint16_t>(file)).Cx(0).Dx(date).Run().failed());
+    ASSERT_FALSE(Call(0x5701).Bx(static_cast<uint16_t>(file)).Cx(0).Dx(date).Run().Failed());
     EXPECT_EQ(_lwrite(file, "more", 4), 4u);
     _lclose(file);
     const time_t modified = ModifiedTime("OUT.BIN");
@@ -406,15 +406,15 @@ TEST_P(Int21Test, OpenAndCloseThroughTheInterrupt) {
     char folder[] = "D:\\DIR";
     char missing[] = "D:\\NONE.TXT";
     const Result opened = Call(0x3D00).DsDx(path).Run();
-    ASSERT_FALSE(opened.failed());
-    EXPECT_EQ(opened.ax(), 5);
+    ASSERT_FALSE(opened.Failed());
+    EXPECT_EQ(opened.Ax(), 5);
     char buffer[4] = {};
-    EXPECT_EQ(_read(opened.ax(), buffer, 3), 3) << "the same table as the run-time";
-    EXPECT_EQ(Call(0x3D03).DsDx(path).Run().ax(), 12) << "invalid access code";
-    EXPECT_EQ(Call(0x3D00).DsDx(missing).Run().ax(), 2);
-    EXPECT_EQ(Call(0x3D02).DsDx(folder).Run().ax(), 5);
-    EXPECT_FALSE(Call(0x3E00).Bx(opened.ax()).Run().failed());
-    EXPECT_EQ(Call(0x3E00).Bx(opened.ax()).Run().ax(), 6);
+    EXPECT_EQ(_read(opened.Ax(), buffer, 3), 3) << "the same table as the run-time";
+    EXPECT_EQ(Call(0x3D03).DsDx(path).Run().Ax(), 12) << "invalid access code";
+    EXPECT_EQ(Call(0x3D00).DsDx(missing).Run().Ax(), 2);
+    EXPECT_EQ(Call(0x3D02).DsDx(folder).Run().Ax(), 5);
+    EXPECT_FALSE(Call(0x3E00).Bx(opened.Ax()).Run().Failed());
+    EXPECT_EQ(Call(0x3E00).Bx(opened.Ax()).Run().Ax(), 6);
 }
 
 TEST_P(Int21Test, LongNameFunctionsWithLongNames) {
@@ -423,9 +423,9 @@ TEST_P(Int21Test, LongNameFunctionsWithLongNames) {
     Put("LOCKED.TXT");
     MakeReadOnly("LOCKED.TXT");
     char newFolder[] = "D:\\Long Folder\\A New Folder";
-    EXPECT_FALSE(Call(0x7139).DsDx(newFolder).Run().failed());
+    EXPECT_FALSE(Call(0x7139).DsDx(newFolder).Run().Failed());
     EXPECT_TRUE(IsFolder("Long Folder/A New Folder"));
-    EXPECT_EQ(Call(0x7139).DsDx(newFolder).Run().ax(), 5) << "exists";
+    EXPECT_EQ(Call(0x7139).DsDx(newFolder).Run().Ax(), 5) << "exists";
 
     char out[260];
     struct Case {
@@ -443,19 +443,19 @@ TEST_P(Int21Test, LongNameFunctionsWithLongNames) {
     for (const auto& c : cases) {
         std::memset(out, '#', sizeof out);
         const Result result = Call(0x7160).DsSi(c.in).EsDi(out).Cx(c.kind).Run();
-        EXPECT_FALSE(result.failed()) << c.in;
+        EXPECT_FALSE(result.Failed()) << c.in;
         EXPECT_STREQ(out, c.out) << c.in << " kind " << int(c.kind);
     }
-    EXPECT_EQ(Call(0x7160).DsSi("D:\\Long Folder\\none.txt").EsDi(out).Cx(1).Run().ax(), 2);
-    EXPECT_EQ(Call(0x7160).DsSi("D:\\None\\none.txt").EsDi(out).Cx(1).Run().ax(), 3);
+    EXPECT_EQ(Call(0x7160).DsSi("D:\\Long Folder\\none.txt").EsDi(out).Cx(1).Run().Ax(), 2);
+    EXPECT_EQ(Call(0x7160).DsSi("D:\\None\\none.txt").EsDi(out).Cx(1).Run().Ax(), 3);
 
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\LOCKED.TXT").Run().ax(), 5) << "read-only";
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\*.txt").Run().ax(), 2) << "SI=0 takes no wildcards";
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\LOCKED.TXT").Run().Ax(), 5) << "read-only";
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\*.txt").Run().Ax(), 2) << "SI=0 takes no wildcards";
     EXPECT_TRUE(Exists("Long Folder/Read Me Later.txt"));
-    EXPECT_FALSE(Call(0x7141).DsDx("D:\\long folder\\read me later.txt").Cx(0x0025).Si(0).Run().failed());
+    EXPECT_FALSE(Call(0x7141).DsDx("D:\\long folder\\read me later.txt").Cx(0x0025).Si(0).Run().Failed());
     EXPECT_FALSE(Exists("Long Folder/Read Me Later.txt"));
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\Read Me Later.txt").Run().ax(), 2);
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder").Run().ax(), 5) << "a folder";
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\Read Me Later.txt").Run().Ax(), 2);
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder").Run().Ax(), 5) << "a folder";
 }
 
 TEST_P(Int21Test, LongNameDeleteWithWildcards) {
@@ -466,16 +466,16 @@ TEST_P(Int21Test, LongNameDeleteWithWildcards) {
     Put("locked.tmp");
     MakeReadOnly("locked.tmp");
     const bool xattrs = MakeHidden("hidden.tmp");
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.tmp").Cx(0x0000).Si(1).Run().ax(), 5) << "one was read-only";
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.tmp").Cx(0x0000).Si(1).Run().Ax(), 5) << "one was read-only";
     EXPECT_TRUE(Exists("locked.tmp"));
     EXPECT_FALSE(Exists("a.tmp"));
     EXPECT_FALSE(Exists("b.long.tmp"));
     EXPECT_TRUE(Exists("keep.txt"));
     EXPECT_EQ(Exists("hidden.tmp"), xattrs) << "hidden files only when CL allows them";
-    EXPECT_FALSE(Call(0x7141).DsDx("D:\\*.txt").Si(1).Run().failed());
+    EXPECT_FALSE(Call(0x7141).DsDx("D:\\*.txt").Si(1).Run().Failed());
     EXPECT_FALSE(Exists("keep.txt"));
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.zip").Si(1).Run().ax(), 2);
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.*").Si(2).Run().ax(), 1);
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.zip").Si(1).Run().Ax(), 2);
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\*.*").Si(2).Run().Ax(), 1);
 }
 
 TEST_P(Int21Test, LongNameFunctionsFailAsOnPlainDosWithoutLongNames) {
@@ -489,8 +489,8 @@ TEST_P(Int21Test, LongNameFunctionsFailAsOnPlainDosWithoutLongNames) {
         Call(0x714E).DsDx("D:\\*.*").Run(),
     };
     for (const Result& result : results) {
-        EXPECT_TRUE(result.failed());
-        EXPECT_EQ(result.ax(), 0x7100);
+        EXPECT_TRUE(result.Failed());
+        EXPECT_EQ(result.Ax(), 0x7100);
     }
     EXPECT_FALSE(Exists("New Folder"));
     EXPECT_TRUE(Exists("Read Me.txt"));

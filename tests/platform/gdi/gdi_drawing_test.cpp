@@ -9,26 +9,26 @@
 
 namespace {
 
-constexpr gfx::Color kWhite = gfx::Rgb(255, 255, 255);
-constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
-constexpr gfx::Color kBlue = gfx::Rgb(0, 0, 255);
+constexpr platform::gfx::Color kWhite = platform::gfx::Rgb(255, 255, 255);
+constexpr platform::gfx::Color kBlack = platform::gfx::Rgb(0, 0, 0);
+constexpr platform::gfx::Color kBlue = platform::gfx::Rgb(0, 0, 255);
 
 class GdiDrawing : public testing::Test {
 protected:
-    void SetUp() override { dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.rect(), nullptr); }
+    void SetUp() override { dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.Bounds(), nullptr); }
     void TearDown() override { platform::gdi::DestroySurfaceDC(dc_); }
 
     // One row of the store: '.' white, '#' black, 'b' blue, '?' other.
     std::string Row(int y) const {
         std::string out;
-        for (int x = 0; x < store_.width(); ++x) {
-            gfx::Color c = store_.pixel(x, y);
+        for (int x = 0; x < store_.Width(); ++x) {
+            platform::gfx::Color c = store_.Pixel(x, y);
             out += c == kWhite ? '.' : c == kBlack ? '#' : c == kBlue ? 'b' : '?';
         }
         return out;
     }
 
-    gfx::Bitmap store_{10, 10, kWhite};
+    platform::gfx::Bitmap store_{10, 10, kWhite};
     HDC dc_ = nullptr;
 };
 
@@ -55,7 +55,7 @@ TEST_F(GdiDrawing, ColorrefIsBlueGreenRed) {
     HBRUSH brush = CreateSolidBrush(0x00FF0000);  // the program's progress blue
     RECT r{0, 0, 1, 1};
     FillRect(dc_, &r, brush);
-    EXPECT_EQ(store_.pixel(0, 0), kBlue);
+    EXPECT_EQ(store_.Pixel(0, 0), kBlue);
     EXPECT_EQ(GetPixel(dc_, 0, 0), 0x00FF0000u);
     DeleteObject(brush);
 }
@@ -71,8 +71,8 @@ TEST_F(GdiDrawing, ProgressBarSplitsBlueAndWhite) {
     const Case cases[] = {{0, "#........#"}, {500, "#bbbb....#"}, {1000, "#bbbbbbbb#"}, {1, "#........#"}};
     for (const Case& c : cases) {
         // Start from black so that both fills show.
-        gfx::Bitmap bar(10, 3, kBlack);
-        HDC dc = platform::gdi::CreateSurfaceDC(&bar, {0, 0}, bar.rect(), nullptr);
+        platform::gfx::Bitmap bar(10, 3, kBlack);
+        HDC dc = platform::gdi::CreateSurfaceDC(&bar, {0, 0}, bar.Bounds(), nullptr);
         RECT inner{1, 1, 9, 2};
         RECT filled = inner;
         filled.right = inner.left + static_cast<int>(c.permille * (inner.right - inner.left) / 1000);
@@ -86,12 +86,12 @@ TEST_F(GdiDrawing, ProgressBarSplitsBlueAndWhite) {
         DeleteObject(white);
         std::string row;
         for (int x = 0; x < 10; ++x) {
-            gfx::Color p = bar.pixel(x, 1);
+            platform::gfx::Color p = bar.Pixel(x, 1);
             row += p == kWhite ? '.' : p == kBlue ? 'b' : '#';
         }
         EXPECT_EQ(row, c.row) << "per mille " << c.permille;
-        EXPECT_EQ(bar.pixel(5, 0), kBlack) << "per mille " << c.permille;
-        EXPECT_EQ(bar.pixel(5, 2), kBlack) << "per mille " << c.permille;
+        EXPECT_EQ(bar.Pixel(5, 0), kBlack) << "per mille " << c.permille;
+        EXPECT_EQ(bar.Pixel(5, 2), kBlack) << "per mille " << c.permille;
         platform::gdi::DestroySurfaceDC(dc);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(GdiDrawing, SurfaceOriginAndClip) {
 
     platform::gdi::RetargetSurfaceDC(child, &store_, {0, 7}, {0, 7, 10, 10});
     EXPECT_EQ(SetPixel(child, 1, 1, RGB(0, 0, 255)), RGB(0, 0, 255));
-    EXPECT_EQ(store_.pixel(1, 8), kBlue);
+    EXPECT_EQ(store_.Pixel(1, 8), kBlue);
     EXPECT_EQ(SetPixel(child, 1, 5, RGB(0, 0, 255)), 0xFFFFFFFFu) << "clipped";
     DeleteObject(black);
     platform::gdi::DestroySurfaceDC(child);
@@ -152,7 +152,7 @@ TEST_F(GdiDrawing, ViewportOriginAndIntersectClipRect) {
     // The clip stays where it was set when the viewport moves on.
     EXPECT_EQ(SetViewportOrg(dc_, 0, 0), MAKELONG(2, 1));
     SetPixel(dc_, 6, 2, RGB(0, 0, 255));
-    EXPECT_EQ(store_.pixel(6, 2), kWhite);
+    EXPECT_EQ(store_.Pixel(6, 2), kWhite);
     EXPECT_EQ(IntersectClipRect(dc_, 8, 8, 9, 9), 1) << "nothing left";
     DeleteObject(black);
 }
@@ -214,9 +214,9 @@ TEST_F(GdiDrawing, PatBltOperations) {
 }
 
 TEST_F(GdiDrawing, DrawImageWithAlpha) {
-    gfx::Bitmap image(2, 1);
-    image.set_pixel(0, 0, 0x000000FFu);
-    image.set_pixel(1, 0, 0xFF0000FFu);
+    platform::gfx::Bitmap image(2, 1);
+    image.SetPixel(0, 0, 0x000000FFu);
+    image.SetPixel(1, 0, 0xFF0000FFu);
     SetViewportOrg(dc_, 1, 1);
     platform::gdi::DrawImage(dc_, 2, 2, image);
     EXPECT_EQ(Row(3), "....b.....");

@@ -115,8 +115,8 @@ TEST(GdiObjects, PensOfEveryValidStyle) {
 }
 
 TEST(GdiObjects, WindowDcsAreReleasedNotDeleted) {
-    gfx::Bitmap store(4, 4);
-    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
+    platform::gfx::Bitmap store(4, 4);
+    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.Bounds(), nullptr);
     ASSERT_NE(dc, nullptr);
     HPEN pen = CreatePen(PS_SOLID, 2, 0);
     SelectObject(dc, pen);  // the program leaves its rule pen selected in the paint DC

@@ -54,8 +54,8 @@ TEST(GdiText, ExtentsOfTheThreeFonts) {
         EXPECT_EQ(HIWORD(extent), c.height) << c.name;
         auto face = platform::gdi::FontOf(dc);
         ASSERT_TRUE(face) << c.name;
-        EXPECT_EQ(face->family_name(), c.family) << c.name;
-        EXPECT_EQ(face->style_name(), c.style) << c.name;
+        EXPECT_EQ(face->FamilyName(), c.family) << c.name;
+        EXPECT_EQ(face->StyleName(), c.style) << c.name;
         SelectObject(dc, previous);
         if (c.font) {
             EXPECT_TRUE(DeleteObject(c.font)) << c.name;
@@ -96,7 +96,7 @@ TEST(GdiText, SystemFontMetricsGiveTheDialogBaseUnits) {
 class GdiTextOut : public testing::Test {
 protected:
     void SetUp() override {
-        dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.rect(), owner_);
+        dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.Bounds(), owner_);
     }
     void TearDown() override {
         platform::gdi::DestroySurfaceDC(dc_);
@@ -104,21 +104,21 @@ protected:
     }
 
     // The bounding box of pixels that differ from colour c.
-    gfx::Rect Changed(gfx::Color c) const {
-        gfx::Rect box;
-        for (int y = 0; y < store_.height(); ++y)
-            for (int x = 0; x < store_.width(); ++x)
-                if (store_.pixel(x, y) != c) box = box.united({x, y, x + 1, y + 1});
+    platform::gfx::Rect Changed(platform::gfx::Color c) const {
+        platform::gfx::Rect box;
+        for (int y = 0; y < store_.Height(); ++y)
+            for (int x = 0; x < store_.Width(); ++x)
+                if (store_.Pixel(x, y) != c) box = box.United({x, y, x + 1, y + 1});
         return box;
     }
-    int Count(gfx::Color c) const {
+    int Count(platform::gfx::Color c) const {
         int n = 0;
-        for (gfx::Color p : store_.pixels()) n += p == c;
+        for (platform::gfx::Color p : store_.Pixels()) n += p == c;
         return n;
     }
 
     HWND owner_ = reinterpret_cast<HWND>(0x1234);
-    gfx::Bitmap store_{120, 40, gfx::Rgb(0, 128, 0)};
+    platform::gfx::Bitmap store_{120, 40, platform::gfx::Rgb(0, 128, 0)};
     HDC dc_ = nullptr;
 };
 
@@ -128,9 +128,9 @@ TEST_F(GdiTextOut, OpaqueBackgroundCoversExactlyTheExtent) {
     SetBkColor(dc_, RGB(255, 255, 0));
     DWORD extent = GetTextExtent(dc_, "Xj\xE4", 3);
     ASSERT_TRUE(TextOut(dc_, 7, 5, "Xj\xE4", 3));
-    EXPECT_EQ(Changed(gfx::Rgb(0, 128, 0)), (gfx::Rect{7, 5, 7 + LOWORD(extent), 5 + HIWORD(extent)}));
-    const int text = Count(gfx::Rgb(0, 0, 255));
-    const int background = Count(gfx::Rgb(255, 255, 0));
+    EXPECT_EQ(Changed(platform::gfx::Rgb(0, 128, 0)), (platform::gfx::Rect{7, 5, 7 + LOWORD(extent), 5 + HIWORD(extent)}));
+    const int text = Count(platform::gfx::Rgb(0, 0, 255));
+    const int background = Count(platform::gfx::Rgb(255, 255, 0));
     EXPECT_GT(text, 20);
     EXPECT_EQ(text + background, LOWORD(extent) * HIWORD(extent)) << "only the two colours, crisp";
 }
@@ -142,11 +142,11 @@ TEST_F(GdiTextOut, TransparentModeLeavesTheBackground) {
     EXPECT_EQ(GetBkColor(dc_), RGB(255, 255, 255)) << "on white";
     DWORD extent = GetTextExtent(dc_, "Xj", 2);
     ASSERT_TRUE(TextOut(dc_, 3, 3, "Xj", 2));
-    const int ink = Count(gfx::Rgb(0, 0, 0));
+    const int ink = Count(platform::gfx::Rgb(0, 0, 0));
     EXPECT_GT(ink, 10);
-    EXPECT_EQ(ink + Count(gfx::Rgb(0, 128, 0)), store_.width() * store_.height()) << "nothing but ink changed";
-    EXPECT_TRUE((gfx::Rect{3, 3, 3 + LOWORD(extent), 3 + HIWORD(extent)}.intersected(Changed(gfx::Rgb(0, 128, 0))) ==
-                 Changed(gfx::Rgb(0, 128, 0))));
+    EXPECT_EQ(ink + Count(platform::gfx::Rgb(0, 128, 0)), store_.Width() * store_.Height()) << "nothing but ink changed";
+    EXPECT_TRUE((platform::gfx::Rect{3, 3, 3 + LOWORD(extent), 3 + HIWORD(extent)}.Intersected(Changed(platform::gfx::Rgb(0, 128, 0))) ==
+                 Changed(platform::gfx::Rgb(0, 128, 0))));
     EXPECT_EQ(SetBkMode(dc_, 7), 0) << "no such mode";
     EXPECT_EQ(GetBkMode(dc_), TRANSPARENT);
 }
@@ -156,21 +156,21 @@ TEST_F(GdiTextOut, ClipAndObserver) {
     struct Seen {
         HWND owner;
         std::string text;
-        gfx::Rect where;
+        platform::gfx::Rect where;
     };
     std::vector<Seen> seen;
-    platform::gdi::SetTextObserver([&](HWND owner, std::string_view text, const gfx::Rect& where) {
+    platform::gdi::SetTextObserver([&](HWND owner, std::string_view text, const platform::gfx::Rect& where) {
         seen.push_back({owner, std::string(text), where});
     });
     HDC child = platform::gdi::CreateSurfaceDC(&store_, {10, 10}, {10, 10, 40, 20}, owner_);
     DWORD extent = GetTextExtent(child, "Weiter >", 8);
     ASSERT_TRUE(TextOut(child, 0, 0, "Weiter >", 8));
-    EXPECT_TRUE(gfx::Rect({10, 10, 40, 20}).intersected(Changed(gfx::Rgb(0, 128, 0))) == Changed(gfx::Rgb(0, 128, 0)))
+    EXPECT_TRUE(platform::gfx::Rect({10, 10, 40, 20}).Intersected(Changed(platform::gfx::Rgb(0, 128, 0))) == Changed(platform::gfx::Rgb(0, 128, 0)))
         << "nothing outside the clip";
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].owner, owner_);
     EXPECT_EQ(seen[0].text, "Weiter >");
-    EXPECT_EQ(seen[0].where, (gfx::Rect{10, 10, std::min(40, 10 + LOWORD(extent)), 20}));
+    EXPECT_EQ(seen[0].where, (platform::gfx::Rect{10, 10, std::min(40, 10 + LOWORD(extent)), 20}));
     TextOut(child, 100, 100, "unseen", 6);
     EXPECT_EQ(seen.size(), 1u) << "text clipped away entirely is not reported";
     HDC memory = CreateCompatibleDC(nullptr);
@@ -186,23 +186,23 @@ TEST_F(GdiTextOut, BadArguments) {
     EXPECT_FALSE(TextOut(dc_, 0, 0, "x", -1));
     EXPECT_TRUE(TextOut(dc_, 0, 0, "", 0));
     EXPECT_EQ(GetTextExtent(nullptr, "x", 1), 0u);
-    EXPECT_EQ(Changed(gfx::Rgb(0, 128, 0)), gfx::Rect{});
+    EXPECT_EQ(Changed(platform::gfx::Rgb(0, 128, 0)), platform::gfx::Rect{});
 }
 
 TEST(GdiFonts, ColouredTextIsTheTextColour) {
     REQUIRE_LIBERATION();
-    gfx::Bitmap store(60, 20, gfx::Rgb(255, 255, 255));
-    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
+    platform::gfx::Bitmap store(60, 20, platform::gfx::Rgb(255, 255, 255));
+    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.Bounds(), nullptr);
     HFONT font = DialogFont();
     SelectObject(dc, font);
     SetTextColor(dc, RGB(255, 0, 0));
     SetBkColor(dc, RGB(192, 192, 192));
     TextOut(dc, 0, 0, "\x80\xDF", 2);
     int red = 0;
-    for (gfx::Color p : store.pixels()) red += p == gfx::Rgb(255, 0, 0);
+    for (platform::gfx::Color p : store.Pixels()) red += p == platform::gfx::Rgb(255, 0, 0);
     EXPECT_GT(red, 10) << "euro sign and sharp s have ink";
-    EXPECT_EQ(store.pixel(0, 12), gfx::Rgb(192, 192, 192)) << "the cell's last row is background";
-    EXPECT_EQ(store.pixel(0, 13), gfx::Rgb(255, 255, 255)) << "13 rows high";
+    EXPECT_EQ(store.Pixel(0, 12), platform::gfx::Rgb(192, 192, 192)) << "the cell's last row is background";
+    EXPECT_EQ(store.Pixel(0, 13), platform::gfx::Rgb(255, 255, 255)) << "13 rows high";
     platform::gdi::DestroySurfaceDC(dc);
     EXPECT_TRUE(DeleteObject(font));
 }
@@ -211,8 +211,8 @@ TEST(GdiFonts, ColouredTextIsTheTextColour) {
 // look at the rendering. Every line must leave ink.
 TEST(GdiFonts, SampleSheet) {
     REQUIRE_LIBERATION();
-    gfx::Bitmap store(480, 120, gfx::Rgb(192, 192, 192));
-    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.rect(), nullptr);
+    platform::gfx::Bitmap store(480, 120, platform::gfx::Rgb(192, 192, 192));
+    HDC dc = platform::gdi::CreateSurfaceDC(&store, {0, 0}, store.Bounds(), nullptr);
     SetBkColor(dc, RGB(192, 192, 192));
     struct Line {
         HFONT font;
@@ -232,7 +232,7 @@ TEST(GdiFonts, SampleSheet) {
         TextOut(dc, 8, y, line.text, length);
         int ink = 0;
         for (int row = y; row < y + height; ++row)
-            for (int x = 0; x < store.width(); ++x) ink += store.pixel(x, row) == gfx::Rgb(0, 0, 0);
+            for (int x = 0; x < store.Width(); ++x) ink += store.Pixel(x, row) == platform::gfx::Rgb(0, 0, 0);
         EXPECT_GT(ink, 50) << line.text;
         y += height + 4;
         SelectObject(dc, previous);
@@ -240,7 +240,7 @@ TEST(GdiFonts, SampleSheet) {
     }
     platform::gdi::DestroySurfaceDC(dc);
     std::filesystem::create_directories(SFX_TEST_TMP);
-    EXPECT_TRUE(gfx::WritePng(store, std::string(SFX_TEST_TMP) + "/text_sample.png"));
+    EXPECT_TRUE(platform::gfx::WritePng(store, std::string(SFX_TEST_TMP) + "/text_sample.png"));
 }
 
 }  // namespace

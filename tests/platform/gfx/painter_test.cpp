@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 constexpr Color kWhite = Rgb(255, 255, 255);
@@ -15,9 +15,9 @@ constexpr Color kRed = Rgb(255, 0, 0);
 // The bitmap as rows of '.' (white), '#' (black), 'r' (red), '?' (anything else).
 std::string Picture(const Bitmap& b) {
     std::string out;
-    for (int y = 0; y < b.height(); ++y) {
-        for (int x = 0; x < b.width(); ++x) {
-            Color c = b.pixel(x, y);
+    for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x) {
+            Color c = b.Pixel(x, y);
             out += c == kWhite ? '.' : c == kBlack ? '#' : c == kRed ? 'r' : '?';
         }
         out += '\n';
@@ -28,22 +28,22 @@ std::string Picture(const Bitmap& b) {
 TEST(Painter, FillRectLeavesRightAndBottomEdgesOut) {
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.fill_rect({2, 3, 5, 6}, kBlack);
-    EXPECT_EQ(b.pixel(2, 3), kBlack) << "top-left corner is inside";
-    EXPECT_EQ(b.pixel(4, 5), kBlack) << "last pixel inside";
-    EXPECT_EQ(b.pixel(5, 5), kWhite) << "right edge excluded";
-    EXPECT_EQ(b.pixel(4, 6), kWhite) << "bottom edge excluded";
-    EXPECT_EQ(b.pixel(1, 3), kWhite);
-    EXPECT_EQ(b.pixel(2, 2), kWhite);
+    p.FillRect({2, 3, 5, 6}, kBlack);
+    EXPECT_EQ(b.Pixel(2, 3), kBlack) << "top-left corner is inside";
+    EXPECT_EQ(b.Pixel(4, 5), kBlack) << "last pixel inside";
+    EXPECT_EQ(b.Pixel(5, 5), kWhite) << "right edge excluded";
+    EXPECT_EQ(b.Pixel(4, 6), kWhite) << "bottom edge excluded";
+    EXPECT_EQ(b.Pixel(1, 3), kWhite);
+    EXPECT_EQ(b.Pixel(2, 2), kWhite);
 }
 
 TEST(Painter, OriginMovesAndClipLimitsDrawing) {
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.set_origin({3, 2});
-    p.set_clip({3, 2, 6, 5});
-    p.fill_rect({-5, -5, 20, 20}, kBlack);  // clipped to the 3 x 3 window
-    p.fill_rect({0, 0, 1, 1}, kRed);        // logical (0, 0) is bitmap (3, 2)
+    p.SetOrigin({3, 2});
+    p.SetClip({3, 2, 6, 5});
+    p.FillRect({-5, -5, 20, 20}, kBlack);  // clipped to the 3 x 3 window
+    p.FillRect({0, 0, 1, 1}, kRed);        // logical (0, 0) is bitmap (3, 2)
     EXPECT_EQ(Picture(b),
               "..........\n"
               "..........\n"
@@ -60,14 +60,14 @@ TEST(Painter, OriginMovesAndClipLimitsDrawing) {
 TEST(Painter, ClipBeyondTheBitmapIsCut) {
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.set_clip({-100, -100, 100, 100});
-    EXPECT_EQ(p.clip(), b.rect());
-    p.fill_rect({8, 8, 30, 30}, kBlack);
-    EXPECT_EQ(b.pixel(9, 9), kBlack);
-    p.set_clip({20, 20, 30, 30});
-    EXPECT_TRUE(p.clip().empty());
-    p.fill_rect({0, 0, 10, 10}, kRed);  // nothing may be touched
-    EXPECT_EQ(b.pixel(0, 0), kWhite);
+    p.SetClip({-100, -100, 100, 100});
+    EXPECT_EQ(p.Clip(), b.Bounds());
+    p.FillRect({8, 8, 30, 30}, kBlack);
+    EXPECT_EQ(b.Pixel(9, 9), kBlack);
+    p.SetClip({20, 20, 30, 30});
+    EXPECT_TRUE(p.Clip().Empty());
+    p.FillRect({0, 0, 10, 10}, kRed);  // nothing may be touched
+    EXPECT_EQ(b.Pixel(0, 0), kWhite);
 }
 
 struct LineCase {
@@ -85,7 +85,7 @@ TEST_P(PainterLine, DrawsTheExpectedPixels) {
     const LineCase& c = GetParam();
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.draw_line(c.from, c.to, c.width, kBlack);
+    p.DrawLine(c.from, c.to, c.width, kBlack);
     EXPECT_EQ(Picture(b), c.picture) << c.name;
 }
 
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Painter, FocusRectIsDottedAndUndoesItself) {
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.draw_focus_rect({1, 1, 7, 5});
+    p.DrawFocusRect({1, 1, 7, 5});
     EXPECT_EQ(Picture(b),
               "..........\n"
               ".#.#.#....\n"
@@ -133,7 +133,7 @@ TEST(Painter, FocusRectIsDottedAndUndoesItself) {
               "..........\n"
               "..........\n"
               "..........\n");
-    p.draw_focus_rect({1, 1, 7, 5});
+    p.DrawFocusRect({1, 1, 7, 5});
     EXPECT_EQ(Picture(b), Picture(Bitmap(10, 10, kWhite)))
         << "drawing it twice restores the background";
 }
@@ -143,34 +143,34 @@ TEST(Painter, FocusRectFollowsTheLogicalCheckerboard) {
     // relative to itself.
     Bitmap b(10, 10, kWhite);
     Painter p(b);
-    p.set_origin({1, 0});
-    p.draw_focus_rect({0, 0, 4, 1});
-    EXPECT_EQ(b.pixel(1, 0), kBlack);
-    EXPECT_EQ(b.pixel(2, 0), kWhite);
-    EXPECT_EQ(b.pixel(3, 0), kBlack);
+    p.SetOrigin({1, 0});
+    p.DrawFocusRect({0, 0, 4, 1});
+    EXPECT_EQ(b.Pixel(1, 0), kBlack);
+    EXPECT_EQ(b.Pixel(2, 0), kWhite);
+    EXPECT_EQ(b.Pixel(3, 0), kBlack);
 }
 
 TEST(Painter, InvertRectFlipsColoursAndKeepsAlpha) {
     Bitmap b(10, 10, 0xFF123456u);
     Painter p(b);
-    p.invert_rect({0, 0, 2, 1});
-    EXPECT_EQ(b.pixel(0, 0), 0xFFEDCBA9u);
-    EXPECT_EQ(b.pixel(1, 0), 0xFFEDCBA9u);
-    EXPECT_EQ(b.pixel(2, 0), 0xFF123456u);
+    p.InvertRect({0, 0, 2, 1});
+    EXPECT_EQ(b.Pixel(0, 0), 0xFFEDCBA9u);
+    EXPECT_EQ(b.Pixel(1, 0), 0xFFEDCBA9u);
+    EXPECT_EQ(b.Pixel(2, 0), 0xFF123456u);
 }
 
 TEST(Painter, DrawImageBlendsByAlpha) {
     Bitmap b(10, 10, kWhite);
     Bitmap image(3, 1);
-    image.set_pixel(0, 0, 0x00FF0000u);  // transparent
-    image.set_pixel(1, 0, 0xFF000000u);  // opaque black
-    image.set_pixel(2, 0, 0x80000000u);  // half black
+    image.SetPixel(0, 0, 0x00FF0000u);  // transparent
+    image.SetPixel(1, 0, 0xFF000000u);  // opaque black
+    image.SetPixel(2, 0, 0x80000000u);  // half black
     Painter p(b);
-    p.set_origin({1, 1});
-    p.draw_image({2, 2}, image);
-    EXPECT_EQ(b.pixel(3, 3), kWhite);
-    EXPECT_EQ(b.pixel(4, 3), kBlack);
-    Color half = b.pixel(5, 3);
+    p.SetOrigin({1, 1});
+    p.DrawImage({2, 2}, image);
+    EXPECT_EQ(b.Pixel(3, 3), kWhite);
+    EXPECT_EQ(b.Pixel(4, 3), kBlack);
+    Color half = b.Pixel(5, 3);
     EXPECT_EQ(half >> 24, 0xFFu);
     EXPECT_NEAR(static_cast<int>(half & 0xFF), 127, 1);
 }
@@ -179,15 +179,15 @@ TEST(Painter, DrawImageIsClipped) {
     Bitmap b(10, 10, kWhite);
     Bitmap image(4, 4, 0xFF000000u);
     Painter p(b);
-    p.set_clip({0, 0, 9, 9});
-    p.draw_image({7, 7}, image);
-    EXPECT_EQ(b.pixel(8, 8), kBlack);
-    EXPECT_EQ(b.pixel(9, 9), kWhite);
-    EXPECT_EQ(b.pixel(9, 7), kWhite);
-    p.draw_image({-3, -3}, image);
-    EXPECT_EQ(b.pixel(0, 0), kBlack);
-    EXPECT_EQ(b.pixel(1, 1), kWhite);
+    p.SetClip({0, 0, 9, 9});
+    p.DrawImage({7, 7}, image);
+    EXPECT_EQ(b.Pixel(8, 8), kBlack);
+    EXPECT_EQ(b.Pixel(9, 9), kWhite);
+    EXPECT_EQ(b.Pixel(9, 7), kWhite);
+    p.DrawImage({-3, -3}, image);
+    EXPECT_EQ(b.Pixel(0, 0), kBlack);
+    EXPECT_EQ(b.Pixel(1, 1), kWhite);
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

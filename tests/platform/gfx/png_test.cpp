@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 namespace {
 
 // Reads an 8-bit RGB PNG back with libpng's simplified interface.
@@ -27,9 +27,9 @@ TEST(Png, WrittenPixelsReadBack) {
     std::filesystem::create_directories(SFX_TEST_TMP);
     const std::string path = std::string(SFX_TEST_TMP) + "/png_test.png";
     Bitmap b(5, 3, Rgb(255, 255, 255));
-    b.set_pixel(0, 0, Rgb(255, 0, 0));
-    b.set_pixel(4, 2, Rgb(0, 0, 255));
-    b.set_pixel(2, 1, 0x00123456u);  // alpha is dropped
+    b.SetPixel(0, 0, Rgb(255, 0, 0));
+    b.SetPixel(4, 2, Rgb(0, 0, 255));
+    b.SetPixel(2, 1, 0x00123456u);  // alpha is dropped
     ASSERT_TRUE(WritePng(b, path));
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
@@ -41,7 +41,7 @@ TEST(Png, WrittenPixelsReadBack) {
         return Rgb(p[0], p[1], p[2]);
     };
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(at(x, y), b.pixel(x, y) | 0xFF000000u) << x << "," << y;
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(at(x, y), b.Pixel(x, y) | 0xFF000000u) << x << "," << y;
 }
 
 TEST(Png, FailsCleanly) {
@@ -50,4 +50,4 @@ TEST(Png, FailsCleanly) {
 }
 
 }  // namespace
-}  // namespace gfx
+}  // namespace platform::gfx

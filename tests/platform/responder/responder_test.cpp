@@ -8,7 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/user/automation.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/window_manager.h"
 #include "ui_support.h"
 
 namespace platform::responder {
@@ -46,12 +47,12 @@ struct TestResponder {
 void RunUntilDone(Responder& responder, DWORD limit_ms = 8000) {
     const DWORD start = GetTickCount();
     MSG msg;
-    while (responder.status() == Status::Running && GetTickCount() - start < limit_ms) {
+    while (responder.CurrentStatus() == Status::Running && GetTickCount() - start < limit_ms) {
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         } else {
-            platform::user::CurrentScreen().wait_event(5);
+            platform::user::CurrentScreen().WaitEvent(5);
         }
     }
 }
@@ -109,7 +110,7 @@ TEST_F(ResponderTest, StepsDriveARealDialog) {
         "click OK\n");
     EXPECT_EQ(RunPartDialog(), IDOK);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
-    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
     EXPECT_EQ(typedText, "C:\\TEMP\\TEIL2");
     EXPECT_TRUE(std::filesystem::exists(OutputFolder() + "/responder_part.png"));
 }
@@ -152,7 +153,7 @@ TEST_F(ResponderTest, ExpectSeesTextDrawnWithTextOut) {
                              nullptr, nullptr);
     TestResponder run("wait Seite\nexpect werden entpackt\n");
     RunUntilDone(*run.responder);
-    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     DestroyWindow(hwnd);
 }
@@ -162,8 +163,8 @@ TEST_F(ResponderTest, TimedOutStepNamesItselfAndTheScreen) {
     EXPECT_EQ(RunPartDialog(), -1);
     ASSERT_EQ(run.failures.size(), 1u);
     const std::string& message = run.failures[0];
-    EXPECT_EQ(run.responder->status(), Status::Failed);
-    EXPECT_EQ(run.responder->steps_done(), 1u);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Failed);
+    EXPECT_EQ(run.responder->StepsDone(), 1u);
     EXPECT_NE(message.find("line 2 (expect Nicht da) timed out after 0.3 s"), std::string::npos) << message;
     EXPECT_NE(message.find("the active window \"Kalvero Selbstentpackendes Archiv\""), std::string::npos) << message;
     EXPECT_NE(message.find("\"Bitte geben Sie den Standort von Teil 2 des Archivs an.\""), std::string::npos) << message;
@@ -180,7 +181,7 @@ TEST_F(ResponderTest, OnRuleAnswersEveryTime) {
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     SetWindowText(owner, "Ende");
     RunUntilDone(*run.responder);
-    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
 }
 
 TEST_F(ResponderTest, OnceRuleAnswersTheFirstTimeOnly) {
@@ -247,7 +248,7 @@ TEST_F(ResponderTest, WorksWhileTheProgramPumpsWithPeekMessage) {
     HWND hwnd = MakeBusyWindow(0);
     TestResponder run("click Start\nclick Abbrechen\nwait Abgebrochen\n");
     RunUntilDone(*run.responder, 12000);
-    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     EXPECT_EQ(TextOf(hwnd), "Abgebrochen");
     DestroyWindow(hwnd);
@@ -264,7 +265,7 @@ TEST_F(ResponderTest, EveryStepThatCanActIsDoneAtOnePump) {
         "click Abbrechen\n"
         "wait Abgebrochen\n");
     RunUntilDone(*run.responder);
-    EXPECT_EQ(run.responder->status(), Status::Done);
+    EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     EXPECT_EQ(TextOf(hwnd), "Abgebrochen") << "the click came within the one pump";
     DestroyWindow(hwnd);
@@ -281,7 +282,7 @@ TEST_F(ResponderTest, ExpectReadsAControlsOwnText) {
         300);
     EXPECT_EQ(RunPartDialog(), -1);
     ASSERT_EQ(run.failures.size(), 1u);
-    EXPECT_EQ(run.responder->steps_done(), 5u) << "equal texts only; a part is not enough";
+    EXPECT_EQ(run.responder->StepsDone(), 5u) << "equal texts only; a part is not enough";
     const std::string& message = run.failures[0];
     EXPECT_NE(message.find("line 6 (expect 111 C:\\TEMP) timed out after 0.3 s; control 111 has \"\""), std::string::npos)
         << message;
@@ -295,7 +296,7 @@ TEST_F(ResponderTest, ExpectNotWaitsUntilTheTextIsGone) {
 
     TestResponder gone("expect-not Standort\n");
     RunUntilDone(*gone.responder);
-    EXPECT_EQ(gone.responder->status(), Status::Done) << "the owner window alone does not show it";
+    EXPECT_EQ(gone.responder->CurrentStatus(), Status::Done) << "the owner window alone does not show it";
     EXPECT_TRUE(gone.failures.empty()) << gone.failures.front();
 }
 
@@ -336,7 +337,7 @@ TEST_F(ResponderTest, KeysWithAltAndCtrl) {
         "key Enter\n");
     EXPECT_EQ(RunPartDialog(), IDOK);
     EXPECT_TRUE(menu.failures.empty()) << menu.failures.front();
-    EXPECT_EQ(menu.responder->status(), Status::Done);
+    EXPECT_EQ(menu.responder->CurrentStatus(), Status::Done);
 
     // Ctrl+H is the control character of Backspace, which the edit takes as one.
     TestResponder control(
@@ -358,7 +359,7 @@ TEST_F(ResponderTest, FinishFailsAScriptWithStepsLeft) {
 
     TestResponder done("");
     done.responder->Finish();
-    EXPECT_EQ(done.responder->status(), Status::Done) << "a script without steps is done from the start";
+    EXPECT_EQ(done.responder->CurrentStatus(), Status::Done) << "a script without steps is done from the start";
     EXPECT_TRUE(done.failures.empty());
 }
 
@@ -388,7 +389,7 @@ TEST(StartScript, ReadsAndReportsErrors) {
     std::ofstream(path) << "wait A\n";
     auto responder = StartScript(path, {}, &error);
     ASSERT_NE(responder, nullptr);
-    EXPECT_EQ(responder->status(), Status::Running);
+    EXPECT_EQ(responder->CurrentStatus(), Status::Running);
 }
 
 }  // namespace

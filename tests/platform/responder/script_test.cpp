@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace platform::responder {
+
+using screen::Key;
+
 namespace {
 
 TEST(ParseScript, StepsInOrder) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::screen {
 namespace {
 
 constexpr const char* kChildVariable = "SFX_SDL_SCREEN_CHILD";
@@ -28,7 +28,7 @@ struct Shot {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
-    gfx::Color at(int x, int y) const {
+    gfx::Color At(int x, int y) const {
         const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
         return gfx::Rgb(p[0], p[1], p[2]);
     }
@@ -51,7 +51,7 @@ std::vector<InputEvent> Drain(Screen& screen) {
     std::vector<InputEvent> events;
     InputEvent event;
     for (int idle = 0; idle < 5;) {
-        if (screen.wait_event(50) && screen.poll_event(event)) {
+        if (screen.WaitEvent(50) && screen.PollEvent(event)) {
             events.push_back(event);
             idle = 0;
         } else {
@@ -72,13 +72,13 @@ void RunOnDisplay() {
     std::string error;
     auto screen = MakeSdlScreen(64, 48, 2, &error);
     ASSERT_TRUE(screen) << error;
-    gfx::Bitmap& fb = screen->framebuffer();
-    ASSERT_EQ(fb.width(), 64);
+    gfx::Bitmap& fb = screen->Framebuffer();
+    ASSERT_EQ(fb.Width(), 64);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) fb.set_pixel(x, y, (x >= 10 && x < 12 && y >= 10 && y < 12) ? kMarker : kBackground);
+        for (int x = 0; x < 64; ++x) fb.SetPixel(x, y, (x >= 10 && x < 12 && y >= 10 && y < 12) ? kMarker : kBackground);
     // Many presents in a row: at most one reaches the window now, flush shows the last state.
-    for (int i = 0; i < 100; ++i) screen->present(fb.rect());
-    screen->flush();
+    for (int i = 0; i < 100; ++i) screen->Present(fb.Bounds());
+    screen->Flush();
     Drain(*screen);
 
     const std::string shot_path = std::string(SFX_TEST_TMP) + "/sdl_root.png";
@@ -89,14 +89,14 @@ void RunOnDisplay() {
     gfx::Rect found;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == kBackground || shot.at(x, y) == kMarker) found = found.united({x, y, x + 1, y + 1});
-    ASSERT_FALSE(found.empty()) << "the framebuffer is not on the X screen";
-    EXPECT_EQ(found.width(), 128);
-    EXPECT_EQ(found.height(), 96);
+            if (shot.At(x, y) == kBackground || shot.At(x, y) == kMarker) found = found.United({x, y, x + 1, y + 1});
+    ASSERT_FALSE(found.Empty()) << "the framebuffer is not on the X screen";
+    EXPECT_EQ(found.Width(), 128);
+    EXPECT_EQ(found.Height(), 96);
     for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 4; ++dx)
-            EXPECT_EQ(shot.at(found.left + 20 + dx, found.top + 20 + dy), kMarker) << "marker pixel " << dx << "," << dy;
-    EXPECT_EQ(shot.at(found.left + 24, found.top + 20), kBackground);
+            EXPECT_EQ(shot.At(found.left + 20 + dx, found.top + 20 + dy), kMarker) << "marker pixel " << dx << "," << dy;
+    EXPECT_EQ(shot.At(found.left + 24, found.top + 20), kBackground);
 
     // A real click through the X server lands at framebuffer coordinates.
     if (OnPath("xdotool")) {
@@ -181,4 +181,4 @@ TEST(SdlScreen, ShowsTheFramebufferAndDeliversInput) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::screen

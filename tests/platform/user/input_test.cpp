@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 
 #include "platform/gfx/png.h"
+#include "platform/user/idle_hook.h"
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {
@@ -14,7 +16,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-using Kind = platform::InputEvent::Kind;
+using Kind = platform::screen::InputEvent::Kind;
 
 LPARAM ScreenPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 
@@ -25,13 +27,13 @@ protected:
         return Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, width, height);
     }
     void Move(int x, int y) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::MouseMove;
         e.position = {x, y};
         Inject(e);
     }
     void Button(Kind kind, int x, int y, int clicks = 1) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = kind;
         e.position = {x, y};
         e.button = 1;
@@ -39,7 +41,7 @@ protected:
         Inject(e);
     }
     void Type(unsigned char c) {
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::Text;
         e.character = c;
         Inject(e);
@@ -165,9 +167,9 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
     Pump();
     Clear();
     // As a keyboard delivers it: the key, then its text, then the release.
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::A;
+    e.key = platform::screen::Key::A;
     Inject(e);
     Type('a');
     e.kind = Kind::KeyUp;
@@ -197,9 +199,9 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
     HWND main = MakeFramed();
     Pump();
     Clear();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.control = true;
-    for (const platform::Key key : {platform::Key::C, platform::Key::Z, platform::Key::Digit1}) {
+    for (const platform::screen::Key key : {platform::screen::Key::C, platform::screen::Key::Z, platform::screen::Key::Digit1}) {
         e.key = key;
         e.kind = Kind::KeyDown;
         Inject(e);
@@ -217,9 +219,9 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
 
 TEST_F(Input, KeyStateFollowsTheKeys) {
     MakeFramed();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::Shift;
+    e.key = platform::screen::Key::Shift;
     e.shift = true;
     Inject(e);
     Pump();
@@ -294,7 +296,7 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
     GetWindowRect(main, &outer);
     const struct {
         const char* name;
-        gfx::Point position;
+        platform::gfx::Point position;
         HWND first;
     } cases[] = {
         {"over another child", {overOther.x, overOther.y}, other},
@@ -302,7 +304,7 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
     };
     for (const auto& c : cases) {
         Clear();
-        platform::InputEvent e;
+        platform::screen::InputEvent e;
         e.kind = Kind::Wheel;
         e.wheel = -2;
         e.position = c.position;
@@ -368,9 +370,9 @@ TEST_F(Input, DraggingTheCaptionMovesTheWindow) {
     EXPECT_THAT(Messages(hwnd), Contains(WM_NCLBUTTONDOWN));
     EXPECT_THAT(Messages(hwnd), Contains(WM_MOVE));
     // The screen shows it at the new place.
-    const gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(50, 55) | 0xFF000000u, gfx::Rgb(0, 0, 0));
-    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, gfx::Rgb(192, 192, 192)) << "the desktop where it was";
+    const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
+    EXPECT_EQ(fb.Pixel(50, 55) | 0xFF000000u, platform::gfx::Rgb(0, 0, 0));
+    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192)) << "the desktop where it was";
 }
 
 TEST_F(Input, TheSizingFrameSizesUnlessTheProcedureTurnsItOff) {
@@ -467,7 +469,7 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
         UpdateWindow(popup);
         texts = platform::user::DrawnTexts(popup);
         std::filesystem::create_directories(SFX_TEST_OUTPUT);
-        gfx::WritePng(platform::user::ComposeScreen(), std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
+        platform::gfx::WritePng(platform::user::ComposeScreen(), std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
         Key(VK_ESCAPE);
     });
     Click(30, 30);
@@ -507,9 +509,9 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
         Type('s');  // the mnemonic of Schließen
     });
     // Alt+Space, with the text event a host may or may not send along: one menu all the same.
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::KeyDown;
-    e.key = platform::Key::Space;
+    e.key = platform::screen::Key::Space;
     e.alt = true;
     Inject(e);
     e.kind = Kind::Text;
@@ -531,7 +533,7 @@ TEST_F(Input, TheSystemMenuOpensFromTheKeyboardToo) {
 TEST_F(Input, ClosingTheHostWindowActsAsAltF4) {
     HWND hwnd = MakeFramed();
     Pump();
-    platform::InputEvent e;
+    platform::screen::InputEvent e;
     e.kind = Kind::Quit;
     Inject(e);
     Pump();

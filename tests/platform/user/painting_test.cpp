@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/gfx/png.h"
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {
@@ -11,9 +12,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-gfx::Color ToColor(COLORREF c) { return gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+platform::gfx::Color ToColor(COLORREF c) { return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-gfx::Color ScreenPixel(int x, int y) { return platform::user::ComposeScreen().pixel(x, y) | 0xFF000000u; }
+platform::gfx::Color ScreenPixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) | 0xFF000000u; }
 
 POINT ClientOnScreen(HWND hwnd, int x, int y) {
     POINT p{x, y};
@@ -193,11 +194,11 @@ TEST_F(Painting, SampleWindowFrameAndPicture) {
     HWND other = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 200, 150, 110, 80, nullptr, 0, 0, "Andere");
     SetActiveWindow(main);
     Pump();
-    const gfx::Bitmap& fb = platform::user::ComposeScreen();
+    const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
     std::filesystem::create_directories(SFX_TEST_OUTPUT);
-    EXPECT_TRUE(gfx::WritePng(fb, std::string(SFX_TEST_OUTPUT) + "/user_sample_window.png"));
+    EXPECT_TRUE(platform::gfx::WritePng(fb, std::string(SFX_TEST_OUTPUT) + "/user_sample_window.png"));
 
-    auto at = [&](int x, int y) { return fb.pixel(x, y) | 0xFF000000u; };
+    auto at = [&](int x, int y) { return fb.Pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(20, 20), ToColor(RGB(0, 0, 0))) << "outer frame line";
     EXPECT_EQ(at(22, 100), ToColor(GetSysColor(COLOR_ACTIVEBORDER))) << "sizing frame";
     EXPECT_EQ(at(23, 100), ToColor(RGB(0, 0, 0))) << "inner frame line";

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/user/idle_hook.h"
 #include "platform/user/virtual_keys.h"
+#include "platform/user/window_manager.h"
 
 namespace user_test {
 namespace {
@@ -47,7 +49,7 @@ void SetHandler(Handler h) { handler = std::move(h); }
 void UserTest::SetUp() {
     logged.clear();
     handler = nullptr;
-    platform::user::StartWindowManager(platform::MakeHeadlessScreen(kWidth, kHeight));
+    platform::user::StartWindowManager(platform::screen::MakeHeadlessScreen(kWidth, kHeight));
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = RecordingProc;
@@ -91,29 +93,29 @@ void UserTest::Pump() {
     }
 }
 
-void UserTest::Inject(const platform::InputEvent& event) { platform::user::CurrentScreen().inject(event); }
+void UserTest::Inject(const platform::screen::InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
 
 void UserTest::Click(int x, int y, int clicks) {
-    platform::InputEvent e;
-    e.kind = platform::InputEvent::Kind::MouseMove;
+    platform::screen::InputEvent e;
+    e.kind = platform::screen::InputEvent::Kind::MouseMove;
     e.position = {x, y};
     Inject(e);
-    e.kind = platform::InputEvent::Kind::MouseDown;
+    e.kind = platform::screen::InputEvent::Kind::MouseDown;
     e.button = 1;
     e.clicks = clicks;
     Inject(e);
-    e.kind = platform::InputEvent::Kind::MouseUp;
+    e.kind = platform::screen::InputEvent::Kind::MouseUp;
     e.clicks = 1;
     Inject(e);
 }
 
 void UserTest::Key(int virtualKey, bool alt) {
-    platform::InputEvent e;
-    e.kind = platform::InputEvent::Kind::KeyDown;
+    platform::screen::InputEvent e;
+    e.kind = platform::screen::InputEvent::Kind::KeyDown;
     e.key = platform::user::KeyOfVirtualKey(virtualKey);
     e.alt = alt;
     Inject(e);
-    e.kind = platform::InputEvent::Kind::KeyUp;
+    e.kind = platform::screen::InputEvent::Kind::KeyUp;
     Inject(e);
 }
 

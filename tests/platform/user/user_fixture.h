@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include "platform/screen/screen.h"
-#include "platform/user/automation.h"
 
 namespace user_test {
 
@@ -38,7 +37,7 @@ protected:
     void Clear();
     // Dispatches everything waiting, WM_PAINT included, without waiting.
     void Pump();
-    void Inject(const platform::InputEvent& event);
+    void Inject(const platform::screen::InputEvent& event);
     void Click(int x, int y, int clicks = 1);
     void Key(int virtualKey, bool alt = false);
 

@@ -2,6 +2,7 @@
 // items, texts, positions and visibility, metrics, colours and the drawn-text record.
 #include <gmock/gmock.h>
 
+#include "platform/user/inspect.h"
 #include "tests/platform/user/user_fixture.h"
 
 namespace user_test {
@@ -9,7 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-gfx::Color ToColor(COLORREF c) { return gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+platform::gfx::Color ToColor(COLORREF c) { return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 class WindowApi : public UserTest {};
 
@@ -203,11 +204,11 @@ TEST_F(WindowApi, EraseUsesTheClassBrushOrASystemColourIndex) {
     CreateWindow("FaceBrush", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     CreateWindow("RealBrush", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     Pump();
-    const gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.pixel(25, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BTNFACE)));
-    EXPECT_EQ(fb.pixel(85, 25) | 0xFF000000u, ToColor(RGB(255, 0, 0)));
-    EXPECT_EQ(fb.pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0))) << "no frame: the corner is client";
-    EXPECT_EQ(fb.pixel(55, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BACKGROUND)));
+    const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
+    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(fb.Pixel(85, 25) | 0xFF000000u, ToColor(RGB(255, 0, 0)));
+    EXPECT_EQ(fb.Pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0))) << "no frame: the corner is client";
+    EXPECT_EQ(fb.Pixel(55, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BACKGROUND)));
     DeleteObject(red);
 }
 

@@ -121,8 +121,8 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
         outcomes.Stopped("the password does not fit");
         outcomes.Began("C:\\Z\\F.TXT", "F.TXT");
         outcomes.WalkEnded();
-        EXPECT_EQ(outcomes.failures(), 3);
-        EXPECT_EQ(outcomes.current(), nullptr);
+        EXPECT_EQ(outcomes.Failures(), 3);
+        EXPECT_EQ(outcomes.Current(), nullptr);
     }
     const std::string written = ReadBack(file);
     EXPECT_EQ(written,

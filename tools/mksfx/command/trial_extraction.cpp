@@ -32,7 +32,7 @@ class ScratchFolder {
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
+    const fs::path& Path() const { return path_; }
 
   private:
     fs::path path_;
@@ -88,11 +88,11 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
         return 1;
     }
     ScratchFolder scratch;
-    if (scratch.path().empty()) {
+    if (scratch.Path().empty()) {
         *error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
         return 1;
     }
-    std::vector<std::string> arguments = {sfx, "--unattended", (scratch.path() / "out").string(),
+    std::vector<std::string> arguments = {sfx, "--unattended", (scratch.Path() / "out").string(),
                                           "--overwrite", "all", "--report", "--quiet"};
     if (!options.passwordFile.empty()) {
         arguments.push_back("--password-file");

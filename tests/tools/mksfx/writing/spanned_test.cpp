@@ -114,7 +114,7 @@ public:
     }
 
     // Volumes entered so far, with their carried sizes; [0] is the first volume.
-    const std::vector<uint32_t>& carried() const { return carried_; }
+    const std::vector<uint32_t>& Carried() const { return carried_; }
 
 private:
     static std::vector<uint8_t> ReadHead(const std::string& path) {
@@ -241,7 +241,7 @@ void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Option
     std::string failure;
     ASSERT_TRUE(walk.Walk(&walked, &failure)) << failure;
     ASSERT_EQ(walked.size(), members.size()) << "the walk must find every member and nothing else";
-    EXPECT_EQ(walk.carried().size(), volumes.size()) << "the walk enters every volume";
+    EXPECT_EQ(walk.Carried().size(), volumes.size()) << "the walk enters every volume";
 
     // Carried sizes: the compressed size of the member whose data runs into the volume, else 0.
     std::map<uint16_t, uint32_t> expectedCarry;

@@ -1,15 +1,15 @@
 // The window manager first, then the controls on top of it: they register their classes in the
 // class table that the window manager's start has just made empty.
-#include "platform/start/start.h"
+#include "platform/windowing/windowing.h"
 
 #include <windows.h>
 
 #include "platform/controls/controls.h"
-#include "platform/user/automation.h"
+#include "platform/user/window_manager.h"
 
-namespace platform {
+namespace platform::windowing {
 
-void StartWindowing(std::unique_ptr<Screen> screen) {
+void StartWindowing(std::unique_ptr<screen::Screen> screen) {
     user::StartWindowManager(std::move(screen));
     controls::RegisterBuiltinClasses();
 }
@@ -19,4 +19,4 @@ bool WindowingStarted() {
     return GetClassInfo(nullptr, "BUTTON", &button) != FALSE;
 }
 
-}  // namespace platform
+}  // namespace platform::windowing

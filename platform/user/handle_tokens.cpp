@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/user/message_params.h"
+#include "platform/user/handle_tokens.h"
 
 namespace platform::user {
 namespace {
@@ -15,7 +15,7 @@ struct Tokens {
     size_t next = 0;
 };
 
-Tokens& tokens() {
+Tokens& TheTokens() {
     static Tokens instance;
     return instance;
 }
@@ -24,7 +24,7 @@ Tokens& tokens() {
 
 WPARAM HandleToWParam(const void* handle) {
     if (!handle) return 0;
-    Tokens& t = tokens();
+    Tokens& t = TheTokens();
     if (auto found = t.byHandle.find(handle); found != t.byHandle.end()) return found->second;
     size_t slot = t.next;
     t.next = (t.next + 1) % t.slots.size();
@@ -36,7 +36,7 @@ WPARAM HandleToWParam(const void* handle) {
 }
 
 void ForgetHandleToken(const void* handle) {
-    Tokens& t = tokens();
+    Tokens& t = TheTokens();
     auto found = t.byHandle.find(handle);
     if (found == t.byHandle.end()) return;
     t.slots[found->second - 1u] = nullptr;
@@ -45,7 +45,7 @@ void ForgetHandleToken(const void* handle) {
 
 void* HandleFromWParam(WPARAM token) {
     if (token == 0) return nullptr;
-    return const_cast<void*>(tokens().slots[token - 1u]);
+    return const_cast<void*>(TheTokens().slots[token - 1u]);
 }
 
 }  // namespace platform::user

@@ -11,9 +11,16 @@
 // message loop runs with no procedure running.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::user {
+
+// Frees every destroyed window when no procedure is running (the message loop calls it).
+void FreeDeadWindows();
+uint64_t NextWindowSerial();  // the serial the next window made gets
+void FreeDeadWindowsMadeSince(uint64_t serial);
+size_t DeadWindowCount();     // destroyed windows not yet freed
 
 class WindowScope {
 public:

@@ -1,0 +1,26 @@
+#include "platform/user/idle_hook.h"
+
+#include <memory>
+
+#include "platform/user/window.h"
+
+namespace platform::user {
+namespace {
+
+// Shared: a running hook may replace itself.
+std::shared_ptr<std::function<void()>>& TheIdleHook() {
+    static std::shared_ptr<std::function<void()>> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetIdleHook(std::function<void()> hook) {
+    TheIdleHook() = hook ? std::make_shared<std::function<void()>>(std::move(hook)) : nullptr;
+}
+
+void RunIdleHook() {
+    if (auto hook = TheIdleHook()) (*hook)();
+}
+
+}  // namespace platform::user

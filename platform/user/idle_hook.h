@@ -1,0 +1,13 @@
+// The idle hook: how the scripted responder (and tests) act while the program waits for input.
+#pragma once
+
+#include <functional>
+
+namespace platform::user {
+
+// Called whenever GetMessage or PeekMessage finds the queue empty (before GetMessage would
+// wait). It must return quickly; it may inject input or send messages. A new window manager
+// starts without one.
+void SetIdleHook(std::function<void()> hook);
+
+}  // namespace platform::user
