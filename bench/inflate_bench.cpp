@@ -67,7 +67,7 @@ public:
         const double u = std::uniform_real_distribution<double>(0, 1)(engine_);
         return static_cast<uint32_t>(static_cast<double>(n) * u * u * u) % n;
     }
-    std::mt19937& engine() { return engine_; }
+    std::mt19937& Engine() { return engine_; }
 
 private:
     std::mt19937 engine_;
@@ -129,7 +129,7 @@ Bytes MakeRecords() {
         put(1000 + rng.Skewed(5000) * 10, 4); // amount, rounded
         put(rng.Skewed(12) == 0 ? rng(1u << 31) : 0, 4);  // mostly empty field
         put(0x20260000 + rng.Skewed(365), 4); // date
-        put(static_cast<uint32_t>(rng.engine()()), rng(4) == 0 ? 4 : 0);  // sometimes noise
+        put(static_cast<uint32_t>(rng.Engine()()), rng(4) == 0 ? 4 : 0);  // sometimes noise
     }
     out.resize(kOutputSize);
     return out;
@@ -169,7 +169,7 @@ Bytes MakeSource() {
 Bytes MakeRandom() {
     Rng rng(4);
     Bytes out(kOutputSize);
-    for (auto& b : out) b = static_cast<uint8_t>(rng.engine()());
+    for (auto& b : out) b = static_cast<uint8_t>(rng.Engine()());
     return out;
 }
 
@@ -367,8 +367,8 @@ public:
         }
         return inputs_.front();
     }
-    const std::vector<Input>& inputs() const { return inputs_; }
-    std::string outPath() const { return (folder_ / "zlib.out").string(); }
+    const std::vector<Input>& Inputs() const { return inputs_; }
+    std::string OutPath() const { return (folder_ / "zlib.out").string(); }
 
 private:
     // Takes a kept stream with its sum file (CRC-32 and size of the output); false if there is
@@ -464,7 +464,7 @@ void BM_Ours(benchmark::State& state, const std::string& name, int16_t fast) {
 void BM_Zlib(benchmark::State& state, const std::string& name) {
     const Input& input = Work().input(name);
     for (auto _ : state) {
-        if (InflateZlib(input, Work().outPath()) != input.crc) state.SkipWithError("wrong output");
+        if (InflateZlib(input, Work().OutPath()) != input.crc) state.SkipWithError("wrong output");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
 }
@@ -489,7 +489,7 @@ void BM_Pair(benchmark::State& state, const std::string& name) {
         const auto t0 = Clock::now();
         const uint32_t ours = InflateOurs(input);
         const auto t1 = Clock::now();
-        const uint32_t zlib = InflateZlib(input, Work().outPath());
+        const uint32_t zlib = InflateZlib(input, Work().OutPath());
         const auto t2 = Clock::now();
         if (ours != input.crc || zlib != input.crc) state.SkipWithError("wrong output");
         result.ours = std::min(result.ours, std::chrono::duration<double>(t1 - t0).count());
@@ -506,7 +506,7 @@ void PrintPairs() {
     if (PairResults().empty()) return;
     std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s\n", "input", "packed",
                 "ratio", "ours MB/s", "zlib MB/s");
-    for (const auto& input : Work().inputs()) {
+    for (const auto& input : Work().Inputs()) {
         const auto found = PairResults().find(input.name);
         if (found == PairResults().end()) continue;
         const double mb = static_cast<double>(input.size) / 1e6;
@@ -536,7 +536,7 @@ public:
     void PrintRatios() const {
         std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio", "ours MB/s",
                     "zlib MB/s", "byte-wise", "ratio");
-        for (const auto& input : Work().inputs()) {
+        for (const auto& input : Work().Inputs()) {
             const auto ours = seconds_.find("ours/" + input.name);
             const auto zlib = seconds_.find("zlib/" + input.name);
             const auto slow = seconds_.find("bytewise/" + input.name);
@@ -567,7 +567,7 @@ int main(int argc, char** argv) {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
         inflateFastPath = side == "bytewise" ? 0 : 1;
-        const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().outPath()) : InflateOurs(input);
+        const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().OutPath()) : InflateOurs(input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);
         return crc == input.crc ? 0 : 1;
@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Work();
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    for (const auto& input : Work().inputs()) {
+    for (const auto& input : Work().Inputs()) {
         const std::string name = input.name;
         benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name, int16_t{1})
             ->Unit(benchmark::kMillisecond)

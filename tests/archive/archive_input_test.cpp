@@ -71,7 +71,7 @@ TEST_F(ArchiveInputTest, SingleFileEndsWithMinusOne) {
     EXPECT_EQ(ReadArchive(buffer, 5000), -1);
     EXPECT_EQ(ReadArchive(buffer, 5000), -1);
     EXPECT_GE(archiveHandle, 0) << "the single file stays open";
-    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(script.Calls().empty());
 }
 
 TEST_F(ArchiveInputTest, SpannedReadRunsOnAtOffset8756) {
@@ -117,7 +117,7 @@ TEST_F(ArchiveInputTest, DeclinedPromptFailsTheRead) {
     EXPECT_EQ(ReadArchive(buffer, 100), -1);
     EXPECT_EQ(archivePos, 0);
     EXPECT_LT(archiveHandle, 0);
-    EXPECT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.Calls().size(), 1u);
 }
 
 // One file, one scan: where the scan starts, where signatures are and what it reports. The
@@ -222,7 +222,7 @@ TEST_F(ArchiveInputTest, LastVolumeEndsTheWalk) {
     SeekNextLocalHeader();
     EXPECT_EQ(archivePos, 0);
     EXPECT_LT(archiveHandle, 0);
-    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(script.Calls().empty());
 }
 
 TEST_F(ArchiveInputTest, NegativePositionIsNoHeader) {

@@ -64,7 +64,7 @@ TEST_F(HostileTest, NamesOutsideTheDestinationAreRefused) {
             PromptScript script;
             for (size_t i = 0; i < std::size(kHostileNames); ++i) script.Box(kErrorCaption, IDNO);
             Extract();
-            EXPECT_EQ(script.unanswered(), 0u) << "each hostile member raised the question";
+            EXPECT_EQ(script.Unanswered(), 0u) << "each hostile member raised the question";
             for (const std::string& text : BoxTexts(script)) {
                 EXPECT_NE(text.find("aus dem Zielordner hinaus"), std::string::npos) << text;
             }

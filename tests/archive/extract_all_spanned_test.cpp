@@ -82,7 +82,7 @@ TEST_F(SpannedWalkTest, MembersOverManyVolumes) {
         EXPECT_EQ(DosAttributes("C:\\DEST\\Klein.txt") & 0x01, 0x01);
         const uint32_t stamp = (uint32_t{members_[1].dosDate} << 16) | members_[1].dosTime;
         EXPECT_EQ(DosStamp("C:\\DEST\\Klein.txt"), stamp);
-        EXPECT_EQ(script.calls().size(), *pw ? 1u : 0u) << "the password is asked for once";
+        EXPECT_EQ(script.Calls().size(), *pw ? 1u : 0u) << "the password is asked for once";
     }
 }
 
@@ -117,8 +117,8 @@ TEST_F(SpannedWalkTest, PartLocationPrompt) {
         if (!row.written) script.Box(kErrorCaption, IDNO);
         Extract();
         ASSERT_EQ(CallsOf(script, testsupport::Prompt::kPartLocation), 1u);
-        EXPECT_EQ(script.calls()[0].number, 2);
-        EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
+        EXPECT_EQ(script.Calls()[0].number, 2);
+        EXPECT_EQ(script.Calls()[0].text, "C:\\SETUP.EXE");
         EXPECT_EQ(Written(0), row.written);
         EXPECT_EQ(Written(1), row.written);
         EXPECT_EQ(DoneWith(), 1);
@@ -148,8 +148,8 @@ TEST_F(FloppyWalkTest, DiskPromptForEachDisk) {
     Extract("A:\\DEST");
     ExpectAllWritten();
     ASSERT_EQ(CallsOf(script, testsupport::Prompt::kForDisk), count - 1);
-    EXPECT_EQ(script.calls()[0].number, 2);
-    EXPECT_EQ(script.calls()[0].driveIndex, 0);
+    EXPECT_EQ(script.Calls()[0].number, 2);
+    EXPECT_EQ(script.Calls()[0].driveIndex, 0);
 }
 
 TEST_F(FloppyWalkTest, DeclinedDiskEndsTheWalk) {
@@ -206,7 +206,7 @@ TEST_F(SpannedWalkTest, HostileCarriedSizes) {
                 if (!row.firstWritten && !BoxTexts(script).empty()) {
                     EXPECT_NE(BoxTexts(script)[0].find("ERST.BIN"), std::string::npos) << BoxTexts(script)[0];
                 }
-                EXPECT_EQ(script.unanswered(), 0u);
+                EXPECT_EQ(script.Unanswered(), 0u);
                 EXPECT_EQ(DoneWith(), 1);
             }
         }

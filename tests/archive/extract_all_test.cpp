@@ -217,8 +217,8 @@ TEST_F(ExtractAllTest, PasswordAskedOnceAndKeptForTheNextMembers) {
     PromptScript script;
     script.Password(1, "").Password(1, "falsch").Password(1, "Geheim");
     Extract();
-    ASSERT_EQ(script.calls().size(), 3u) << "an empty answer asks again, a wrong one too";
-    EXPECT_EQ(script.calls()[0].text, "EINS.TXT");
+    ASSERT_EQ(script.Calls().size(), 3u) << "an empty answer asks again, a wrong one too";
+    EXPECT_EQ(script.Calls()[0].text, "EINS.TXT");
     EXPECT_TRUE(ReadHostFile(Dest("EINS.TXT")) == TextBytes(3000, 8));
     EXPECT_TRUE(ReadHostFile(Dest("ZWEI.BIN")) == NoiseBytes(7000, 9));
     EXPECT_TRUE(ReadHostFile(Dest("DREI.TXT")) == TextBytes(10, 10));
@@ -234,7 +234,7 @@ TEST_F(ExtractAllTest, LongAnswerCutToFortyCharacters) {
     PromptScript script;
     script.Password(1, forty + "ABCDE");
     Extract();
-    EXPECT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.Calls().size(), 1u);
     EXPECT_EQ(std::string(password), forty);
     EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(100, 11));
 }
@@ -294,7 +294,7 @@ TEST_F(ExtractAllTest, PeerEncryptedArchives) {
             }
             Extract();
             if (right) {
-                EXPECT_EQ(script.calls().size(), 1u);
+                EXPECT_EQ(script.Calls().size(), 1u);
                 EXPECT_TRUE(ReadHostFile(Dest("sub/text.txt")) == text);
                 EXPECT_TRUE(ReadHostFile(Dest("noise.bin")) == noise);
                 EXPECT_EQ(DoneWith(), 1);
@@ -336,8 +336,8 @@ TEST_F(ExtractAllTest, OverwriteQuestionAnswers) {
         PromptScript script;
         for (int16_t answer : row.answers) script.Overwrite(answer);
         Extract();
-        EXPECT_EQ(script.calls().size(), row.answers.size());
-        EXPECT_EQ(script.unanswered(), 0u);
+        EXPECT_EQ(script.Calls().size(), row.answers.size());
+        EXPECT_EQ(script.Unanswered(), 0u);
         const char* names[] = {"A.TXT", "B.TXT", "C.TXT"};
         for (int i = 0; i < 3; ++i) {
             const Bytes now = ReadHostFile(Dest(names[i]));
@@ -360,8 +360,8 @@ TEST_F(ExtractAllTest, OverwriteQuestionShowsTheNameAsTheUserKnowsIt) {
     PromptScript script;
     script.Overwrite(1);
     Extract();
-    ASSERT_EQ(script.calls().size(), 1u) << ListingText();
-    EXPECT_EQ(script.calls()[0].text, "C:\\DEST\\Gr\xFC\xDF" "e.txt");
+    ASSERT_EQ(script.Calls().size(), 1u) << ListingText();
+    EXPECT_EQ(script.Calls()[0].text, "C:\\DEST\\Gr\xFC\xDF" "e.txt");
 }
 
 TEST_F(ExtractAllTest, ExistingFilesReplacedWithoutConfirmation) {

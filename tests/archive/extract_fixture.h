@@ -64,7 +64,7 @@ inline LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 // The texts of the message boxes a script answered, in order.
 inline std::vector<std::string> BoxTexts(const testsupport::PromptScript& script) {
     std::vector<std::string> texts;
-    for (const testsupport::PromptCall& call : script.calls()) {
+    for (const testsupport::PromptCall& call : script.Calls()) {
         if (call.prompt == testsupport::Prompt::kMessageBox) texts.push_back(call.text);
     }
     return texts;
@@ -81,7 +81,7 @@ inline bool Named(const testsupport::PromptScript& script, const std::string& na
 // How many of the script's calls were of this prompt.
 inline size_t CallsOf(const testsupport::PromptScript& script, testsupport::Prompt prompt) {
     size_t n = 0;
-    for (const testsupport::PromptCall& call : script.calls()) n += call.prompt == prompt;
+    for (const testsupport::PromptCall& call : script.Calls()) n += call.prompt == prompt;
     return n;
 }
 
@@ -219,8 +219,8 @@ class ExtractFixture : public testsupport::DriveFixture {
     // sorted: what a run left on the drive.
     std::vector<std::string> Listing() const {
         std::vector<std::string> paths;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
-            std::string p = std::filesystem::relative(entry.path(), folder_.path()).generic_string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path())) {
+            std::string p = std::filesystem::relative(entry.path(), folder_.Path()).generic_string();
             if (entry.is_directory()) p += '/';
             paths.push_back(p);
         }

@@ -48,7 +48,7 @@ TEST_F(VolumeOpenTest, FoundButNotOpenedEndsWithoutAPrompt) {
     EXPECT_EQ(archivePos, 0);
     EXPECT_LT(archiveHandle, 0);
     EXPECT_EQ(volumeIndex, 1);
-    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(script.Calls().empty());
     EXPECT_EQ(opensLeft, -1) << "the volume was found by the search and then failed to open";
 }
 

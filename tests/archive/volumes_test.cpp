@@ -95,8 +95,8 @@ TEST_F(FindVolumeFileTest, PatternFromTheFirstVolumesName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstName);
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         const auto volume = ContinuationVolume(2, 0, 0, {});
         Put(c.other, volume);
         if (c.matching) Put(c.matching, volume);
@@ -186,7 +186,7 @@ TEST_F(OpenNextVolumeTest, FoundVolumeBecomesCurrent) {
     uint8_t first = 0;
     ASSERT_EQ(_read(archiveHandle, &first, 1), 1);
     EXPECT_EQ(first, data_[0]) << "the file position is at 8756";
-    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(script.Calls().empty());
 }
 
 TEST_F(OpenNextVolumeTest, ValuesOfTheThirdVolume) {
@@ -238,11 +238,11 @@ TEST_F(OpenNextVolumeTest, PromptByDriveOfTheFirstVolume) {
         OpenNextVolume();
         EXPECT_EQ(archivePos, 0);
         EXPECT_EQ(volumeIndex, 1);
-        ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].number, 2) << "asks for volume 2";
-        EXPECT_EQ(script.calls()[0].driveIndex, c.driveIndex);
+        ASSERT_EQ(script.Calls().size(), 1u);
+        EXPECT_EQ(script.Calls()[0].number, 2) << "asks for volume 2";
+        EXPECT_EQ(script.Calls()[0].driveIndex, c.driveIndex);
         if (c.prompt == Prompt::kPartLocation) {
-            EXPECT_EQ(script.calls()[0].text, c.path) << "starts with the first volume's path";
+            EXPECT_EQ(script.Calls()[0].text, c.path) << "starts with the first volume's path";
             EXPECT_EQ(cancelRequested, 0) << "declining the location does not cancel";
         } else {
             EXPECT_EQ(cancelRequested, 1) << "declining the disk cancels";
@@ -260,8 +260,8 @@ TEST_F(OpenNextVolumeTest, DiskPromptRepeatsUntilTheVolumeIsThere) {
     OpenNextVolume();
     EXPECT_EQ(archivePos, kVolumeDataOffset);
     EXPECT_EQ(volumeIndex, 3);
-    ASSERT_EQ(script.calls().size(), 3u);
-    for (const auto& call : script.calls()) {
+    ASSERT_EQ(script.Calls().size(), 3u);
+    for (const auto& call : script.Calls()) {
         EXPECT_EQ(call.number, 3);
         EXPECT_EQ(call.driveIndex, 0);
     }
@@ -278,12 +278,12 @@ TEST_F(OpenNextVolumeTest, PartPromptStartsWithTheUsersLastText) {
                       [&] { Put("DISK7.EXE", ContinuationVolume(2, 0, 0, data_)); });
     OpenNextVolume();
     EXPECT_EQ(archivePos, kVolumeDataOffset);
-    ASSERT_EQ(script.calls().size(), 4u);
-    EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
-    EXPECT_EQ(script.calls()[1].text, "D:\\ELSEWHERE\\SETUP.EXE");
-    EXPECT_EQ(script.calls()[2].text, "C:\\SETUP.EXE");
-    EXPECT_EQ(script.calls()[3].text, "X:\\PARTS\\DISK.EXE");
-    for (const auto& call : script.calls()) EXPECT_EQ(call.number, 2);
+    ASSERT_EQ(script.Calls().size(), 4u);
+    EXPECT_EQ(script.Calls()[0].text, "C:\\SETUP.EXE");
+    EXPECT_EQ(script.Calls()[1].text, "D:\\ELSEWHERE\\SETUP.EXE");
+    EXPECT_EQ(script.Calls()[2].text, "C:\\SETUP.EXE");
+    EXPECT_EQ(script.Calls()[3].text, "X:\\PARTS\\DISK.EXE");
+    for (const auto& call : script.Calls()) EXPECT_EQ(call.number, 2);
 }
 
 TEST_F(OpenNextVolumeTest, ShortFirstVolumeNameAlwaysAsks) {
@@ -293,7 +293,7 @@ TEST_F(OpenNextVolumeTest, ShortFirstVolumeNameAlwaysAsks) {
     script.PartLocation(1).PartLocation(1, "C:\\ABCDE.EX").PartLocation(0);
     OpenNextVolume();
     EXPECT_EQ(archivePos, 0) << "no name of under 5 characters is searched for";
-    EXPECT_EQ(script.calls().size(), 3u);
+    EXPECT_EQ(script.Calls().size(), 3u);
 }
 
 TEST_F(OpenNextVolumeTest, VolumeTooShortForItsValues) {

@@ -192,8 +192,8 @@ TEST_F(SpannedExtractTest, MembersOverThreeVolumes) {
         if (archiveHandle >= 0) _close(archiveHandle);
         archiveHandle = -1;
         ResetGlobalState();
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         const auto contents = Build({FileMember("STORED.BIN", NoiseBytes(100000, 1), 0),
                                      FileMember("SMALL.TXT", TextBytes(300, 2), 0),
                                      FileMember("DEFLATE.BIN", MixedBytes(180000, 3), 8),
@@ -238,8 +238,8 @@ TEST_F(SpannedExtractTest, MemberEndingAtTheVolumesEnd) {
         if (archiveHandle >= 0) _close(archiveHandle);
         archiveHandle = -1;
         ResetGlobalState();
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         const std::vector<uint8_t> second = TextBytes(8000, 5);
         // First build with a guess for the filler, to learn the second member's compressed
         // size; then size the filler so that the second member ends at the volume's end.
@@ -255,8 +255,8 @@ TEST_F(SpannedExtractTest, MemberEndingAtTheVolumesEnd) {
         const int64_t filler = static_cast<int64_t>(kSpanSize) - zipDataOffset_ -
                                2 * (kLocalHeaderSize + 5) - enc - secondSize;
         ASSERT_GT(filler, 0);
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         contents = Build(
             {FileMember("A.BIN", NoiseBytes(static_cast<size_t>(filler), 6), 0),
              FileMember("B.TXT", second, c.method), FileMember("C.TXT", TextBytes(100, 7), 0)},
@@ -288,8 +288,8 @@ TEST_F(SpannedExtractTest, StoredOfUnknownSizeStopsAtTheEndOfItsVolume) {
         if (archiveHandle >= 0) _close(archiveHandle);
         archiveHandle = -1;
         ResetGlobalState();
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         const int64_t size = firstRoom - (*pw ? 12 : 0) + kIntoSecond;
         const auto contents =
             Build({FileMember("STORED.BIN", NoiseBytes(static_cast<size_t>(size), 8), 0),
@@ -328,10 +328,10 @@ TEST_F(SpannedExtractTest, PartPromptWhileAMemberIsRead) {
     script.PartLocation(1, "C:\\ELSE\\SETUP3.EXE").PartLocation(1, "C:\\AWAY\\");
     const auto walked = Walk();
     ExpectWritten(walked);
-    ASSERT_EQ(script.calls().size(), 2u);
-    EXPECT_EQ(script.calls()[0].number, 3);
-    EXPECT_EQ(script.calls()[0].text, "C:\\SETUP.EXE");
-    EXPECT_EQ(script.calls()[1].text, "C:\\ELSE\\SETUP3.EXE") << "the user's last text";
+    ASSERT_EQ(script.Calls().size(), 2u);
+    EXPECT_EQ(script.Calls()[0].number, 3);
+    EXPECT_EQ(script.Calls()[0].text, "C:\\SETUP.EXE");
+    EXPECT_EQ(script.Calls()[1].text, "C:\\ELSE\\SETUP3.EXE") << "the user's last text";
 }
 
 TEST_F(SpannedExtractTest, DeclinedPromptFailsTheMember) {
@@ -340,8 +340,8 @@ TEST_F(SpannedExtractTest, DeclinedPromptFailsTheMember) {
         if (archiveHandle >= 0) _close(archiveHandle);
         archiveHandle = -1;
         ResetGlobalState();
-        std::filesystem::remove_all(folder_.path());
-        std::filesystem::create_directories(folder_.path());
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
         const auto contents =
             Build({FileMember("BIG.BIN", MixedBytes(150000, 11), method == 8 ? 8 : 0)});
         std::filesystem::remove(Host("SETUP3.EXE"));
@@ -388,10 +388,10 @@ TEST_F(FloppyExtractTest, DiskPromptForEachMissingDisk) {
     }
     const auto walked = Walk();
     ExpectWritten(walked);
-    ASSERT_EQ(script.calls().size(), count - 1);
-    for (size_t i = 0; i < script.calls().size(); ++i) {
-        EXPECT_EQ(script.calls()[i].number, static_cast<int16_t>(i + 2));
-        EXPECT_EQ(script.calls()[i].driveIndex, 0);
+    ASSERT_EQ(script.Calls().size(), count - 1);
+    for (size_t i = 0; i < script.Calls().size(); ++i) {
+        EXPECT_EQ(script.Calls()[i].number, static_cast<int16_t>(i + 2));
+        EXPECT_EQ(script.Calls()[i].driveIndex, 0);
     }
 }
 

@@ -320,7 +320,7 @@ TEST_F(ExtractMemberTest, ShortWriteFails) {
     OpenArchive(archive);
     testsupport::ScratchFolder full(SFX_TEST_TMP, testsupport::CurrentTestName() + "_full");
     std::filesystem::create_symlink("/dev/full", full / "OUT.BIN");
-    platform::files::MapDrive('F', full.path().string());
+    platform::files::MapDrive('F', full.Path().string());
     for (int16_t method : {0, 8}) {
         SCOPED_TRACE(method);
         const uint32_t offset = method ? 12000 : 0;

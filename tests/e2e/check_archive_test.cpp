@@ -72,7 +72,7 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
             std::ofstream(folder_ / "kennwort") << c.password;
             arguments.insert(arguments.end(), {"--password-file", (folder_ / "kennwort").string()});
         }
-        const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), arguments);
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), arguments);
         EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
         if (!c.out.empty()) {
             EXPECT_EQ(outcome.out, c.out);
@@ -93,7 +93,7 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
 TEST_F(CheckArchive, QuietScratchAndUsage) {
     fs::create_directories(folder_ / "tmp");
     e2e::DamageSample(e2e::BuildSample(folder_ / "SETUP.EXE", {}));
-    const e2e::Outcome quiet = e2e::RunMksfx(folder_.path(), {"-q", "--test", "SETUP.EXE"}, {"TMPDIR=" + (folder_ / "tmp").string()});
+    const e2e::Outcome quiet = e2e::RunMksfx(folder_.Path(), {"-q", "--test", "SETUP.EXE"}, {"TMPDIR=" + (folder_ / "tmp").string()});
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(quiet.out.rfind("FAILED  Daten/Protokoll.txt: ", 0), 0u) << quiet.out;
     EXPECT_EQ(e2e::Lines(quiet.out), 1u) << quiet.out;
@@ -111,11 +111,11 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
         {{"--password", "Geheim", "--test", "SETUP.EXE"}, 2, "--test takes the password from --password-file"},
     };
     for (const auto& c : cases) {
-        const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), c.arguments);
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), c.arguments);
         EXPECT_EQ(outcome.status, c.status) << c.message;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
-    const e2e::Outcome noSfx = e2e::RunMksfx(folder_.path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
+    const e2e::Outcome noSfx = e2e::RunMksfx(folder_.Path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
     EXPECT_EQ(noSfx.status, 1);
     EXPECT_NE(noSfx.err.find("/nicht/da/sfx"), std::string::npos) << noSfx.err;
 }
@@ -160,7 +160,7 @@ TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
                 EXPECT_EQ(volumes.size() > 1, span != 0);
                 std::vector<std::string> arguments = {"--test", (set / "SETUP.EXE").string()};
                 if (encrypted) arguments.insert(arguments.end(), {"--password-file", (folder_ / "kennwort").string()});
-                const e2e::Outcome outcome = e2e::RunMksfx(folder_.path(), arguments);
+                const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), arguments);
                 EXPECT_EQ(outcome.status, 0) << "-j " << jobs << ": " << outcome.out << outcome.err;
                 EXPECT_NE(outcome.out.find("SETUP.EXE: 5 members OK"), std::string::npos) << outcome.out;
                 std::vector<std::string> contents;

@@ -67,7 +67,7 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     std::ofstream(folder / "driver.sh") << kDriver;
 
     const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
-                                (folder / "driver.sh").string() + "' '" + folder.path().string() + "' '" +
+                                (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
                                 SFX_COMMAND_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string driver = e2e::ReadText(folder / "driver.txt");

@@ -89,7 +89,7 @@ TEST_F(Unattended, RunsOfEveryKind) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         if (c.password) arguments.insert(arguments.end(), {"--password-file", PasswordFile(c.password)});
         arguments.push_back("archive/SETUP.EXE");
-        const Outcome outcome = e2e::RunSfx(folder_.path(), arguments);
+        const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
 
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
         if (c.message.empty()) {
@@ -111,13 +111,13 @@ TEST_F(Unattended, StoppedRunsKeepWhatWasThere) {
     e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", e2e::SampleKind().AskingBeforeOverwriting());
     fs::create_directories(Out() / "Dokumente");
     testsupport::WriteFileBytes(Out() / "Dokumente" / "Brief.txt", e2e::Bytes("alt"));
-    Outcome ask = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "archive/SETUP.EXE"});
+    Outcome ask = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"});
     EXPECT_EQ(ask.status, 4) << ask.err;
     EXPECT_EQ(e2e::FilesBelow(Out()), (std::map<std::string, std::vector<uint8_t>>{{"Dokumente/Brief.txt", e2e::Bytes("alt")}}));
 
     fs::remove_all(Out());
     e2e::BuildSample(folder_ / "archive" / "GEHEIM.EXE", e2e::SampleKind().Encrypted("Geheim"));
-    Outcome wrong = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "--password-file", PasswordFile("Falsch"),
+    Outcome wrong = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--password-file", PasswordFile("Falsch"),
                                                  "archive/GEHEIM.EXE"});
     EXPECT_EQ(wrong.status, 4) << wrong.err;
     EXPECT_TRUE(e2e::FilesBelow(Out()).empty()) << "nothing is written with a wrong password";
@@ -138,7 +138,7 @@ TEST_F(Unattended, AMissingPartIsNamed) {
         std::vector<std::string> arguments = {"--unattended", "Ziel", "--report"};
         if (drive == 'A') arguments.insert(arguments.end(), {"--drive", "A=" + (folder_ / "disk").string()});
         arguments.push_back("disk/SETUP.EXE");
-        const Outcome outcome = e2e::RunSfx(folder_.path(), arguments);
+        const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
         EXPECT_EQ(outcome.status, 3) << outcome.err;
         EXPECT_NE(outcome.err.find("sfx: part 3 of " + (folder_ / "disk" / "SETUP.EXE").string() +
                                    " is missing: no file beside it carries that number\n"),
@@ -153,7 +153,7 @@ TEST_F(Unattended, AMissingPartIsNamed) {
 TEST_F(Unattended, ReportsEveryMember) {
     fs::create_directories(folder_ / "archive");
     e2e::DamageSample(e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {}));
-    const Outcome outcome = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "--report", "archive/SETUP.EXE"});
+    const Outcome outcome = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--report", "archive/SETUP.EXE"});
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.out,
               "OK      Dokumente\n"
@@ -173,7 +173,7 @@ TEST_F(Unattended, ReportsEveryMember) {
 TEST_F(Unattended, ProgressOnATerminal) {
     fs::create_directories(folder_ / "archive");
     e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {});
-    const Outcome shown = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "archive/SETUP.EXE"}, {}, true);
+    const Outcome shown = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"}, {}, true);
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.err.rfind("\r\033[K", 0), 0u) << shown.err;
     EXPECT_NE(shown.err.find("\xE2\x80\xB0 Kopiert: C:"), std::string::npos) << shown.err;
@@ -181,7 +181,7 @@ TEST_F(Unattended, ProgressOnATerminal) {
     EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K") << shown.err;
 
     fs::remove_all(Out());
-    const Outcome quiet = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "-q", "archive/SETUP.EXE"}, {}, true);
+    const Outcome quiet = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "-q", "archive/SETUP.EXE"}, {}, true);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
 }
@@ -193,7 +193,7 @@ TEST_F(Unattended, ShortNamesUnderWindows310) {
     testsupport::ScratchFolder own(fs::path(SFX_TEST_TMP) / "W310", "x");
     fs::create_directories(own / "archive");
     e2e::BuildSample(own / "archive" / "SETUP.EXE", {});
-    const Outcome outcome = e2e::RunSfx(own.path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
+    const Outcome outcome = e2e::RunSfx(own.Path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : e2e::FilesBelow(own / "Ziel")) names.push_back(name);
@@ -228,7 +228,7 @@ TEST_F(Unattended, InputsThatDoNotDo) {
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;
         arguments.push_back("archive/SETUP.EXE");
-        const Outcome outcome = e2e::RunSfx(folder_.path(), arguments);
+        const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
         EXPECT_EQ(outcome.status, c.status) << c.message << ": " << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
         EXPECT_FALSE(fs::exists(Out())) << c.message;
@@ -256,10 +256,10 @@ TEST_F(Unattended, RunAfterOnlyWhenAskedFor) {
                                                   "OPENED=" + opened.string(),
                                                   "PATH=" + (folder_ / "bin").string() + ":/usr/bin:/bin"};
 
-    const Outcome plain = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "SETUP.EXE"}, environment);
+    const Outcome plain = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "SETUP.EXE"}, environment);
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(e2e::ReadText(log).find("open\tLIESMICH.TXT\t\t"), std::string::npos) << e2e::ReadText(log);
-    const Outcome asked = e2e::RunSfx(folder_.path(), {"--unattended", "Ziel", "--run-after", "SETUP.EXE"}, environment);
+    const Outcome asked = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--run-after", "SETUP.EXE"}, environment);
     EXPECT_EQ(asked.status, 0) << asked.err;
 
     // The opener runs on after sfx has ended: its note is waited for.
@@ -285,7 +285,7 @@ TEST_F(Unattended, NamesFromTheArchiveArePrintedEscaped) {
         fs::remove_all(Out());
         std::vector<std::string> arguments = {"--unattended", "Ziel", "-q", "SETUP.EXE"};
         if (report) arguments.insert(arguments.begin() + 2, "--report");
-        const Outcome outcome = e2e::RunSfx(folder_.path(), arguments);
+        const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
         EXPECT_EQ(outcome.status, 3) << outcome.err;
         const std::string& told = report ? outcome.out : outcome.err;
         EXPECT_NE(told.find("b\\x1B]0;Titel\\x07\\x1B[2J.txt"), std::string::npos) << told;

@@ -38,14 +38,14 @@ protected:
         ResetGlobalState();
         platform::files::SetWindowsVersion(3, GetParam().minor);
         longNames = GetParam().longNames;
-        platform::files::MapDrive('D', scratch_.path().string());
+        platform::files::MapDrive('D', scratch_.Path().string());
     }
     void TearDown() override {
         ResetGlobalState();
         platform::files::ResetForTests();
     }
 
-    bool long_names() const { return GetParam().longNames != 0; }
+    bool LongNames() const { return GetParam().longNames != 0; }
 
     // The host folder entries directly under the drive's root, names as the host keeps them.
     std::vector<std::string> Listing(const fs::path& folder) const {
@@ -97,7 +97,7 @@ TEST_P(FolderTest, CreatePathDirsMakesEveryFolderButTheLast) {
         }
     }
     // Without long names the folders carry their 8.3 names on the disk.
-    if (long_names()) {
+    if (LongNames()) {
         EXPECT_TRUE(fs::is_directory(scratch_ / "Long Folder" / "Sub Dir"));
         EXPECT_FALSE(fs::exists(scratch_ / "Long Folder" / "Sub Dir" / "name.text"));
     } else {
@@ -107,14 +107,14 @@ TEST_P(FolderTest, CreatePathDirsMakesEveryFolderButTheLast) {
 }
 
 TEST_P(FolderTest, CreatePathDirsOnShortPathsDoesNothing) {
-    const auto before = Listing(scratch_.path());
+    const auto before = Listing(scratch_.Path());
     const char* paths[] = {"", "D", "D:", "D:\\", "\\\\\\"};
     for (const char* path : paths) {
         std::string buffer = path;
         CreatePathDirs(buffer.data());
         EXPECT_EQ(buffer, path) << "\"" << path << "\"";
     }
-    EXPECT_EQ(Listing(scratch_.path()), before);
+    EXPECT_EQ(Listing(scratch_.Path()), before);
 }
 
 TEST_P(FolderTest, EnsureFolder) {
@@ -122,7 +122,7 @@ TEST_P(FolderTest, EnsureFolder) {
     EXPECT_EQ(EnsureFolder("D:\\"), 0) << "drive root";
     EXPECT_EQ(EnsureFolder("D:X"), 0) << "three characters";
     EXPECT_EQ(EnsureFolder(""), 0) << "empty";
-    EXPECT_TRUE(Listing(scratch_.path()).empty()) << "a short path made something";
+    EXPECT_TRUE(Listing(scratch_.Path()).empty()) << "a short path made something";
 
     EXPECT_EQ(EnsureFolder("D:\\X\\Y\\Z"), 1) << "new folder with new ancestors";
     EXPECT_TRUE(IsFolder("D:\\X"));
@@ -133,7 +133,7 @@ TEST_P(FolderTest, EnsureFolder) {
     EXPECT_EQ(EnsureFolder("D:\\X\\W"), 1) << "new folder in an existing one";
 
     EXPECT_EQ(EnsureFolder("D:\\Program Files\\My Application"), 1) << "long names";
-    if (long_names()) {
+    if (LongNames()) {
         EXPECT_TRUE(fs::is_directory(scratch_ / "Program Files" / "My Application"));
     } else {
         EXPECT_TRUE(IsFolder("D:\\PROGRAM_\\MY_APPLI"));
@@ -154,10 +154,10 @@ TEST_P(FolderTest, CreateParentDirsMakesTheWholeChain) {
     EXPECT_TRUE(IsFolder("D:\\P1\\P2\\P3"));
     CreateParentDirs("D:\\P1\\P2\\P3");  // all there: every MakeDir fails, nothing else happens
     EXPECT_TRUE(IsFolder("D:\\P1\\P2\\P3"));
-    const auto before = Listing(scratch_.path());
+    const auto before = Listing(scratch_.Path());
     CreateParentDirs("D:\\");
     CreateParentDirs("D:");
-    EXPECT_EQ(Listing(scratch_.path()), before);
+    EXPECT_EQ(Listing(scratch_.Path()), before);
 }
 
 TEST_P(FolderTest, MakeDirAndRemoveFile) {
@@ -165,7 +165,7 @@ TEST_P(FolderTest, MakeDirAndRemoveFile) {
     EXPECT_EQ(MakeDir("D:\\NEW"), -1) << "existing folder";
     EXPECT_EQ(MakeDir("D:\\MISSING\\NEW"), -1) << "missing parent";
     EXPECT_EQ(MakeDir("D:\\a folder with a long name"), 0) << "long name";
-    if (long_names()) {
+    if (LongNames()) {
         EXPECT_TRUE(fs::is_directory(scratch_ / "a folder with a long name"));
     } else {
         EXPECT_TRUE(IsFolder("D:\\A_FOLDER"));
@@ -174,7 +174,7 @@ TEST_P(FolderTest, MakeDirAndRemoveFile) {
 
     // A file made under the name the program would write it with.
     const char* fileName = "D:\\a long file name.text";
-    const std::string onDisk = long_names() ? "a long file name.text" : "a_long_f.tex";
+    const std::string onDisk = LongNames() ? "a long file name.text" : "a_long_f.tex";
     ASSERT_TRUE(testsupport::WriteFileBytes(scratch_ / onDisk, {1, 2, 3}));
     EXPECT_EQ(RemoveFile(fileName), 0) << "existing file";
     EXPECT_FALSE(fs::exists(scratch_ / onDisk));
@@ -190,7 +190,7 @@ TEST_P(FolderTest, GetShortName) {
     out[sizeof out - 1] = '\0';
     const std::string untouched = out;
 
-    if (long_names()) {
+    if (LongNames()) {
         ASSERT_TRUE(testsupport::WriteFileBytes(scratch_ / "a long file name.text", {'o', 'k'}));
         EXPECT_EQ(GetShortName("D:\\a long file name.text", out, 79), 0) << "size 79";
         EXPECT_EQ(std::string(out), untouched) << "size 79 left out as it was";
@@ -214,7 +214,7 @@ TEST_P(FolderTest, GetShortName) {
 
         // A short form longer than out: refused, nothing written behind size.
         std::string deep = "D:";
-        fs::path host = scratch_.path();
+        fs::path host = scratch_.Path();
         for (int i = 0; i < 10; ++i) {
             const std::string folder = "long folder name " + std::to_string(i);
             deep += "\\" + folder;
@@ -254,7 +254,7 @@ TEST(DosCallTest, CarryFlagOfAnUnsupportedService) {
     platform::files::ResetForTests();
     ResetGlobalState();
     testsupport::ScratchFolder scratch(SFX_TEST_TMP, "fs_long_name_call");
-    platform::files::MapDrive('D', scratch.path().string());
+    platform::files::MapDrive('D', scratch.Path().string());
     platform::files::SetWindowsVersion(3, 10);
     longNames = 1;
 
@@ -266,7 +266,7 @@ TEST(DosCallTest, CarryFlagOfAnUnsupportedService) {
     EXPECT_EQ(CallDos(0x7139, &registers, &segments), 0) << "7139h without long names";
     EXPECT_NE(registers.x.cflag, 0) << "returned registers replace the record";
     EXPECT_EQ(MakeDir("D:\\NEW"), -1);
-    EXPECT_FALSE(fs::exists(scratch.path() / "NEW"));
+    EXPECT_FALSE(fs::exists(scratch.Path() / "NEW"));
     char out[260] = "x";
     EXPECT_EQ(GetShortName("D:\\", out, 260), 0);
 
@@ -275,7 +275,7 @@ TEST(DosCallTest, CarryFlagOfAnUnsupportedService) {
     segments.ds = _FP_SEG(path);
     registers.x.dx = _FP_OFF(path);
     EXPECT_EQ(CallDos(0x7139, &registers, &segments), 1) << "7139h with long names";
-    EXPECT_TRUE(fs::is_directory(scratch.path() / "NEW"));
+    EXPECT_TRUE(fs::is_directory(scratch.Path() / "NEW"));
     ResetGlobalState();
     platform::files::ResetForTests();
 }

@@ -134,7 +134,7 @@ protected:
     void SetUp() override {
         platform::files::ResetForTests();
         ResetGlobalState();
-        platform::files::MapDrive('D', scratch_.path().string());
+        platform::files::MapDrive('D', scratch_.Path().string());
     }
     void TearDown() override {
         if (archiveHandle >= 0) _close(archiveHandle);

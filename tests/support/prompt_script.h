@@ -21,8 +21,8 @@
 //         .Box("Entpackungs Fehler", IDNO)                                // the error question
 //         .PartLocation(0);                                               // "Abbrechen"
 //   ... run the code under test ...
-//   EXPECT_EQ(script.calls().size(), 5u);
-//   EXPECT_EQ(script.calls()[1].text, "BRIEF.TXT");  // the member asked for
+//   EXPECT_EQ(script.Calls().size(), 5u);
+//   EXPECT_EQ(script.Calls()[1].text, "BRIEF.TXT");  // the member asked for
 //
 // Answers are given as a user gives them: the part-location dialog is edited by Shift+Tab into
 // the edit (which selects its text) and typing over it; the password is typed into the edit,
@@ -136,8 +136,8 @@ class PromptScript {
         return *this;
     }
 
-    const std::vector<PromptCall>& calls() const { return calls_; }
-    size_t unanswered() const { return answers_.size(); }
+    const std::vector<PromptCall>& Calls() const { return calls_; }
+    size_t Unanswered() const { return answers_.size(); }
 
   private:
     void OnIdle();

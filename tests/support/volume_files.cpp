@@ -50,7 +50,7 @@ DriveFixture::DriveFixture(char letter)
 void DriveFixture::SetUp() {
     ResetGlobalState();
     platform::files::ResetForTests();
-    platform::files::MapDrive(letter_, folder_.path().string());
+    platform::files::MapDrive(letter_, folder_.Path().string());
     const char root[] = {letter_, ':', '\\', '\0'};
     ASSERT_EQ(_chdrive(letter_ - 'A' + 1), 0) << "drive " << letter_;
     ASSERT_EQ(_chdir(root), 0) << root;

@@ -90,8 +90,8 @@ TEST_F(PromptsTest, DiskPromptAsksForTheDiskInItsDrive) {
         script.Then(c.answer);
         EXPECT_EQ(AskForDisk(c.volume, c.drive), c.result);
         EXPECT_EQ(cancelRequested, c.cancelAfter);
-        ASSERT_EQ(script.calls().size(), 1u);
-        const auto& call = script.calls()[0];
+        ASSERT_EQ(script.Calls().size(), 1u);
+        const auto& call = script.Calls()[0];
         EXPECT_EQ(call.caption, kProgramCaption);
         EXPECT_EQ(call.message, c.question);
         EXPECT_EQ(call.number, c.volume);
@@ -140,8 +140,8 @@ TEST_F(PromptsTest, PartLocationAnswers) {
         EXPECT_EQ(AskPartLocation(buffer, 4, 2), c.result);
         EXPECT_EQ(std::string(buffer), c.pathAfter);
         EXPECT_EQ(cancelRequested, c.cancelBefore) << "the part prompt leaves the flag alone";
-        ASSERT_EQ(script.calls().size(), 1u);
-        const auto& call = script.calls()[0];
+        ASSERT_EQ(script.Calls().size(), 1u);
+        const auto& call = script.Calls()[0];
         EXPECT_EQ(call.caption, kProgramCaption);
         EXPECT_EQ(call.message, "Bitte geben Sie den Standort von Teil 4 des Archivs an.");
         EXPECT_EQ(call.number, 4);
@@ -193,8 +193,8 @@ TEST_F(PromptsTest, PasswordAnswers) {
         EXPECT_EQ(AskPassword(c.member.c_str(), answer), c.result);
         EXPECT_EQ(std::string(answer), c.answerAfter);
         EXPECT_EQ(cancelRequested, c.cancelAfter);
-        ASSERT_EQ(script.calls().size(), 1u);
-        const auto& call = script.calls()[0];
+        ASSERT_EQ(script.Calls().size(), 1u);
+        const auto& call = script.Calls()[0];
         EXPECT_EQ(call.caption, kProgramCaption);
         EXPECT_EQ(call.message, "Die Datei " + c.member +
                                     " ist verschl\xFCsselt.  Bitte geben Sie das "
@@ -249,8 +249,8 @@ TEST_F(PromptsTest, OverwriteAnswers) {
         script.Then(c.answer);
         EXPECT_EQ(AskOverwrite(), c.result);
         EXPECT_EQ(cancelRequested, 0);
-        ASSERT_EQ(script.calls().size(), 1u);
-        const auto& call = script.calls()[0];
+        ASSERT_EQ(script.Calls().size(), 1u);
+        const auto& call = script.Calls()[0];
         EXPECT_EQ(call.caption,
                   "\xDC"
                   "berschreiben Confirmieren");
@@ -283,9 +283,9 @@ TEST_F(PromptsTest, ConfirmCancelAnswers) {
         script.Then(c.answer);
         EXPECT_EQ(ConfirmCancel(), c.result);
         EXPECT_EQ(cancelRequested, 0) << "the caller sets it";
-        ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].caption, "Entpackung Abbrechen");
-        EXPECT_EQ(script.calls()[0].message,
+        ASSERT_EQ(script.Calls().size(), 1u);
+        EXPECT_EQ(script.Calls()[0].caption, "Entpackung Abbrechen");
+        EXPECT_EQ(script.Calls()[0].message,
                   "Das Archiv ist noch nicht v\xF6llig entpackt.\n"
                   "Wenn Sie wirklich die Entpackung abbrechen m\xF6"
                   "chten, dr\xFC"
@@ -325,7 +325,7 @@ TEST_F(PromptsTest, OwnerAndTopmost) {
     AskPassword("A.TXT", answer);
     AskOverwrite();
     ConfirmCancel();
-    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.Unanswered(), 0u);
     const struct {
         const char* name;
         const Seen& seen;
@@ -359,7 +359,7 @@ TEST_F(PromptsTest, DialogBoxFailureCountsAsACancel) {
     overwriteAnswer = 2;
     EXPECT_EQ(AskOverwrite(), 1);
     EXPECT_EQ(ConfirmCancel(), 0);
-    EXPECT_TRUE(script.calls().empty());
+    EXPECT_TRUE(script.Calls().empty());
 }
 
 // The extraction's error question and the wizard's folder question are answered by caption,
@@ -375,11 +375,11 @@ TEST_F(PromptsTest, MessageBoxesAreAnsweredByCaption) {
     EXPECT_EQ(MessageBox(hwndMain, question, "Entpackungs Fehler", MB_YESNOCANCEL), IDNO);
     EXPECT_EQ(MessageBox(hwndMain, question, "Entpackungs Fehler", MB_YESNOCANCEL), IDCANCEL);
     EXPECT_EQ(MessageBox(hwndMain, "Ordner anlegen?", "Zielordner", MB_YESNO), IDNO);
-    ASSERT_EQ(script.calls().size(), 4u);
-    EXPECT_EQ(script.calls()[0].prompt, Prompt::kMessageBox);
-    EXPECT_EQ(script.calls()[0].text, question);
-    EXPECT_EQ(script.calls()[3].caption, "Zielordner");
-    EXPECT_EQ(script.calls()[3].text, "Ordner anlegen?");
+    ASSERT_EQ(script.Calls().size(), 4u);
+    EXPECT_EQ(script.Calls()[0].prompt, Prompt::kMessageBox);
+    EXPECT_EQ(script.Calls()[0].text, question);
+    EXPECT_EQ(script.Calls()[3].caption, "Zielordner");
+    EXPECT_EQ(script.Calls()[3].text, "Ordner anlegen?");
 }
 
 // For fuzzers: every dialog without an answer is declined as a user declines it.
@@ -396,7 +396,7 @@ TEST_F(PromptsTest, UnscriptedDialogsAreDeclinedWhenAsked) {
     EXPECT_EQ(MessageBox(hwndMain, "!", "Hinweis", MB_OK), IDOK);
     EXPECT_EQ(AskForDisk(2, 0), 0);
     EXPECT_EQ(cancelRequested, 1);
-    EXPECT_EQ(script.calls().size(), 7u);
+    EXPECT_EQ(script.Calls().size(), 7u);
 }
 
 // A dialog the script does not expect ends the test loudly, naming what it showed.
@@ -580,7 +580,7 @@ TEST_F(PromptsTest, PicturesAndLayout) {
     AskPassword("BRIEF.TXT", answer);
     AskOverwrite();
     ConfirmCancel();
-    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(script.Unanswered(), 0u);
     EXPECT_EQ(iconAmiss, 0) << "pixels of icon 100 that dialog 107 does not show";
     for (const char* picture : pictures) {
         std::error_code error;

@@ -60,9 +60,9 @@ class IdleSteps {
             return true;
         });
     }
-    bool done() const { return next_ >= steps_.size(); }
+    bool Done() const { return next_ >= steps_.size(); }
     void Tick() {
-        if (done() || ticking_) return;  // a step that pumps messages comes back here
+        if (Done() || ticking_) return;  // a step that pumps messages comes back here
         if (++calls_ > kLimit) EndRun("step " + std::to_string(next_) + " never could act");
         ticking_ = true;
         if (steps_[next_]()) ++next_;
@@ -127,7 +127,7 @@ class WizardRun : public testsupport::DriveFixture {
         start.archive = archive;
         start.idle = [&steps] { steps.Tick(); };
         const int status = Run(std::move(start));
-        if (!steps.done()) ADD_FAILURE() << "the program ended before its steps were done";
+        if (!steps.Done()) ADD_FAILURE() << "the program ended before its steps were done";
         return status;
     }
 

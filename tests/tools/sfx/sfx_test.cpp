@@ -48,7 +48,7 @@ class Sfx : public ::testing::Test {
 
     Outcome Run(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& extra = {}) {
-        return e2e::RunSfx(folder_.path(), arguments, extra);
+        return e2e::RunSfx(folder_.Path(), arguments, extra);
     }
 
     testsupport::ScratchFolder folder_;

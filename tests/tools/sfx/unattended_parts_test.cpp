@@ -142,7 +142,7 @@ class DosFolderTest : public ::testing::Test {
   protected:
     DosFolderTest() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {
         platform::files::ResetForTests();
-        platform::files::MapDrive('D', folder_.path().string());
+        platform::files::MapDrive('D', folder_.Path().string());
         fs::create_directories(folder_ / "Daten");
     }
     ~DosFolderTest() override { platform::files::ResetForTests(); }
@@ -166,7 +166,7 @@ TEST_F(DosFolderTest, ExistingAndMissingFolders) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(DosFolderOf(folder_.path() / c.host, &error), c.dos) << c.host;
+        EXPECT_EQ(DosFolderOf(folder_.Path() / c.host, &error), c.dos) << c.host;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.host << ": " << error;
         EXPECT_EQ(c.dos.empty(), !error.empty()) << c.host << ": " << error;
     }
