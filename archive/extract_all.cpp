@@ -31,10 +31,10 @@
 namespace {
 
 constexpr int32_t kSpannedEntryBound = 1000000;  // iterations of a spanned walk at most
-constexpr int kNameSize = 1024;        // a stored name, raw; longer names do not fit destPath
-constexpr int kExtraSize = 1024;       // the part of an extra field looked at for a Unicode Path
-constexpr int kStatusSize = 300;       // " Kopiert: " and a path
-constexpr int kAnswerSize = 300;       // a password answer
+constexpr int kNameSize = 1024;   // a stored name, raw; longer names do not fit destPath
+constexpr int kExtraSize = 1024;  // the part of an extra field looked at for a Unicode Path
+constexpr int kStatusSize = 300;  // " Kopiert: " and a path
+constexpr int kAnswerSize = 300;  // a password answer
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
 
 /* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
@@ -102,7 +102,8 @@ int16_t PlaceName(int prefix, const StoredName* name, int16_t utf8, int16_t* end
         fits = Utf8ToOem(text, textLength, destPath + prefix, room) >= 0;
     } else {
         int32_t n = 0;
-        for (; n < textLength && n < room - 1; ++n) destPath[prefix + n] = static_cast<char>(text[n]);
+        for (; n < textLength && n < room - 1; ++n)
+            destPath[prefix + n] = static_cast<char>(text[n]);
         destPath[prefix + n] = '\0';
         fits = n == textLength;
         for (int32_t i = 0; i < n; ++i) {
@@ -157,8 +158,8 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     const uint16_t nameLength = Get16(header + kDirNameLength);
     const uint16_t extraLength = Get16(header + kDirExtraLength);
     const uint16_t commentLength = Get16(header + kDirCommentLength);
-    const int64_t following = static_cast<int64_t>(position) + kDirHeaderSize + nameLength +
-                              extraLength + commentLength;
+    const int64_t following =
+        static_cast<int64_t>(position) + kDirHeaderSize + nameLength + extraLength + commentLength;
     if (following <= 0x7FFFFFFF) *next = static_cast<int32_t>(following);
 
     if (!ReadStoredName(position + kDirHeaderSize, nameLength, extraLength, &name)) return 0;
@@ -334,7 +335,8 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
         archivePos = static_cast<int32_t>(end);
     }
     if (m->encrypted && archivePos >= kEncryptionHeaderSize) archivePos -= kEncryptionHeaderSize;
-    if (volumeIndex == headerVolume && archivePos <= headerPos) archivePos = headerPos + kSignatureSize;
+    if (volumeIndex == headerVolume && archivePos <= headerPos)
+        archivePos = headerPos + kSignatureSize;
 }
 
 }  // namespace
@@ -366,10 +368,10 @@ void ExtractAll() {
 
         Member m = {};
         memberFault = kFaultNone;
-        int32_t nextDirPos = -1;    // normal mode: the entry after this one, -1 out of reach
-        int32_t headerPos = 0;      // spanned mode: this member's local header
-        int16_t headerVolume = 0;   // and the volume it lies in
-        int16_t read = 0;           // the headers were read and the name placed
+        int32_t nextDirPos = -1;   // normal mode: the entry after this one, -1 out of reach
+        int32_t headerPos = 0;     // spanned mode: this member's local header
+        int16_t headerVolume = 0;  // and the volume it lies in
+        int16_t read = 0;          // the headers were read and the name placed
         if (spanned) {
             SeekNextLocalHeader();
             if (archivePos == 0) break;
@@ -388,9 +390,9 @@ void ExtractAll() {
         if (!spanned || volumeSize != 0) {
             if (spanned || nextDirPos >= 0) {
                 snprintf(status, kStatusSize, UiStrings[kTextCopied], shown);
-                SendProgress(spanned ? Permille(headerPos, volumeSize)
-                                     : Permille(bytesWritten, totalBytes),
-                             status);
+                SendProgress(
+                    spanned ? Permille(headerPos, volumeSize) : Permille(bytesWritten, totalBytes),
+                    status);
             }
         }
 

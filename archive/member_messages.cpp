@@ -15,26 +15,38 @@ namespace {
 
 constexpr const char* kNoRetry =
     "Die Datei %s kann nicht nochmals entpackt werden: ihre Daten beginnen auf einem "
-    "fr\xFC" "heren Datentr\xE4" "ger des Archivs %s.";
+    "fr\xFC"
+    "heren Datentr\xE4"
+    "ger des Archivs %s.";
 
 /* What is wrong with the member, as the error question says it. */
 const char* FaultReason(int16_t fault) {
     switch (fault) {
         case kFaultCrc:
-            return "die entpackten Daten stimmen nicht mit der Pr\xFC" "fsumme im Archiv "
-                   "\xFC" "berein (besch\xE4" "digtes Archiv oder falsches Kennwort)";
+            return "die entpackten Daten stimmen nicht mit der Pr\xFC"
+                   "fsumme im Archiv "
+                   "\xFC"
+                   "berein (besch\xE4"
+                   "digtes Archiv oder falsches Kennwort)";
         case kFaultTruncated:
             return "das Archiv endet vor dem Ende ihrer Daten";
         case kFaultCarry:
-            return "ein Folgedatentr\xE4" "ger gibt f\xFC" "r sie eine falsche Gr\xF6\xDF" "e an";
+            return "ein Folgedatentr\xE4"
+                   "ger gibt f\xFC"
+                   "r sie eine falsche Gr\xF6\xDF"
+                   "e an";
         case kFaultHeader:
-            return "ihr Eintrag im Archiv ist besch\xE4" "digt";
+            return "ihr Eintrag im Archiv ist besch\xE4"
+                   "digt";
         case kFaultName:
-            return "ihr Name f\xFC" "hrt aus dem Zielordner hinaus";
+            return "ihr Name f\xFC"
+                   "hrt aus dem Zielordner hinaus";
         case kFaultNameLength:
-            return "ihr Name ist f\xFC" "r den Zielordner zu lang";
+            return "ihr Name ist f\xFC"
+                   "r den Zielordner zu lang";
         default:
-            return "ihre Daten sind besch\xE4" "digt";
+            return "ihre Daten sind besch\xE4"
+                   "digt";
     }
 }
 

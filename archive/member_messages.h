@@ -12,7 +12,8 @@ constexpr const char* kCannotExtract =
     "Die Datei %s aus dem Archiv %s kann nicht entpackt werden: %s.  "
     "Nochmals versuchen die Datei zu kopieren?";
 constexpr const char* kBadEntry =
-    "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4" "digt.  "
+    "Der Eintrag %ld im Inhaltsverzeichnis des Archivs %s ist besch\xE4"
+    "digt.  "
     "Nochmals versuchen die Datei zu kopieren?";
 
 // The error question for the member whose path (destPath in the Windows character set) is

@@ -115,8 +115,7 @@ int16_t FindUnicodePath(const uint8_t* extra, int32_t extraLength, const uint8_t
         const int32_t size = Get16(extra + at + 2);
         if (size > extraLength - at - kExtraRecordHeaderSize) return 0;
         const uint8_t* data = extra + at + kExtraRecordHeaderSize;
-        if (id == kUnicodePathField && size >= kUnicodePathName &&
-            data[kUnicodePathVersion] == 1) {
+        if (id == kUnicodePathField && size >= kUnicodePathName && data[kUnicodePathVersion] == 1) {
             const uint32_t crc = Get32(data + kUnicodePathCrc);
             if (crc != Crc32Block(0, name, static_cast<size_t>(nameLength))) return 0;
             *utf8 = data + kUnicodePathName;

@@ -29,7 +29,8 @@ Pass Compress(const mksfx::Bytes& data, int level, mksfx::DeflateEngine engine) 
     const mksfx::ByteView all(data);
     for (size_t at = 0; at < data.size(); at += mksfx::kChunkSize) {
         const size_t length = std::min(mksfx::kChunkSize, data.size() - at);
-        if (!deflater.Deflate(all.first(at), all.subspan(at, length), at + length == data.size(), &out, &error)) {
+        if (!deflater.Deflate(all.first(at), all.subspan(at, length), at + length == data.size(),
+                              &out, &error)) {
             std::fprintf(stderr, "chunk_bench: %s\n", error.c_str());
             std::exit(1);
         }
@@ -58,24 +59,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chunk_bench: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%zu bytes of %s, chunks of %zu bytes\n\n", data.size(), argv[1], mksfx::kChunkSize);
-    std::printf("| level | zlib MB/s | zlib bytes | libdeflate MB/s | libdeflate bytes | speed | size |\n");
+    std::printf("%zu bytes of %s, chunks of %zu bytes\n\n", data.size(), argv[1],
+                mksfx::kChunkSize);
+    std::printf(
+        "| level | zlib MB/s | zlib bytes | libdeflate MB/s | libdeflate bytes | speed | size |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
     for (int level = 1; level <= 9; ++level) {
         Pass best[2];
         for (int round = 0; round < 3; ++round) {
             for (int e = 0; e < 2; ++e) {
-                const Pass pass =
-                    Compress(data, level, e == 0 ? mksfx::DeflateEngine::kZlib : mksfx::DeflateEngine::kLibdeflate);
+                const Pass pass = Compress(
+                    data, level,
+                    e == 0 ? mksfx::DeflateEngine::kZlib : mksfx::DeflateEngine::kLibdeflate);
                 if (round == 0 || pass.seconds < best[e].seconds) best[e] = pass;
             }
         }
         const double mb = static_cast<double>(data.size()) / 1e6;
-        std::printf("| %d | %.1f | %llu | %.1f | %llu | %.2fx | %+.2f %% |\n", level, mb / best[0].seconds,
-                    static_cast<unsigned long long>(best[0].size), mb / best[1].seconds,
-                    static_cast<unsigned long long>(best[1].size), best[0].seconds / best[1].seconds,
-                    100.0 * (static_cast<double>(best[1].size) - static_cast<double>(best[0].size)) /
-                        static_cast<double>(best[0].size));
+        std::printf(
+            "| %d | %.1f | %llu | %.1f | %llu | %.2fx | %+.2f %% |\n", level, mb / best[0].seconds,
+            static_cast<unsigned long long>(best[0].size), mb / best[1].seconds,
+            static_cast<unsigned long long>(best[1].size), best[0].seconds / best[1].seconds,
+            100.0 * (static_cast<double>(best[1].size) - static_cast<double>(best[0].size)) /
+                static_cast<double>(best[0].size));
     }
     return 0;
 }

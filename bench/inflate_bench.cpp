@@ -13,7 +13,8 @@
 // literal each (128 KiB of output: the worst case of that cost), and text, binary and source
 // with 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is printed.
 //
-//   build-inflate/bench/inflate_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
+//   build-inflate/bench/inflate_bench --benchmark_repetitions=7
+//   --benchmark_report_aggregates_only=true
 //
 // With repetitions the ratios are taken from each side's fastest repetition.
 //
@@ -74,8 +75,9 @@ private:
 };
 
 std::vector<std::string> Vocabulary(Rng& rng, int count) {
-    static const char* const syllables[] = {"ka", "lo", "ve", "ran", "te", "mi", "sto", "el", "an",
-                                            "ber", "gi", "us", "or", "ne", "pa", "di", "qu", "ix"};
+    static const char* const syllables[] = {"ka",  "lo", "ve", "ran", "te", "mi",
+                                            "sto", "el", "an", "ber", "gi", "us",
+                                            "or",  "ne", "pa", "di",  "qu", "ix"};
     std::vector<std::string> words;
     for (int i = 0; i < count; ++i) {
         std::string w;
@@ -124,11 +126,11 @@ Bytes MakeRecords() {
         for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     while (out.size() < kOutputSize) {
-        put(id += 1 + rng(3), 4);             // ascending key
-        put(rng.Skewed(40), 2);               // type from a small set
-        put(1000 + rng.Skewed(5000) * 10, 4); // amount, rounded
-        put(rng.Skewed(12) == 0 ? rng(1u << 31) : 0, 4);  // mostly empty field
-        put(0x20260000 + rng.Skewed(365), 4); // date
+        put(id += 1 + rng(3), 4);                                         // ascending key
+        put(rng.Skewed(40), 2);                                           // type from a small set
+        put(1000 + rng.Skewed(5000) * 10, 4);                             // amount, rounded
+        put(rng.Skewed(12) == 0 ? rng(1u << 31) : 0, 4);                  // mostly empty field
+        put(0x20260000 + rng.Skewed(365), 4);                             // date
         put(static_cast<uint32_t>(rng.Engine()()), rng(4) == 0 ? 4 : 0);  // sometimes noise
     }
     out.resize(kOutputSize);
@@ -138,7 +140,8 @@ Bytes MakeRecords() {
 Bytes MakeSource() {
     Rng rng(3);
     const auto names = Vocabulary(rng, 400);
-    static const char* const types[] = {"int", "uint32_t", "int16_t", "const char*", "size_t", "bool"};
+    static const char* const types[] = {"int",         "uint32_t", "int16_t",
+                                        "const char*", "size_t",   "bool"};
     std::string out;
     int function = 0;
     while (out.size() < kOutputSize) {
@@ -153,11 +156,24 @@ Bytes MakeSource() {
             const std::string& a = names[rng.Skewed(400)];
             const std::string& b = names[rng.Skewed(400)];
             switch (rng(5)) {
-                case 0: out += "    for (int i = 0; i < count; ++i) state->" + a + "[i] = " + b + "(i);\n"; break;
-                case 1: out += "    if (state->" + a + " == " + std::to_string(rng(100)) + ") return " + b + ";\n"; break;
-                case 2: out += "    " + std::string(type) + " " + a + " = state->" + b + " + " + std::to_string(rng(16)) + ";\n"; break;
-                case 3: out += "    " + a + "(state, " + b + ", count);\n"; break;
-                default: out += "    state->" + a + " += state->" + b + " * count;\n"; break;
+                case 0:
+                    out +=
+                        "    for (int i = 0; i < count; ++i) state->" + a + "[i] = " + b + "(i);\n";
+                    break;
+                case 1:
+                    out += "    if (state->" + a + " == " + std::to_string(rng(100)) + ") return " +
+                           b + ";\n";
+                    break;
+                case 2:
+                    out += "    " + std::string(type) + " " + a + " = state->" + b + " + " +
+                           std::to_string(rng(16)) + ";\n";
+                    break;
+                case 3:
+                    out += "    " + a + "(state, " + b + ", count);\n";
+                    break;
+                default:
+                    out += "    state->" + a + " += state->" + b + " * count;\n";
+                    break;
             }
         }
         out += "    return 0;\n}\n\n";
@@ -240,7 +256,8 @@ Bytes HeaderHeavyBlocks(const Bytes& data) {
     auto bits = [&](uint32_t value, int n) {  // a field, its bit 0 first
         bitBuffer |= static_cast<uint64_t>(value) << bitCount;
         bitCount += n;
-        for (; bitCount >= 8; bitCount -= 8, bitBuffer >>= 8) out.push_back(static_cast<uint8_t>(bitBuffer));
+        for (; bitCount >= 8; bitCount -= 8, bitBuffer >>= 8)
+            out.push_back(static_cast<uint8_t>(bitBuffer));
     };
     auto code = [&](uint32_t value, int n) {  // a Huffman code, its first bit the highest
         for (int i = n - 1; i >= 0; --i) bits((value >> i) & 1, 1);
@@ -248,20 +265,22 @@ Bytes HeaderHeavyBlocks(const Bytes& data) {
     const size_t size = std::min(data.size(), kHeaderHeavySize);
     for (size_t at = 0; at < size; at += kHeaderHeavyBlock) {
         bits(at + kHeaderHeavyBlock >= size ? 1 : 0, 1);  // the last block
-        bits(2, 2);  // dynamic codes
-        bits(0, 5);  // 257 literal/length lengths
-        bits(0, 5);  // 1 distance length
+        bits(2, 2);                                       // dynamic codes
+        bits(0, 5);                                       // 257 literal/length lengths
+        bits(0, 5);                                       // 1 distance length
         bits(3, 4);  // 7 code-length lengths, for 16 17 18 0 8 7 9
         for (uint32_t length : {2, 0, 0, 2, 2, 0, 2}) bits(length, 3);
-        code(1, 2);  // 8
+        code(1, 2);                                           // 8
         for (int i = 0; i < 41; ++i) code(3, 2), bits(3, 2);  // 16: six more
-        code(3, 2), bits(2, 2);                                // five more
-        code(3, 2), bits(0, 2);                                // three more: 255 eights
-        code(2, 2), code(2, 2);                                // 9, 9
-        code(0, 2);                                            // 0: no distance code
+        code(3, 2), bits(2, 2);                               // five more
+        code(3, 2), bits(0, 2);                               // three more: 255 eights
+        code(2, 2), code(2, 2);                               // 9, 9
+        code(0, 2);                                           // 0: no distance code
         for (size_t i = at; i < std::min(at + kHeaderHeavyBlock, size); ++i) {
-            if (data[i] < 255) code(data[i], 8);
-            else code(510, 9);
+            if (data[i] < 255)
+                code(data[i], 8);
+            else
+                code(510, 9);
         }
         code(511, 9);  // the end of the block
     }
@@ -317,8 +336,10 @@ public:
         std::filesystem::create_directories(folder_);
         platform::files::ResetForTests();
         platform::files::MapDrive('D', folder_.string());
-        const std::pair<std::string, Bytes (*)()> makers[] = {
-            {"text", MakeText}, {"binary", MakeRecords}, {"source", MakeSource}, {"random", MakeRandom}};
+        const std::pair<std::string, Bytes (*)()> makers[] = {{"text", MakeText},
+                                                              {"binary", MakeRecords},
+                                                              {"source", MakeSource},
+                                                              {"random", MakeRandom}};
         std::map<std::string, Bytes> made;  // inputs made so far
         for (const StreamKind& kind : kStreams) {
             if (keep_ && Reuse(kind.name)) continue;
@@ -330,11 +351,21 @@ public:
             }
             Bytes stream;
             switch (kind.encoder) {
-                case Encoder::kZlib: stream = Deflate(data, 8); break;
-                case Encoder::kZlibTiny: stream = Deflate(data, 1); break;
-                case Encoder::kHeaderHeavy: stream = HeaderHeavyBlocks(data); break;
-                case Encoder::k7Zip5: stream = Deflate7Zip(data, 5, folder_); break;
-                case Encoder::k7Zip9: stream = Deflate7Zip(data, 9, folder_); break;
+                case Encoder::kZlib:
+                    stream = Deflate(data, 8);
+                    break;
+                case Encoder::kZlibTiny:
+                    stream = Deflate(data, 1);
+                    break;
+                case Encoder::kHeaderHeavy:
+                    stream = HeaderHeavyBlocks(data);
+                    break;
+                case Encoder::k7Zip5:
+                    stream = Deflate7Zip(data, 5, folder_);
+                    break;
+                case Encoder::k7Zip9:
+                    stream = Deflate7Zip(data, 9, folder_);
+                    break;
             }
             if (stream.empty()) {
                 std::fprintf(stderr, "%s: no stream (is 7z installed?), left out\n", kind.name);
@@ -343,8 +374,9 @@ public:
             Input input;
             input.name = kind.name;
             input.streamPath = (folder_ / (std::string(kind.name) + ".def")).string();
-            input.size = kind.encoder == Encoder::kHeaderHeavy ? std::min(data.size(), kHeaderHeavySize)
-                                                                 : data.size();
+            input.size = kind.encoder == Encoder::kHeaderHeavy
+                             ? std::min(data.size(), kHeaderHeavySize)
+                             : data.size();
             input.crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(input.size)));
             input.packed = stream.size();
             FILE* f = fopen(input.streamPath.c_str(), "wb");
@@ -504,8 +536,8 @@ void BM_Pair(benchmark::State& state, const std::string& name) {
 
 void PrintPairs() {
     if (PairResults().empty()) return;
-    std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s\n", "input", "packed",
-                "ratio", "ours MB/s", "zlib MB/s");
+    std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s\n", "input",
+                "packed", "ratio", "ours MB/s", "zlib MB/s");
     for (const auto& input : Work().Inputs()) {
         const auto found = PairResults().find(input.name);
         if (found == PairResults().end()) continue;
@@ -534,8 +566,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio", "ours MB/s",
-                    "zlib MB/s", "byte-wise", "ratio");
+        std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio",
+                    "ours MB/s", "zlib MB/s", "byte-wise", "ratio");
         for (const auto& input : Work().Inputs()) {
             const auto ours = seconds_.find("ours/" + input.name);
             const auto zlib = seconds_.find("zlib/" + input.name);
@@ -547,10 +579,10 @@ public:
             const double zlibRate = mb / (zlib->second / 1e3);
             std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f", input.name.c_str(),
                         100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
-                        zlib->second / ours->second,
-                        oursRate, zlibRate);
+                        zlib->second / ours->second, oursRate, zlibRate);
             if (slow != seconds_.end()) {
-                std::printf(" %12.0f %11.2fx", mb / (slow->second / 1e3), zlib->second / slow->second);
+                std::printf(" %12.0f %11.2fx", mb / (slow->second / 1e3),
+                            zlib->second / slow->second);
             }
             std::printf("\n");
         }
@@ -567,14 +599,17 @@ int main(int argc, char** argv) {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
         inflateFastPath = side == "bytewise" ? 0 : 1;
-        const uint32_t crc = side == "zlib" ? InflateZlib(input, Work().OutPath()) : InflateOurs(input);
+        const uint32_t crc =
+            side == "zlib" ? InflateZlib(input, Work().OutPath()) : InflateOurs(input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);
         return crc == input.crc ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     Work();
-    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    auto fastest = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
     for (const auto& input : Work().Inputs()) {
         const std::string name = input.name;
         benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name, int16_t{1})

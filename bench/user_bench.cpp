@@ -20,7 +20,9 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HDC dc = BeginPaint(hwnd, &ps);
         GetClientRect(hwnd, &r);
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        for (int line = 0; line < 8; ++line) TextOut(dc, 16, 40 + line * 20, "Bitte warten Sie w\xE4hrend die Dateien entpackt werden.", 52);
+        for (int line = 0; line < 8; ++line)
+            TextOut(dc, 16, 40 + line * 20,
+                    "Bitte warten Sie w\xE4hrend die Dateien entpackt werden.", 52);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -50,14 +52,14 @@ Page MakePage() {
     RegisterClass(&wc);
     Page p;
     p.main = CreateWindow("BenchPage", "Kalvero Selbstentpackendes Archiv",
-                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 80, 60, 480, 360, nullptr,
-                          nullptr, nullptr, nullptr);
-    p.button = CreateWindow("BUTTON", "Abbrechen", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 372, 300, 75, 23, p.main,
-                            reinterpret_cast<HMENU>(102), nullptr, nullptr);
-    CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_LEFTNOWORDWRAP, 40, 120, 400, 20, p.main,
-                 reinterpret_cast<HMENU>(106), nullptr, nullptr);
-    p.bar = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | SS_BLACKFRAME, 40, 166, 400, 24, p.main,
-                         reinterpret_cast<HMENU>(104), nullptr, nullptr);
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 80, 60,
+                          480, 360, nullptr, nullptr, nullptr, nullptr);
+    p.button = CreateWindow("BUTTON", "Abbrechen", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 372, 300, 75,
+                            23, p.main, reinterpret_cast<HMENU>(102), nullptr, nullptr);
+    CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_LEFTNOWORDWRAP, 40, 120, 400,
+                 20, p.main, reinterpret_cast<HMENU>(106), nullptr, nullptr);
+    p.bar = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_DLGFRAME | SS_BLACKFRAME, 40, 166,
+                         400, 24, p.main, reinterpret_cast<HMENU>(104), nullptr, nullptr);
     Pump();
     return p;
 }

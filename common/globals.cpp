@@ -68,8 +68,7 @@ uint32_t outputCrc;
 int16_t outputFailed;
 int16_t memberFault;
 
-void ResetGlobalState()
-{
+void ResetGlobalState() {
     hInst = 0;
     longNames = 0;
     hwndMain = 0;

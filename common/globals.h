@@ -16,36 +16,36 @@ extern HWND hwndMain;      // the wizard window; owner of dialogs, receiver of p
                            // w: win_main; r: extract_all, progress, pages, page_painting, prompts
 
 // Drawing objects and metrics, made at start-up and deleted at shutdown
-extern HBRUSH hbrFace;      // COLOR_BTNFACE brush, the window class background. w, r: win_main
-extern HPEN hpenRule;       // 2-pixel COLOR_BTNTEXT pen for the page rules.
-                            // w: win_main; r: win_main, page_painting
-extern HFONT hfontTitle;    // bold 16-point Arial for page titles.
-                            // w: win_main; r: win_main, page_painting
-extern int16_t baseUnitX;   // horizontal dialog base unit in pixels.
-                            // w: win_main; r: dialog_units, wizard_window
-extern int16_t baseUnitY;   // vertical dialog base unit in pixels. w: win_main; r: dialog_units
-extern int16_t titleHeight; // pixel height of "Xj" in hfontTitle. w: win_main; r: pages
-extern int16_t textHeight;  // pixel height of "Xj" in the system font. w: win_main; r: pages
+extern HBRUSH hbrFace;       // COLOR_BTNFACE brush, the window class background. w, r: win_main
+extern HPEN hpenRule;        // 2-pixel COLOR_BTNTEXT pen for the page rules.
+                             // w: win_main; r: win_main, page_painting
+extern HFONT hfontTitle;     // bold 16-point Arial for page titles.
+                             // w: win_main; r: win_main, page_painting
+extern int16_t baseUnitX;    // horizontal dialog base unit in pixels.
+                             // w: win_main; r: dialog_units, wizard_window
+extern int16_t baseUnitY;    // vertical dialog base unit in pixels. w: win_main; r: dialog_units
+extern int16_t titleHeight;  // pixel height of "Xj" in hfontTitle. w: win_main; r: pages
+extern int16_t textHeight;   // pixel height of "Xj" in the system font. w: win_main; r: pages
 
 // Wizard pages and prompts
-extern int16_t page;            // 0 welcome, 1 folder, 2 progress, 3 finished.
-                                // w, r: wizard_window
-extern HWND hwndPageText;       // intro edit (page 0) or status line (page 2).
-                                // w: pages; r: pages, wizard_window
-extern HWND hwndBack;           // "< Zurück" (page 1). w, r: pages
-extern HWND hwndNext;           // "Weiter >" (pages 0 and 1). w, r: pages
-extern HWND hwndCancel;         // "Abbrechen" (pages 0..2) or "Fertig" (page 3). w, r: pages
-extern HWND hwndFolderEdit;     // the destination folder's edit (page 1).
-                                // w: pages; r: pages, wizard_window
-extern HWND hwndProgress;       // the progress bar's frame (page 2).
-                                // w: pages; r: pages, page_painting
+extern int16_t page;              // 0 welcome, 1 folder, 2 progress, 3 finished.
+                                  // w, r: wizard_window
+extern HWND hwndPageText;         // intro edit (page 0) or status line (page 2).
+                                  // w: pages; r: pages, wizard_window
+extern HWND hwndBack;             // "< Zurück" (page 1). w, r: pages
+extern HWND hwndNext;             // "Weiter >" (pages 0 and 1). w, r: pages
+extern HWND hwndCancel;           // "Abbrechen" (pages 0..2) or "Fertig" (page 3). w, r: pages
+extern HWND hwndFolderEdit;       // the destination folder's edit (page 1).
+                                  // w: pages; r: pages, wizard_window
+extern HWND hwndProgress;         // the progress bar's frame (page 2).
+                                  // w: pages; r: pages, page_painting
 extern int32_t progressPermille;  // progress value last drawn.
                                   // w: pages, wizard_window; r: page_painting, wizard_window
 constexpr int kDialogTextSize = 300;
 extern char dialogText[kDialogTextSize];  // text exchanged with the part and password dialogs.
                                           // w, r: prompts, prompt_dialogs
-extern int16_t dialogCancelled;  // the part or password dialog was closed with Abbrechen.
-                                 // w: prompts, prompt_dialogs; r: prompts
+extern int16_t dialogCancelled;           // the part or password dialog was closed with Abbrechen.
+                                          // w: prompts, prompt_dialogs; r: prompts
 extern int16_t partNumber;       // part the part dialog asks for. w: prompts; r: prompt_dialogs
 extern int16_t overwriteAnswer;  // 0 yes, 1 no, 2 yes to all.
                                  // w: prompts, prompt_dialogs; r: prompts
@@ -96,23 +96,23 @@ extern int32_t spanRemainder;        // bytes of the member in the volume opened
                                      // w: extract_all, inflate_io; r: extract_all
 
 // Extraction run
-extern char destPath[kPathSize];     // destination folder, with the member's name while it is
-                                     // handled. w: win_main, pages, wizard_window, extract_all;
-                                     // r: pages, wizard_window, prompt_dialogs, extract_all
+extern char destPath[kPathSize];  // destination folder, with the member's name while it is
+                                  // handled. w: win_main, pages, wizard_window, extract_all;
+                                  // r: pages, wizard_window, prompt_dialogs, extract_all
 constexpr int kPasswordSize = 50;
 constexpr int kPasswordMax = 40;
-extern char password[kPasswordSize]; // the last accepted password.
-                                     // w: win_main, extract_all; r: traditional_crypto
-extern int16_t cancelRequested;      // the user abandons the extraction.
-                                     // w: pages, wizard_window, prompts, prompt_dialogs,
-                                     // extract_all; r: wizard_window, archive_input,
-                                     // extract_all, extract_member, inflate
-extern int32_t bytesWritten;         // output bytes written in this run.
-                                     // w: extract_all, inflate_io; r: extract_all, inflate_io
-extern int32_t bytesSincePump;       // output bytes since messages were let through.
-                                     // w, r: inflate_io
-extern int16_t sizeKnown;            // the member's compressed size is known from its header.
-                                     // w: extract_all; r: extract_member
+extern char password[kPasswordSize];  // the last accepted password.
+                                      // w: win_main, extract_all; r: traditional_crypto
+extern int16_t cancelRequested;       // the user abandons the extraction.
+                                      // w: pages, wizard_window, prompts, prompt_dialogs,
+                                      // extract_all; r: wizard_window, archive_input,
+                                      // extract_all, extract_member, inflate
+extern int32_t bytesWritten;          // output bytes written in this run.
+                                      // w: extract_all, inflate_io; r: extract_all, inflate_io
+extern int32_t bytesSincePump;        // output bytes since messages were let through.
+                                      // w, r: inflate_io
+extern int16_t sizeKnown;             // the member's compressed size is known from its header.
+                                      // w: extract_all; r: extract_member
 
 // Member input and decoding
 constexpr int kInputBufferSize = 5000;

@@ -12,10 +12,10 @@ constexpr int16_t kFaultWrite = 1;      // the output file cannot be created, or
 constexpr int16_t kFaultData = 2;       // the member's data does not decode
 constexpr int16_t kFaultCrc = 3;        // the data decodes, but not to the CRC-32 recorded for it
 constexpr int16_t kFaultTruncated = 4;  // the archive ends before the member's data does
-constexpr int16_t kFaultCarry = 5;      // a continuation volume's carried size contradicts the member
-constexpr int16_t kFaultHeader = 6;     // the member's directory entry or local header is damaged
-constexpr int16_t kFaultName = 7;       // the name would reach outside the destination folder
-constexpr int16_t kFaultNameLength = 8; // the name does not fit behind the destination folder
+constexpr int16_t kFaultCarry = 5;   // a continuation volume's carried size contradicts the member
+constexpr int16_t kFaultHeader = 6;  // the member's directory entry or local header is damaged
+constexpr int16_t kFaultName = 7;    // the name would reach outside the destination folder
+constexpr int16_t kFaultNameLength = 8;  // the name does not fit behind the destination folder
 
 /* Records fault as the reason the current member failed, unless an earlier one is recorded. */
 inline void NoteFault(int16_t fault) {

@@ -14,8 +14,9 @@ const char* const UiStrings[kUiStringCount] = {
     /*  8 */ "",
     /*  9 */ " Kopieren Abgebrochen",
     /* 10 */ " Kopiert: %s",
-    /* 11 */ "Ein Fehler trat im Entpacken von %s auf (diese Datei wird vieleicht gerade "
-             "verwendet).  Nochmals versuchen die Datei zu kopieren?",
+    /* 11 */
+    "Ein Fehler trat im Entpacken von %s auf (diese Datei wird vieleicht gerade "
+    "verwendet).  Nochmals versuchen die Datei zu kopieren?",
     /* 12 */ "Entpackungs Fehler",
     /* 13 */ "Kalvero Selbstentpackendes Archiv",
     /* 14 */ "Entpacken Fertig",

@@ -6,9 +6,9 @@ constexpr int kUiStringCount = 18;
 extern const char* const UiStrings[kUiStringCount];
 
 // Indexes of the texts other parts use by name.
-constexpr int kTextFolderCaption = 2;   // "Zielordner": the caption of the question to create it
-constexpr int kTextCopyAbandoned = 9;   // " Kopieren Abgebrochen"
-constexpr int kTextCopied = 10;         // " Kopiert: %s"
-constexpr int kTextMemberError = 11;    // the member error question, %s = the member's path
+constexpr int kTextFolderCaption = 2;  // "Zielordner": the caption of the question to create it
+constexpr int kTextCopyAbandoned = 9;  // " Kopieren Abgebrochen"
+constexpr int kTextCopied = 10;        // " Kopiert: %s"
+constexpr int kTextMemberError = 11;   // the member error question, %s = the member's path
 constexpr int kTextMemberErrorCaption = 12;
-constexpr int kTextProgramName = 13;    // window class, wizard caption, disk prompt caption
+constexpr int kTextProgramName = 13;  // window class, wizard caption, disk prompt caption

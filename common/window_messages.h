@@ -7,6 +7,6 @@
 // zero-terminated status text, or 0 to keep the current text.
 constexpr UINT WM_EXTRACT_PROGRESS = WM_USER + 500;  // 0x05F4
 // wParam: 1 when the walk over the members ended, 0 when it was abandoned; lParam: 0.
-constexpr UINT WM_EXTRACT_DONE = WM_USER + 501;      // 0x05F5
+constexpr UINT WM_EXTRACT_DONE = WM_USER + 501;  // 0x05F5
 
 static_assert(WM_EXTRACT_PROGRESS == 0x05F4 && WM_EXTRACT_DONE == 0x05F5);

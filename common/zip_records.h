@@ -37,19 +37,19 @@ constexpr int kEndDirOffset = 16;     // 32 bits: file offset of the central dir
 // Central directory file header (46 bytes; the name, the extra field and the comment follow).
 constexpr uint8_t kDirSignature[kSignatureSize] = {0x50, 0x4B, 0x01, 0x02};
 constexpr int kDirHeaderSize = 46;
-constexpr int kDirHostSystem = 5;         // 8 bits: high byte of "version made by"
-constexpr int kDirFlags = 8;              // 16 bits: general-purpose flags
-constexpr int kDirMethod = 10;            // 16 bits: compression method
-constexpr int kDirTime = 12;              // 16 bits: MS-DOS modification time
-constexpr int kDirDate = 14;              // 16 bits: MS-DOS modification date
-constexpr int kDirCrc = 16;               // 32 bits: CRC-32
-constexpr int kDirCompressedSize = 20;    // 32 bits
-constexpr int kDirUncompressedSize = 24;  // 32 bits
-constexpr int kDirNameLength = 28;        // 16 bits
-constexpr int kDirExtraLength = 30;       // 16 bits
-constexpr int kDirCommentLength = 32;     // 16 bits
+constexpr int kDirHostSystem = 5;           // 8 bits: high byte of "version made by"
+constexpr int kDirFlags = 8;                // 16 bits: general-purpose flags
+constexpr int kDirMethod = 10;              // 16 bits: compression method
+constexpr int kDirTime = 12;                // 16 bits: MS-DOS modification time
+constexpr int kDirDate = 14;                // 16 bits: MS-DOS modification date
+constexpr int kDirCrc = 16;                 // 32 bits: CRC-32
+constexpr int kDirCompressedSize = 20;      // 32 bits
+constexpr int kDirUncompressedSize = 24;    // 32 bits
+constexpr int kDirNameLength = 28;          // 16 bits
+constexpr int kDirExtraLength = 30;         // 16 bits
+constexpr int kDirCommentLength = 32;       // 16 bits
 constexpr int kDirExternalAttributes = 38;  // 32 bits: the low 16 are the MS-DOS attributes
-constexpr int kDirLocalOffset = 42;       // 32 bits: file offset of the local header
+constexpr int kDirLocalOffset = 42;         // 32 bits: file offset of the local header
 
 // Local file header (30 bytes; the name and the extra field follow, then an encrypted member's
 // 12-byte encryption header, then the data). In a spanned archive the high byte of the flags

@@ -101,12 +101,14 @@ __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i x, __m128i k,
 }
 
 __attribute__((target("pclmul,sse2"))) uint32_t FoldedRegister(uint32_t reg, const uint8_t* data,
-                                                                size_t count) {
-    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(kFold512Low),
-                                        static_cast<long long>(kFold512High));
-    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128Low),
-                                        static_cast<long long>(kFold128High));
-    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+                                                               size_t count) {
+    const __m128i k512 =
+        _mm_set_epi64x(static_cast<long long>(kFold512Low), static_cast<long long>(kFold512High));
+    const __m128i k128 =
+        _mm_set_epi64x(static_cast<long long>(kFold128Low), static_cast<long long>(kFold128High));
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
 
     // The register joins the first four message bytes, as in the table method.
     __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(reg)));

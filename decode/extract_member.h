@@ -13,21 +13,21 @@ constexpr int kStoredPieceSize = 5000;             // bytes moved per read and w
 // crc, crcKnown, compressedSize, encrypted, dataStart, outPath and outPathAnsi, the rest is the
 // driver's.
 struct Member {
-    uint16_t flags;            // local header's general-purpose flags
-    uint16_t method;           // compression method (central directory in normal mode)
-    uint16_t time, date;       // MS-DOS modification time and date
-    uint16_t localTime;        // the local header's time, the check byte of some writers
-    uint32_t crc;              // CRC-32 the archive records for the member
-    int16_t crcKnown;          // 0 when the archive records no CRC-32 for the member here
-    uint32_t compressedSize;   // with the encryption header
-    uint32_t size;             // uncompressed
-    uint16_t attributes;       // MS-DOS attributes to give the result
-    int16_t folder;            // the member is a folder
-    int16_t encrypted;         // traditionally encrypted: the data starts with its 12-byte header
-    int32_t dataStart;         // file offset of the data, at the encryption header if any
-    int16_t complete;          // the headers were read whole, so the sizes can be trusted to
-                               // step over the member
-    char outPath[kPathSize];      // destPath as the file system takes it (MapPathName), OEM
+    uint16_t flags;           // local header's general-purpose flags
+    uint16_t method;          // compression method (central directory in normal mode)
+    uint16_t time, date;      // MS-DOS modification time and date
+    uint16_t localTime;       // the local header's time, the check byte of some writers
+    uint32_t crc;             // CRC-32 the archive records for the member
+    int16_t crcKnown;         // 0 when the archive records no CRC-32 for the member here
+    uint32_t compressedSize;  // with the encryption header
+    uint32_t size;            // uncompressed
+    uint16_t attributes;      // MS-DOS attributes to give the result
+    int16_t folder;           // the member is a folder
+    int16_t encrypted;        // traditionally encrypted: the data starts with its 12-byte header
+    int32_t dataStart;        // file offset of the data, at the encryption header if any
+    int16_t complete;         // the headers were read whole, so the sizes can be trusted to
+                              // step over the member
+    char outPath[kPathSize];  // destPath as the file system takes it (MapPathName), OEM
     char outPathAnsi[kPathSize];  // outPath in the Windows character set, for the Windows calls
 };
 

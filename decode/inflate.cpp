@@ -28,14 +28,16 @@ constexpr uint8_t kCodeLengthOrder[kCodeLengthCount] = {16, 17, 18, 0, 8,  7, 9,
                                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // Length symbols 257..287: bases and extra bits; 286 and 287 carry the invalid mark.
-constexpr uint16_t kLengthBases[31] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
-                                       35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
-constexpr uint16_t kLengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
-                                       3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, kOpInvalid, kOpInvalid};
+constexpr uint16_t kLengthBases[31] = {3,  4,   5,   6,   7,   8,   9,   10, 11, 13, 15,
+                                       17, 19,  23,  27,  31,  35,  43,  51, 59, 67, 83,
+                                       99, 115, 131, 163, 195, 227, 258, 0,  0};
+constexpr uint16_t kLengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0,          1,         1, 1,
+                                       1, 2, 2, 2, 2, 3, 3, 3,          3,         4, 4,
+                                       4, 4, 5, 5, 5, 5, 0, kOpInvalid, kOpInvalid};
 // Distance symbols 0..29.
-constexpr uint16_t kDistanceBases[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                         33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint16_t kDistanceBases[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint16_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
@@ -89,9 +91,13 @@ struct BlockCodes {
 
 int16_t inflateFastPath = 1;
 
-int64_t InputLeft() { return static_cast<int64_t>(inputRemaining) - inputConsumed; }
+int64_t InputLeft() {
+    return static_cast<int64_t>(inputRemaining) - inputConsumed;
+}
 
-int16_t StopRequested() { return (cancelRequested || outputFailed) ? 1 : 0; }
+int16_t StopRequested() {
+    return (cancelRequested || outputFailed) ? 1 : 0;
+}
 
 namespace {
 
@@ -154,10 +160,14 @@ int16_t InflateBlock(InflateState* state, InflateTables* tables, int32_t* last) 
     state->bitBuffer = bitBuffer;
     state->bitCount = bitCount;
     switch (type) {
-        case 0: return InflateStored(state);
-        case 1: return InflateFixed(state);
-        case 2: return InflateDynamic(state, tables);
-        default: return kInflateBadKind;
+        case 0:
+            return InflateStored(state);
+        case 1:
+            return InflateFixed(state);
+        case 2:
+            return InflateDynamic(state, tables);
+        default:
+            return kInflateBadKind;
     }
 }
 
@@ -220,9 +230,9 @@ namespace {
 /* The fixed codes' tables, made at the first fixed block of the run and kept for all: every
    fixed block has the same codes. */
 InflateTables fixedTables;
-int32_t fixedLiteralBits;   // root widths of the fixed tables
+int32_t fixedLiteralBits;  // root widths of the fixed tables
 int32_t fixedDistanceBits;
-int16_t fixedTablesMade;    // 1 once fixedTables hold the fixed codes
+int16_t fixedTablesMade;  // 1 once fixedTables hold the fixed codes
 
 }  // namespace
 
@@ -236,10 +246,10 @@ int16_t InflateFixed(InflateState* state) {
         }
         HuffEntry* table;
         fixedLiteralBits = kFixedLiteralBits;
-        int16_t result = BuildHuffmanTable(
-            lengths, kFixedLiteralCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
-            fixedTables.literals, kLiteralRoom, fixedTables.fast.entries, kFastLiteralBits, &table,
-            &fixedLiteralBits);
+        int16_t result = BuildHuffmanTable(lengths, kFixedLiteralCount, kPlainLiteralSymbols,
+                                           kLengthBases, kLengthExtra, fixedTables.literals,
+                                           kLiteralRoom, fixedTables.fast.entries, kFastLiteralBits,
+                                           &table, &fixedLiteralBits);
         if (result != kTableComplete) return result;
         for (uint32_t i = 0; i < kFixedDistanceCount; ++i) lengths[i] = 5;
         fixedDistanceBits = kFixedDistanceBits;
@@ -262,10 +272,10 @@ namespace {
 int16_t BuildBlockCodes(const uint32_t* lengths, uint32_t literalCount, uint32_t distanceCount,
                         InflateTables* tables, int16_t wide, BlockCodes* codes) {
     codes->literalBits = kDynamicLiteralBits;
-    int16_t result = BuildHuffmanTable(
-        lengths, literalCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
-        tables->literals, kLiteralRoom, wide ? tables->fast.entries : nullptr, kFastLiteralBits,
-        &codes->literalTable, &codes->literalBits);
+    int16_t result =
+        BuildHuffmanTable(lengths, literalCount, kPlainLiteralSymbols, kLengthBases, kLengthExtra,
+                          tables->literals, kLiteralRoom, wide ? tables->fast.entries : nullptr,
+                          kFastLiteralBits, &codes->literalTable, &codes->literalBits);
     if (result != kTableComplete) return result;
     codes->distanceBits = kDynamicDistanceBits;
     return BuildHuffmanTable(lengths + literalCount, distanceCount, 0, kDistanceBases,
@@ -299,9 +309,11 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     if (result != kInflateOk) return result;
     const uint32_t lengthCodeCount = 4 + (bitBuffer & 0xF);
     DropBits(bitBuffer, bitCount, 4);
-    if (literalCount > kMaxLiteralCount || distanceCount > kMaxDistanceCount) return kInflateBadData;
+    if (literalCount > kMaxLiteralCount || distanceCount > kMaxDistanceCount)
+        return kInflateBadData;
 
-    uint32_t lengths[kMaxLiteralCount + kMaxDistanceCount + 3];  // code lengths, then the two codes'
+    uint32_t
+        lengths[kMaxLiteralCount + kMaxDistanceCount + 3];  // code lengths, then the two codes'
     for (uint32_t i = 0; i < kCodeLengthCount; ++i) lengths[i] = 0;
     for (uint32_t i = 0; i < lengthCodeCount; ++i) {
         result = NeedBits(state, bitBuffer, bitCount, 3);
@@ -311,9 +323,9 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
     }
     HuffEntry* lengthTable;  // the code-length code, in the literal/length room for now
     int32_t lengthBits = kCodeLengthBits;
-    result = BuildHuffmanTable(lengths, kCodeLengthCount, kCodeLengthCount, nullptr, nullptr,
-                               tables->literals, kLiteralRoom, nullptr, 0, &lengthTable,
-                               &lengthBits);
+    result =
+        BuildHuffmanTable(lengths, kCodeLengthCount, kCodeLengthCount, nullptr, nullptr,
+                          tables->literals, kLiteralRoom, nullptr, 0, &lengthTable, &lengthBits);
     if (result != kTableComplete) return result;
 
     const uint32_t total = literalCount + distanceCount;  // lengths to read
@@ -331,10 +343,10 @@ int16_t InflateDynamic(InflateState* state, InflateTables* tables) {
             previous = symbol;
             continue;
         }
-        uint32_t repeat;      // lengths the code stands for
-        uint32_t repeated;    // the length repeated
-        uint32_t extra;       // its extra bits
-        uint32_t minimum;     // the repeat with extra bits 0
+        uint32_t repeat;    // lengths the code stands for
+        uint32_t repeated;  // the length repeated
+        uint32_t extra;     // its extra bits
+        uint32_t minimum;   // the repeat with extra bits 0
         if (symbol == 16) {
             extra = 2, minimum = 3, repeated = previous;
         } else if (symbol == 17) {
@@ -435,9 +447,9 @@ int16_t InflateCodes(InflateState* state, const HuffEntry* literalTable,
         } else if (inflateFastPath && literalTable != nullptr &&
                    inputCount - inputIndex >= kFastInputMinimum &&
                    InputLeft() >= kFastInputMinimum) {
-            const int16_t fast = InflateCodesFast(state, literalTable, distanceTable, literalBits,
-                                                  distanceBits, &bitBuffer, &bitCount, &windowPos,
-                                                  fastTable);
+            const int16_t fast =
+                InflateCodesFast(state, literalTable, distanceTable, literalBits, distanceBits,
+                                 &bitBuffer, &bitCount, &windowPos, fastTable);
             if (fast == kInflateOk) break;
             if (fast != kInflateMore) return fast;
         }

@@ -37,10 +37,10 @@ constexpr int16_t kTableNoRoom = 3;  // the tables would not fit the room given 
 
 // Values of HuffEntry::op besides 0..13 (a base with that many extra bits).
 constexpr uint8_t kOpEndOfBlock = 15;
-constexpr uint8_t kOpLiteral = 16;   // also a plain symbol of the code-length code
-constexpr uint8_t kOpInvalid = 99;   // above 16 otherwise: link to a sub-table of op - 16 bits
+constexpr uint8_t kOpLiteral = 16;  // also a plain symbol of the code-length code
+constexpr uint8_t kOpInvalid = 99;  // above 16 otherwise: link to a sub-table of op - 16 bits
 
-constexpr int kMaxCodeBits = 16;  // longest code length a table is built for
+constexpr int kMaxCodeBits = 16;       // longest code length a table is built for
 constexpr uint32_t kMaxSymbols = 288;  // symbols of the largest code (fixed literal/length)
 
 // Lookup widths of the root tables.
@@ -67,7 +67,9 @@ struct HuffEntry {
 };
 
 // The sub-table a link entry leads to.
-inline const HuffEntry* SubTable(const HuffEntry* link) { return link + link->value; }
+inline const HuffEntry* SubTable(const HuffEntry* link) {
+    return link + link->value;
+}
 
 // Room for the tables of the codes a block declares, at the engine's root widths: the most
 // that any code of up to 15 bits needs (286 literal/length symbols under a 9-bit root, 30
@@ -148,14 +150,14 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                           int32_t* lookupBits);
 
 // The fast path of InflateCodes, used while the input buffer holds enough bytes well inside
-// the member's limit (an encrypted member's bytes are plain there already). It works on InflateCodes' bit state and
-// window position and leaves them, with inputIndex and inputConsumed, exactly as the
-// byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on by
-// itself, else InflateCodes' result.
+// the member's limit (an encrypted member's bytes are plain there already). It works on
+// InflateCodes' bit state and window position and leaves them, with inputIndex and inputConsumed,
+// exactly as the byte-wise path would have them. Returns kInflateMore when InflateCodes is to go on
+// by itself, else InflateCodes' result.
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
-                         const HuffEntry* distanceTable, int32_t literalBits,
-                         int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
-                         uint32_t* windowPos, FastCodeTable* fastTable);
+                         const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
+                         uint32_t* bitBuffer, uint32_t* bitCount, uint32_t* windowPos,
+                         FastCodeTable* fastTable);
 // 1 (the default): InflateCodes and InflateStored take their fast ways when they can; 0: the
 // byte-wise way only. The two give the same output, input consumption and flushes; the switch
 // exists so that tests and benchmarks can compare them.

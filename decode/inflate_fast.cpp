@@ -60,7 +60,9 @@ uint64_t Load64(const uint8_t* p) {
 }
 
 /* The low n bits of bits (n below 64). */
-uint64_t LowBits(uint64_t bits, uint32_t n) { return bits & ((uint64_t{1} << n) - 1); }
+uint64_t LowBits(uint64_t bits, uint32_t n) {
+    return bits & ((uint64_t{1} << n) - 1);
+}
 
 void Copy8(uint8_t* dst, const uint8_t* src) {
     uint64_t value;
@@ -140,11 +142,11 @@ __attribute__((noinline)) LongCode WalkLongCode(const HuffEntry* code, uint64_t 
 
 /* The state the lean loop below works on. */
 struct FastRun {
-    uint64_t bits;       // the wide bit buffer
-    uint32_t count;      // valid bits in it
-    const uint8_t* in;   // next byte not in the bit buffer
-    uint32_t wp;         // window position
-    uint32_t entry;      // the wide-table entry of the next code, looked up
+    uint64_t bits;      // the wide bit buffer
+    uint32_t count;     // valid bits in it
+    const uint8_t* in;  // next byte not in the bit buffer
+    uint32_t wp;        // window position
+    uint32_t entry;     // the wide-table entry of the next code, looked up
 };
 
 // Window room the lean loop wants for a round: four literals and the longest match with the
@@ -243,12 +245,12 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     constexpr uint64_t kFastLiteralMask = (1u << kFastLiteralBits) - 1;
     constexpr uint64_t kFastDistanceMask = (1u << kFastDistanceBits) - 1;
     uint8_t* const window = state->window;
-    uint32_t wp = *windowPos;        // window position
-    uint64_t bits = *bitBuffer;      // the wide bit buffer
-    uint32_t count = *bitCount;      // valid bits in it
+    uint32_t wp = *windowPos;                      // window position
+    uint64_t bits = *bitBuffer;                    // the wide bit buffer
+    uint32_t count = *bitCount;                    // valid bits in it
     const uint8_t* in = inputBuffer + inputIndex;  // next byte not in the bit buffer
-    const uint8_t* synced = in;      // the byte inputIndex stands at
-    const uint8_t* fetched = in;     // end of what the byte-wise reader would have taken
+    const uint8_t* synced = in;                    // the byte inputIndex stands at
+    const uint8_t* fetched = in;  // end of what the byte-wise reader would have taken
     int32_t readable = inputCount - inputIndex;  // bytes before the buffer's end or the limit
     if (InputLeft() < readable) readable = static_cast<int32_t>(InputLeft());
     const uint8_t* const stop = in + readable - kReadReserve;
@@ -482,11 +484,11 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
 }  // namespace
 
 int16_t InflateCodesFast(InflateState* state, const HuffEntry* literalTable,
-                         const HuffEntry* distanceTable, int32_t literalBits,
-                         int32_t distanceBits, uint32_t* bitBuffer, uint32_t* bitCount,
-                         uint32_t* windowPos, FastCodeTable* fastTable) {
-    const int16_t result = DecodeWide(state, literalTable, distanceTable, literalBits,
-                                      distanceBits, bitBuffer, bitCount, windowPos, fastTable);
+                         const HuffEntry* distanceTable, int32_t literalBits, int32_t distanceBits,
+                         uint32_t* bitBuffer, uint32_t* bitCount, uint32_t* windowPos,
+                         FastCodeTable* fastTable) {
+    const int16_t result = DecodeWide(state, literalTable, distanceTable, literalBits, distanceBits,
+                                      bitBuffer, bitCount, windowPos, fastTable);
     RepairWindow(state, *windowPos);
     return result;
 }

@@ -31,7 +31,8 @@ int16_t TakeCarriedSize(int32_t knownSize, int32_t consumed, int32_t* dataSize) 
     }
     const uint32_t header = memberEncrypted ? kEncryptionHeaderSize : 0u;
     const uint32_t limit = static_cast<uint32_t>(kUnknownSizeLimit);
-    if (carried < header || carried - header > limit || carried - header < static_cast<uint32_t>(consumed) ||
+    if (carried < header || carried - header > limit ||
+        carried - header < static_cast<uint32_t>(consumed) ||
         (knownSize >= 0 && carried - header != static_cast<uint32_t>(knownSize))) {
         NoteFault(kFaultCarry);
         return 0;
@@ -125,10 +126,11 @@ int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count) {
    known. */
 void ReportProgress(int32_t count) {
     if (count == 0) return;
-    bytesWritten = static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) +
-                                        static_cast<uint32_t>(count));
+    bytesWritten =
+        static_cast<int32_t>(static_cast<uint32_t>(bytesWritten) + static_cast<uint32_t>(count));
     if (totalBytes != 0) SendProgress(Permille(bytesWritten, totalBytes), nullptr);
-    bytesSincePump = static_cast<int32_t>(static_cast<uint32_t>(bytesSincePump) + static_cast<uint32_t>(count));
+    bytesSincePump =
+        static_cast<int32_t>(static_cast<uint32_t>(bytesSincePump) + static_cast<uint32_t>(count));
     if (bytesSincePump > kPumpThreshold) {
         PumpMessages();
         bytesSincePump = 0;

@@ -5,18 +5,18 @@
 
 #include <stdint.h>
 
-constexpr uint32_t kWindowSize = 32768;  // bytes in the sliding window; also a full flush
-constexpr int32_t kZeroTail = 10;        // zero bytes delivered past the member's end
+constexpr uint32_t kWindowSize = 32768;    // bytes in the sliding window; also a full flush
+constexpr int32_t kZeroTail = 10;          // zero bytes delivered past the member's end
 constexpr int32_t kPumpThreshold = 10000;  // output bytes between letting messages through
 
 // One member being inflated; taken from the heap by InflateMember with its window.
 struct InflateState {
-    uint32_t windowPos;  // window bytes not yet written; also the next write index (0..32768)
-    uint32_t bitBuffer;  // input bits not yet used, the next one in bit 0
-    uint32_t bitCount;   // valid bits in bitBuffer
-    uint16_t inByte;     // the slot NextInputByte stores the next input byte in
-    uint8_t* window;     // the 32768-byte sliding window, not cleared when taken (TakeWindow)
-    uint32_t outPos;     // output-file position of the next flush; 0 when the member starts
+    uint32_t windowPos;     // window bytes not yet written; also the next write index (0..32768)
+    uint32_t bitBuffer;     // input bits not yet used, the next one in bit 0
+    uint32_t bitCount;      // valid bits in bitBuffer
+    uint16_t inByte;        // the slot NextInputByte stores the next input byte in
+    uint8_t* window;        // the 32768-byte sliding window, not cleared when taken (TakeWindow)
+    uint32_t outPos;        // output-file position of the next flush; 0 when the member starts
     uint16_t historyValid;  // 1 while the window's history is kept (see TakeWindow)
 };
 

@@ -98,7 +98,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     }
     const int16_t result = (left != 0 && g != 1) ? kTableIncomplete : kTableComplete;
     if (left != 0 && g > l) return result;  // free codes behind sub-tables: nothing built
-    c[g] += static_cast<uint32_t>(left);   // the free codes, entered as invalid
+    c[g] += static_cast<uint32_t>(left);    // the free codes, entered as invalid
 
     const uint32_t rootSize = 1u << l;
     if (rootSize > roomSize) return kTableNoRoom;
@@ -118,15 +118,16 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
     }
 
-    uint32_t code = 0;              // current code, bit-reversed
-    uint32_t p = c[0];              // next coded symbol of v
-    HuffEntry entry{};              // the entry being made
-    uint32_t wideEntry = 0;         // and its wide entry
+    uint32_t code = 0;       // current code, bit-reversed
+    uint32_t p = c[0];       // next coded symbol of v
+    HuffEntry entry{};       // the entry being made
+    uint32_t wideEntry = 0;  // and its wide entry
     // Makes entry for the next symbol of v, a code of length bits of which bits lie in its
     // table, and its wide entry, where the needs of the byte-wise decoder on its way through
     // the tables reach need bits (at most 15 past the code, or the code is left to the
     // HuffEntry tables).
-    auto makeEntry = [&](uint32_t length, uint32_t bits, uint32_t need) __attribute__((always_inline)) {
+    auto makeEntry = [&](uint32_t length, uint32_t bits, uint32_t need)
+        __attribute__((always_inline)) {
         const uint32_t reach = need - length;
         uint32_t op = kOpInvalid;  // a free code of an incomplete set, unless a symbol is left
         uint32_t value = 0;
@@ -185,13 +186,13 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     }
 
     // The longer codes, in sub-tables under the root.
-    int h = 0;                      // level of the current table, 0 for the root
-    int w = 0;                      // code bits resolved by the tables above the current one
-    uint32_t used = rootSize;       // entries of room taken
-    HuffEntry* u[kMaxLevels];       // table of each level
-    uint32_t size[kMaxLevels];      // entries of each level's table
-    int indexBits[kMaxLevels];      // index bits of each level's table
-    uint32_t prefix[kMaxLevels];    // code prefix each level's table was made at
+    int h = 0;                    // level of the current table, 0 for the root
+    int w = 0;                    // code bits resolved by the tables above the current one
+    uint32_t used = rootSize;     // entries of room taken
+    HuffEntry* u[kMaxLevels];     // table of each level
+    uint32_t size[kMaxLevels];    // entries of each level's table
+    int indexBits[kMaxLevels];    // index bits of each level's table
+    uint32_t prefix[kMaxLevels];  // code prefix each level's table was made at
     u[0] = room;
     size[0] = rootSize;
     indexBits[0] = l;
@@ -206,7 +207,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                     j = l;  // its first code lies deeper still: a table of links
                 } else {
                     const int m = (g - w < l) ? g - w : l;  // the most index bits it may have
-                    uint32_t f = 1u << j;                    // its slots at length w + j
+                    uint32_t f = 1u << j;                   // its slots at length w + j
                     if (f > r) {
                         f -= r;
                         while (j < m) {

@@ -37,8 +37,7 @@ void Append(char* out, size_t* used, size_t limit, const char* text) {
 }
 
 /* The 8.3 form of one component (at most 199 characters, not terminated in source). */
-void AppendShortComponent(char* out, size_t* used, size_t limit, const char* source,
-                          size_t count) {
+void AppendShortComponent(char* out, size_t* used, size_t limit, const char* source, size_t count) {
     char component[kComponentSize];  // the component with the replaced characters
     CopyBounded(component, RoomFor(count, kComponentSize), source);
     for (char* c = component; *c != '\0'; ++c) {

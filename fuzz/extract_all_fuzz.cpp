@@ -63,7 +63,7 @@ LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 // The answers of a user: how often each member's password has been asked for in this run.
 class User {
-  public:
+public:
     std::optional<testsupport::PromptAnswer> Choose(const testsupport::PromptCall& call) {
         using testsupport::Prompt;
         if (call.prompt == Prompt::kMessageBox && call.caption == kErrorCaption) {
@@ -82,7 +82,7 @@ class User {
         return std::nullopt;  // declined: Abbrechen, or Nein to an overwrite
     }
 
-  private:
+private:
     std::map<std::string, int> passwordAsked_;
 };
 

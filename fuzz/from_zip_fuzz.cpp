@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Require(zip.directoryStart <= size && zip.zipStart <= zip.directoryStart);
-    Require(zip.members.size() == zip.end.totalEntries && zip.fileOrder.size() == zip.members.size());
+    Require(zip.members.size() == zip.end.totalEntries &&
+            zip.fileOrder.size() == zip.members.size());
     for (mksfx::InputMember& member : zip.members) {
         Require(member.localOffset < member.dataOffset && member.dataOffset <= zip.directoryStart);
         Require(member.central.compressedSize <= zip.directoryStart - member.dataOffset);

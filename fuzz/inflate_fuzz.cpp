@@ -147,11 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!platform::files::PutMemoryFile(kInputDrive, "SECRET.BIN", std::span(secret))) abort();
         platform::files::ClearMemoryDrive(kDrive);
         const Run encrypted = RunMember(size, 1, true);
-        if (encrypted.ok != fast.ok || encrypted.diskFull != fast.diskFull || encrypted.output != fast.output ||
-            encrypted.consumed != fast.consumed || encrypted.index != fast.index) {
-            fprintf(stderr, "the encrypted run differs: result %d/%d, output %zu/%zu, input %d/%d\n",
-                    encrypted.ok, fast.ok, encrypted.output.size(), fast.output.size(), encrypted.consumed,
-                    fast.consumed);
+        if (encrypted.ok != fast.ok || encrypted.diskFull != fast.diskFull ||
+            encrypted.output != fast.output || encrypted.consumed != fast.consumed ||
+            encrypted.index != fast.index) {
+            fprintf(stderr,
+                    "the encrypted run differs: result %d/%d, output %zu/%zu, input %d/%d\n",
+                    encrypted.ok, fast.ok, encrypted.output.size(), fast.output.size(),
+                    encrypted.consumed, fast.consumed);
             abort();
         }
     }

@@ -47,12 +47,15 @@ const char* const kNames[4] = {"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUP4.
     abort();
 }
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // libc's scans are not instrumented, which keeps the check cheap beside the reader.
 bool HasControlByte(const std::string& text, bool newlineAllowed) {
     static const char kControls[] =
-        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17"
+        "\x18\x19"
         "\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
     if (memchr(text.data(), 0, text.size()) != nullptr) return true;
     if (strcspn(text.c_str(), kControls) != text.size()) return true;
@@ -61,13 +64,16 @@ bool HasControlByte(const std::string& text, bool newlineAllowed) {
 
 // Every member a sound reading gives lies with its header inside its volume, and all the data
 // together fits in the volumes.
-void CheckInside(const mksfx::ArchiveContents& contents, const std::vector<mksfx::MemoryVolume>& volumes) {
+void CheckInside(const mksfx::ArchiveContents& contents,
+                 const std::vector<mksfx::MemoryVolume>& volumes) {
     uint64_t total = 0, data = 0;
     for (const mksfx::MemoryVolume& v : volumes) total += v.bytes.size();
     for (const mksfx::ParsedMember& m : contents.members) {
-        if (m.volume < 1 || m.volume > contents.volumes.size()) Fault("member in a volume that was not read", m.name);
+        if (m.volume < 1 || m.volume > contents.volumes.size())
+            Fault("member in a volume that was not read", m.name);
         const uint64_t size = contents.volumes[m.volume - 1].size;
-        if (uint64_t{m.localHeaderOffset} + 30 + m.rawName.size() > size) Fault("local header outside its volume", m.name);
+        if (uint64_t{m.localHeaderOffset} + 30 + m.rawName.size() > size)
+            Fault("local header outside its volume", m.name);
         data += m.compressedSize;
     }
     if (data > total) Fault("members hold more data than the volumes", std::to_string(data));
@@ -81,14 +87,16 @@ void List(const std::vector<mksfx::MemoryVolume>& volumes) {
     if (HasControlByte(out.str(), true)) Fault("raw control byte in the listing", out.str());
     if (sound != problems.empty()) Fault("the result disagrees with the problems", out.str());
     for (const std::string& problem : problems) {
-        if (HasControlByte(problem, false)) Fault("a problem that is not one printable line", problem);
+        if (HasControlByte(problem, false))
+            Fault("a problem that is not one printable line", problem);
     }
     if (!sound) return;
     mksfx::ParseOptions options;
     options.readData = false;
     mksfx::ArchiveContents contents;
     std::string error;
-    if (!mksfx::ParseArchive(volumes, options, &contents, &error)) Fault("listed as sound, but not read", error);
+    if (!mksfx::ParseArchive(volumes, options, &contents, &error))
+        Fault("listed as sound, but not read", error);
     CheckInside(contents, volumes);
 }
 
@@ -100,7 +108,8 @@ void Read(const std::vector<mksfx::MemoryVolume>& volumes) {
     if (!mksfx::ParseArchive(volumes, options, &contents, &error)) return;
     CheckInside(contents, volumes);
     for (const mksfx::ParsedMember& m : contents.members) {
-        if (m.data.size() != m.uncompressedSize) Fault("data of another size than recorded", m.name);
+        if (m.data.size() != m.uncompressedSize)
+            Fault("data of another size than recorded", m.name);
         const uLong crc = crc32(0, m.data.data(), static_cast<uInt>(m.data.size()));
         if (crc != m.crc32) Fault("data with another CRC-32 than recorded", m.name);
     }
@@ -128,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
         buffer.insert(buffer.end(), part, part + length);
         part += length;
         left -= length;
-        const uint16_t number = (flags & 4) ? Le16(input + 7 + 2 * i) : static_cast<uint16_t>(i + 1);
+        const uint16_t number =
+            (flags & 4) ? Le16(input + 7 + 2 * i) : static_cast<uint16_t>(i + 1);
         buffer[0x1E0] = static_cast<uint8_t>(number);
         buffer[0x1E1] = static_cast<uint8_t>(number >> 8);
         buffer[0x1E2] = (flags & 8) ? (input[15] >> i) & 1 : i + 1 < count;

@@ -60,19 +60,12 @@ constexpr int CountOf(const DLGITEMDEF (&)[N]) {
 }  // namespace
 
 const DLGTEMPLATEDEF abandonDialog = {
-    kDialogStyle,           0,     0,       228,          103,
-    kAbandonCaption,        kFace, kPoints, abandonItems, CountOf(abandonItems)};
+    kDialogStyle,    0,     0,       228,          103,
+    kAbandonCaption, kFace, kPoints, abandonItems, CountOf(abandonItems)};
 
-const DLGTEMPLATEDEF overwriteDialog = {kDialogStyle,
-                                        0,
-                                        0,
-                                        227,
-                                        62,
-                                        kOverwriteCaption,
-                                        kFace,
-                                        kPoints,
-                                        overwriteItems,
-                                        CountOf(overwriteItems)};
+const DLGTEMPLATEDEF overwriteDialog = {
+    kDialogStyle,           0, 0, 227, 62, kOverwriteCaption, kFace, kPoints, overwriteItems,
+    CountOf(overwriteItems)};
 
 // Only the part-location and password dialogs have a system menu and close from it.
 const DLGTEMPLATEDEF partLocationDialog = {

@@ -22,7 +22,7 @@ constexpr int IDC_NO = 115;          // 108: "&Nein"
 
 // Captions (code page 1252: \xDC Ü)
 constexpr char kAbandonCaption[] = "Entpackung Abbrechen";  // 107
-constexpr char kOverwriteCaption[] =                          // 108
+constexpr char kOverwriteCaption[] =                        // 108
     "\xDC"
     "berschreiben Confirmieren";
 

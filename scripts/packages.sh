@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ clang pkg-config
+  build-essential cmake g++ clang clang-format pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
   zip unzip p7zip-full python3 libarchive-tools hyperfine time

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With --sanitize, in a separate AddressSanitizer and
+# Checks the sources' formatting, builds everything and runs every test. With --sanitize, in a separate AddressSanitizer and
 # UBSan build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/packages.sh
+bash scripts/check_format.sh
 
 build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int kIconId = 100;              // the program's icon resource
+constexpr int kIconId = 100;  // the program's icon resource
 constexpr int kWindowExtraBytes = 4;
 constexpr DWORD kWizardStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 static_assert(kWizardStyle == 0x80CC0000, "not visible, no minimise or maximise box");
 constexpr int16_t kTitlePoints = 16;
 constexpr int16_t kPointsPerInch = 72;
 constexpr int kRulePenWidth = 2;
-constexpr char kMeasuredText[] = "Xj";    // tallest and deepest letters of a line
+constexpr char kMeasuredText[] = "Xj";  // tallest and deepest letters of a line
 constexpr char kFallbackFolder[] = "C:\\";
 
 /* GetVersion gives the major version in the low byte and the minor version in the high byte
@@ -113,8 +113,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!RegisterWizardClass()) return 0;
     LoadSettings();
     CreateTitleFont();
-    hwndMain = CreateWindow(UiStrings[kTextProgramName], UiStrings[kTextProgramName],
-                            kWizardStyle, 0, 0, 10, 10, nullptr, nullptr, hInst, nullptr);
+    hwndMain = CreateWindow(UiStrings[kTextProgramName], UiStrings[kTextProgramName], kWizardStyle,
+                            0, 0, 10, 10, nullptr, nullptr, hInst, nullptr);
     CreateWelcomePage();
     ChooseDestination();
 

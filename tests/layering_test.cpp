@@ -61,25 +61,134 @@ const std::set<std::string> kWithoutWindows = {"codepages", "gfx", "screen"};
 // The headers of the C and C++ standard libraries.
 const std::set<std::string> kStandardHeaders = {
     // C
-    "assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h",
-    "iso646.h", "limits.h", "locale.h", "math.h", "setjmp.h", "signal.h", "stdalign.h",
-    "stdarg.h", "stdatomic.h", "stdbool.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h",
-    "stdnoreturn.h", "string.h", "tgmath.h", "threads.h", "time.h", "uchar.h", "wchar.h",
+    "assert.h",
+    "complex.h",
+    "ctype.h",
+    "errno.h",
+    "fenv.h",
+    "float.h",
+    "inttypes.h",
+    "iso646.h",
+    "limits.h",
+    "locale.h",
+    "math.h",
+    "setjmp.h",
+    "signal.h",
+    "stdalign.h",
+    "stdarg.h",
+    "stdatomic.h",
+    "stdbool.h",
+    "stddef.h",
+    "stdint.h",
+    "stdio.h",
+    "stdlib.h",
+    "stdnoreturn.h",
+    "string.h",
+    "tgmath.h",
+    "threads.h",
+    "time.h",
+    "uchar.h",
+    "wchar.h",
     "wctype.h",
     // C++
-    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "cassert", "cctype",
-    "cerrno", "cfenv", "cfloat", "charconv", "chrono", "cinttypes", "climits", "clocale",
-    "cmath", "codecvt", "compare", "complex", "concepts", "condition_variable", "coroutine",
-    "csetjmp", "csignal", "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring",
-    "ctime", "cuchar", "cwchar", "cwctype", "deque", "exception", "execution", "expected",
-    "filesystem", "format", "forward_list", "fstream", "functional", "future",
-    "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "latch",
-    "limits", "list", "locale", "map", "memory", "memory_resource", "mutex", "new", "numbers",
-    "numeric", "optional", "ostream", "queue", "random", "ranges", "ratio", "regex",
-    "scoped_allocator", "semaphore", "set", "shared_mutex", "source_location", "span",
-    "sstream", "stack", "stdexcept", "stop_token", "streambuf", "string", "string_view",
-    "syncstream", "system_error", "thread", "tuple", "type_traits", "typeindex", "typeinfo",
-    "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector", "version",
+    "algorithm",
+    "any",
+    "array",
+    "atomic",
+    "barrier",
+    "bit",
+    "bitset",
+    "cassert",
+    "cctype",
+    "cerrno",
+    "cfenv",
+    "cfloat",
+    "charconv",
+    "chrono",
+    "cinttypes",
+    "climits",
+    "clocale",
+    "cmath",
+    "codecvt",
+    "compare",
+    "complex",
+    "concepts",
+    "condition_variable",
+    "coroutine",
+    "csetjmp",
+    "csignal",
+    "cstdarg",
+    "cstddef",
+    "cstdint",
+    "cstdio",
+    "cstdlib",
+    "cstring",
+    "ctime",
+    "cuchar",
+    "cwchar",
+    "cwctype",
+    "deque",
+    "exception",
+    "execution",
+    "expected",
+    "filesystem",
+    "format",
+    "forward_list",
+    "fstream",
+    "functional",
+    "future",
+    "initializer_list",
+    "iomanip",
+    "ios",
+    "iosfwd",
+    "iostream",
+    "istream",
+    "iterator",
+    "latch",
+    "limits",
+    "list",
+    "locale",
+    "map",
+    "memory",
+    "memory_resource",
+    "mutex",
+    "new",
+    "numbers",
+    "numeric",
+    "optional",
+    "ostream",
+    "queue",
+    "random",
+    "ranges",
+    "ratio",
+    "regex",
+    "scoped_allocator",
+    "semaphore",
+    "set",
+    "shared_mutex",
+    "source_location",
+    "span",
+    "sstream",
+    "stack",
+    "stdexcept",
+    "stop_token",
+    "streambuf",
+    "string",
+    "string_view",
+    "syncstream",
+    "system_error",
+    "thread",
+    "tuple",
+    "type_traits",
+    "typeindex",
+    "typeinfo",
+    "unordered_map",
+    "unordered_set",
+    "utility",
+    "valarray",
+    "variant",
+    "vector",
+    "version",
 };
 
 const fs::path kSource = SFX_SOURCE_DIR;
@@ -130,8 +239,7 @@ std::optional<std::string> FolderOf(const std::string& name) {
 
 std::string Where(const fs::path& file, const Include& include) {
     const std::string shown = include.angle ? "<" + include.name + ">" : "\"" + include.name + "\"";
-    return fs::relative(file, kSource).string() + ":" + std::to_string(include.line) + ": " +
-           shown;
+    return fs::relative(file, kSource).string() + ":" + std::to_string(include.line) + ": " + shown;
 }
 
 // The parts of the layer in the order platform/CMakeLists.txt's opening comment lists them.
@@ -200,9 +308,9 @@ TEST(Layering, PlatformPartsIncludeOnlyWhatLiesBelowThem) {
                 // Libraries of the host (SDL2, FreeType, libpng) are its to use; the program
                 // and the tools, which stand above the layer, are not.
                 const std::optional<std::string> folder = FolderOf(include.name);
-                EXPECT_FALSE(folder && (*folder == "tools" ||
-                                        std::count(kProgramOrder.begin(), kProgramOrder.end(),
-                                                   *folder)))
+                EXPECT_FALSE(folder &&
+                             (*folder == "tools" ||
+                              std::count(kProgramOrder.begin(), kProgramOrder.end(), *folder)))
                     << Where(file, include) << ": " << part << " stands below the program";
                 continue;
             }
@@ -237,7 +345,8 @@ TEST(Layering, ThePlatformTableFollowsTheOrderOfItsCMakeLists) {
         }
     }
     for (const std::string& part : order) {
-        EXPECT_TRUE(kPlatformParts.count(part)) << part << " of platform/CMakeLists.txt is not "
+        EXPECT_TRUE(kPlatformParts.count(part)) << part
+                                                << " of platform/CMakeLists.txt is not "
                                                    "in the table";
     }
 }

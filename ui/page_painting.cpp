@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int16_t kRuleLeft = 3;     // dialog units
-constexpr int16_t kRuleRight = 237;  // dialog units
-constexpr int16_t kLowerRuleY = 127; // dialog units: the rule above the button row
-constexpr int16_t kBottomLine = 126; // dialog units: what the pages draw ends above it
+constexpr int16_t kRuleLeft = 3;      // dialog units
+constexpr int16_t kRuleRight = 237;   // dialog units
+constexpr int16_t kLowerRuleY = 127;  // dialog units: the rule above the button row
+constexpr int16_t kBottomLine = 126;  // dialog units: what the pages draw ends above it
 constexpr int16_t kTitleTop = 10;
 constexpr int16_t kTextLeft = 16;
 constexpr int kInfoLineSize = 100;
@@ -122,8 +122,8 @@ void PaintWelcomePage(HDC dc) {
     if (spanned) {
         wsprintf(info, "Dies ist ein Multi-Datentr\xE4ger Selbstentpackendes Archiv.");
     } else {
-        wsprintf(info, "Dieses Archiv enth\xE4lt %ld Datei(en) mit insgesammt %s bytes",
-                 entryCount, bytes);
+        wsprintf(info, "Dieses Archiv enth\xE4lt %ld Datei(en) mit insgesammt %s bytes", entryCount,
+                 bytes);
     }
     const int16_t infoTop = static_cast<int16_t>(DialogY(kBottomLine) - TextHeight(dc, info) - 4);
     DrawCentred(dc, &frame, infoTop, info);
@@ -148,7 +148,7 @@ void PaintFolderPage(HDC dc) {
     PutText(dc, kTextLeft, DialogY(30), UiStrings[kTextFolderAbove]);
     PutText(dc, kTextLeft, DialogY(70), UiStrings[kTextFolderBelow1]);
     PutText(dc, kTextLeft, static_cast<int16_t>(DialogY(70) + lineHeight),
-             UiStrings[kTextFolderBelow2]);
+            UiStrings[kTextFolderBelow2]);
 
     EndPage(dc, &frame);
 }
@@ -160,7 +160,7 @@ void PaintProgressPage(HDC dc) {
 
     PutText(dc, kTextLeft, DialogY(30), UiStrings[kTextProgress1]);
     PutText(dc, kTextLeft, static_cast<int16_t>(DialogY(30) + frame.titleHeight),
-             UiStrings[kTextProgress2]);
+            UiStrings[kTextProgress2]);
     DrawProgressBar();
 
     EndPage(dc, &frame);
@@ -194,9 +194,8 @@ void DrawProgressBar() {
     HDC dc = GetDC(hwndProgress);
 
     RECT filled = inner;  // blue, from the left up to the share reached
-    filled.right = static_cast<int>(inner.left + progressPermille *
-                                                     static_cast<int32_t>(inner.right - inner.left) /
-                                                     1000);
+    filled.right = static_cast<int>(
+        inner.left + progressPermille * static_cast<int32_t>(inner.right - inner.left) / 1000);
     if (filled.right > inner.right) filled.right = inner.right;
     if (filled.right < inner.left) filled.right = inner.left;
     FillWith(dc, &filled, kBarFilled);

@@ -22,8 +22,8 @@ constexpr DWORD kDefaultButton = WS_TABSTOP | BS_DEFPUSHBUTTON;
 
 /* Makes one visible child of hwndMain with the given style and identifier; x, y, width and
    height are pixels. */
-HWND MakeControl(const char* className, const char* text, DWORD style, int id, int16_t x,
-                 int16_t y, int16_t width, int16_t height) {
+HWND MakeControl(const char* className, const char* text, DWORD style, int id, int16_t x, int16_t y,
+                 int16_t width, int16_t height) {
     return CreateWindow(className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
                         hwndMain, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), hInst,
                         nullptr);
@@ -43,11 +43,10 @@ void CreateWelcomePage() {
     hwndNext = MakeButton("Weiter >", kDefaultButton, kIdNext, kNextLeft);
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
     const int16_t top = static_cast<int16_t>(titleHeight + 30);
-    const int16_t height =
-        static_cast<int16_t>(DialogY(126) - 2 * textHeight - titleHeight - 73);
-    hwndPageText = MakeControl(
-        "EDIT", introText, WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-        kIdPageEdit, DialogX(10), top, DialogX(220), height);
+    const int16_t height = static_cast<int16_t>(DialogY(126) - 2 * textHeight - titleHeight - 73);
+    hwndPageText = MakeControl("EDIT", introText,
+                               WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+                               kIdPageEdit, DialogX(10), top, DialogX(220), height);
 }
 
 /* Destroys the welcome page's controls, buttons first. */
@@ -60,11 +59,14 @@ void DestroyWelcomePage() {
 /* The folder edit is a plain single line without a tab stop: the buttons and the window's own
    Enter and Escape handle the page. */
 void CreateFolderPage() {
-    hwndBack = MakeButton("< Zur\xFC" "ck", kButton, kIdBack, kBackLeft);
+    hwndBack = MakeButton(
+        "< Zur\xFC"
+        "ck",
+        kButton, kIdBack, kBackLeft);
     hwndNext = MakeButton("Weiter >", kDefaultButton, kIdNext, kNextLeft);
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
-    hwndFolderEdit = MakeControl("EDIT", destPath, WS_BORDER, kIdPageEdit, DialogX(10),
-                                 DialogY(46), DialogX(220), DialogY(13));
+    hwndFolderEdit = MakeControl("EDIT", destPath, WS_BORDER, kIdPageEdit, DialogX(10), DialogY(46),
+                                 DialogX(220), DialogY(13));
 }
 
 /* Destroys the folder page's controls; the edit's text goes to destPath first (at most 259
@@ -81,10 +83,10 @@ void DestroyFolderPage() {
    stops it and the value the bar was last drawn with. */
 void CreateProgressPage() {
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
-    hwndProgress = MakeControl("STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, kIdProgress,
-                               DialogX(20), DialogY(83), DialogX(200), DialogY(12));
-    hwndPageText = MakeControl("STATIC", "", WS_BORDER | SS_LEFTNOWORDWRAP, kIdStatus,
-                               DialogX(20), DialogY(60), DialogX(200), DialogY(10));
+    hwndProgress = MakeControl("STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, kIdProgress, DialogX(20),
+                               DialogY(83), DialogX(200), DialogY(12));
+    hwndPageText = MakeControl("STATIC", "", WS_BORDER | SS_LEFTNOWORDWRAP, kIdStatus, DialogX(20),
+                               DialogY(60), DialogX(200), DialogY(10));
     cancelRequested = 0;
     progressPermille = 0;
 }

@@ -42,12 +42,11 @@ void SizeAndShow(HWND hwnd) {
     RECT client;  // its client area
     GetWindowRect(hwnd, &outer);
     GetClientRect(hwnd, &client);
-    const int16_t width = static_cast<int16_t>(kClientWidthUnits / 4 * baseUnitX +
-                                               (outer.right - outer.left) -
-                                               (client.right - client.left));
-    const int16_t height = static_cast<int16_t>(DialogY(kClientHeightUnits) +
-                                                (outer.bottom - outer.top) -
-                                                (client.bottom - client.top));
+    const int16_t width =
+        static_cast<int16_t>(kClientWidthUnits / 4 * baseUnitX + (outer.right - outer.left) -
+                             (client.right - client.left));
+    const int16_t height = static_cast<int16_t>(
+        DialogY(kClientHeightUnits) + (outer.bottom - outer.top) - (client.bottom - client.top));
     MoveWindow(hwnd, 0, 0, width, height, FALSE);
     CenterWindow(hwnd);
     ShowWindow(hwnd, SW_SHOW);
@@ -123,7 +122,9 @@ int AcceptFolder(HWND hwnd) {
 
     struct _stat status;  // unused beyond the test
     if (_stat(destPath, &status) != 0) {
-        wsprintf(message, "Der Ordner %s existiert nicht.  M\xF6" "chten Sie ihn erstellen?",
+        wsprintf(message,
+                 "Der Ordner %s existiert nicht.  M\xF6"
+                 "chten Sie ihn erstellen?",
                  static_cast<LPCSTR>(destPath));
         if (MessageBox(hwnd, message, UiStrings[kTextFolderCaption], MB_YESNO) != IDYES) return 0;
     }

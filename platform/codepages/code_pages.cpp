@@ -7,6 +7,7 @@ namespace platform::codepages {
 namespace {
 
 // Both pages agree with ASCII below 0x80; these are their upper halves.
+// clang-format off
 constexpr std::array<char16_t, 128> kOem850High = {
     // 0x80
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -33,10 +34,12 @@ constexpr std::array<char16_t, 128> kOem850High = {
     0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // 0xA0..0xFF of code page 1252 are ISO 8859-1. The five positions the page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) carry the C1 control of the same number, as Windows converts
 // them, so that every byte has a character and back.
+// clang-format off
 constexpr std::array<char16_t, 32> kAnsi1252Row8And9 = {
     // 0x80
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -45,6 +48,7 @@ constexpr std::array<char16_t, 32> kAnsi1252Row8And9 = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 constexpr char32_t Decode(uint8_t byte, CodePage page) {
     if (byte < 0x80) return byte;
@@ -65,19 +69,24 @@ constexpr char32_t Upper(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 0x20;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // Latin-1 letters; not the sign ÷
     switch (c) {
-        case 0x00FF: return 0x0178;  // ÿ Ÿ
-        case 0x0153: return 0x0152;  // œ Œ
-        case 0x0161: return 0x0160;  // š Š
-        case 0x017E: return 0x017D;  // ž Ž
-        default: return c;           // ß, µ and the dotless ı have no upper case of their own here
+        case 0x00FF:
+            return 0x0178;  // ÿ Ÿ
+        case 0x0153:
+            return 0x0152;  // œ Œ
+        case 0x0161:
+            return 0x0160;  // š Š
+        case 0x017E:
+            return 0x017D;  // ž Ž
+        default:
+            return c;  // ß, µ and the dotless ı have no upper case of their own here
     }
 }
 
 constexpr std::array<uint8_t, 256> MakeOemUpperTable() {
     std::array<uint8_t, 256> table{};
     for (int byte = 0; byte < 256; ++byte) {
-        const int upper = Encode(Upper(Decode(static_cast<uint8_t>(byte), CodePage::Oem850)),
-                                 CodePage::Oem850);
+        const int upper =
+            Encode(Upper(Decode(static_cast<uint8_t>(byte), CodePage::Oem850)), CodePage::Oem850);
         table[byte] = static_cast<uint8_t>(upper >= 0 ? upper : byte);
     }
     return table;
@@ -113,30 +122,49 @@ constexpr uint8_t OemFallback(char32_t c) {
 //     nothing: these become '_' (never '?', which a file call would take for a wildcard)
 constexpr uint8_t AnsiFallback(char32_t c) {
     switch (c) {
-        case 0x0160: return 'S';
-        case 0x0161: return 's';
-        case 0x017D: return 'Z';
-        case 0x017E: return 'z';
-        case 0x0178: return 'Y';
-        case 0x0152: return 'O';
-        case 0x0153: return 'o';
+        case 0x0160:
+            return 'S';
+        case 0x0161:
+            return 's';
+        case 0x017D:
+            return 'Z';
+        case 0x017E:
+            return 'z';
+        case 0x0178:
+            return 'Y';
+        case 0x0152:
+            return 'O';
+        case 0x0153:
+            return 'o';
         case 0x2018:
-        case 0x2019: return '\'';
+        case 0x2019:
+            return '\'';
         case 0x201C:
         case 0x201D:
-        case 0x201E: return '"';
-        case 0x201A: return ',';
-        case 0x2039: return '<';
-        case 0x203A: return '>';
+        case 0x201E:
+            return '"';
+        case 0x201A:
+            return ',';
+        case 0x2039:
+            return '<';
+        case 0x203A:
+            return '>';
         case 0x2013:
-        case 0x2014: return '-';
-        case 0x02C6: return '^';
-        case 0x02DC: return '~';
-        case 0x2030: return '%';
+        case 0x2014:
+            return '-';
+        case 0x02C6:
+            return '^';
+        case 0x02DC:
+            return '~';
+        case 0x2030:
+            return '%';
         case 0x2020:
-        case 0x2021: return '+';
-        case 0x2022: return 0xFA;
-        default: return '_';
+        case 0x2021:
+            return '+';
+        case 0x2022:
+            return 0xFA;
+        default:
+            return '_';
     }
 }
 
@@ -163,7 +191,9 @@ constexpr char32_t kEscapeBase = 0xDC00;
 
 }  // namespace
 
-char32_t CodePointOf(uint8_t byte, CodePage page) { return Decode(byte, page); }
+char32_t CodePointOf(uint8_t byte, CodePage page) {
+    return Decode(byte, page);
+}
 
 bool IsDefined(uint8_t byte, CodePage page) {
     if (page == CodePage::Oem850 || byte < 0x80 || byte >= 0xA0) return true;
@@ -285,7 +315,9 @@ std::string PrintableText(std::string_view utf8) {
     return out;
 }
 
-char32_t UpperCase(char32_t codePoint) { return Upper(codePoint); }
+char32_t UpperCase(char32_t codePoint) {
+    return Upper(codePoint);
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     size_t i = 0;
@@ -296,8 +328,14 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-uint8_t UpperOem(uint8_t byte) { return kOemUpper[byte]; }
-uint8_t OemToAnsiChar(uint8_t oem) { return kOemToAnsi[oem]; }
-uint8_t AnsiToOemChar(uint8_t ansi) { return kAnsiToOem[ansi]; }
+uint8_t UpperOem(uint8_t byte) {
+    return kOemUpper[byte];
+}
+uint8_t OemToAnsiChar(uint8_t oem) {
+    return kOemToAnsi[oem];
+}
+uint8_t AnsiToOemChar(uint8_t ansi) {
+    return kAnsiToOem[ansi];
+}
 
 }  // namespace platform::codepages

@@ -35,7 +35,9 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8, CodePage page);
 // The next character of a UTF-8 text, advancing position; invalid bytes come back escaped.
 char32_t NextCodePoint(std::string_view utf8, size_t& position);
 // Whether a code point is the escape of a byte that was not UTF-8 (no valid text decodes to one).
-constexpr bool IsEscapedByte(char32_t codePoint) { return codePoint >= 0xDC80 && codePoint <= 0xDCFF; }
+constexpr bool IsEscapedByte(char32_t codePoint) {
+    return codePoint >= 0xDC80 && codePoint <= 0xDCFF;
+}
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 // A UTF-8 text made safe to print on a terminal: control characters (C0, DEL and the C1 range

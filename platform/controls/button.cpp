@@ -27,9 +27,9 @@ namespace platform::controls {
 namespace {
 
 struct ButtonState {
-    bool pressed = false;   // drawn pressed
-    bool tracking = false;  // mouse captured since a press
-    bool spaceDown = false; // Space pressed on the focused button
+    bool pressed = false;    // drawn pressed
+    bool tracking = false;   // mouse captured since a press
+    bool spaceDown = false;  // Space pressed on the focused button
     bool focused = false;
     HFONT font = nullptr;
 };
@@ -39,8 +39,12 @@ StateTable<ButtonState>& Buttons() {
     return table;
 }
 
-DWORD Kind(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
-bool IsDefault(HWND hwnd) { return Kind(hwnd) == BS_DEFPUSHBUTTON; }
+DWORD Kind(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F;
+}
+bool IsDefault(HWND hwnd) {
+    return Kind(hwnd) == BS_DEFPUSHBUTTON;
+}
 
 POINT PointOf(LPARAM lParam) {
     return {static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))),
@@ -134,7 +138,9 @@ void Click(HWND hwnd, ButtonState& state) {
 
 }  // namespace
 
-void ResetButtons() { Buttons().Clear(); }
+void ResetButtons() {
+    Buttons().Clear();
+}
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) Buttons().Make(hwnd);

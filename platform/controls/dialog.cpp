@@ -44,11 +44,11 @@ struct DialogState {
     bool procedureActive = false;  // the window exists; messages go to the procedure first
     bool ended = false;
     int result = 0;
-    HWND focus = nullptr;          // the control to give the focus back to
-    int defaultId = 0;             // 0: no default push button
+    HWND focus = nullptr;  // the control to give the focus back to
+    int defaultId = 0;     // 0: no default push button
     HFONT font = nullptr;
     bool ownsFont = false;
-    std::vector<HWND> disabled;    // windows this dialog disabled, enabled again at its end
+    std::vector<HWND> disabled;  // windows this dialog disabled, enabled again at its end
 };
 
 std::unordered_map<HWND, DialogState*>& Dialogs() {
@@ -61,7 +61,9 @@ DialogState* StateOf(HWND hwnd) {
     return it == Dialogs().end() ? nullptr : it->second;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD StyleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
 bool IsDescendantOf(HWND ancestor, HWND hwnd) {
     for (HWND w = hwnd ? GetParent(hwnd) : nullptr; w; w = GetParent(w))
@@ -71,24 +73,32 @@ bool IsDescendantOf(HWND ancestor, HWND hwnd) {
 
 std::vector<HWND> ChildrenOf(HWND dialog) {
     std::vector<HWND> children;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) children.push_back(child);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
     return children;
 }
 
 // A control the keyboard can reach: shown and enabled (its own styles; the dialog itself may
 // still be hidden while it is being set up).
-bool Usable(HWND hwnd) { return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
+bool Usable(HWND hwnd) {
+    return (StyleOf(hwnd) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
 
 LRESULT DialogCode(HWND control, const MSG* message = nullptr) {
     return SendMessage(control, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(message));
 }
 
-bool IsPushButton(HWND control) { return (DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+bool IsPushButton(HWND control) {
+    return (DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 
-LPARAM CommandParam(HWND control, WORD code) { return MAKELPARAM(HandleWord(control), code); }
+LPARAM CommandParam(HWND control, WORD code) {
+    return MAKELPARAM(HandleWord(control), code);
+}
 
 void SendCommand(HWND dialog, int id) {
-    SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), CommandParam(GetDlgItem(dialog, id), BN_CLICKED));
+    SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id),
+                CommandParam(GetDlgItem(dialog, id), BN_CLICKED));
 }
 
 // Gives a control the focus as the keyboard interface does: an edit's text is selected whole.
@@ -107,17 +117,22 @@ void ShowDefaultButton(HWND dialog, DialogState& state, HWND focus) {
         shown = GetDlgItem(dialog, state.defaultId);
     for (HWND child : ChildrenOf(dialog)) {
         const LRESULT code = DialogCode(child);
-        if ((code & DLGC_DEFPUSHBUTTON) && child != shown) SendMessage(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        if ((code & DLGC_UNDEFPUSHBUTTON) && child == shown) SendMessage(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        if ((code & DLGC_DEFPUSHBUTTON) && child != shown)
+            SendMessage(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        if ((code & DLGC_UNDEFPUSHBUTTON) && child == shown)
+            SendMessage(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
 }
 
-HWND FirstTabStop(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
+HWND FirstTabStop(HWND dialog) {
+    return GetNextDlgTabItem(dialog, nullptr, FALSE);
+}
 
 void RestoreFocus(HWND dialog, DialogState& state) {
-    HWND target = state.focus && IsWindow(state.focus) && IsDescendantOf(dialog, state.focus) ? state.focus : FirstTabStop(dialog);
-    if (target)
-        SetFocus(target);
+    HWND target = state.focus && IsWindow(state.focus) && IsDescendantOf(dialog, state.focus)
+                      ? state.focus
+                      : FirstTabStop(dialog);
+    if (target) SetFocus(target);
 }
 
 // Arrow keys: the next usable control of the focused control's group.
@@ -144,7 +159,8 @@ void MoveInGroup(HWND dialog, HWND focus, bool previous) {
 
 char UpperCp1252(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) return static_cast<char>(u - 0x20);
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return static_cast<char>(u - 0x20);
     return c;
 }
 
@@ -170,7 +186,8 @@ bool Mnemonic(HWND dialog, char typed) {
         }
         if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
             FocusControl(child);
-            SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(child)), CommandParam(child, BN_CLICKED));
+            SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(child)),
+                        CommandParam(child, BN_CLICKED));
         }
         return true;
     }
@@ -181,7 +198,8 @@ bool Mnemonic(HWND dialog, char typed) {
 void PressEnter(HWND dialog) {
     HWND focus = GetFocus();
     if (focus && IsDescendantOf(dialog, focus) && IsPushButton(focus)) {
-        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(focus)), CommandParam(focus, BN_CLICKED));
+        SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(focus)),
+                    CommandParam(focus, BN_CLICKED));
         return;
     }
     const DWORD defaultId = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
@@ -196,13 +214,17 @@ void PressEnter(HWND dialog) {
 }
 
 // What a dialog does with a message its procedure left alone.
-LRESULT DefaultDialogMessage(HWND hwnd, DialogState* state, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefaultDialogMessage(HWND hwnd, DialogState* state, UINT message, WPARAM wParam,
+                             LPARAM lParam) {
     switch (message) {
         case WM_ERASEBKGND: {
             HDC dc = user::DcFromWParam(wParam);
             if (!dc) return 0;
-            LRESULT brush = SendMessage(hwnd, WM_CTLCOLOR, wParam, MAKELPARAM(HandleWord(hwnd), CTLCOLOR_DLG));
-            if (!brush) brush = DefWindowProc(hwnd, WM_CTLCOLOR, wParam, MAKELPARAM(HandleWord(hwnd), CTLCOLOR_DLG));
+            LRESULT brush =
+                SendMessage(hwnd, WM_CTLCOLOR, wParam, MAKELPARAM(HandleWord(hwnd), CTLCOLOR_DLG));
+            if (!brush)
+                brush = DefWindowProc(hwnd, WM_CTLCOLOR, wParam,
+                                      MAKELPARAM(HandleWord(hwnd), CTLCOLOR_DLG));
             RECT client;
             GetClientRect(hwnd, &client);
             FillRect(dc, &client, reinterpret_cast<HBRUSH>(brush));
@@ -211,10 +233,13 @@ LRESULT DefaultDialogMessage(HWND hwnd, DialogState* state, UINT message, WPARAM
         case WM_CTLCOLOR:
             // A push button's corners show the dialog's own background, as in Windows 3.1.
             if (HIWORD(static_cast<uint32_t>(lParam)) == CTLCOLOR_BTN)
-                return DefWindowProc(hwnd, WM_CTLCOLOR, wParam, MAKELPARAM(LOWORD(static_cast<uint32_t>(lParam)), CTLCOLOR_DLG));
+                return DefWindowProc(
+                    hwnd, WM_CTLCOLOR, wParam,
+                    MAKELPARAM(LOWORD(static_cast<uint32_t>(lParam)), CTLCOLOR_DLG));
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CLOSE:
-            PostMessage(hwnd, WM_COMMAND, IDCANCEL, CommandParam(GetDlgItem(hwnd, IDCANCEL), BN_CLICKED));
+            PostMessage(hwnd, WM_COMMAND, IDCANCEL,
+                        CommandParam(GetDlgItem(hwnd, IDCANCEL), BN_CLICKED));
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE && !(StyleOf(hwnd) & WS_SYSMENU)) return 0;
@@ -234,12 +259,16 @@ LRESULT DefaultDialogMessage(HWND hwnd, DialogState* state, UINT message, WPARAM
         case WM_GETFONT:
             return state ? reinterpret_cast<LRESULT>(state->font) : 0;
         case DM_GETDEFID:
-            return state && state->defaultId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(state->defaultId), DC_HASDEFID)) : 0;
+            return state && state->defaultId
+                       ? static_cast<LRESULT>(
+                             MAKELONG(static_cast<WORD>(state->defaultId), DC_HASDEFID))
+                       : 0;
         case DM_SETDEFID:
             if (state) {
                 state->defaultId = static_cast<int>(wParam);
                 HWND focus = GetFocus();
-                ShowDefaultButton(hwnd, *state, focus && IsDescendantOf(hwnd, focus) ? focus : nullptr);
+                ShowDefaultButton(hwnd, *state,
+                                  focus && IsDescendantOf(hwnd, focus) ? focus : nullptr);
             }
             return TRUE;
         case WM_NEXTDLGCTL: {
@@ -263,7 +292,8 @@ std::vector<HWND> TopLevelWindowsNear(HWND any) {
     HWND start = any ? any : GetActiveWindow();
     while (start && GetParent(start) && (StyleOf(start) & WS_CHILD)) start = GetParent(start);
     if (!start) return windows;
-    for (HWND w = GetWindow(start, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) windows.push_back(w);
+    for (HWND w = GetWindow(start, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+        windows.push_back(w);
     return windows;
 }
 
@@ -280,7 +310,9 @@ HWND TopLevelOf(HWND hwnd) {
 
 }  // namespace
 
-void ResetDialogs() { Dialogs().clear(); }
+void ResetDialogs() {
+    Dialogs().clear();
+}
 
 void ControlGotFocus(HWND control) {
     HWND dialog = GetParent(control);
@@ -293,7 +325,8 @@ void ControlGotFocus(HWND control) {
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (create && create->lpCreateParams) Dialogs()[hwnd] = static_cast<DialogState*>(create->lpCreateParams);
+        if (create && create->lpCreateParams)
+            Dialogs()[hwnd] = static_cast<DialogState*>(create->lpCreateParams);
     }
     DialogState* state = StateOf(hwnd);
     if (state && state->procedureActive && state->procedure) {
@@ -315,8 +348,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return DefaultDialogMessage(hwnd, state, message, wParam, lParam);
 }
 
-int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM initParam,
-                   bool taskModal) {
+int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, DLGPROC procedure,
+                   LPARAM initParam, bool taskModal) {
     // The dialog's windows are freed when the loop ends, even deep inside a window procedure.
     user::WindowScope windows;
     DialogState state;
@@ -327,8 +360,9 @@ int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, D
 
     // Made hidden at a first guess of its size, then given the outer size its client area needs.
     const DWORD style = (layout.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
-    HWND dialog = CreateWindowEx(layout.exStyle, kDialogClass, layout.caption.c_str(), style, layout.origin.x, layout.origin.y,
-                                 layout.clientWidth, layout.clientHeight, ownerTop, nullptr, instance, &state);
+    HWND dialog = CreateWindowEx(layout.exStyle, kDialogClass, layout.caption.c_str(), style,
+                                 layout.origin.x, layout.origin.y, layout.clientWidth,
+                                 layout.clientHeight, ownerTop, nullptr, instance, &state);
     if (!dialog) {
         if (state.ownsFont && state.font) DeleteObject(state.font);
         return -1;
@@ -341,14 +375,19 @@ int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, D
                layout.clientHeight + (outer.bottom - outer.top) - client.bottom, FALSE);
 
     for (const DialogItem& item : layout.items) {
-        HWND control = CreateWindow(item.className.c_str(), item.text.c_str(), item.style | WS_CHILD | WS_VISIBLE,
-                                    item.rect.left, item.rect.top, item.rect.right - item.rect.left,
-                                    item.rect.bottom - item.rect.top, dialog,
-                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))), instance, nullptr);
+        HWND control = CreateWindow(
+            item.className.c_str(), item.text.c_str(), item.style | WS_CHILD | WS_VISIBLE,
+            item.rect.left, item.rect.top, item.rect.right - item.rect.left,
+            item.rect.bottom - item.rect.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))), instance,
+            nullptr);
         if (!control) continue;
         if (state.font) SendMessage(control, WM_SETFONT, user::ObjectToWParam(state.font), FALSE);
-        if (item.icon) SendMessage(control, STM_SETICON, static_cast<WPARAM>(reinterpret_cast<uintptr_t>(item.icon)), 0);
-        if (!state.defaultId && (DialogCode(control) & DLGC_DEFPUSHBUTTON)) state.defaultId = item.id;
+        if (item.icon)
+            SendMessage(control, STM_SETICON,
+                        static_cast<WPARAM>(reinterpret_cast<uintptr_t>(item.icon)), 0);
+        if (!state.defaultId && (DialogCode(control) & DLGC_DEFPUSHBUTTON))
+            state.defaultId = item.id;
     }
 
     // The procedure sees messages from now on; WM_INITDIALOG tells it the first tab stop, and
@@ -398,8 +437,10 @@ int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, D
     if (IsWindow(dialog)) DestroyWindow(dialog);
     // The state lives on this stack frame: nothing may find it any more.
     for (auto it = Dialogs().begin(); it != Dialogs().end();) {
-        if (it->second == &state) it = Dialogs().erase(it);
-        else ++it;
+        if (it->second == &state)
+            it = Dialogs().erase(it);
+        else
+            ++it;
     }
     if (state.ownsFont && state.font) DeleteObject(state.font);
     return result;
@@ -451,14 +492,17 @@ BOOL IsDialogMessage(HWND dialog, MSG* message) {
             switch (message->wParam) {
                 case VK_TAB:
                     if (code & DLGC_WANTTAB) break;
-                    if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) FocusControl(next);
+                    if (HWND next =
+                            GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
+                        FocusControl(next);
                     return TRUE;
                 case VK_LEFT:
                 case VK_UP:
                 case VK_RIGHT:
                 case VK_DOWN:
                     if (code & DLGC_WANTARROWS) break;
-                    MoveInGroup(dialog, GetFocus(), message->wParam == VK_LEFT || message->wParam == VK_UP);
+                    MoveInGroup(dialog, GetFocus(),
+                                message->wParam == VK_LEFT || message->wParam == VK_UP);
                     return TRUE;
                 case VK_RETURN:
                     PressEnter(dialog);
@@ -474,7 +518,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* message) {
             if (code & DLGC_WANTALLKEYS) break;
             if (message->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
             if (message->wParam == '\r' || message->wParam == 0x1B) return TRUE;
-            if (!(code & DLGC_WANTCHARS) && Mnemonic(dialog, static_cast<char>(message->wParam))) return TRUE;
+            if (!(code & DLGC_WANTCHARS) && Mnemonic(dialog, static_cast<char>(message->wParam)))
+                return TRUE;
             break;
         case WM_SYSCHAR:
             if (Mnemonic(dialog, static_cast<char>(message->wParam))) return TRUE;

@@ -42,13 +42,15 @@ BaseUnits UnitsOf(HFONT font) {
 }
 
 HFONT TemplateFont(const DLGTEMPLATEDEF& dialogTemplate) {
-    if (!dialogTemplate.faceName || !dialogTemplate.faceName[0] || dialogTemplate.pointSize <= 0) return nullptr;
+    if (!dialogTemplate.faceName || !dialogTemplate.faceName[0] || dialogTemplate.pointSize <= 0)
+        return nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     DeleteDC(dc);
     // Points to pixels, rounded as MulDiv rounds.
     const int height = (dialogTemplate.pointSize * dpi + 36) / 72;
-    return CreateFont(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, dialogTemplate.faceName);
+    return CreateFont(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                      dialogTemplate.faceName);
 }
 
 }  // namespace
@@ -84,16 +86,18 @@ DialogLayout LayoutOfTemplate(const DLGTEMPLATEDEF& dialogTemplate, HWND owner) 
 
 }  // namespace platform::controls
 
-int DialogBoxIndirect(HINSTANCE instance, const DLGTEMPLATEDEF* dialogTemplate, HWND owner, DLGPROC procedure) {
+int DialogBoxIndirect(HINSTANCE instance, const DLGTEMPLATEDEF* dialogTemplate, HWND owner,
+                      DLGPROC procedure) {
     if (!dialogTemplate) return -1;
     using namespace platform::controls;
-    return RunModalDialog(LayoutOfTemplate(*dialogTemplate, owner), instance, owner, procedure, 0, false);
+    return RunModalDialog(LayoutOfTemplate(*dialogTemplate, owner), instance, owner, procedure, 0,
+                          false);
 }
 
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure) {
     const int number = platform::controls::ResourceNumber(templateName);
     if (number < 0) return -1;
-    const auto* dialogTemplate =
-        static_cast<const DLGTEMPLATEDEF*>(platform::controls::FindProgramResource(instance, RT_DIALOG, number));
+    const auto* dialogTemplate = static_cast<const DLGTEMPLATEDEF*>(
+        platform::controls::FindProgramResource(instance, RT_DIALOG, number));
     return DialogBoxIndirect(instance, dialogTemplate, owner, procedure);
 }

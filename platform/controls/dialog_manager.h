@@ -14,16 +14,16 @@ struct DialogItem {
     std::string className;  // "BUTTON", "EDIT", "STATIC"
     std::string text;
     int id = 0;
-    DWORD style = 0;        // WS_CHILD | WS_VISIBLE are added
-    RECT rect{};            // client coordinates of the dialog, pixels
-    HICON icon = nullptr;   // STATIC SS_ICON: given directly instead of by name
+    DWORD style = 0;       // WS_CHILD | WS_VISIBLE are added
+    RECT rect{};           // client coordinates of the dialog, pixels
+    HICON icon = nullptr;  // STATIC SS_ICON: given directly instead of by name
 };
 
 struct DialogLayout {
     DWORD style = 0;
     DWORD exStyle = 0;
-    POINT origin{};         // screen position of the window's outer rectangle
-    int clientWidth = 0;    // size of the client area
+    POINT origin{};       // screen position of the window's outer rectangle
+    int clientWidth = 0;  // size of the client area
     int clientHeight = 0;
     std::string caption;
     HFONT font = nullptr;   // the controls' font (null: the system font)
@@ -42,7 +42,7 @@ DialogLayout LayoutOfTemplate(const DLGTEMPLATEDEF& dialogTemplate, HWND owner);
 // the owner (its top-level window) is disabled meanwhile. With taskModal every other enabled
 // top-level window is disabled too. Returns EndDialog's result, -1 when the dialog could not
 // be made.
-int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, DLGPROC procedure, LPARAM initParam,
-                   bool taskModal);
+int RunModalDialog(const DialogLayout& layout, HINSTANCE instance, HWND owner, DLGPROC procedure,
+                   LPARAM initParam, bool taskModal);
 
 }  // namespace platform::controls

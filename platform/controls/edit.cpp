@@ -33,10 +33,10 @@ namespace platform::controls {
 
 namespace {
 
-constexpr int kMarginX = 2;          // pixels between the border and the text
-constexpr int kMarginTop = 1;        // multi-line: pixels above the first line
-constexpr int kDefaultLimit = 30000; // characters, as EM_LIMITTEXT with 0 gives
-constexpr int kWheelLines = 3;       // lines a wheel notch scrolls
+constexpr int kMarginX = 2;           // pixels between the border and the text
+constexpr int kMarginTop = 1;         // multi-line: pixels above the first line
+constexpr int kDefaultLimit = 30000;  // characters, as EM_LIMITTEXT with 0 gives
+constexpr int kWheelLines = 3;        // lines a wheel notch scrolls
 
 struct EditState {
     EditBuffer buffer;
@@ -45,7 +45,7 @@ struct EditState {
     int firstChar = 0;            // single-line: first visible character
     int limit = kDefaultLimit;
     bool focused = false;
-    bool tracking = false;        // the mouse is selecting
+    bool tracking = false;  // the mouse is selecting
     bool modified = false;
     HFONT font = nullptr;
 };
@@ -55,9 +55,15 @@ StateTable<EditState>& Edits() {
     return table;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
-bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
-bool IsReadOnly(HWND hwnd) { return (StyleOf(hwnd) & ES_READONLY) != 0; }
+DWORD StyleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+bool IsMultiLine(HWND hwnd) {
+    return (StyleOf(hwnd) & ES_MULTILINE) != 0;
+}
+bool IsReadOnly(HWND hwnd) {
+    return (StyleOf(hwnd) & ES_READONLY) != 0;
+}
 
 POINT PointOf(LPARAM lParam) {
     return {static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))),
@@ -66,7 +72,8 @@ POINT PointOf(LPARAM lParam) {
 
 // What the control shows: the text, or as many '*' for a single-line password edit.
 std::string Shown(HWND hwnd, const EditState& state) {
-    if (!IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_PASSWORD)) return std::string(state.buffer.Text().size(), '*');
+    if (!IsMultiLine(hwnd) && (StyleOf(hwnd) & ES_PASSWORD))
+        return std::string(state.buffer.Text().size(), '*');
     return state.buffer.Text();
 }
 
@@ -96,8 +103,10 @@ int VisibleLines(HWND hwnd, int lineHeight) {
 int LineOf(const EditState& state, int position) {
     int found = 0;
     for (size_t i = 0; i < state.lines.size(); ++i) {
-        if (state.lines[i].start <= position) found = static_cast<int>(i);
-        else break;
+        if (state.lines[i].start <= position)
+            found = static_cast<int>(i);
+        else
+            break;
     }
     return found;
 }
@@ -105,13 +114,15 @@ int LineOf(const EditState& state, int position) {
 // The end of a line for the caret: before the line break, behind blanks at a word break.
 int LineEnd(const EditState& state, int line) {
     const TextLine& l = state.lines[static_cast<size_t>(line)];
-    const bool wrapped = l.next == l.start + l.length && static_cast<size_t>(line) + 1 < state.lines.size();
+    const bool wrapped =
+        l.next == l.start + l.length && static_cast<size_t>(line) + 1 < state.lines.size();
     return wrapped && l.length > 0 ? l.start + l.length - 1 : l.start + l.length;
 }
 
 void UpdateScrollBar(HWND hwnd, const EditState& state, int lineHeight) {
     if (!IsMultiLine(hwnd) || !(StyleOf(hwnd) & WS_VSCROLL)) return;
-    const int last = std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, lineHeight));
+    const int last =
+        std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, lineHeight));
     SetScrollRange(hwnd, SB_VERT, 0, last, FALSE);
     SetScrollPos(hwnd, SB_VERT, state.firstLine, TRUE);
 }
@@ -124,8 +135,9 @@ void Layout(HWND hwnd, EditState& state) {
     if (IsMultiLine(hwnd)) {
         const bool wrap = !(StyleOf(hwnd) & ES_AUTOHSCROLL);
         HDC measuring = dc.Get();
-        state.lines = LayoutText(shown, wrap, format.right - format.left,
-                                 [measuring](std::string_view piece) { return TextWidth(measuring, piece); });
+        state.lines =
+            LayoutText(shown, wrap, format.right - format.left,
+                       [measuring](std::string_view piece) { return TextWidth(measuring, piece); });
     } else {
         state.lines = {TextLine{0, static_cast<int>(shown.size()), static_cast<int>(shown.size())}};
     }
@@ -134,7 +146,9 @@ void Layout(HWND hwnd, EditState& state) {
     UpdateScrollBar(hwnd, state, height);
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+void Redraw(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
 
 void SetFirstLine(HWND hwnd, EditState& state, int line) {
     ControlDC dc(hwnd, state.font);
@@ -172,7 +186,9 @@ void ShowCaretPosition(HWND hwnd, EditState& state) {
     const int width = format.right - format.left;
     const std::string shown = Shown(hwnd, state);
     if (caret < state.firstChar) state.firstChar = caret;
-    while (state.firstChar < caret && TextWidth(dc.Get(), std::string_view(shown).substr(state.firstChar, caret - state.firstChar)) > width)
+    while (state.firstChar < caret &&
+           TextWidth(dc.Get(), std::string_view(shown).substr(state.firstChar,
+                                                              caret - state.firstChar)) > width)
         ++state.firstChar;
 }
 
@@ -197,7 +213,8 @@ int PositionAt(HWND hwnd, EditState& state, POINT point) {
     int best = from;
     int bestDistance = x < 0 ? -x : x;
     for (int p = from + 1; p <= end; ++p) {
-        const int distance = std::abs(TextWidth(dc.Get(), std::string_view(shown).substr(from, p - from)) - x);
+        const int distance =
+            std::abs(TextWidth(dc.Get(), std::string_view(shown).substr(from, p - from)) - x);
         if (distance < bestDistance) {
             best = p;
             bestDistance = distance;
@@ -239,7 +256,8 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
         const int to = line.start + line.length;
         const int y = format.top + row * height;
         // Up to three pieces: before, inside and after the selection.
-        const int cuts[4] = {from, std::clamp(selStart, from, to), std::clamp(selEnd, from, to), to};
+        const int cuts[4] = {from, std::clamp(selStart, from, to), std::clamp(selEnd, from, to),
+                             to};
         for (int piece = 0; piece < 3; ++piece) {
             if (cuts[piece + 1] <= cuts[piece]) continue;
             const bool selected = piece == 1;
@@ -249,7 +267,8 @@ void Paint(HWND hwnd, HDC dc, EditState& state) {
                         shown.substr(cuts[piece], cuts[piece + 1] - cuts[piece]));
         }
         const int caret = state.buffer.Caret();
-        if (caretX < 0 && caret >= from && caret <= to && (!multi || LineOf(state, caret) == index)) {
+        if (caretX < 0 && caret >= from && caret <= to &&
+            (!multi || LineOf(state, caret) == index)) {
             caretX = format.left + TextWidth(dc, shown.substr(from, caret - from));
             caretY = y;
         }
@@ -300,7 +319,8 @@ bool Fits(HWND hwnd, EditState& state, std::string_view insert) {
 }
 
 void Insert(HWND hwnd, EditState& state, std::string_view text) {
-    if (IsReadOnly(hwnd) || !Fits(hwnd, state, text) || !state.buffer.ReplaceSelection(text, state.limit)) {
+    if (IsReadOnly(hwnd) || !Fits(hwnd, state, text) ||
+        !state.buffer.ReplaceSelection(text, state.limit)) {
         MessageBeep(0);
         return;
     }
@@ -337,13 +357,17 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
     int target = caret;
     switch (key) {
         case VK_LEFT:
-            target = !shift && buffer.HasSelection() ? buffer.SelectionStart() : buffer.PositionBefore(caret);
+            target = !shift && buffer.HasSelection() ? buffer.SelectionStart()
+                                                     : buffer.PositionBefore(caret);
             break;
         case VK_RIGHT:
-            target = !shift && buffer.HasSelection() ? buffer.SelectionEnd() : buffer.PositionAfter(caret);
+            target = !shift && buffer.HasSelection() ? buffer.SelectionEnd()
+                                                     : buffer.PositionAfter(caret);
             break;
         case VK_HOME:
-            target = multi && !control ? state.lines[static_cast<size_t>(LineOf(state, caret))].start : 0;
+            target = multi && !control
+                         ? state.lines[static_cast<size_t>(LineOf(state, caret))].start
+                         : 0;
             break;
         case VK_END:
             target = multi && !control ? LineEnd(state, LineOf(state, caret)) : buffer.Size();
@@ -355,23 +379,30 @@ bool OnKey(HWND hwnd, EditState& state, WPARAM key) {
             if (!multi) return false;
             ControlDC dc(hwnd, state.font);
             const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.Get())) - 1);
-            const int step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+            const int step = key == VK_UP      ? -1
+                             : key == VK_DOWN  ? 1
+                             : key == VK_PRIOR ? -page
+                                               : page;
             const int line = LineOf(state, caret);
             const int wanted = std::clamp(line + step, 0, static_cast<int>(state.lines.size()) - 1);
             if (key == VK_PRIOR || key == VK_NEXT) {
-                const int last = std::max(0, static_cast<int>(state.lines.size()) - VisibleLines(hwnd, LineHeight(dc.Get())));
+                const int last = std::max(0, static_cast<int>(state.lines.size()) -
+                                                 VisibleLines(hwnd, LineHeight(dc.Get())));
                 state.firstLine = std::clamp(state.firstLine + step, 0, last);
             }
             const std::string shown = Shown(hwnd, state);
             const TextLine& from = state.lines[static_cast<size_t>(line)];
-            const int x = TextWidth(dc.Get(), std::string_view(shown).substr(from.start, caret - from.start));
+            const int x =
+                TextWidth(dc.Get(), std::string_view(shown).substr(from.start, caret - from.start));
             // The position on the wanted line nearest to the caret's x.
             const TextLine& to = state.lines[static_cast<size_t>(wanted)];
             const int end = LineEnd(state, wanted);
             target = to.start;
             int bestDistance = x;
             for (int p = to.start + 1; p <= end; ++p) {
-                const int distance = std::abs(TextWidth(dc.Get(), std::string_view(shown).substr(to.start, p - to.start)) - x);
+                const int distance = std::abs(
+                    TextWidth(dc.Get(), std::string_view(shown).substr(to.start, p - to.start)) -
+                    x);
                 if (distance < bestDistance) {
                     target = p;
                     bestDistance = distance;
@@ -400,15 +431,30 @@ void OnScroll(HWND hwnd, EditState& state, WPARAM code, int position) {
     ControlDC dc(hwnd, state.font);
     const int page = std::max(1, VisibleLines(hwnd, LineHeight(dc.Get())) - 1);
     switch (code) {
-        case SB_LINEUP: SetFirstLine(hwnd, state, state.firstLine - 1); break;
-        case SB_LINEDOWN: SetFirstLine(hwnd, state, state.firstLine + 1); break;
-        case SB_PAGEUP: SetFirstLine(hwnd, state, state.firstLine - page); break;
-        case SB_PAGEDOWN: SetFirstLine(hwnd, state, state.firstLine + page); break;
+        case SB_LINEUP:
+            SetFirstLine(hwnd, state, state.firstLine - 1);
+            break;
+        case SB_LINEDOWN:
+            SetFirstLine(hwnd, state, state.firstLine + 1);
+            break;
+        case SB_PAGEUP:
+            SetFirstLine(hwnd, state, state.firstLine - page);
+            break;
+        case SB_PAGEDOWN:
+            SetFirstLine(hwnd, state, state.firstLine + page);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetFirstLine(hwnd, state, position); break;
-        case SB_TOP: SetFirstLine(hwnd, state, 0); break;
-        case SB_BOTTOM: SetFirstLine(hwnd, state, static_cast<int>(state.lines.size())); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            SetFirstLine(hwnd, state, position);
+            break;
+        case SB_TOP:
+            SetFirstLine(hwnd, state, 0);
+            break;
+        case SB_BOTTOM:
+            SetFirstLine(hwnd, state, static_cast<int>(state.lines.size()));
+            break;
+        default:
+            break;
     }
 }
 
@@ -442,7 +488,9 @@ LRESULT CopyLine(const EditState& state, int line, char* buffer) {
 
 }  // namespace
 
-void ResetEdits() { Edits().Clear(); }
+void ResetEdits() {
+    Edits().Clear();
+}
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) Edits().Make(hwnd);
@@ -454,7 +502,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            SetText(hwnd, *state, create && create->lpszName && !IS_INTRESOURCE(create->lpszName) ? create->lpszName : "");
+            SetText(hwnd, *state,
+                    create && create->lpszName && !IS_INTRESOURCE(create->lpszName)
+                        ? create->lpszName
+                        : "");
             return 0;
         }
         case WM_SIZE:
@@ -464,7 +515,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_GETDLGCODE: {
             LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
             const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-            if (IsMultiLine(hwnd) && !IsReadOnly(hwnd) && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+            if (IsMultiLine(hwnd) && !IsReadOnly(hwnd) && msg && msg->message == WM_KEYDOWN &&
+                msg->wParam == VK_RETURN)
                 code |= DLGC_WANTALLKEYS;
             return code;
         }
@@ -501,7 +553,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONDOWN: {
             if (GetFocus() != hwnd) SetFocus(hwnd);
             if (!IsWindow(hwnd)) return 0;
-            state->buffer.MoveTo(PositionAt(hwnd, *state, PointOf(lParam)), (wParam & MK_SHIFT) != 0);
+            state->buffer.MoveTo(PositionAt(hwnd, *state, PointOf(lParam)),
+                                 (wParam & MK_SHIFT) != 0);
             SetCapture(hwnd);
             state->tracking = true;
             SelectionMoved(hwnd, *state);
@@ -528,11 +581,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         case WM_VSCROLL:
-            OnScroll(hwnd, *state, wParam, static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))));
+            OnScroll(hwnd, *state, wParam,
+                     static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))));
             return 0;
         case WM_MOUSEWHEEL:
             if (!IsMultiLine(hwnd)) return DefWindowProc(hwnd, message, wParam, lParam);
-            SetFirstLine(hwnd, *state, state->firstLine - static_cast<int16_t>(wParam) * kWheelLines / 120);
+            SetFirstLine(hwnd, *state,
+                         state->firstLine - static_cast<int16_t>(wParam) * kWheelLines / 120);
             return 0;
         case WM_SETTEXT:
             SetText(hwnd, *state, reinterpret_cast<const char*>(lParam));
@@ -573,17 +628,23 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         case EM_REPLACESEL: {
             const char* text = reinterpret_cast<const char*>(lParam);
-            if (state->buffer.ReplaceSelection(text ? text : "", state->limit)) TextChanged(hwnd, *state);
+            if (state->buffer.ReplaceSelection(text ? text : "", state->limit))
+                TextChanged(hwnd, *state);
             return 0;
         }
         case EM_GETLINECOUNT:
             return static_cast<LRESULT>(state->lines.size());
         case EM_LINEINDEX: {
-            const int line = static_cast<int16_t>(wParam) < 0 ? LineOf(*state, state->buffer.Caret()) : static_cast<int>(wParam);
-            return line < static_cast<int>(state->lines.size()) ? state->lines[static_cast<size_t>(line)].start : -1;
+            const int line = static_cast<int16_t>(wParam) < 0
+                                 ? LineOf(*state, state->buffer.Caret())
+                                 : static_cast<int>(wParam);
+            return line < static_cast<int>(state->lines.size())
+                       ? state->lines[static_cast<size_t>(line)].start
+                       : -1;
         }
         case EM_LINELENGTH: {
-            const int at = static_cast<int16_t>(wParam) < 0 ? state->buffer.Caret() : static_cast<int>(wParam);
+            const int at =
+                static_cast<int16_t>(wParam) < 0 ? state->buffer.Caret() : static_cast<int>(wParam);
             const TextLine& line = state->lines[static_cast<size_t>(LineOf(*state, at))];
             return line.length;
         }
@@ -600,14 +661,17 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case EM_GETFIRSTVISIBLELINE:
             return state->firstLine;
         case EM_LINESCROLL:
-            SetFirstLine(hwnd, *state, state->firstLine + static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))));
+            SetFirstLine(
+                hwnd, *state,
+                state->firstLine + static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))));
             return TRUE;
         case EM_SCROLL:
             OnScroll(hwnd, *state, wParam, 0);
             return TRUE;
         case EM_SETREADONLY: {
             const DWORD style = StyleOf(hwnd);
-            SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
+            SetWindowLong(hwnd, GWL_STYLE,
+                          static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
             return TRUE;
         }
         case EM_GETRECT: {

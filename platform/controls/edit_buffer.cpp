@@ -5,7 +5,8 @@ namespace platform::controls {
 int EditBuffer::Clamp(int position) const {
     if (position < 0 || position > Size()) position = Size();
     // Never between CR and LF.
-    if (position > 0 && position < Size() && text_[position - 1] == '\r' && text_[position] == '\n') --position;
+    if (position > 0 && position < Size() && text_[position - 1] == '\r' && text_[position] == '\n')
+        --position;
     return position;
 }
 
@@ -26,13 +27,15 @@ void EditBuffer::MoveTo(int position, bool extend) {
 
 int EditBuffer::PositionBefore(int position) const {
     if (position <= 0) return 0;
-    if (position >= 2 && text_[position - 2] == '\r' && text_[position - 1] == '\n') return position - 2;
+    if (position >= 2 && text_[position - 2] == '\r' && text_[position - 1] == '\n')
+        return position - 2;
     return position - 1;
 }
 
 int EditBuffer::PositionAfter(int position) const {
     if (position >= Size()) return Size();
-    if (text_[position] == '\r' && position + 1 < Size() && text_[position + 1] == '\n') return position + 2;
+    if (text_[position] == '\r' && position + 1 < Size() && text_[position + 1] == '\n')
+        return position + 2;
     return position + 1;
 }
 

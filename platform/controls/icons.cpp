@@ -12,10 +12,12 @@ namespace platform::controls {
 namespace {
 
 constexpr gfx::Color kVgaColors[16] = {
-    gfx::Rgb(0x00, 0x00, 0x00), gfx::Rgb(0x00, 0x00, 0x80), gfx::Rgb(0x00, 0x80, 0x00), gfx::Rgb(0x00, 0x80, 0x80),
-    gfx::Rgb(0x80, 0x00, 0x00), gfx::Rgb(0x80, 0x00, 0x80), gfx::Rgb(0x80, 0x80, 0x00), gfx::Rgb(0xC0, 0xC0, 0xC0),
-    gfx::Rgb(0x80, 0x80, 0x80), gfx::Rgb(0x00, 0x00, 0xFF), gfx::Rgb(0x00, 0xFF, 0x00), gfx::Rgb(0x00, 0xFF, 0xFF),
-    gfx::Rgb(0xFF, 0x00, 0x00), gfx::Rgb(0xFF, 0x00, 0xFF), gfx::Rgb(0xFF, 0xFF, 0x00), gfx::Rgb(0xFF, 0xFF, 0xFF),
+    gfx::Rgb(0x00, 0x00, 0x00), gfx::Rgb(0x00, 0x00, 0x80), gfx::Rgb(0x00, 0x80, 0x00),
+    gfx::Rgb(0x00, 0x80, 0x80), gfx::Rgb(0x80, 0x00, 0x00), gfx::Rgb(0x80, 0x00, 0x80),
+    gfx::Rgb(0x80, 0x80, 0x00), gfx::Rgb(0xC0, 0xC0, 0xC0), gfx::Rgb(0x80, 0x80, 0x80),
+    gfx::Rgb(0x00, 0x00, 0xFF), gfx::Rgb(0x00, 0xFF, 0x00), gfx::Rgb(0x00, 0xFF, 0xFF),
+    gfx::Rgb(0xFF, 0x00, 0x00), gfx::Rgb(0xFF, 0x00, 0xFF), gfx::Rgb(0xFF, 0xFF, 0x00),
+    gfx::Rgb(0xFF, 0xFF, 0xFF),
 };
 
 // Icon handles are small numbers so that they fit a 16-bit message parameter (STM_SETICON).
@@ -58,7 +60,9 @@ constexpr uintptr_t kFirstCursorHandle = 0x6800;
 
 }  // namespace
 
-gfx::Color IconColor(int digit) { return digit >= 0 && digit < 16 ? kVgaColors[digit] : 0; }
+gfx::Color IconColor(int digit) {
+    return digit >= 0 && digit < 16 ? kVgaColors[digit] : 0;
+}
 
 gfx::Bitmap PictureOfIcon(const ICONDEF& icon) {
     const int width = icon.width > 0 ? icon.width : 0;
@@ -81,7 +85,9 @@ const gfx::Bitmap* IconBitmap(HICON icon) {
     return &icons[value - kFirstIconHandle].picture;
 }
 
-HCURSOR CurrentCursor() { return Cursor(); }
+HCURSOR CurrentCursor() {
+    return Cursor();
+}
 
 }  // namespace platform::controls
 
@@ -89,8 +95,10 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     using namespace platform::controls;
     const int number = ResourceNumber(name);
     if (number < 0) return nullptr;
-    const ICONDEF* picture = instance ? static_cast<const ICONDEF*>(platform::controls::FindProgramResource(instance, RT_ICON, number))
-                                      : StandardIconPicture(number);
+    const ICONDEF* picture =
+        instance ? static_cast<const ICONDEF*>(
+                       platform::controls::FindProgramResource(instance, RT_ICON, number))
+                 : StandardIconPicture(number);
     return picture ? IconHandleOf(picture) : nullptr;
 }
 

@@ -30,22 +30,33 @@ struct ButtonDef {
 
 std::vector<ButtonDef> ButtonsOf(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
-        case MB_ABORTRETRYIGNORE: return {{IDABORT, "Abbrechen"}, {IDRETRY, "Wiederholen"}, {IDIGNORE, "Ignorieren"}};
-        case MB_YESNOCANCEL: return {{IDYES, "Ja"}, {IDNO, "Nein"}, {IDCANCEL, "Abbrechen"}};
-        case MB_YESNO: return {{IDYES, "Ja"}, {IDNO, "Nein"}};
-        case MB_RETRYCANCEL: return {{IDRETRY, "Wiederholen"}, {IDCANCEL, "Abbrechen"}};
-        default: return {{IDOK, "OK"}};
+        case MB_OKCANCEL:
+            return {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, "Abbrechen"}, {IDRETRY, "Wiederholen"}, {IDIGNORE, "Ignorieren"}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, "Ja"}, {IDNO, "Nein"}, {IDCANCEL, "Abbrechen"}};
+        case MB_YESNO:
+            return {{IDYES, "Ja"}, {IDNO, "Nein"}};
+        case MB_RETRYCANCEL:
+            return {{IDRETRY, "Wiederholen"}, {IDCANCEL, "Abbrechen"}};
+        default:
+            return {{IDOK, "OK"}};
     }
 }
 
 LPCSTR IconOf(UINT type) {
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return IDI_HAND;
-        case MB_ICONQUESTION: return IDI_QUESTION;
-        case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-        case MB_ICONASTERISK: return IDI_ASTERISK;
-        default: return nullptr;
+        case MB_ICONHAND:
+            return IDI_HAND;
+        case MB_ICONQUESTION:
+            return IDI_QUESTION;
+        case MB_ICONEXCLAMATION:
+            return IDI_EXCLAMATION;
+        case MB_ICONASTERISK:
+            return IDI_ASTERISK;
+        default:
+            return nullptr;
     }
 }
 
@@ -106,12 +117,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
     const int lineHeight = std::max(1, metrics.tmHeight);
-    const auto lines = LayoutText(body, true, maxTextWidth, [dc](std::string_view piece) { return TextWidthIn(dc, piece); });
+    const auto lines = LayoutText(body, true, maxTextWidth,
+                                  [dc](std::string_view piece) { return TextWidthIn(dc, piece); });
     int textWidth = 0;
     for (const TextLine& line : lines) {
         int length = line.length;
         while (length > 0 && body[line.start + length - 1] == ' ') --length;
-        textWidth = std::max(textWidth, TextWidthIn(dc, std::string_view(body).substr(line.start, length)));
+        textWidth =
+            std::max(textWidth, TextWidthIn(dc, std::string_view(body).substr(line.start, length)));
     }
     int labelWidth = 0;
     for (const ButtonDef& b : buttons) labelWidth = std::max(labelWidth, TextWidthIn(dc, b.label));
@@ -128,7 +141,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
     const int textLeft = icon ? marginX + kIconSize + marginX : marginX;
     const int contentHeight = std::max(icon ? kIconSize : 0, textHeight);
-    const int clientWidth = std::max({textLeft + textWidth + marginX, rowWidth + 2 * marginX, captionWidth});
+    const int clientWidth =
+        std::max({textLeft + textWidth + marginX, rowWidth + 2 * marginX, captionWidth});
     const int buttonTop = marginY + contentHeight + marginY;
     const int clientHeight = buttonTop + buttonHeight + marginY * 3 / 4;
 
@@ -139,26 +153,41 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     layout.clientHeight = clientHeight;
     layout.caption = title;
     if (icon) {
-        DialogItem item{"STATIC", "", kIconId, SS_ICON, {marginX, marginY, marginX + kIconSize, marginY + kIconSize}, icon};
+        DialogItem item{"STATIC",
+                        "",
+                        kIconId,
+                        SS_ICON,
+                        {marginX, marginY, marginX + kIconSize, marginY + kIconSize},
+                        icon};
         layout.items.push_back(item);
     }
     // A short text stands level with the middle of the icon.
-    const int textTop = icon && textHeight < kIconSize ? marginY + (kIconSize - textHeight) / 2 : marginY;
-    layout.items.push_back(
-        {"STATIC", body, kTextId, SS_LEFT | SS_NOPREFIX, {textLeft, textTop, textLeft + textWidth + 1, textTop + textHeight}, nullptr});
+    const int textTop =
+        icon && textHeight < kIconSize ? marginY + (kIconSize - textHeight) / 2 : marginY;
+    layout.items.push_back({"STATIC",
+                            body,
+                            kTextId,
+                            SS_LEFT | SS_NOPREFIX,
+                            {textLeft, textTop, textLeft + textWidth + 1, textTop + textHeight},
+                            nullptr});
     int defaultIndex = static_cast<int>((type & MB_DEFMASK) >> 8);
     if (defaultIndex >= count) defaultIndex = 0;
     int x = (clientWidth - rowWidth) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD style = WS_TABSTOP | (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         if (i == 0) style |= WS_GROUP;
-        layout.items.push_back({"BUTTON", buttons[static_cast<size_t>(i)].label, buttons[static_cast<size_t>(i)].id, style,
-                                {x, buttonTop, x + buttonWidth, buttonTop + buttonHeight}, nullptr});
+        layout.items.push_back({"BUTTON",
+                                buttons[static_cast<size_t>(i)].label,
+                                buttons[static_cast<size_t>(i)].id,
+                                style,
+                                {x, buttonTop, x + buttonWidth, buttonTop + buttonHeight},
+                                nullptr});
         x += buttonWidth + buttonGap;
     }
 
     MessageBeep(type & MB_ICONMASK);
-    const int answer = RunModalDialog(layout, nullptr, owner, MessageBoxProc, buttons[static_cast<size_t>(defaultIndex)].id,
-                                      (type & MB_TASKMODAL) != 0);
+    const int answer =
+        RunModalDialog(layout, nullptr, owner, MessageBoxProc,
+                       buttons[static_cast<size_t>(defaultIndex)].id, (type & MB_TASKMODAL) != 0);
     return answer > 0 ? answer : 0;
 }

@@ -7,7 +7,8 @@ namespace platform::controls {
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (!parent) return;
-    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(HandleWord(control), code));
+    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)),
+                MAKELPARAM(HandleWord(control), code));
 }
 
 HBRUSH ControlColors(HWND control, HDC dc, WORD kind) {

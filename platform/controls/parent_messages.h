@@ -9,7 +9,9 @@
 namespace platform::controls {
 
 // The low word of a window handle, as WM_COMMAND and WM_CTLCOLOR carry it in lParam.
-inline WORD HandleWord(HWND hwnd) { return static_cast<WORD>(reinterpret_cast<uintptr_t>(hwnd)); }
+inline WORD HandleWord(HWND hwnd) {
+    return static_cast<WORD>(reinterpret_cast<uintptr_t>(hwnd));
+}
 
 // WM_COMMAND from a control to its parent: wParam the id, lParam the control and the code.
 void NotifyParent(HWND control, WORD code);

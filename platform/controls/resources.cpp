@@ -20,7 +20,9 @@ std::vector<ResourceTable>& Tables() {
 }
 
 // Resource types are numbers carried in the place of a name.
-bool SameType(LPCSTR a, LPCSTR b) { return a == b; }
+bool SameType(LPCSTR a, LPCSTR b) {
+    return a == b;
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@ namespace platform::controls {
 
 namespace {
 
+// clang-format off
 constexpr const char* kStopRows[32] = {
     "                                ",
     "          000000000000          ",
@@ -177,6 +178,7 @@ constexpr const char* kApplicationRows[32] = {
     "                                ",
     "                                ",
 };
+// clang-format on
 
 constexpr ICONDEF kStop{32, 32, kStopRows};
 constexpr ICONDEF kExclamation{32, 32, kExclamationRows};
@@ -188,12 +190,18 @@ constexpr ICONDEF kApplication{32, 32, kApplicationRows};
 
 const ICONDEF* StandardIconPicture(int id) {
     switch (id) {
-        case 32512: return &kApplication;  // IDI_APPLICATION
-        case 32513: return &kStop;         // IDI_HAND
-        case 32514: return &kQuestion;     // IDI_QUESTION
-        case 32515: return &kExclamation;  // IDI_EXCLAMATION
-        case 32516: return &kInformation;  // IDI_ASTERISK
-        default: return nullptr;
+        case 32512:
+            return &kApplication;  // IDI_APPLICATION
+        case 32513:
+            return &kStop;  // IDI_HAND
+        case 32514:
+            return &kQuestion;  // IDI_QUESTION
+        case 32515:
+            return &kExclamation;  // IDI_EXCLAMATION
+        case 32516:
+            return &kInformation;  // IDI_ASTERISK
+        default:
+            return nullptr;
     }
 }
 

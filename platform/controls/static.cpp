@@ -34,11 +34,16 @@ StateTable<StaticState>& Statics() {
     return table;
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
-DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & 0x0F; }
+DWORD StyleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
+DWORD Kind(HWND hwnd) {
+    return StyleOf(hwnd) & 0x0F;
+}
 
 bool IsTextKind(DWORD kind) {
-    return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE || kind == SS_LEFTNOWORDWRAP;
+    return kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_SIMPLE ||
+           kind == SS_LEFTNOWORDWRAP;
 }
 
 int FillColorIndex(DWORD kind) {
@@ -72,7 +77,8 @@ void PaintText(HWND hwnd, HDC dc, const StaticState& state, DWORD kind) {
     else
         label.text = text;
     const std::string_view shown(label.text);
-    const auto lines = LayoutText(shown, wrap, client.right, [dc](std::string_view piece) { return TextWidth(dc, piece); });
+    const auto lines = LayoutText(shown, wrap, client.right,
+                                  [dc](std::string_view piece) { return TextWidth(dc, piece); });
     const int height = LineHeight(dc);
     IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     int y = 0;
@@ -86,7 +92,9 @@ void PaintText(HWND hwnd, HDC dc, const StaticState& state, DWORD kind) {
         int x = 0;
         if (kind == SS_CENTER) x = (client.right - width) / 2;
         if (kind == SS_RIGHT) x = client.right - width;
-        const int underline = label.underline >= line.start && label.underline < line.start + length ? label.underline - line.start : -1;
+        const int underline = label.underline >= line.start && label.underline < line.start + length
+                                  ? label.underline - line.start
+                                  : -1;
         DrawUnderlined(dc, x, y, lineText, underline);
         y += height;
     }
@@ -134,11 +142,15 @@ HICON IconNamed(const char* name, HINSTANCE instance) {
     return icon ? icon : LoadIcon(nullptr, name);
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+void Redraw(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 }  // namespace
 
-void ResetStatics() { Statics().Clear(); }
+void ResetStatics() {
+    Statics().Clear();
+}
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) Statics().Make(hwnd);
@@ -148,11 +160,11 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case WM_NCDESTROY:
             Statics().Drop(hwnd);
             return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_CREATE:
-        {
+        case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             if (create) state->instance = create->hInstance;
-            if (create && Kind(hwnd) == SS_ICON) SetIcon(hwnd, *state, IconNamed(create->lpszName, state->instance));
+            if (create && Kind(hwnd) == SS_ICON)
+                SetIcon(hwnd, *state, IconNamed(create->lpszName, state->instance));
             return 0;
         }
         case WM_NCHITTEST:
@@ -171,7 +183,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case WM_SETTEXT: {
             const LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
             if (Kind(hwnd) == SS_ICON)
-                SetIcon(hwnd, *state, IconNamed(reinterpret_cast<const char*>(lParam), state->instance));
+                SetIcon(hwnd, *state,
+                        IconNamed(reinterpret_cast<const char*>(lParam), state->instance));
             else
                 Redraw(hwnd);
             return result;

@@ -4,18 +4,21 @@ namespace platform::controls {
 
 int LineBreakAt(std::string_view text, int offset) {
     if (offset < 0 || offset >= static_cast<int>(text.size())) return 0;
-    if (text[offset] == '\r') return offset + 1 < static_cast<int>(text.size()) && text[offset + 1] == '\n' ? 2 : 1;
+    if (text[offset] == '\r')
+        return offset + 1 < static_cast<int>(text.size()) && text[offset + 1] == '\n' ? 2 : 1;
     return text[offset] == '\n' ? 1 : 0;
 }
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Lays out one paragraph (no line breaks inside) starting at offset begin; appends its lines.
 // The last line's next is left at the paragraph's end for the caller to fix.
-void WrapParagraph(std::string_view text, int begin, int end, int maxWidth, const MeasureText& measure,
-                   std::vector<TextLine>& lines) {
+void WrapParagraph(std::string_view text, int begin, int end, int maxWidth,
+                   const MeasureText& measure, std::vector<TextLine>& lines) {
     int start = begin;
     while (true) {
         if (start >= end) {
@@ -47,7 +50,9 @@ void WrapParagraph(std::string_view text, int begin, int end, int maxWidth, cons
             int cut = start;
             while (cut < end && IsBlank(text[cut])) ++cut;
             int chars = cut + 1;
-            while (chars < end && !IsBlank(text[chars]) && measure(text.substr(start, chars + 1 - start)) <= maxWidth) ++chars;
+            while (chars < end && !IsBlank(text[chars]) &&
+                   measure(text.substr(start, chars + 1 - start)) <= maxWidth)
+                ++chars;
             lineEnd = chars;
         }
         lines.push_back({start, lineEnd - start, lineEnd});
@@ -58,7 +63,8 @@ void WrapParagraph(std::string_view text, int begin, int end, int maxWidth, cons
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(std::string_view text, bool wrap, int maxWidth, const MeasureText& measure) {
+std::vector<TextLine> LayoutText(std::string_view text, bool wrap, int maxWidth,
+                                 const MeasureText& measure) {
     std::vector<TextLine> lines;
     const int size = static_cast<int>(text.size());
     int begin = 0;

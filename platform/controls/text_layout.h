@@ -22,16 +22,17 @@ using MeasureText = std::function<int(std::string_view)>;
 // The lines of text. With wrap, a line ends at the last blank that lets it fit maxWidth (the
 // blanks stay on the line, where they take no room); a word wider than maxWidth is cut between
 // characters, at least one character a line. An empty text has one empty line.
-std::vector<TextLine> LayoutText(std::string_view text, bool wrap, int maxWidth, const MeasureText& measure);
+std::vector<TextLine> LayoutText(std::string_view text, bool wrap, int maxWidth,
+                                 const MeasureText& measure);
 
 // Length of the line break at offset (2 for CR LF, 1 for LF or CR, 0 for none).
 int LineBreakAt(std::string_view text, int offset);
 
 // A label with its '&' prefixes resolved: "&&" is one '&', "&x" shows x underlined.
 struct Label {
-    std::string text;       // what is drawn
-    int underline = -1;     // offset in text of the underlined character, or -1
-    char mnemonic = 0;      // the character after the first single '&', or 0
+    std::string text;    // what is drawn
+    int underline = -1;  // offset in text of the underlined character, or -1
+    char mnemonic = 0;   // the character after the first single '&', or 0
 };
 Label ParseLabel(std::string_view text);
 

@@ -14,7 +14,9 @@ void CollectDescendants(HWND hwnd, std::vector<HWND>& out) {
     }
 }
 
-bool CanBePressed(HWND button) { return button && IsWindowVisible(button) && IsWindowEnabled(button); }
+bool CanBePressed(HWND button) {
+    return button && IsWindowVisible(button) && IsWindowEnabled(button);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ HWND FindButton(HWND window, std::string_view label) {
     return nullptr;
 }
 
-bool IsDialog(HWND hwnd) { return hwnd && ClassNameOf(hwnd) == kDialogClass; }
+bool IsDialog(HWND hwnd) {
+    return hwnd && ClassNameOf(hwnd) == kDialogClass;
+}
 
 std::string StaticTexts(HWND dialog) {
     std::string texts;

@@ -122,8 +122,9 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
             case 'x':
             case 'X': {
                 const unsigned value = va_arg(args, unsigned);
-                const unsigned long shown = c.wide ? static_cast<unsigned long>(static_cast<uint32_t>(value))
-                                                   : static_cast<unsigned long>(static_cast<uint16_t>(value));
+                const unsigned long shown =
+                    c.wide ? static_cast<unsigned long>(static_cast<uint32_t>(value))
+                           : static_cast<unsigned long>(static_cast<uint16_t>(value));
                 HostFormat(c, c.type, "l", hostFormat, sizeof hostFormat);
                 length = std::snprintf(piece, sizeof piece, hostFormat, shown);
                 break;
@@ -147,7 +148,9 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
                 length = 1;
                 break;
         }
-        if (length > 0) out.Append(piece, static_cast<size_t>(length) < sizeof piece ? length : sizeof piece - 1);
+        if (length > 0)
+            out.Append(piece,
+                       static_cast<size_t>(length) < sizeof piece ? length : sizeof piece - 1);
     }
     va_end(args);
     buffer[out.used] = 0;

@@ -61,7 +61,9 @@ mode_t CurrentUmask() {
 
 // The write bits a new file would get: the owner's always, group and others as the umask
 // lets them.
-mode_t WriteBitsFromUmask() { return static_cast<mode_t>((0222 & ~CurrentUmask()) | 0200); }
+mode_t WriteBitsFromUmask() {
+    return static_cast<mode_t>((0222 & ~CurrentUmask()) | 0200);
+}
 
 }  // namespace
 
@@ -107,7 +109,8 @@ DosDateTime DosDateTimeOf(time_t hostTime) {
     if (localtime_r(&hostTime, &local) == nullptr || local.tm_year < 80) {
         return DosDateTime{0, (0 << 9) | (1 << 5) | 1};
     }
-    if (local.tm_year > 207) return DosDateTime{(23 << 11) | (59 << 5) | 29, (127 << 9) | (12 << 5) | 31};
+    if (local.tm_year > 207)
+        return DosDateTime{(23 << 11) | (59 << 5) | 29, (127 << 9) | (12 << 5) | 31};
     const auto time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
                                             (std::min(local.tm_sec, 59) / 2));
     const auto date = static_cast<uint16_t>(((local.tm_year - 80) << 9) |

@@ -27,7 +27,9 @@ constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
-inline bool IsReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
+inline bool IsReadOnlyMode(mode_t mode) {
+    return (mode & 0222) == 0;
+}
 
 // The attribute byte of a host file or folder whose stat the caller has taken.
 uint8_t DosAttributesOf(const std::string& hostPath, const struct stat& status);

@@ -45,7 +45,7 @@ bool PutMemoryFolder(char letter, std::string_view path);
 std::optional<std::vector<uint8_t>> ReadMemoryFile(char letter, std::string_view path);
 
 struct MemoryEntry {
-    std::string path;    // as above
+    std::string path;  // as above
     bool folder;
     uint64_t size;       // 0 for a folder
     uint8_t attributes;  // the MS-DOS attribute byte, 0x10 for a folder

@@ -7,33 +7,47 @@ namespace platform::files {
 
 DosError DosErrorOf(int hostErrno) {
     switch (hostErrno) {
-        case 0: return kDosOk;
-        case ENOENT: return kDosFileNotFound;
+        case 0:
+            return kDosOk;
+        case ENOENT:
+            return kDosFileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: return kDosPathNotFound;
+        case ELOOP:
+            return kDosPathNotFound;
         case EMFILE:
-        case ENFILE: return kDosTooManyOpenFiles;
-        case EBADF: return kDosInvalidHandle;
-        case EEXIST: return kDosFileExists;
-        default: return kDosAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ENOSPC, EBUSY, ...
+        case ENFILE:
+            return kDosTooManyOpenFiles;
+        case EBADF:
+            return kDosInvalidHandle;
+        case EEXIST:
+            return kDosFileExists;
+        default:
+            return kDosAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ENOSPC, EBUSY, ...
     }
 }
 
 int ErrnoOf(DosError error) {
     switch (error) {
-        case kDosOk: return 0;
+        case kDosOk:
+            return 0;
         case kDosFileNotFound:
         case kDosPathNotFound:
         case kDosInvalidDrive:
-        case kDosNoMoreFiles: return ENOENT;
-        case kDosTooManyOpenFiles: return EMFILE;
-        case kDosInvalidHandle: return EBADF;
-        case kDosFileExists: return EEXIST;
+        case kDosNoMoreFiles:
+            return ENOENT;
+        case kDosTooManyOpenFiles:
+            return EMFILE;
+        case kDosInvalidHandle:
+            return EBADF;
+        case kDosFileExists:
+            return EEXIST;
         case kDosInvalidFunction:
         case kDosInvalidAccessCode:
-        case kDosInvalidMemoryBlock: return EINVAL;
-        default: return EACCES;
+        case kDosInvalidMemoryBlock:
+            return EINVAL;
+        default:
+            return EACCES;
     }
 }
 

@@ -109,7 +109,9 @@ LookupResult Lookup(const FileStore& store, std::vector<std::string>& path, cons
     return LookupResult::Missing;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
     for (const char c : name) {
@@ -167,7 +169,9 @@ FileStore* StoreOf(int drive) {
     return drive >= 0 && drive < kDriveCount ? Table().drives[drive].store.get() : nullptr;
 }
 
-FileStore* ResolvedPath::Store() const { return StoreOf(drive); }
+FileStore* ResolvedPath::Store() const {
+    return StoreOf(drive);
+}
 
 StorePath ResolvedPath::Folder() const {
     return StorePath(components).first(components.empty() ? 0 : components.size() - 1);
@@ -314,7 +318,9 @@ std::optional<std::string> DosFormOf(const ResolvedPath& path, NameForm form) {
     return out;
 }
 
-NameForm ProgramNameForm() { return LongNamesAvailable() ? NameForm::Long : NameForm::Short; }
+NameForm ProgramNameForm() {
+    return LongNamesAvailable() ? NameForm::Long : NameForm::Short;
+}
 
 std::optional<int> DriveOfLetter(char letter) {
     if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -326,7 +332,9 @@ bool IsDriveMapped(int drive) {
     return StoreOf(drive) != nullptr;
 }
 
-int CurrentDrive() { return Table().current; }
+int CurrentDrive() {
+    return Table().current;
+}
 
 ResolvedPath CurrentFolderOf(int drive) {
     DriveTable& table = Table();
@@ -392,6 +400,8 @@ void ResetDrives() {
     KeptFolders().clear();
 }
 
-void AdoptHostWorkingFolder() { Adopt(Table()); }
+void AdoptHostWorkingFolder() {
+    Adopt(Table());
+}
 
 }  // namespace platform::files

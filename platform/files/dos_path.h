@@ -9,10 +9,10 @@
 //
 // Each existing component is found in its folder by its exact name, else by its short
 // name, else by a match without regard to case (the first in byte order, should several names
-// differ only in case and none be meant by its short name). A missing last component keeps its name as given, so new files
-// and folders are created under that name. "." and ".." are taken lexically; ".." above a
-// drive's root does not exist. Trailing dots and spaces of a component are dropped, as MS-DOS
-// drops them.
+// differ only in case and none be meant by its short name). A missing last component keeps its name
+// as given, so new files and folders are created under that name. "." and ".." are taken lexically;
+// ".." above a drive's root does not exist. Trailing dots and spaces of a component are dropped, as
+// MS-DOS drops them.
 #pragma once
 
 #include <optional>

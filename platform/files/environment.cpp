@@ -54,7 +54,8 @@ void SeedTempVariable() {
     TempMemory& memory = Temp();
     std::optional<std::string> hostTemp;
     if (const char* now = std::getenv(kTempName)) {
-        hostTemp = (now == memory.written && memory.hostValue) ? *memory.hostValue : std::string(now);
+        hostTemp =
+            (now == memory.written && memory.hostValue) ? *memory.hostValue : std::string(now);
     }
     memory.hostValue = hostTemp;
     std::optional<std::string> candidates[3] = {hostTemp, std::nullopt, std::string("/tmp")};
@@ -85,7 +86,8 @@ void InitializeFromHost() {
     std::string variable = "SFX_DRIVE_A";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         variable.back() = letter;
-        if (const char* folder = std::getenv(variable.c_str()); folder != nullptr && *folder != '\0') {
+        if (const char* folder = std::getenv(variable.c_str());
+            folder != nullptr && *folder != '\0') {
             MapDrive(letter, folder);
         }
     }

@@ -33,7 +33,7 @@ struct EntryStatus {
 // An open file of a store. Positions run from 0 to 2^31 - 1; reads and writes start at the
 // current position and move it.
 class StoreFile {
-  public:
+public:
     virtual ~StoreFile() = default;
     // Up to count bytes; fewer only at the end of the file.
     virtual DosError Read(void* buffer, uint32_t count, uint32_t& done) = 0;
@@ -48,7 +48,7 @@ class StoreFile {
 };
 
 class FileStore {
-  public:
+public:
     virtual ~FileStore() = default;
 
     // Whether an entry of this name exists: kDosOk, kDosFileNotFound when it does not, or

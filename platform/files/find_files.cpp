@@ -59,12 +59,16 @@ void Put16(uint8_t* at, uint32_t value) {
     at[0] = static_cast<uint8_t>(value);
     at[1] = static_cast<uint8_t>(value >> 8);
 }
-uint32_t Get16(const uint8_t* at) { return at[0] | (at[1] << 8); }
+uint32_t Get16(const uint8_t* at) {
+    return at[0] | (at[1] << 8);
+}
 void Put32(uint8_t* at, uint32_t value) {
     Put16(at, value);
     Put16(at + 2, value >> 16);
 }
-uint32_t Get32(const uint8_t* at) { return Get16(at) | (Get16(at + 2) << 16); }
+uint32_t Get32(const uint8_t* at) {
+    return Get16(at) | (Get16(at + 2) << 16);
+}
 
 Match MatchOf(const EntryStatus& status, uint8_t attributes, std::string shortName) {
     const auto size = static_cast<uint32_t>(std::min<uint64_t>(status.size, UINT32_MAX));
@@ -85,11 +89,12 @@ DosError SplitPattern(std::string_view pattern, ResolvedPath& folder, std::strin
     }
     std::string_view folderPart = pattern.substr(0, nameStart);
     name = pattern.substr(nameStart);
-    const DosError error =
-        ResolveDosPath(folderPart.empty() ? std::string_view(".") : folderPart, CodePage::Oem850, folder);
+    const DosError error = ResolveDosPath(folderPart.empty() ? std::string_view(".") : folderPart,
+                                          CodePage::Oem850, folder);
     if (error != kDosOk) return kDosPathNotFound;
     EntryStatus status;
-    if (!folder.exists || folder.Store()->Status(folder.components, status) != kDosOk || !status.folder) {
+    if (!folder.exists || folder.Store()->Status(folder.components, status) != kDosOk ||
+        !status.folder) {
         return kDosPathNotFound;
     }
     return kDosOk;
@@ -121,7 +126,8 @@ bool MatchesLongPattern(std::u32string_view pattern, std::u32string_view name) {
     size_t starP = std::u32string_view::npos;
     size_t starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || UpperCase(pattern[p]) == UpperCase(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == U'?' || UpperCase(pattern[p]) == UpperCase(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == U'*') {
@@ -140,13 +146,16 @@ bool MatchesLongPattern(std::u32string_view pattern, std::u32string_view name) {
 
 std::u32string CodePoints(std::string_view utf8) {
     std::u32string text;
-    for (size_t position = 0; position < utf8.size();) text.push_back(NextCodePoint(utf8, position));
+    for (size_t position = 0; position < utf8.size();)
+        text.push_back(NextCodePoint(utf8, position));
     return text;
 }
 
 }  // namespace
 
-void SetDiskTransferArea(void* dta) { State().dta = dta; }
+void SetDiskTransferArea(void* dta) {
+    State().dta = dta;
+}
 
 void* DiskTransferArea() {
     SearchState& state = State();
@@ -253,7 +262,8 @@ DosError MatchLongNamePattern(std::string_view oemPattern, uint8_t allowedMask,
     const auto entries = ListFolder(*folder.Store(), folder.components);
     if (!entries) return kDosPathNotFound;
     for (const FolderEntry& entry : *entries) {
-        const std::u32string shortName = CodePoints(DecodeToUtf8(entry.shortName, CodePage::Oem850));
+        const std::u32string shortName =
+            CodePoints(DecodeToUtf8(entry.shortName, CodePage::Oem850));
         if (!MatchesLongPattern(pattern, CodePoints(entry.hostName)) &&
             !MatchesLongPattern(pattern, shortName)) {
             continue;

@@ -45,7 +45,9 @@ Cache& TheCache() {
     return instance;
 }
 
-int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec; }
+int64_t Nanoseconds(const timespec& time) {
+    return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec;
+}
 
 bool StampOf(const std::string& folder, Stamp& stamp) {
     struct stat status {};
@@ -57,7 +59,8 @@ bool StampOf(const std::string& folder, Stamp& stamp) {
 bool Settled(const Stamp& stamp) {
     using std::chrono::nanoseconds;
     const int64_t now =
-        std::chrono::duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const bool fine = stamp.modified % 1000000000 != 0;
     const auto margin = fine ? nanoseconds(kSettledFine) : nanoseconds(kSettledCoarse);
     return now - stamp.modified > margin.count();
@@ -68,7 +71,8 @@ Entries Numbered(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     std::vector<std::string> shortNames = AssignShortNames(names);
     auto entries = std::make_shared<std::vector<FolderEntry>>(names.size());
-    for (size_t i = 0; i < names.size(); ++i) (*entries)[i] = FolderEntry{std::move(names[i]), std::move(shortNames[i])};
+    for (size_t i = 0; i < names.size(); ++i)
+        (*entries)[i] = FolderEntry{std::move(names[i]), std::move(shortNames[i])};
     return entries;
 }
 
@@ -82,8 +86,9 @@ void Keep(const std::string& folder, const Stamp& stamp, Entries entries) {
     if (auto it = c.folders.find(folder); it != c.folders.end()) Drop(c, it);
     if (entries->size() > kMostEntries) return;
     while (c.entries + entries->size() > kMostEntries && !c.folders.empty()) {
-        auto oldest = std::min_element(c.folders.begin(), c.folders.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        auto oldest = std::min_element(
+            c.folders.begin(), c.folders.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         Drop(c, oldest);
     }
     c.entries += entries->size();
@@ -129,7 +134,9 @@ Listing HostListing(const std::string& hostFolder, const ReadNames& read) {
     return entries;
 }
 
-Listing NumberedListing(std::vector<std::string> names) { return Numbered(std::move(names)); }
+Listing NumberedListing(std::vector<std::string> names) {
+    return Numbered(std::move(names));
+}
 
 FolderChange::FolderChange(const std::string& hostPath) : folder_(ParentOf(hostPath)) {
     const size_t slash = hostPath.rfind('/');
@@ -149,19 +156,22 @@ void FolderChange::FileAdded() {
     Kept* found = KeptAfterChange(folder_, stamp);
     if (!found) return;
     Kept& kept = *found;
-    const auto at = std::lower_bound(kept.entries->begin(), kept.entries->end(), name_,
-                                     [](const FolderEntry& entry, const std::string& name) { return entry.hostName < name; });
+    const auto at = std::lower_bound(
+        kept.entries->begin(), kept.entries->end(), name_,
+        [](const FolderEntry& entry, const std::string& name) { return entry.hostName < name; });
     if (at != kept.entries->end() && at->hostName == name_) {
         kept.stamp = stamp;  // an existing file written anew
         return;
     }
     const auto own = ValidShortNameOf(name_);
-    const bool alone = own && own->find('~') == std::string::npos &&
-                       std::none_of(kept.entries->begin(), kept.entries->end(),
-                                    [&](const FolderEntry& entry) { return entry.shortName == *own; });
+    const bool alone =
+        own && own->find('~') == std::string::npos &&
+        std::none_of(kept.entries->begin(), kept.entries->end(),
+                     [&](const FolderEntry& entry) { return entry.shortName == *own; });
     if (alone && c.entries < kMostEntries) {
         const auto index = at - kept.entries->begin();
-        if (kept.entries.use_count() > 1) kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
+        if (kept.entries.use_count() > 1)
+            kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
         kept.entries->insert(kept.entries->begin() + index, FolderEntry{name_, *own});
         kept.stamp = stamp;
         ++c.entries;
@@ -198,13 +208,15 @@ void FolderChange::Removed() {
         return;
     }
     const std::string shortName = at->shortName;
-    const bool alone = shortName.find('~') == std::string::npos &&
-                       std::none_of(kept.entries->begin(), kept.entries->end(), [&](const FolderEntry& entry) {
-                           return entry.hostName != name_ && ValidShortNameOf(entry.hostName) == shortName;
-                       });
+    const bool alone =
+        shortName.find('~') == std::string::npos &&
+        std::none_of(kept.entries->begin(), kept.entries->end(), [&](const FolderEntry& entry) {
+            return entry.hostName != name_ && ValidShortNameOf(entry.hostName) == shortName;
+        });
     if (alone) {
         const auto index = at - kept.entries->begin();
-        if (kept.entries.use_count() > 1) kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
+        if (kept.entries.use_count() > 1)
+            kept.entries = std::make_shared<std::vector<FolderEntry>>(*kept.entries);
         kept.entries->erase(kept.entries->begin() + index);
         kept.stamp = stamp;
         --c.entries;

@@ -37,12 +37,12 @@ Listing NumberedListing(std::vector<std::string> names);
 // Around one change of a folder's entries by this process: made before the change (it checks
 // that the kept listing of the path's folder is still current), told after it.
 class FolderChange {
-  public:
+public:
     explicit FolderChange(const std::string& hostPath);
     void FileAdded();    // hostPath is a file now
     void FolderAdded();  // hostPath is a new, empty folder
     void Removed();      // hostPath is gone
-  private:
+private:
     std::string folder_;
     std::string name_;
 };

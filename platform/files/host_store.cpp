@@ -42,7 +42,8 @@ constexpr size_t kReadAhead = 64 * 1024;
 ssize_t ReadAt(int fd, uint8_t* bytes, size_t count, off_t position) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = pread(fd, bytes + done, count - done, position + static_cast<off_t>(done));
+        const ssize_t got =
+            pread(fd, bytes + done, count - done, position + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
         if (got == 0) break;
@@ -52,7 +53,7 @@ ssize_t ReadAt(int fd, uint8_t* bytes, size_t count, off_t position) {
 }
 
 class HostFile final : public StoreFile {
-  public:
+public:
     HostFile(int fd, bool readOnly) : fd_(fd), readOnly_(readOnly), position_(0) {}
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
@@ -141,7 +142,7 @@ class HostFile final : public StoreFile {
         return result == 0 || errno == EINTR ? kDosOk : DosErrorOf(errno);
     }
 
-  private:
+private:
     // A read of a read-only file: from the piece read ahead where it holds the bytes, else from
     // the host, a large read straight into the caller's buffer and a small one through a new
     // piece. position_ is always known here.
@@ -150,21 +151,24 @@ class HostFile final : public StoreFile {
         while (done < count) {
             const int64_t offset = position - pieceStart_;
             if (offset >= 0 && offset < static_cast<int64_t>(piece_.size())) {
-                const size_t take = std::min<size_t>(count - done, piece_.size() - static_cast<size_t>(offset));
+                const size_t take =
+                    std::min<size_t>(count - done, piece_.size() - static_cast<size_t>(offset));
                 std::memcpy(bytes + done, piece_.data() + offset, take);
                 done += static_cast<uint32_t>(take);
                 position += static_cast<int64_t>(take);
                 continue;
             }
             if (count - done >= kReadAhead) {
-                const ssize_t got = ReadAt(fd_, bytes + done, count - done, static_cast<off_t>(position));
+                const ssize_t got =
+                    ReadAt(fd_, bytes + done, count - done, static_cast<off_t>(position));
                 if (got < 0) return done > 0 ? kDosOk : DosErrorOf(errno);
                 done += static_cast<uint32_t>(got);
                 position += got;
                 return kDosOk;
             }
             piece_.resize(kReadAhead);
-            const ssize_t got = ReadAt(fd_, piece_.data(), kReadAhead, static_cast<off_t>(position));
+            const ssize_t got =
+                ReadAt(fd_, piece_.data(), kReadAhead, static_cast<off_t>(position));
             if (got < 0) {
                 piece_.clear();
                 return done > 0 ? kDosOk : DosErrorOf(errno);

@@ -8,7 +8,7 @@
 namespace platform::files {
 
 class HostStore final : public FileStore {
-  public:
+public:
     // root: an absolute host folder without a trailing '/' (except "/" itself).
     explicit HostStore(std::string root) : root_(std::move(root)) {}
 
@@ -28,7 +28,7 @@ class HostStore final : public FileStore {
     const std::string* HostRoot() const override { return &root_; }
     std::string Key(StorePath path) const override { return PathOf(path); }
 
-  private:
+private:
     std::string root_;
 };
 

@@ -147,9 +147,12 @@ DosError LongNameFunction(_REGS& regs, const _SREGS& segs) {
             const DosError error = ResolveFarPath(segs.ds, regs.x.dx, resolved);
             return error != kDosOk ? error : MakeDosFolder(resolved);
         }
-        case 0x41: return DeleteLongName(regs, segs);
-        case 0x60: return PathName(regs, segs);
-        default: return kDosLongNamesUnsupported;
+        case 0x41:
+            return DeleteLongName(regs, segs);
+        case 0x60:
+            return PathName(regs, segs);
+        default:
+            return kDosLongNamesUnsupported;
     }
 }
 
@@ -165,9 +168,12 @@ DosError Dispatch(_REGS& regs, _SREGS& segs) {
             segs.es = SelectorFor(DiskTransferArea());
             regs.x.bx = 0;
             return kDosOk;
-        case 0x3D: return Open(regs, segs);
-        case 0x3E: return CloseHandle(regs.x.bx);
-        case 0x43: return Attributes(regs, segs);
+        case 0x3D:
+            return Open(regs, segs);
+        case 0x3E:
+            return CloseHandle(regs.x.bx);
+        case 0x43:
+            return Attributes(regs, segs);
         case 0x4E: {
             std::string pattern;
             const DosError error = ReadFarPath(segs.ds, regs.x.dx, pattern);
@@ -178,9 +184,12 @@ DosError Dispatch(_REGS& regs, _SREGS& segs) {
         case 0x4F:
             regs.x.ax = 0;
             return FindNext();
-        case 0x57: return FileDateTime(regs);
-        case 0x71: return LongNameFunction(regs, segs);
-        default: return kDosInvalidFunction;
+        case 0x57:
+            return FileDateTime(regs);
+        case 0x71:
+            return LongNameFunction(regs, segs);
+        default:
+            return kDosInvalidFunction;
     }
 }
 

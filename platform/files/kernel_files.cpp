@@ -63,4 +63,6 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     return static_cast<UINT>(done);
 }
 
-HFILE _lclose(HFILE file) { return CloseHandle(file) == kDosOk ? 0 : HFILE_ERROR; }
+HFILE _lclose(HFILE file) {
+    return CloseHandle(file) == kDosOk ? 0 : HFILE_ERROR;
+}

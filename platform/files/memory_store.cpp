@@ -57,7 +57,7 @@ constexpr uint8_t kStoredBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAtt
 constexpr int64_t kLastPosition = INT32_MAX;
 
 class MemoryFile final : public StoreFile {
-  public:
+public:
     explicit MemoryFile(std::shared_ptr<Node> node) : node_(std::move(node)) {}
 
     DosError Read(void* buffer, uint32_t count, uint32_t& done) override {
@@ -127,7 +127,7 @@ class MemoryFile final : public StoreFile {
         return kDosOk;
     }
 
-  private:
+private:
     std::shared_ptr<Node> node_;
     int64_t position_ = 0;
 };

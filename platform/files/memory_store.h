@@ -22,7 +22,7 @@ namespace platform::files {
 struct MemoryEntry;  // dos_environment.h: what a listing tells of one entry
 
 class MemoryStore final : public FileStore {
-  public:
+public:
     explicit MemoryStore(uint64_t capacity);
     ~MemoryStore() override;
 
@@ -56,7 +56,7 @@ class MemoryStore final : public FileStore {
     struct Node;
     struct Space;
 
-  private:
+private:
     std::shared_ptr<Space> space_;
     std::shared_ptr<Node> root_;
 };

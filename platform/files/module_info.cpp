@@ -29,9 +29,13 @@ std::string RunningExecutable() {
 
 }  // namespace
 
-void SetModulePath(std::string hostPath) { ModulePath() = std::move(hostPath); }
+void SetModulePath(std::string hostPath) {
+    ModulePath() = std::move(hostPath);
+}
 
-void ResetModulePath() { ModulePath().reset(); }
+void ResetModulePath() {
+    ModulePath().reset();
+}
 
 }  // namespace platform::files
 

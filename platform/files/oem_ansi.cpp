@@ -17,6 +17,10 @@ void ConvertText(LPCSTR from, LPSTR to, Convert convert) {
 
 }  // namespace
 
-void OemToAnsi(LPCSTR oem, LPSTR ansi) { ConvertText(oem, ansi, platform::codepages::OemToAnsiChar); }
+void OemToAnsi(LPCSTR oem, LPSTR ansi) {
+    ConvertText(oem, ansi, platform::codepages::OemToAnsiChar);
+}
 
-void AnsiToOem(LPCSTR ansi, LPSTR oem) { ConvertText(ansi, oem, platform::codepages::AnsiToOemChar); }
+void AnsiToOem(LPCSTR ansi, LPSTR oem) {
+    ConvertText(ansi, oem, platform::codepages::AnsiToOemChar);
+}

@@ -25,7 +25,9 @@ int Fail(DosError error) {
     return -1;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // "C:\TEMP\" names nothing for the 16-bit run-time's _stat, which looks a path up as MS-DOS's
 // find-first does; only a root keeps its backslash ("\", "C:\").
@@ -110,7 +112,9 @@ char* _getcwd(char* buffer, int size) {
     return buffer;
 }
 
-int _getdrive(void) { return CurrentDrive() + 1; }
+int _getdrive(void) {
+    return CurrentDrive() + 1;
+}
 
 int _chdrive(int drive) {
     if (drive < 1 || drive > kDriveCount) return Fail(kDosInvalidDrive);

@@ -35,7 +35,7 @@ int _open(const char* path, int flags) {
     ResolvedPath resolved;
     DosError error = ResolveProgramPath(path, CodePage::Oem850, resolved);
     if (error != kDosOk) return Fail(error);
-    const Access access = (flags & _O_RDWR) ? Access::ReadWrite
+    const Access access = (flags & _O_RDWR)     ? Access::ReadWrite
                           : (flags & _O_WRONLY) ? Access::Write
                                                 : Access::Read;
     int handle = -1;

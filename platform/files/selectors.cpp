@@ -58,7 +58,8 @@ uint16_t SelectorFor(const volatile void* pointer) {
 }
 
 void* ResolveFarPointer(uint16_t selector, uint16_t offset) {
-    if (selector < kFirstSelector || (selector - kFirstSelector) % kSelectorStep != 0) return nullptr;
+    if (selector < kFirstSelector || (selector - kFirstSelector) % kSelectorStep != 0)
+        return nullptr;
     const int index = (selector - kFirstSelector) / kSelectorStep;
     if (index >= kSelectorCount) return nullptr;
     const Descriptor& descriptor = Table().descriptors[index];
@@ -66,11 +67,17 @@ void* ResolveFarPointer(uint16_t selector, uint16_t offset) {
     return reinterpret_cast<void*>(descriptor.base + offset);
 }
 
-void ResetSelectors() { Table() = SelectorTable{}; }
+void ResetSelectors() {
+    Table() = SelectorTable{};
+}
 
 }  // namespace platform::files
 
-uint16_t _FP_SEG(const volatile void* pointer) { return platform::files::SelectorFor(pointer); }
+uint16_t _FP_SEG(const volatile void* pointer) {
+    return platform::files::SelectorFor(pointer);
+}
 
 // Every selector's base is the very pointer it was made for, so the offset is always 0.
-uint16_t _FP_OFF(const volatile void*) { return 0; }
+uint16_t _FP_OFF(const volatile void*) {
+    return 0;
+}

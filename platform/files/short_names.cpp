@@ -191,8 +191,8 @@ FcbPattern MakeFcbPattern(std::string_view oemPattern) {
 bool MatchesFcbPattern(const FcbPattern& pattern, std::string_view shortName) {
     FcbPattern name;
     name.fill(' ');
-    const size_t dot = (shortName == "." || shortName == "..") ? std::string_view::npos
-                                                                : shortName.find('.');
+    const size_t dot =
+        (shortName == "." || shortName == "..") ? std::string_view::npos : shortName.find('.');
     const std::string_view base = shortName.substr(0, dot);
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view{} : shortName.substr(dot + 1);

@@ -34,7 +34,8 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
     const std::string_view name = rest.substr(folderLength);
     const size_t dot = name.rfind('.');
     const std::string_view basePart = name.substr(0, dot);
-    const std::string_view extPart = dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+    const std::string_view extPart =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
     CopyPart(drivePart, drive, _MAX_DRIVE);
     CopyPart(folderPart, dir, _MAX_DIR);
     CopyPart(basePart, fname, _MAX_FNAME);

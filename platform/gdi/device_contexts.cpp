@@ -36,10 +36,16 @@ void DestroySurfaceDC(HDC handle) {
     state.RemoveDC(handle);
 }
 
-void SetTextObserver(TextObserver observer) { GdiState::The().TextObserverSlot() = std::move(observer); }
-void SetRetiredHandleObserver(RetiredHandleObserver observer) { GdiState::The().RetiredHandleObserverSlot() = std::move(observer); }
+void SetTextObserver(TextObserver observer) {
+    GdiState::The().TextObserverSlot() = std::move(observer);
+}
+void SetRetiredHandleObserver(RetiredHandleObserver observer) {
+    GdiState::The().RetiredHandleObserverSlot() = std::move(observer);
+}
 
-void SetScreenSize(int width, int height) { GdiState::The().SetScreenSize({width, height}); }
+void SetScreenSize(int width, int height) {
+    GdiState::The().SetScreenSize({width, height});
+}
 
 }  // namespace platform::gdi
 
@@ -70,14 +76,21 @@ int GetDeviceCaps(HDC handle, int index) {
     GdiState& state = GdiState::The();
     if (!state.FindDC(handle)) return 0;
     switch (index) {
-        case HORZRES: return state.ScreenSize().width;
-        case VERTRES: return state.ScreenSize().height;
-        case BITSPIXEL: return 32;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
+        case HORZRES:
+            return state.ScreenSize().width;
+        case VERTRES:
+            return state.ScreenSize().height;
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
-        default: return 0;
+        case LOGPIXELSY:
+            return 96;
+        default:
+            return 0;
     }
 }
 
@@ -141,8 +154,11 @@ DWORD SetViewportOrg(HDC handle, int x, int y) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = GdiState::The().FindDC(handle);
     if (!dc) return 0;
-    platform::gfx::Rect rect = platform::gfx::Rect{left, top, right, bottom}.Translated(dc->viewport.x, dc->viewport.y);
-    dc->extra_clip = dc->extra_clip ? dc->extra_clip->Intersected(rect) : (rect.Empty() ? platform::gfx::Rect{} : rect);
-    platform::gfx::Rect visible = dc->clip.Intersected(dc->extra_clip->Translated(dc->origin.x, dc->origin.y));
+    platform::gfx::Rect rect =
+        platform::gfx::Rect{left, top, right, bottom}.Translated(dc->viewport.x, dc->viewport.y);
+    dc->extra_clip = dc->extra_clip ? dc->extra_clip->Intersected(rect)
+                                    : (rect.Empty() ? platform::gfx::Rect{} : rect);
+    platform::gfx::Rect visible =
+        dc->clip.Intersected(dc->extra_clip->Translated(dc->origin.x, dc->origin.y));
     return visible.Empty() ? 1 : 2;
 }

@@ -24,7 +24,8 @@ std::optional<platform::gfx::Color> BrushColor(HBRUSH handle) {
 }
 
 platform::gfx::Rect Normalized(int left, int top, int right, int bottom) {
-    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
 }
 
 }  // namespace
@@ -54,7 +55,8 @@ BOOL LineTo(HDC handle, int x, int y) {
     GdiObject* pen = state.FindObject(dc->pen);
     auto painter = PainterFor(*dc);
     if (pen && !pen->hollow && painter)
-        painter->DrawLine({dc->position.x, dc->position.y}, {x, y}, pen->pen_width, ToColor(pen->color));
+        painter->DrawLine({dc->position.x, dc->position.y}, {x, y}, pen->pen_width,
+                          ToColor(pen->color));
     dc->position = {x, y};
     return TRUE;
 }
@@ -98,10 +100,17 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
         case PATINVERT:
             if (auto color = BrushColor(dc->brush)) painter->XorRect(r, *color);
             return TRUE;
-        case DSTINVERT: painter->InvertRect(r); return TRUE;
-        case BLACKNESS: painter->FillRect(r, platform::gfx::Rgb(0, 0, 0)); return TRUE;
-        case WHITENESS: painter->FillRect(r, platform::gfx::Rgb(255, 255, 255)); return TRUE;
-        default: return FALSE;  // the operations that need a source bitmap
+        case DSTINVERT:
+            painter->InvertRect(r);
+            return TRUE;
+        case BLACKNESS:
+            painter->FillRect(r, platform::gfx::Rgb(0, 0, 0));
+            return TRUE;
+        case WHITENESS:
+            painter->FillRect(r, platform::gfx::Rgb(255, 255, 255));
+            return TRUE;
+        default:
+            return FALSE;  // the operations that need a source bitmap
     }
 }
 

@@ -43,24 +43,39 @@ HGDIOBJ GdiState::Stock(int index) {
     object.stock = true;
     object.stock_index = index;
     switch (index) {
-        case WHITE_BRUSH: object.color = RGB(255, 255, 255); break;
-        case LTGRAY_BRUSH: object.color = RGB(192, 192, 192); break;
-        case GRAY_BRUSH: object.color = RGB(128, 128, 128); break;
-        case DKGRAY_BRUSH: object.color = RGB(64, 64, 64); break;
-        case BLACK_BRUSH: object.color = RGB(0, 0, 0); break;
-        case NULL_BRUSH: object.hollow = true; break;
+        case WHITE_BRUSH:
+            object.color = RGB(255, 255, 255);
+            break;
+        case LTGRAY_BRUSH:
+            object.color = RGB(192, 192, 192);
+            break;
+        case GRAY_BRUSH:
+            object.color = RGB(128, 128, 128);
+            break;
+        case DKGRAY_BRUSH:
+            object.color = RGB(64, 64, 64);
+            break;
+        case BLACK_BRUSH:
+            object.color = RGB(0, 0, 0);
+            break;
+        case NULL_BRUSH:
+            object.hollow = true;
+            break;
         case WHITE_PEN:
             object.kind = GdiObject::Kind::Pen;
             object.color = RGB(255, 255, 255);
             break;
-        case BLACK_PEN: object.kind = GdiObject::Kind::Pen; break;
+        case BLACK_PEN:
+            object.kind = GdiObject::Kind::Pen;
+            break;
         case NULL_PEN:
             object.kind = GdiObject::Kind::Pen;
             object.hollow = true;
             break;
         default:  // the fonts
             object.kind = GdiObject::Kind::Font;
-            object.font_weight = (index == SYSTEM_FONT || index == DEVICE_DEFAULT_FONT) ? FW_BOLD : FW_NORMAL;
+            object.font_weight =
+                (index == SYSTEM_FONT || index == DEVICE_DEFAULT_FONT) ? FW_BOLD : FW_NORMAL;
             if (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT)
                 object.font_family = gfx::FontFamily::Mono;
             break;
@@ -96,13 +111,16 @@ const gfx::Font& GdiState::FontOf(GdiObject& object) {
             case ANSI_FIXED_FONT:
             case SYSTEM_FIXED_FONT:
                 // The fixed system font of VGA: 8 pixels wide in a 16-pixel cell.
-                object.font = fonts.Load(gfx::FontFamily::Mono, false, false, gfx::FontDatabase::kSystemPixelSize,
+                object.font = fonts.Load(gfx::FontFamily::Mono, false, false,
+                                         gfx::FontDatabase::kSystemPixelSize,
                                          gfx::FontDatabase::kSystemCellHeight);
                 break;
             case ANSI_VAR_FONT:  // MS Sans Serif 8 point
                 object.font = fonts.Resolve({"MS Sans Serif", -11, FW_NORMAL, false});
                 break;
-            default: object.font = fonts.SystemFont(); break;
+            default:
+                object.font = fonts.SystemFont();
+                break;
         }
     }
     return *object.font;
@@ -127,7 +145,8 @@ std::optional<gfx::Painter> PainterFor(const DeviceContext& dc) {
 gfx::Rect VisibleRect(const DeviceContext& dc, const gfx::Rect& logical) {
     auto painter = PainterFor(dc);
     if (!painter) return {};
-    return logical.Translated(painter->Origin().x, painter->Origin().y).Intersected(painter->Clip());
+    return logical.Translated(painter->Origin().x, painter->Origin().y)
+        .Intersected(painter->Clip());
 }
 
 }  // namespace platform::gdi

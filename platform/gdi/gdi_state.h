@@ -24,8 +24,8 @@ struct GdiObject {
     bool stock = false;
     int selections = 0;  // how many DCs have it selected; such an object cannot be deleted
 
-    COLORREF color = 0;      // pen and brush
-    bool hollow = false;     // NULL_BRUSH, or a PS_NULL pen
+    COLORREF color = 0;   // pen and brush
+    bool hollow = false;  // NULL_BRUSH, or a PS_NULL pen
     int pen_width = 1;
 
     // Font: the request as made (for the text metrics) and the face it resolved to. A stock
@@ -68,7 +68,9 @@ public:
     static GdiState& The();
 
     DeviceContext* FindDC(HDC handle) { return dcs_.Find(reinterpret_cast<uintptr_t>(handle)); }
-    GdiObject* FindObject(HGDIOBJ handle) { return objects_.Find(reinterpret_cast<uintptr_t>(handle)); }
+    GdiObject* FindObject(HGDIOBJ handle) {
+        return objects_.Find(reinterpret_cast<uintptr_t>(handle));
+    }
 
     HDC AddDC(DeviceContext dc);
     // Deselects the DC's objects and forgets it.
@@ -109,11 +111,15 @@ std::optional<gfx::Painter> PainterFor(const DeviceContext& dc);
 gfx::Rect VisibleRect(const DeviceContext& dc, const gfx::Rect& logical);
 
 // COLORREF is 0x00BBGGRR; the drawing library's colours are 0xAARRGGBB, opaque here.
-constexpr gfx::Color ToColor(COLORREF c) { return gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+constexpr gfx::Color ToColor(COLORREF c) {
+    return gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 constexpr COLORREF ToColorRef(gfx::Color c) {
     return RGB(static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
 }
 
-inline gfx::Rect ToRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline gfx::Rect ToRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
 }  // namespace platform::gdi

@@ -33,20 +33,24 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 // character height, 0 the default; weight 600 or more picks the bold face. The requested width,
 // escapement, orientation, underline and strike-out are not rendered; the character set is
 // always code page 1252.
-HFONT CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE,
-                 LPCSTR faceName) {
+HFONT CreateFont(int height, int, int, int, int weight, BYTE italic, BYTE, BYTE, BYTE, BYTE, BYTE,
+                 BYTE, BYTE, LPCSTR faceName) {
     GdiObject font;
     font.kind = GdiObject::Kind::Font;
     font.font_weight = weight <= 0 ? FW_NORMAL : weight;
     font.font_italic = italic != 0;
     constexpr size_t kFaceSize = 31;  // LF_FACESIZE less the terminator
-    std::string_view face = faceName ? std::string_view(faceName, strnlen(faceName, kFaceSize)) : std::string_view();
+    std::string_view face =
+        faceName ? std::string_view(faceName, strnlen(faceName, kFaceSize)) : std::string_view();
     font.font_family = platform::gfx::FontDatabase::FamilyOf(face);
-    font.font = platform::gfx::FontDatabase::The().Resolve({face, height, font.font_weight, font.font_italic});
+    font.font = platform::gfx::FontDatabase::The().Resolve(
+        {face, height, font.font_weight, font.font_italic});
     return GdiState::The().AddObject(std::move(font));
 }
 
-HGDIOBJ GetStockObject(int index) { return GdiState::The().Stock(index); }
+HGDIOBJ GetStockObject(int index) {
+    return GdiState::The().Stock(index);
+}
 
 // Stock objects are never deleted (asking is harmless and succeeds); an object still selected
 // into a DC is not deleted and the call fails.

@@ -32,7 +32,9 @@ void OffsetRect(RECT* rect, int dx, int dy) {
     rect->bottom += dy;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
+}
 
 // An empty intersection leaves an empty rectangle (all zero) and returns FALSE.
 BOOL IntersectRect(RECT* destination, const RECT* a, const RECT* b) {
@@ -60,15 +62,17 @@ BOOL UnionRect(RECT* destination, const RECT* a, const RECT* b) {
         *destination = a_empty ? *b : *a;
         return TRUE;
     }
-    *destination = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                    std::max(a->bottom, b->bottom)};
+    *destination = {std::min(a->left, b->left), std::min(a->top, b->top),
+                    std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
     return TRUE;
 }
 
 BOOL PtInRect(const RECT* rect, POINT point) {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+           point.y < rect->bottom;
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+           a->bottom == b->bottom;
 }

@@ -21,7 +21,8 @@ BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int count) {
     const platform::gfx::Font& font = state.FontOf(*dc);
     const platform::gfx::Rect cell{x, y, x + font.TextWidth(line), y + font.Metrics().height};
     if (auto painter = platform::gdi::PainterFor(*dc)) {
-        if (dc->background_mode == OPAQUE) painter->FillRect(cell, platform::gdi::ToColor(dc->background_color));
+        if (dc->background_mode == OPAQUE)
+            painter->FillRect(cell, platform::gdi::ToColor(dc->background_color));
         painter->DrawText({x, y}, line, font, platform::gdi::ToColor(dc->text_color));
     }
     // The observer comes last: it may use GDI itself, which can move the DC in its table.
@@ -40,18 +41,22 @@ DWORD GetTextExtent(HDC handle, LPCSTR text, int count) {
     DeviceContext* dc = state.FindDC(handle);
     if (!dc || count < 0 || (!text && count > 0)) return 0;
     const platform::gfx::Font& font = state.FontOf(*dc);
-    const int width = count ? font.TextWidth(std::string_view(text, static_cast<size_t>(count))) : 0;
-    return MAKELONG(static_cast<WORD>(std::min(width, 0xFFFF)), static_cast<WORD>(font.Metrics().height));
+    const int width =
+        count ? font.TextWidth(std::string_view(text, static_cast<size_t>(count))) : 0;
+    return MAKELONG(static_cast<WORD>(std::min(width, 0xFFFF)),
+                    static_cast<WORD>(font.Metrics().height));
 }
 
 BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     GdiState& state = GdiState::The();
     DeviceContext* dc = state.FindDC(handle);
     if (!dc || !metrics) return FALSE;
-    const platform::gfx::Font& font = state.FontOf(*dc);  // first: it may add the stock font to the table
+    const platform::gfx::Font& font =
+        state.FontOf(*dc);  // first: it may add the stock font to the table
     GdiObject* object = state.FindObject(dc->font);
     const platform::gfx::FontMetrics& m = font.Metrics();
-    const bool system_font = object && object->stock;  // the stock fonts are raster fonts in Windows 3.1
+    const bool system_font =
+        object && object->stock;  // the stock fonts are raster fonts in Windows 3.1
 
     *metrics = TEXTMETRIC{};
     metrics->tmHeight = m.height;
@@ -69,9 +74,13 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     metrics->tmBreakChar = 0x20;
     // Low bits: 1 variable pitch, 2 vector, 4 TrueType; high nibble: the family (1 roman,
     // 2 swiss, 3 modern).
-    const platform::gfx::FontFamily family = object ? object->font_family : platform::gfx::FontFamily::Sans;
-    const BYTE family_bits = family == platform::gfx::FontFamily::Serif ? 0x10 : family == platform::gfx::FontFamily::Mono ? 0x30 : 0x20;
-    const BYTE pitch_bits = (family == platform::gfx::FontFamily::Mono ? 0 : 1) | (system_font ? 0 : 6);
+    const platform::gfx::FontFamily family =
+        object ? object->font_family : platform::gfx::FontFamily::Sans;
+    const BYTE family_bits = family == platform::gfx::FontFamily::Serif  ? 0x10
+                             : family == platform::gfx::FontFamily::Mono ? 0x30
+                                                                         : 0x20;
+    const BYTE pitch_bits =
+        (family == platform::gfx::FontFamily::Mono ? 0 : 1) | (system_font ? 0 : 6);
     metrics->tmPitchAndFamily = family_bits | pitch_bits;
     metrics->tmCharSet = ANSI_CHARSET;
     metrics->tmOverhang = 0;

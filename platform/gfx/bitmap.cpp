@@ -6,17 +6,21 @@
 namespace platform::gfx {
 
 Rect Rect::Intersected(const Rect& o) const {
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+           std::min(bottom, o.bottom)};
     return r.Empty() ? Rect{} : r;
 }
 
 Rect Rect::United(const Rect& o) const {
     if (Empty()) return o.Empty() ? Rect{} : o;
     if (o.Empty()) return *this;
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
 }
 
-Bitmap::Bitmap(int width, int height, Color fill) { Resize(width, height, fill); }
+Bitmap::Bitmap(int width, int height, Color fill) {
+    Resize(width, height, fill);
+}
 
 void Bitmap::Resize(int width, int height, Color fill) {
     width_ = std::max(width, 0);

@@ -36,7 +36,9 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool Empty() const { return right <= left || bottom <= top; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     Rect Intersected(const Rect& o) const;
     Rect United(const Rect& o) const;  // bounding box; an empty side is ignored
     Rect Translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }

@@ -48,11 +48,13 @@ namespace {
 // Scales font units to pixels at the face's current size, rounding up: a cell must hold every
 // glyph the face's vertical metrics promise.
 int CeilPixels(long units, const FT_Face face, int pixel_size) {
-    return static_cast<int>(std::ceil(static_cast<double>(units) * pixel_size / face->units_per_EM - 1e-9));
+    return static_cast<int>(
+        std::ceil(static_cast<double>(units) * pixel_size / face->units_per_EM - 1e-9));
 }
 
 int RoundPixels(long units, const FT_Face face, int pixel_size) {
-    return static_cast<int>(std::lround(static_cast<double>(units) * pixel_size / face->units_per_EM));
+    return static_cast<int>(
+        std::lround(static_cast<double>(units) * pixel_size / face->units_per_EM));
 }
 
 // The cell above and below the baseline, from the face's Windows metrics (the ones Windows
@@ -77,7 +79,8 @@ void VerticalCell(const FT_Face face, int pixel_size, int* ascent, int* descent,
 FT_Face OpenFace(FT_Library library, const std::string& path, int pixel_size) {
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
-    if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
+    if (!FT_IS_SCALABLE(face) ||
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
@@ -154,7 +157,8 @@ const Glyph& Font::GlyphOf(unsigned char c) const {
         return g;
     }
     FT_Face face = face_->face;
-    FT_UInt index = FT_Get_Char_Index(face, platform::codepages::CodePointOf(c, platform::codepages::CodePage::Ansi1252));
+    FT_UInt index = FT_Get_Char_Index(
+        face, platform::codepages::CodePointOf(c, platform::codepages::CodePage::Ansi1252));
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
     const FT_GlyphSlot s = face->glyph;
     g.advance = static_cast<int>((s->advance.x + 32) >> 6);
@@ -174,7 +178,8 @@ const Glyph& Font::GlyphOf(unsigned char c) const {
                 out[x] = row[x];
         }
     }
-    g.solid = std::all_of(g.coverage.begin(), g.coverage.end(), [](uint8_t c) { return c == 0 || c == 255; });
+    g.solid = std::all_of(g.coverage.begin(), g.coverage.end(),
+                          [](uint8_t c) { return c == 0 || c == 255; });
     for (int y = 0; g.solid && y < g.height; ++y) {
         const uint8_t* row = g.coverage.data() + static_cast<size_t>(y) * g.width;
         for (int x = 0; x < g.width;) {
@@ -184,7 +189,8 @@ const Glyph& Font::GlyphOf(unsigned char c) const {
             }
             const int start = x;
             while (x < g.width && row[x] != 0) ++x;
-            g.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
+            g.runs.push_back(
+                {static_cast<int16_t>(y), static_cast<int16_t>(start), static_cast<int16_t>(x)});
         }
     }
     return g;

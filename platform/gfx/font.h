@@ -13,14 +13,14 @@
 namespace platform::gfx {
 
 struct FontMetrics {
-    int ascent = 0;             // cell top to baseline
-    int descent = 0;            // baseline to cell bottom
-    int height = 0;             // cell height: ascent + descent
-    int internal_leading = 0;   // height minus the em size
-    int external_leading = 0;   // extra space the face asks for between lines
-    int average_width = 0;      // the face's average character width at this size
-    int max_width = 0;          // widest advance
-    int pixel_size = 0;         // em size in pixels
+    int ascent = 0;            // cell top to baseline
+    int descent = 0;           // baseline to cell bottom
+    int height = 0;            // cell height: ascent + descent
+    int internal_leading = 0;  // height minus the em size
+    int external_leading = 0;  // extra space the face asks for between lines
+    int average_width = 0;     // the face's average character width at this size
+    int max_width = 0;         // widest advance
+    int pixel_size = 0;        // em size in pixels
     bool bold = false;
     bool italic = false;
 };
@@ -28,11 +28,11 @@ struct FontMetrics {
 // One rendered character: a coverage mask (0 or 255 per pixel) placed relative to the pen
 // position on the baseline.
 struct Glyph {
-    int left = 0;      // mask's left edge from the pen position
-    int top = 0;       // mask's top edge above the baseline
+    int left = 0;  // mask's left edge from the pen position
+    int top = 0;   // mask's top edge above the baseline
     int width = 0;
     int height = 0;
-    int advance = 0;   // pen movement in whole pixels
+    int advance = 0;                // pen movement in whole pixels
     std::vector<uint8_t> coverage;  // width * height bytes, row by row
     // The covered pixels as runs along the rows, when every pixel is covered fully or not at
     // all (a monochrome glyph): drawn as fills, without a look at each pixel.

@@ -14,7 +14,8 @@ namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -25,9 +26,12 @@ bool IsReadableFile(const std::string& path) {
 
 std::string_view FamilyName(FontFamily family) {
     switch (family) {
-        case FontFamily::Serif: return "Liberation Serif";
-        case FontFamily::Mono: return "Liberation Mono";
-        case FontFamily::Sans: break;
+        case FontFamily::Serif:
+            return "Liberation Serif";
+        case FontFamily::Mono:
+            return "Liberation Mono";
+        case FontFamily::Sans:
+            break;
     }
     return "Liberation Sans";
 }
@@ -35,7 +39,8 @@ std::string_view FamilyName(FontFamily family) {
 std::string PinnedFile(const std::string& directory, FontFamily family, bool bold, bool italic) {
     std::string name(FamilyName(family));
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    const char* style = bold ? (italic ? "-BoldItalic" : "-Bold") : (italic ? "-Italic" : "-Regular");
+    const char* style =
+        bold ? (italic ? "-BoldItalic" : "-Bold") : (italic ? "-Italic" : "-Regular");
     return directory + name + style + ".ttf";
 }
 
@@ -79,8 +84,10 @@ FontDatabase& FontDatabase::The() {
 }
 
 FontFamily FontDatabase::FamilyOf(std::string_view face) {
-    constexpr std::string_view serif[] = {"Times New Roman", "Tms Rmn", "Times", "MS Serif", "Roman"};
-    constexpr std::string_view mono[] = {"Courier New", "Courier", "Fixedsys", "Terminal", "Lucida Console"};
+    constexpr std::string_view serif[] = {"Times New Roman", "Tms Rmn", "Times", "MS Serif",
+                                          "Roman"};
+    constexpr std::string_view mono[] = {"Courier New", "Courier", "Fixedsys", "Terminal",
+                                         "Lucida Console"};
     for (auto name : serif)
         if (EqualsIgnoringCase(face, name)) return FontFamily::Serif;
     for (auto name : mono)
@@ -120,8 +127,8 @@ int FontDatabase::PixelSizeForCell(const std::string& path, int cell_height) {
     return best;
 }
 
-std::shared_ptr<const Font> FontDatabase::Load(FontFamily family, bool bold, bool italic, int pixel_size,
-                                               int cell_height) {
+std::shared_ptr<const Font> FontDatabase::Load(FontFamily family, bool bold, bool italic,
+                                               int pixel_size, int cell_height) {
     std::string path = FileFor(family, bold, italic);
     auto key = std::make_tuple(path, pixel_size, cell_height);
     auto found = fonts_.find(key);
@@ -147,7 +154,8 @@ std::shared_ptr<const Font> FontDatabase::Resolve(const FontRequest& request) {
         pixel_size = -request.height;
     } else if (request.height > 0) {
         std::string path = FileFor(family, bold, request.italic);
-        pixel_size = path.empty() ? std::max(1, request.height * 4 / 5) : PixelSizeForCell(path, request.height);
+        pixel_size = path.empty() ? std::max(1, request.height * 4 / 5)
+                                  : PixelSizeForCell(path, request.height);
     }
     return Load(family, bold, request.italic, std::clamp(pixel_size, 1, 1000));
 }

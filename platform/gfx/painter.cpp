@@ -126,7 +126,8 @@ int Painter::DrawText(Point top_left, std::string_view text, const Font& font, C
     int pen = top_left.x + origin_.x;
     for (char c : text) {
         const Glyph& g = font.GlyphOf(static_cast<unsigned char>(c));
-        const Rect placed{pen + g.left, baseline - g.top, pen + g.left + g.width, baseline - g.top + g.height};
+        const Rect placed{pen + g.left, baseline - g.top, pen + g.left + g.width,
+                          baseline - g.top + g.height};
         const Rect visible = placed.Intersected(clip_);
         if (g.solid) {
             const Color opaque = color & 0x00FFFFFFu;

@@ -49,7 +49,9 @@ public:
 
 private:
     // A logical rectangle in bitmap coordinates, clipped.
-    Rect ToTarget(const Rect& rect) const { return rect.Translated(origin_.x, origin_.y).Intersected(clip_); }
+    Rect ToTarget(const Rect& rect) const {
+        return rect.Translated(origin_.x, origin_.y).Intersected(clip_);
+    }
 
     Bitmap& target_;
     Point origin_;

@@ -56,22 +56,45 @@ typedef HGDIOBJ HPEN;
 typedef HGDIOBJ HFONT;
 typedef HGDIOBJ HBITMAP;
 
-constexpr WORD LOWORD(uint32_t value) { return static_cast<WORD>(value & 0xFFFF); }
-constexpr WORD HIWORD(uint32_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(WORD value) { return static_cast<BYTE>(value & 0xFF); }
-constexpr BYTE HIBYTE(WORD value) { return static_cast<BYTE>(value >> 8); }
-constexpr DWORD MAKELONG(WORD low, WORD high) { return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16); }
-constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKELONG(low, high)); }
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+constexpr WORD LOWORD(uint32_t value) {
+    return static_cast<WORD>(value & 0xFFFF);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr WORD HIWORD(uint32_t value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(WORD value) {
+    return static_cast<BYTE>(value & 0xFF);
+}
+constexpr BYTE HIBYTE(WORD value) {
+    return static_cast<BYTE>(value >> 8);
+}
+constexpr DWORD MAKELONG(WORD low, WORD high) {
+    return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
+}
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+    return static_cast<LPARAM>(MAKELONG(low, high));
+}
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+           (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
 // A resource named by number travels in the place of a name.
-inline LPCSTR MAKEINTRESOURCE(int id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline LPCSTR MAKEINTRESOURCE(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 typedef struct tagPOINT {
     int x;
@@ -279,7 +302,8 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wheel delta (120 a notch) in the high byte range of wParam as a signed value
+constexpr UINT WM_MOUSEWHEEL =
+    0x020A;  // wheel delta (120 a notch) in the high byte range of wParam as a signed value
 constexpr UINT WM_USER = 0x0400;
 
 // WM_ACTIVATE
@@ -527,7 +551,8 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size);
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);
@@ -744,7 +769,7 @@ typedef struct tagDLGITEMDEF {
     LPCSTR className;  // "BUTTON", "EDIT", "STATIC"
     LPCSTR text;       // for SS_ICON: the icon's resource number as text, e.g. "#100"
     int id;
-    DWORD style;       // WS_CHILD | WS_VISIBLE are implied
+    DWORD style;  // WS_CHILD | WS_VISIBLE are implied
     int x, y, cx, cy;
 } DLGITEMDEF;
 

@@ -14,7 +14,9 @@ constexpr int kDefaultHeight = 480;
 
 }  // namespace
 
-HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(kInstanceValue); }
+HINSTANCE ProgramInstance() {
+    return reinterpret_cast<HINSTANCE>(kInstanceValue);
+}
 
 int RunProgram(ProgramStart start) {
     files::InitializeFromHost();

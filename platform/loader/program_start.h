@@ -18,10 +18,10 @@ namespace platform::loader {
 
 struct ProgramStart {
     std::string archive;                      // host path of the archive: the running module
-    std::unique_ptr<screen::Screen> screen;           // null: a headless screen of 640 x 480
+    std::unique_ptr<screen::Screen> screen;   // null: a headless screen of 640 x 480
     std::optional<responder::Script> script;  // played against the program by the responder
     responder::Options responderOptions;      // for the script
-    std::function<void()> idle;               // without a script: called whenever the queue is empty
+    std::function<void()> idle;  // without a script: called whenever the queue is empty
 };
 
 // The instance handle the program runs as; its resources are registered for it.

@@ -23,8 +23,8 @@ using screen::InputEvent;
 
 namespace {
 
-constexpr size_t kMaxTextShown = 80;      // characters of one text in a failure
-constexpr size_t kMaxScreenShown = 2000;  // characters of the screen's description
+constexpr size_t kMaxTextShown = 80;          // characters of one text in a failure
+constexpr size_t kMaxScreenShown = 2000;      // characters of the screen's description
 constexpr const char* kMenuClass = "#32768";  // the window manager's popup menus
 
 using controls::ClassNameOf;
@@ -32,7 +32,9 @@ using controls::Descendants;
 using controls::FindButton;
 using controls::WindowTextOf;
 
-std::string WithoutPrefix(const std::string& text) { return controls::ParseLabel(text).text; }
+std::string WithoutPrefix(const std::string& text) {
+    return controls::ParseLabel(text).text;
+}
 
 bool Shows(HWND hwnd, const std::string& text) {
     for (const std::string& shown : TextsShownBy(hwnd))
@@ -46,7 +48,9 @@ HWND FindControl(HWND window, int id) {
     return nullptr;
 }
 
-void Inject(const InputEvent& event) { user::CurrentScreen().Inject(event); }
+void Inject(const InputEvent& event) {
+    user::CurrentScreen().Inject(event);
+}
 
 void Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
@@ -90,9 +94,11 @@ std::vector<HWND> TopLevelWindows() {
     std::vector<HWND> windows;
     HWND start = GetActiveWindow();
     if (!start) start = GetFocus();
-    while (start && GetParent(start) && (GetWindowLong(start, GWL_STYLE) & WS_CHILD)) start = GetParent(start);
+    while (start && GetParent(start) && (GetWindowLong(start, GWL_STYLE) & WS_CHILD))
+        start = GetParent(start);
     if (!start) return windows;
-    for (HWND w = GetWindow(start, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) windows.push_back(w);
+    for (HWND w = GetWindow(start, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT))
+        windows.push_back(w);
     return windows;
 }
 
@@ -106,10 +112,13 @@ bool PaintPending() {
     return false;
 }
 
-std::string Utf8(const std::string& cp1252) { return codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252); }
+std::string Utf8(const std::string& cp1252) {
+    return codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252);
+}
 
 std::string Quoted(const std::string& cp1252) {
-    std::string text = cp1252.size() > kMaxTextShown ? cp1252.substr(0, kMaxTextShown) + "..." : cp1252;
+    std::string text =
+        cp1252.size() > kMaxTextShown ? cp1252.substr(0, kMaxTextShown) + "..." : cp1252;
     return "\"" + Utf8(text) + "\"";
 }
 
@@ -127,7 +136,8 @@ std::string DescribeScreen() {
             const std::vector<std::string> texts = TextsShownBy(w);
             out += first ? "" : "; ";
             first = false;
-            out += (w == active ? "the active window " : "window ") + Quoted(WindowTextOf(w)) + " shows ";
+            out += (w == active ? "the active window " : "window ") + Quoted(WindowTextOf(w)) +
+                   " shows ";
             bool any = false;
             for (size_t i = 1; i < texts.size(); ++i) {
                 out += (any ? ", " : "") + Quoted(texts[i]);
@@ -142,19 +152,27 @@ std::string DescribeScreen() {
 }
 
 std::string ActionName(const Command& command) {
-    static constexpr const char* kVerbs[] = {"wait",     "expect",  "expect", "expect-not", "click", "click-at",
-                                             "drag",     "settext", "type",   "key",        "shot"};
-    static_assert(std::size(kVerbs) == static_cast<size_t>(Action::Shot) + 1, "a verb for every action");
+    static constexpr const char* kVerbs[] = {"wait",  "expect",   "expect", "expect-not",
+                                             "click", "click-at", "drag",   "settext",
+                                             "type",  "key",      "shot"};
+    static_assert(std::size(kVerbs) == static_cast<size_t>(Action::Shot) + 1,
+                  "a verb for every action");
     std::string name = kVerbs[static_cast<int>(command.action)];
-    if (command.action == Action::SetText || command.action == Action::ExpectControl) name += " " + std::to_string(command.id);
+    if (command.action == Action::SetText || command.action == Action::ExpectControl)
+        name += " " + std::to_string(command.id);
     if (command.action == Action::ClickAt || command.action == Action::Drag)
         name += " " + std::to_string(command.x) + " " + std::to_string(command.y);
-    if (command.action == Action::Drag) name += " " + std::to_string(command.x2) + " " + std::to_string(command.y2);
-    const std::string text = command.action == Action::Shot || command.action == Action::Key ? command.text : Utf8(command.text);
+    if (command.action == Action::Drag)
+        name += " " + std::to_string(command.x2) + " " + std::to_string(command.y2);
+    const std::string text = command.action == Action::Shot || command.action == Action::Key
+                                 ? command.text
+                                 : Utf8(command.text);
     return text.empty() ? name : name + " " + text;
 }
 
-std::string StepName(const Command& step) { return "line " + std::to_string(step.line) + " (" + step.source + ")"; }
+std::string StepName(const Command& step) {
+    return "line " + std::to_string(step.line) + " (" + step.source + ")";
+}
 
 // Why a step that looks at a control could not act, beyond what the screen shows.
 std::string DescribeControl(int id) {
@@ -188,14 +206,17 @@ std::vector<std::string> TextsShownBy(HWND hwnd) {
         if (!IsWindowVisible(child)) continue;
         std::string text = WindowTextOf(child);
         // A password edit shows its characters masked; its text goes into no failure report.
-        if (ClassNameOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD)) text.assign(text.size(), '*');
+        if (ClassNameOf(child) == "EDIT" && (GetWindowLong(child, GWL_STYLE) & ES_PASSWORD))
+            text.assign(text.size(), '*');
         add(text);
         if (ClassNameOf(child) == "BUTTON") add(WithoutPrefix(text));
         for (const std::string& drawn : user::DrawnTexts(child)) add(drawn);
     }
     // Its open system menu is a popup of its own, owned by it and never active.
     for (HWND popup : TopLevelWindows()) {
-        if (GetWindow(popup, GW_OWNER) != hwnd || ClassNameOf(popup) != kMenuClass || !IsWindowVisible(popup)) continue;
+        if (GetWindow(popup, GW_OWNER) != hwnd || ClassNameOf(popup) != kMenuClass ||
+            !IsWindowVisible(popup))
+            continue;
         for (const std::string& drawn : user::DrawnTexts(popup)) add(drawn);
     }
     return texts;
@@ -283,10 +304,13 @@ bool Responder::Act(const Command& command, std::string& error) {
         case Action::Shot: {
             if (PaintPending()) return false;
             std::filesystem::path path(command.text);
-            if (path.is_relative() && !options_.shot_folder.empty()) path = std::filesystem::path(options_.shot_folder) / path;
+            if (path.is_relative() && !options_.shot_folder.empty())
+                path = std::filesystem::path(options_.shot_folder) / path;
             std::error_code ignored;
-            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-            if (!gfx::WritePng(user::ComposeScreen(), path.string())) error = "cannot write " + path.string();
+            if (path.has_parent_path())
+                std::filesystem::create_directories(path.parent_path(), ignored);
+            if (!gfx::WritePng(user::ComposeScreen(), path.string()))
+                error = "cannot write " + path.string();
             return true;
         }
     }
@@ -321,8 +345,8 @@ bool Responder::FireRule() {
         for (const Command& action : rule.actions) {
             std::string error;
             if (!Act(action, error) && error.empty()) {
-                Fail("line " + std::to_string(rule.line) + " (" + rule.source + "): its action '" + ActionName(action) +
-                     "' could not be done; " + DescribeScreen());
+                Fail("line " + std::to_string(rule.line) + " (" + rule.source + "): its action '" +
+                     ActionName(action) + "' could not be done; " + DescribeScreen());
                 break;
             }
             if (!error.empty()) {
@@ -348,8 +372,10 @@ void Responder::RunSteps() {
             if (status_ == Status::Running && static_cast<int>(now - stepStart_) >= timeout) {
                 std::ostringstream seconds;
                 seconds << timeout / 1000.0;
-                const std::string control = step.action == Action::ExpectControl ? DescribeControl(step.id) + "; " : "";
-                Fail(StepName(step) + " timed out after " + seconds.str() + " s; " + control + DescribeScreen());
+                const std::string control =
+                    step.action == Action::ExpectControl ? DescribeControl(step.id) + "; " : "";
+                Fail(StepName(step) + " timed out after " + seconds.str() + " s; " + control +
+                     DescribeScreen());
             }
             return;
         }
@@ -362,10 +388,12 @@ void Responder::RunSteps() {
 
 void Responder::Finish() {
     if (status_ != Status::Running) return;
-    Fail("the program ended before " + StepName(script_.steps[next_]) + " was done; " + DescribeScreen());
+    Fail("the program ended before " + StepName(script_.steps[next_]) + " was done; " +
+         DescribeScreen());
 }
 
-std::unique_ptr<Responder> StartScript(const std::string& path, Options options, std::string* error) {
+std::unique_ptr<Responder> StartScript(const std::string& path, Options options,
+                                       std::string* error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error) *error = "cannot read the script " + path;

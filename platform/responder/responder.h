@@ -55,13 +55,13 @@ public:
 
 private:
     struct RuleState {
-        bool held = false;     // the active window showed the text at the last call
-        HWND window = nullptr; // which window that was
-        bool used = false;     // a 'once' rule that fired
+        bool held = false;      // the active window showed the text at the last call
+        HWND window = nullptr;  // which window that was
+        bool used = false;      // a 'once' rule that fired
     };
 
-    bool FireRule();   // the actions of the first rule that fires; false when none does
-    void RunSteps();   // the steps that can act now, up to the first that must wait or gave input
+    bool FireRule();  // the actions of the first rule that fires; false when none does
+    void RunSteps();  // the steps that can act now, up to the first that must wait or gave input
     bool TryStep(const Command& step);
     bool Act(const Command& command, std::string& error);
     void Fail(const std::string& reason);
@@ -80,7 +80,8 @@ private:
 
 // Reads a script file and installs a responder for it; null with the reason in error when the
 // file cannot be read or has an error.
-std::unique_ptr<Responder> StartScript(const std::string& path, Options options, std::string* error);
+std::unique_ptr<Responder> StartScript(const std::string& path, Options options,
+                                       std::string* error);
 
 // For the program's start: when the environment variable SFX_SCRIPT names a script file, starts
 // it with the default failure handling (a script that cannot be read ends the process with

@@ -19,16 +19,29 @@ struct KeyName {
 
 // Keys by name; letters, digits and F1..F12 are read from the name itself.
 constexpr KeyName kKeys[] = {
-    {"Enter", Key::Enter},   {"Escape", Key::Escape}, {"Tab", Key::Tab},         {"Space", Key::Space},
-    {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Insert", Key::Insert}, {"Up", Key::Up},
-    {"Down", Key::Down},     {"Left", Key::Left},     {"Right", Key::Right},     {"Home", Key::Home},
-    {"End", Key::End},       {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"Enter", Key::Enter},
+    {"Escape", Key::Escape},
+    {"Tab", Key::Tab},
+    {"Space", Key::Space},
+    {"Backspace", Key::Backspace},
+    {"Delete", Key::Delete},
+    {"Insert", Key::Insert},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"PageUp", Key::PageUp},
+    {"PageDown", Key::PageDown},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -46,8 +59,10 @@ Key BaseKey(std::string_view name) {
     }
     if (name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
         int number = 0;
-        const auto [end, status] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
-        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0') return screen::FunctionKey(number);
+        const auto [end, status] =
+            std::from_chars(name.data() + 1, name.data() + name.size(), number);
+        if (status == std::errc() && end == name.data() + name.size() && name[1] != '0')
+            return screen::FunctionKey(number);
         return Key::None;
     }
     for (const KeyName& key : kKeys)
@@ -60,9 +75,11 @@ bool ReadPixels(std::string_view text, int count, int* out) {
     text = Trim(text);
     for (int i = 0; i < count; ++i) {
         const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), out[i]);
-        if (status != std::errc() || end == text.data() || out[i] < 0 || out[i] > 32767) return false;
+        if (status != std::errc() || end == text.data() || out[i] < 0 || out[i] > 32767)
+            return false;
         const std::string_view after = text.substr(static_cast<size_t>(end - text.data()));
-        if (i + 1 < count && (after.empty() || (after.front() != ' ' && after.front() != '\t'))) return false;
+        if (i + 1 < count && (after.empty() || (after.front() != ' ' && after.front() != '\t')))
+            return false;
         text = Trim(after);
     }
     return text.empty();
@@ -72,7 +89,8 @@ bool ReadPixels(std::string_view text, int count, int* out) {
 std::optional<size_t> ControlIdPrefix(std::string_view text, int& id) {
     int number = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (status != std::errc() || end == text.data() || end == text.data() + text.size()) return std::nullopt;
+    if (status != std::errc() || end == text.data() || end == text.data() + text.size())
+        return std::nullopt;
     if (*end != ' ' && *end != '\t') return std::nullopt;
     id = number;
     return static_cast<size_t>(end - text.data());
@@ -126,7 +144,8 @@ public:
     bool WindowText(std::string_view raw, std::string& out) {
         std::string utf8;
         if (!TextArgument(raw, utf8)) return false;
-        std::optional<std::string> encoded = codepages::EncodeFromUtf8(utf8, codepages::CodePage::Ansi1252);
+        std::optional<std::string> encoded =
+            codepages::EncodeFromUtf8(utf8, codepages::CodePage::Ansi1252);
         if (!encoded) return Fail("\"" + utf8 + "\" has characters that code page 1252 lacks");
         out = std::move(*encoded);
         return true;
@@ -137,12 +156,15 @@ public:
         text = Trim(text);
         const size_t blank = text.find_first_of(" \t");
         const std::string_view verb = text.substr(0, blank);
-        const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        const std::string_view rest =
+            blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
         command.line = line_;
         command.source.assign(source_);
         if (verb == "wait" || verb == "expect" || verb == "expect-not") {
             if (inRule) return Fail("'" + std::string(verb) + "' cannot be a rule's action");
-            command.action = verb == "wait" ? Action::Wait : verb == "expect" ? Action::Expect : Action::ExpectNot;
+            command.action = verb == "wait"     ? Action::Wait
+                             : verb == "expect" ? Action::Expect
+                                                : Action::ExpectNot;
             const std::string_view argument = Trim(rest);
             if (command.action == Action::Expect) {
                 if (const std::optional<size_t> at = ControlIdPrefix(argument, command.id)) {
@@ -159,7 +181,8 @@ public:
             command.action = drag ? Action::Drag : Action::ClickAt;
             int points[4] = {};
             if (!ReadPixels(rest, drag ? 4 : 2, points))
-                return Fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)" : "'click-at' needs X and Y (screen pixels)");
+                return Fail(drag ? "'drag' needs X1 Y1 X2 Y2 (screen pixels)"
+                                 : "'click-at' needs X and Y (screen pixels)");
             command.x = points[0];
             command.y = points[1];
             command.x2 = points[2];
@@ -183,15 +206,19 @@ public:
             std::string_view args = Trim(rest);
             const size_t end = args.find_first_of(" \t");
             const std::string_view number = args.substr(0, end);
-            const auto [next, status] = std::from_chars(number.data(), number.data() + number.size(), command.id);
+            const auto [next, status] =
+                std::from_chars(number.data(), number.data() + number.size(), command.id);
             if (number.empty() || status != std::errc() || next != number.data() + number.size())
                 return Fail("'settext' needs a control id (a number) before the text");
-            return WindowText(end == std::string_view::npos ? std::string_view{} : args.substr(end + 1), command.text);
+            return WindowText(
+                end == std::string_view::npos ? std::string_view{} : args.substr(end + 1),
+                command.text);
         }
         if (verb == "key") {
             command.action = Action::Key;
             const std::string_view name = Trim(rest);
-            if (!KeyByName(name, command.stroke)) return Fail("unknown key '" + std::string(name) + "'");
+            if (!KeyByName(name, command.stroke))
+                return Fail("unknown key '" + std::string(name) + "'");
             command.text.assign(name);
             return true;
         }
@@ -210,14 +237,18 @@ public:
         rule.line = line_;
         rule.source.assign(source_);
         const std::optional<size_t> arrow = FindOutsideQuotes(text, "->");
-        if (!arrow) return Fail(std::string(once ? "'once'" : "'on'") + " needs '->' between the text and its actions");
+        if (!arrow)
+            return Fail(std::string(once ? "'once'" : "'on'") +
+                        " needs '->' between the text and its actions");
         if (!WindowText(text.substr(0, *arrow), rule.text)) return false;
         if (rule.text.empty()) return Fail("a rule needs a text to look for");
         std::string_view actions = text.substr(*arrow + 2);
         while (true) {
             const std::optional<size_t> semicolon = FindOutsideQuotes(actions, ";");
             Command action;
-            if (!ParseCommand(actions.substr(0, semicolon.value_or(std::string_view::npos)), action, true)) return false;
+            if (!ParseCommand(actions.substr(0, semicolon.value_or(std::string_view::npos)), action,
+                              true))
+                return false;
             rule.actions.push_back(std::move(action));
             if (!semicolon) break;
             actions.remove_prefix(*semicolon + 1);
@@ -235,7 +266,8 @@ private:
 
 bool KeyByName(std::string_view name, KeyStroke& stroke) {
     stroke = {};
-    for (size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size(); plus = name.find('+')) {
+    for (size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size();
+         plus = name.find('+')) {
         const std::string_view modifier = name.substr(0, plus);
         if (SameIgnoringCase(modifier, "Shift"))
             stroke.shift = true;
@@ -282,7 +314,8 @@ ParseResult ParseScript(std::string_view text) {
         LineParser parser(lineNumber, trimmed);
         const size_t blank = trimmed.find_first_of(" \t");
         const std::string_view verb = trimmed.substr(0, blank);
-        const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : trimmed.substr(blank + 1);
+        const std::string_view rest =
+            blank == std::string_view::npos ? std::string_view{} : trimmed.substr(blank + 1);
         bool ok;
         if (verb == "on" || verb == "once") {
             Rule rule;
@@ -291,9 +324,10 @@ ParseResult ParseScript(std::string_view text) {
         } else if (verb == "timeout") {
             const std::string_view number = Trim(rest);
             int seconds = 0;
-            const auto [next, status] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-            ok = !number.empty() && status == std::errc() && next == number.data() + number.size() && seconds > 0 &&
-                 seconds <= 86400;
+            const auto [next, status] =
+                std::from_chars(number.data(), number.data() + number.size(), seconds);
+            ok = !number.empty() && status == std::errc() &&
+                 next == number.data() + number.size() && seconds > 0 && seconds <= 86400;
             if (ok)
                 timeout = seconds * 1000;
             else

@@ -51,7 +51,19 @@
 
 namespace platform::responder {
 
-enum class Action { Wait, Expect, ExpectControl, ExpectNot, Click, ClickAt, Drag, SetText, Type, Key, Shot };
+enum class Action {
+    Wait,
+    Expect,
+    ExpectControl,
+    ExpectNot,
+    Click,
+    ClickAt,
+    Drag,
+    SetText,
+    Type,
+    Key,
+    Shot
+};
 
 struct KeyStroke {
     screen::Key key = screen::Key::None;
@@ -62,13 +74,13 @@ struct KeyStroke {
 
 struct Command {
     Action action = Action::Wait;
-    std::string text;   // caption, text or label in code page 1252; for shot the file (UTF-8)
-    int id = 0;         // settext and expect ID: the control's id
-    int x = 0, y = 0;   // click-at; drag's start (screen pixels)
-    int x2 = 0, y2 = 0; // drag's end
-    KeyStroke stroke;   // key
-    int line = 0;       // line of the script
-    std::string source; // the line as written (UTF-8), for failure reports
+    std::string text;    // caption, text or label in code page 1252; for shot the file (UTF-8)
+    int id = 0;          // settext and expect ID: the control's id
+    int x = 0, y = 0;    // click-at; drag's start (screen pixels)
+    int x2 = 0, y2 = 0;  // drag's end
+    KeyStroke stroke;    // key
+    int line = 0;        // line of the script
+    std::string source;  // the line as written (UTF-8), for failure reports
     int timeout_ms = 0;  // how long the step may wait; 0: the responder's default
 };
 

@@ -13,6 +13,7 @@ namespace platform::screen {
 
 // The keys a screen reports, named for what is on them. The letters, the digits and F1..F12 each
 // run in order, so that a key of a row is its first key plus an offset (LetterKey and the like).
+// clang-format off
 enum class Key : uint8_t {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -22,31 +23,35 @@ enum class Key : uint8_t {
     PageUp, PageDown, End, Home, Left, Up, Right, Down, Insert, Delete,
     Shift, Control, Alt,
 };
+// clang-format on
 
 // The key of a letter ('A'..'Z' or 'a'..'z'), a digit or a function key (1..12); None otherwise.
 constexpr Key LetterKey(char c) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return c >= 'A' && c <= 'Z' ? static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')) : Key::None;
+    return c >= 'A' && c <= 'Z' ? static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'))
+                                : Key::None;
 }
 constexpr Key DigitKey(int digit) {
-    return digit >= 0 && digit <= 9 ? static_cast<Key>(static_cast<int>(Key::Digit0) + digit) : Key::None;
+    return digit >= 0 && digit <= 9 ? static_cast<Key>(static_cast<int>(Key::Digit0) + digit)
+                                    : Key::None;
 }
 constexpr Key FunctionKey(int number) {
-    return number >= 1 && number <= 12 ? static_cast<Key>(static_cast<int>(Key::F1) + number - 1) : Key::None;
+    return number >= 1 && number <= 12 ? static_cast<Key>(static_cast<int>(Key::F1) + number - 1)
+                                       : Key::None;
 }
 
 struct InputEvent {
     enum class Kind { None, KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Wheel, Quit };
     Kind kind = Kind::None;
-    Key key = Key::None;   // KeyDown/KeyUp
-    bool shift = false;    // modifier state with the event
+    Key key = Key::None;  // KeyDown/KeyUp
+    bool shift = false;   // modifier state with the event
     bool control = false;
     bool alt = false;
     unsigned char character = 0;  // Text: one character in code page 1252
-    gfx::Point position;   // mouse events: framebuffer coordinates
-    int button = 0;        // MouseDown/MouseUp: 1 left, 2 right
-    int clicks = 1;        // MouseDown: 2 for a double click
-    int wheel = 0;         // Wheel: notches, positive away from the user
+    gfx::Point position;          // mouse events: framebuffer coordinates
+    int button = 0;               // MouseDown/MouseUp: 1 left, 2 right
+    int clicks = 1;               // MouseDown: 2 for a double click
+    int wheel = 0;                // Wheel: notches, positive away from the user
 };
 
 class Screen {

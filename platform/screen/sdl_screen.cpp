@@ -27,35 +27,57 @@ Key KeyOf(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return FunctionKey(1 + (key - SDLK_F1));
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_END: return Key::End;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_UP: return Key::Up;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_INSERT: return Key::Insert;
-        case SDLK_DELETE: return Key::Delete;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_DELETE:
+            return Key::Delete;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_RSHIFT:
+            return Key::Shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return Key::Control;
+        case SDLK_RCTRL:
+            return Key::Control;
         case SDLK_LALT:
-        case SDLK_RALT: return Key::Alt;
-        default: return Key::None;
+        case SDLK_RALT:
+            return Key::Alt;
+        default:
+            return Key::None;
     }
 }
 
 class SdlScreen final : public Screen {
 public:
     SdlScreen(SDL_Window* window, int width, int height, int scale)
-        : window_(window), framebuffer_(width, height), scale_(scale), last_present_(Clock::now() - kFrameTime) {}
+        : window_(window),
+          framebuffer_(width, height),
+          scale_(scale),
+          last_present_(Clock::now() - kFrameTime) {}
 
     ~SdlScreen() override {
         SDL_DestroyWindow(window_);
@@ -90,7 +112,8 @@ public:
         if (!queue_.empty()) return true;
         const auto end = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
         while (queue_.empty()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) break;
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(left))) Translate(event);
@@ -127,25 +150,31 @@ private:
         int window_w = 0, window_h = 0;
         SDL_GetWindowSize(window_, &window_w, &window_h);
         if (window_w != framebuffer_.Width() * scale_ || window_h != framebuffer_.Height() * scale_)
-            SDL_SetWindowSize(window_, framebuffer_.Width() * scale_, framebuffer_.Height() * scale_);
+            SDL_SetWindowSize(window_, framebuffer_.Width() * scale_,
+                              framebuffer_.Height() * scale_);
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
-        const SDL_Rect target{area.left * scale_, area.top * scale_, area.Width() * scale_, area.Height() * scale_};
+        const SDL_Rect target{area.left * scale_, area.top * scale_, area.Width() * scale_,
+                              area.Height() * scale_};
         const Uint32 format = surface->format->format;
         if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
             if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-            const gfx::Rect visible = gfx::Rect{target.x, target.y, target.x + target.w, target.y + target.h}
-                                          .Intersected({0, 0, surface->w, surface->h});
+            const gfx::Rect visible =
+                gfx::Rect{target.x, target.y, target.x + target.w, target.y + target.h}.Intersected(
+                    {0, 0, surface->w, surface->h});
             for (int y = visible.top; y < visible.bottom; ++y) {
                 const gfx::Color* source = framebuffer_.Row(y / scale_);
-                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-                for (int x = visible.left; x < visible.right; ++x) out[x] = source[x / scale_] | 0xFF000000u;
+                auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+                for (int x = visible.left; x < visible.right; ++x)
+                    out[x] = source[x / scale_] | 0xFF000000u;
             }
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         } else {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
                 framebuffer_.Row(0), framebuffer_.Width(), framebuffer_.Height(), 32,
-                framebuffer_.Width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
+                framebuffer_.Width() * static_cast<int>(sizeof(gfx::Color)),
+                SDL_PIXELFORMAT_ARGB8888);
             if (!source) return;
             SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
             SDL_Rect from{area.left, area.top, area.Width(), area.Height()};
@@ -176,7 +205,8 @@ private:
             case SDL_KEYUP:
                 e.key = KeyOf(event.key.keysym.sym);
                 if (e.key == Key::None) return;
-                e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                e.kind =
+                    event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
                 e.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
                 e.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
@@ -187,7 +217,8 @@ private:
                 if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
                 const std::string_view text(event.text.text);
                 for (size_t at = 0; at < text.size();) {
-                    const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at), codepages::CodePage::Ansi1252);
+                    const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at),
+                                                     codepages::CodePage::Ansi1252);
                     if (!c || *c < 0x20 || *c == 0x7F) continue;
                     e.kind = InputEvent::Kind::Text;
                     e.character = *c;
@@ -202,8 +233,11 @@ private:
                 return;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return;
-                e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+                if (event.button.button != SDL_BUTTON_LEFT &&
+                    event.button.button != SDL_BUTTON_RIGHT)
+                    return;
+                e.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
+                                                           : InputEvent::Kind::MouseUp;
                 e.button = event.button.button == SDL_BUTTON_LEFT ? 1 : 2;
                 // SDL counts on (3, 4, ...); Windows pairs clicks: every second one is a double.
                 e.clicks = (event.button.clicks >= 2 && event.button.clicks % 2 == 0) ? 2 : 1;
@@ -212,7 +246,8 @@ private:
                 return;
             case SDL_MOUSEWHEEL:
                 e.kind = InputEvent::Kind::Wheel;
-                e.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                e.wheel = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                          : event.wheel.y;
                 e.position = mouse_;
                 if (e.wheel != 0) queue_.push_back(e);
                 return;
@@ -224,8 +259,11 @@ private:
                     pending_ = framebuffer_.Bounds();
                 }
                 return;
-            case SDL_QUIT: CloseRequest(); return;
-            default: return;
+            case SDL_QUIT:
+                CloseRequest();
+                return;
+            default:
+                return;
         }
     }
 
@@ -266,8 +304,9 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
         if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width * scale, height * scale, SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_SHOWN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -2,6 +2,7 @@
 // (window_screen.h). The layer's own code it uses comes from the program that loads it.
 #include "platform/screen/window_screen.h"
 
-extern "C" platform::screen::Screen* sfx_open_window_screen(int width, int height, int scale, std::string* error) {
+extern "C" platform::screen::Screen* sfx_open_window_screen(int width, int height, int scale,
+                                                            std::string* error) {
     return platform::screen::MakeSdlScreen(width, height, scale, error).release();
 }

@@ -13,7 +13,7 @@
 namespace platform::shell {
 
 struct ShellCall {
-    std::string operation;      // as the program gave them (code page 1252)
+    std::string operation;  // as the program gave them (code page 1252)
     std::string file;
     std::string parameters;
     std::string directory;

@@ -53,7 +53,9 @@ ShellState& State() {
     return state;
 }
 
-std::string Text(LPCSTR text) { return text ? text : ""; }
+std::string Text(LPCSTR text) {
+    return text ? text : "";
+}
 
 std::string ToOem(const std::string& ansi) {
     std::string oem = ansi;
@@ -61,16 +63,21 @@ std::string ToOem(const std::string& ansi) {
     return oem;
 }
 
-std::string Utf8(const std::string& ansi) { return codepages::DecodeToUtf8(ansi, codepages::CodePage::Ansi1252); }
+std::string Utf8(const std::string& ansi) {
+    return codepages::DecodeToUtf8(ansi, codepages::CodePage::Ansi1252);
+}
 
 bool HasFolderOfItsOwn(const std::string& path) {
-    return (path.size() >= 2 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+    return (path.size() >= 2 && path[1] == ':') ||
+           (!path.empty() && (path[0] == '\\' || path[0] == '/'));
 }
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return i == a.size() && !b[i];
 }
 
@@ -161,7 +168,8 @@ int Execute(ShellCall& call) {
     struct stat info {};
     const std::string hostFile = files::HostPathOf(ToOem(dosPath));
     if (hostFile.empty() || stat(hostFile.c_str(), &info) != 0) {
-        const bool folderMissing = !call.directory.empty() && (hostFolder.empty() || stat(hostFolder.c_str(), &info) != 0);
+        const bool folderMissing =
+            !call.directory.empty() && (hostFolder.empty() || stat(hostFolder.c_str(), &info) != 0);
         return folderMissing ? kPathNotFound : kFileNotFound;
     }
     call.hostFile = hostFile;
@@ -177,31 +185,46 @@ int Execute(ShellCall& call) {
     std::vector<std::string> arguments;
     if (call.program) {
         arguments.push_back(hostFile);
-        for (std::string& word : SplitParameters(call.parameters)) arguments.push_back(std::move(word));
+        for (std::string& word : SplitParameters(call.parameters))
+            arguments.push_back(std::move(word));
     } else {
         arguments = {state.opener, hostFile};
     }
     const int error = StartDetached(arguments, hostFolder);
     call.launched = error == 0;
     switch (error) {
-        case 0: return kStarted;
-        case ENOENT: return call.program ? kFileNotFound : kNoAssociation;
-        case EACCES: return kAccessDenied;
-        case ENOEXEC: return kBadFormat;
-        default: return call.program ? kFileNotFound : kNoAssociation;
+        case 0:
+            return kStarted;
+        case ENOENT:
+            return call.program ? kFileNotFound : kNoAssociation;
+        case EACCES:
+            return kAccessDenied;
+        case ENOEXEC:
+            return kBadFormat;
+        default:
+            return call.program ? kFileNotFound : kNoAssociation;
     }
 }
 
 }  // namespace
 
-void SetLaunching(bool launch) { State().launching = launch; }
-void SetOpener(std::string command) { State().opener = std::move(command); }
-const std::vector<ShellCall>& ShellCalls() { return State().calls; }
-void ForgetShellCalls() { State().calls.clear(); }
+void SetLaunching(bool launch) {
+    State().launching = launch;
+}
+void SetOpener(std::string command) {
+    State().opener = std::move(command);
+}
+const std::vector<ShellCall>& ShellCalls() {
+    return State().calls;
+}
+void ForgetShellCalls() {
+    State().calls.clear();
+}
 
 }  // namespace platform::shell
 
-HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand) {
+HINSTANCE ShellExecute(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       int showCommand) {
     using namespace platform::shell;
     ShellCall call;
     call.operation = Text(operation);

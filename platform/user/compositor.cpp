@@ -40,7 +40,9 @@ void Compositor::ComposeAll() {
     Compose(screen->Framebuffer().Bounds());
 }
 
-void Compositor::Reset() { dirty_ = {}; }
+void Compositor::Reset() {
+    dirty_ = {};
+}
 
 void Compositor::Compose(gfx::Rect area) {
     platform::screen::Screen* screen = ScreenIfStarted();
@@ -60,7 +62,8 @@ void Compositor::Compose(gfx::Rect area) {
         if (!(w->style & WS_VISIBLE) || !w->backing) continue;
         gfx::Rect part = area.Intersected(w->rect);
         if (part.Empty()) continue;
-        fb.CopyFrom(*w->backing, part.Translated(-w->rect.left, -w->rect.top), {part.left, part.top});
+        fb.CopyFrom(*w->backing, part.Translated(-w->rect.left, -w->rect.top),
+                    {part.left, part.top});
     }
     screen->Present(area);
 }

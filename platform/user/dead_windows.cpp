@@ -18,19 +18,25 @@ DeadWindows& TheDeadWindows() {
 
 }  // namespace
 
-uint64_t NewWindowSerial() { return TheDeadWindows().nextSerial++; }
+uint64_t NewWindowSerial() {
+    return TheDeadWindows().nextSerial++;
+}
 
 void KeepDeadWindow(std::unique_ptr<Window> window) {
     TheDeadWindows().records.push_back(std::move(window));
 }
 
-void ForgetDeadWindows() { TheDeadWindows().records.clear(); }
+void ForgetDeadWindows() {
+    TheDeadWindows().records.clear();
+}
 
 void FreeDeadWindows() {
     if (SendDepth() == 0) TheDeadWindows().records.clear();
 }
 
-uint64_t NextWindowSerial() { return TheDeadWindows().nextSerial; }
+uint64_t NextWindowSerial() {
+    return TheDeadWindows().nextSerial;
+}
 
 void FreeDeadWindowsMadeSince(uint64_t serial) {
     auto& dead = TheDeadWindows().records;
@@ -38,9 +44,13 @@ void FreeDeadWindowsMadeSince(uint64_t serial) {
     std::erase_if(dead, [serial](const std::unique_ptr<Window>& w) { return w->serial >= serial; });
 }
 
-size_t DeadWindowCount() { return TheDeadWindows().records.size(); }
+size_t DeadWindowCount() {
+    return TheDeadWindows().records.size();
+}
 
 WindowScope::WindowScope() : first_(NextWindowSerial()) {}
-WindowScope::~WindowScope() { FreeDeadWindowsMadeSince(first_); }
+WindowScope::~WindowScope() {
+    FreeDeadWindowsMadeSince(first_);
+}
 
 }  // namespace platform::user

@@ -20,7 +20,7 @@ namespace platform::user {
 void FreeDeadWindows();
 uint64_t NextWindowSerial();  // the serial the next window made gets
 void FreeDeadWindowsMadeSince(uint64_t serial);
-size_t DeadWindowCount();     // destroyed windows not yet freed
+size_t DeadWindowCount();  // destroyed windows not yet freed
 
 class WindowScope {
 public:

@@ -24,7 +24,9 @@ FocusState& TheFocusState() {
     return instance;
 }
 
-WPARAM HandleWord(HWND hwnd) { return static_cast<WPARAM>(reinterpret_cast<uintptr_t>(hwnd)); }
+WPARAM HandleWord(HWND hwnd) {
+    return static_cast<WPARAM>(reinterpret_cast<uintptr_t>(hwnd));
+}
 
 bool Usable(const Window* w) {
     return w && !w->dead && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
@@ -44,7 +46,8 @@ void RaiseOwned(Window* owner, std::vector<Window*>& done) {
     // Owned windows stay above their owner: raise them after it, keeping their order.
     std::vector<Window*> owned;
     for (Window* w : TopLevelWindows()) {
-        if (w->owner == owner && std::find(done.begin(), done.end(), w) == done.end()) owned.push_back(w);
+        if (w->owner == owner && std::find(done.begin(), done.end(), w) == done.end())
+            owned.push_back(w);
     }
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         done.push_back(*it);
@@ -55,11 +58,19 @@ void RaiseOwned(Window* owner, std::vector<Window*>& done) {
 
 }  // namespace
 
-void ResetFocus() { TheFocusState() = FocusState{}; }
+void ResetFocus() {
+    TheFocusState() = FocusState{};
+}
 
-Window* ActiveWindowPtr() { return FindWindowByHandle(TheFocusState().active); }
-Window* FocusWindowPtr() { return FindWindowByHandle(TheFocusState().focus); }
-Window* CaptureWindowPtr() { return FindWindowByHandle(TheFocusState().capture); }
+Window* ActiveWindowPtr() {
+    return FindWindowByHandle(TheFocusState().active);
+}
+Window* FocusWindowPtr() {
+    return FindWindowByHandle(TheFocusState().focus);
+}
+Window* CaptureWindowPtr() {
+    return FindWindowByHandle(TheFocusState().capture);
+}
 
 void BringToTop(Window* window) {
     if (!window) return;
@@ -82,7 +93,8 @@ void ActivateWindow(Window* window, WPARAM how) {
     s.active = hwnd;
     if (Window* o = FindWindowByHandle(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(static_cast<WORD>(HandleWord(hwnd)), 0));
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE,
+                    MAKELPARAM(static_cast<WORD>(HandleWord(hwnd)), 0));
         (void)o;
     }
     if (s.active != hwnd) return;  // the old window's procedure activated another one
@@ -104,7 +116,8 @@ void ActivateWindow(Window* window, WPARAM how) {
 void WindowGoingAway(Window* window) {
     FocusState& s = TheFocusState();
     HWND hwnd = window->handle;
-    if (Window* c = FindWindowByHandle(s.capture); c && IsDescendant(window, c)) s.capture = nullptr;
+    if (Window* c = FindWindowByHandle(s.capture); c && IsDescendant(window, c))
+        s.capture = nullptr;
     if (Window* f = FindWindowByHandle(s.focus); f && IsDescendant(window, f)) {
         if (window->parent && !window->parent->destroying) {
             SetFocus(window->parent->handle);
@@ -116,7 +129,9 @@ void WindowGoingAway(Window* window) {
     if (!window->parent && s.active == hwnd) ActivateWindow(Successor(window), WA_ACTIVE);
 }
 
-void WindowHidden(Window* window) { WindowGoingAway(window); }
+void WindowHidden(Window* window) {
+    WindowGoingAway(window);
+}
 
 }  // namespace platform::user
 
@@ -131,7 +146,9 @@ HWND SetActiveWindow(HWND hwnd) {
     return FindWindowByHandle(old) ? old : nullptr;
 }
 
-HWND GetActiveWindow(void) { return FindWindowByHandle(TheFocusState().active) ? TheFocusState().active : nullptr; }
+HWND GetActiveWindow(void) {
+    return FindWindowByHandle(TheFocusState().active) ? TheFocusState().active : nullptr;
+}
 
 HWND SetFocus(HWND hwnd) {
     FocusState& s = TheFocusState();
@@ -153,11 +170,14 @@ HWND SetFocus(HWND hwnd) {
     if (s.focus == hwnd) return old;
     s.focus = hwnd;
     if (old) SendMessage(old, WM_KILLFOCUS, HandleWord(hwnd), 0);
-    if (s.focus == hwnd && FindWindowByHandle(hwnd)) SendMessage(hwnd, WM_SETFOCUS, HandleWord(old), 0);
+    if (s.focus == hwnd && FindWindowByHandle(hwnd))
+        SendMessage(hwnd, WM_SETFOCUS, HandleWord(old), 0);
     return old;
 }
 
-HWND GetFocus(void) { return FindWindowByHandle(TheFocusState().focus) ? TheFocusState().focus : nullptr; }
+HWND GetFocus(void) {
+    return FindWindowByHandle(TheFocusState().focus) ? TheFocusState().focus : nullptr;
+}
 
 HWND SetCapture(HWND hwnd) {
     HWND old = GetCapture();
@@ -165,9 +185,13 @@ HWND SetCapture(HWND hwnd) {
     return old;
 }
 
-void ReleaseCapture(void) { TheFocusState().capture = nullptr; }
+void ReleaseCapture(void) {
+    TheFocusState().capture = nullptr;
+}
 
-HWND GetCapture(void) { return FindWindowByHandle(TheFocusState().capture) ? TheFocusState().capture : nullptr; }
+HWND GetCapture(void) {
+    return FindWindowByHandle(TheFocusState().capture) ? TheFocusState().capture : nullptr;
+}
 
 // A disabled window gets no input: it loses the focus and the capture it holds.
 BOOL EnableWindow(HWND hwnd, BOOL enable) {

@@ -15,9 +15,17 @@ void* HandleFromWParam(WPARAM token);
 // A handle that is gone gives its token up (GDI tells of every DC and object it deletes).
 void ForgetHandleToken(const void* handle);
 
-inline WPARAM DcToWParam(HDC dc) { return HandleToWParam(dc); }
-inline HDC DcFromWParam(WPARAM token) { return static_cast<HDC>(HandleFromWParam(token)); }
-inline WPARAM ObjectToWParam(HGDIOBJ object) { return HandleToWParam(object); }
-inline HGDIOBJ ObjectFromWParam(WPARAM token) { return static_cast<HGDIOBJ>(HandleFromWParam(token)); }
+inline WPARAM DcToWParam(HDC dc) {
+    return HandleToWParam(dc);
+}
+inline HDC DcFromWParam(WPARAM token) {
+    return static_cast<HDC>(HandleFromWParam(token));
+}
+inline WPARAM ObjectToWParam(HGDIOBJ object) {
+    return HandleToWParam(object);
+}
+inline HGDIOBJ ObjectFromWParam(WPARAM token) {
+    return static_cast<HGDIOBJ>(HandleFromWParam(token));
+}
 
 }  // namespace platform::user

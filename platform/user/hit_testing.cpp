@@ -10,7 +10,8 @@ namespace {
 Window* ChildAt(Window* window, platform::gfx::Point screen) {
     for (;;) {
         platform::gfx::Point origin = ClientOriginOnScreen(window);
-        platform::gfx::Rect client{origin.x, origin.y, origin.x + window->client.Width(), origin.y + window->client.Height()};
+        platform::gfx::Rect client{origin.x, origin.y, origin.x + window->client.Width(),
+                                   origin.y + window->client.Height()};
         if (!client.Contains(screen)) return window;
         Window* hit = nullptr;
         for (Window* child : window->children) {

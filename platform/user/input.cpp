@@ -45,7 +45,9 @@ InputState& TheInputState() {
     return instance;
 }
 
-LPARAM Coordinates(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM Coordinates(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
@@ -186,9 +188,12 @@ void TranslateMouse(const InputEvent& e) {
     if (press) {
         Window* top = TopLevelOf(target);
         if (top != ActiveWindowPtr()) {
-            LRESULT how = SendMessage(hwnd, WM_MOUSEACTIVATE, static_cast<WPARAM>(reinterpret_cast<uintptr_t>(top->handle)),
-                                      MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMessage)));
-            if ((how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) && FindWindowByHandle(top->handle)) {
+            LRESULT how =
+                SendMessage(hwnd, WM_MOUSEACTIVATE,
+                            static_cast<WPARAM>(reinterpret_cast<uintptr_t>(top->handle)),
+                            MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(mouseMessage)));
+            if ((how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) &&
+                FindWindowByHandle(top->handle)) {
                 ActivateWindow(top, WA_CLICKACTIVE);
             }
             if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT) return;
@@ -200,7 +205,8 @@ void TranslateMouse(const InputEvent& e) {
     if (hit == HTCLIENT) {
         gfx::Point o = ClientOriginOnScreen(target);
         bool dbl = doubleClick && (target->windowClass->style & CS_DBLCLKS);
-        Queue(hwnd, ClientMessage(e.kind, e.button, dbl), MouseKeys(), Coordinates(e.position.x - o.x, e.position.y - o.y));
+        Queue(hwnd, ClientMessage(e.kind, e.button, dbl), MouseKeys(),
+              Coordinates(e.position.x - o.x, e.position.y - o.y));
         return;
     }
     if (UINT message = NonClientMessage(e.kind, e.button, doubleClick)) {
@@ -221,7 +227,9 @@ void TranslateWheel(const InputEvent& e) {
 
 }  // namespace
 
-void ResetInput() { TheInputState() = InputState{}; }
+void ResetInput() {
+    TheInputState() = InputState{};
+}
 
 void DrainScreenInput() {
     screen::Screen* screen = ScreenIfStarted();
@@ -230,7 +238,9 @@ void DrainScreenInput() {
     while (screen->PollEvent(e)) TheInputState().events.push_back(e);
 }
 
-bool HasPendingInput() { return !TheInputState().events.empty(); }
+bool HasPendingInput() {
+    return !TheInputState().events.empty();
+}
 
 bool TranslateNextInput() {
     InputState& s = TheInputState();
@@ -238,31 +248,32 @@ bool TranslateNextInput() {
     InputEvent e = s.events.front();
     s.events.pop_front();
     switch (e.kind) {
-    case InputEvent::Kind::KeyDown:
-        TrackModifiers(e);
-        TranslateKey(e, false);
-        break;
-    case InputEvent::Kind::KeyUp:
-        TrackModifiers(e);
-        TranslateKey(e, true);
-        break;
-    case InputEvent::Kind::Text:
-        TranslateText(e);
-        break;
-    case InputEvent::Kind::MouseMove:
-    case InputEvent::Kind::MouseDown:
-    case InputEvent::Kind::MouseUp:
-        TrackModifiers(e);
-        TranslateMouse(e);
-        break;
-    case InputEvent::Kind::Wheel:
-        TranslateWheel(e);
-        break;
-    case InputEvent::Kind::Quit:
-        if (Window* active = ActiveWindowPtr()) PostMessage(active->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case InputEvent::Kind::None:
-        break;
+        case InputEvent::Kind::KeyDown:
+            TrackModifiers(e);
+            TranslateKey(e, false);
+            break;
+        case InputEvent::Kind::KeyUp:
+            TrackModifiers(e);
+            TranslateKey(e, true);
+            break;
+        case InputEvent::Kind::Text:
+            TranslateText(e);
+            break;
+        case InputEvent::Kind::MouseMove:
+        case InputEvent::Kind::MouseDown:
+        case InputEvent::Kind::MouseUp:
+            TrackModifiers(e);
+            TranslateMouse(e);
+            break;
+        case InputEvent::Kind::Wheel:
+            TranslateWheel(e);
+            break;
+        case InputEvent::Kind::Quit:
+            if (Window* active = ActiveWindowPtr())
+                PostMessage(active->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case InputEvent::Kind::None:
+            break;
     }
     return true;
 }
@@ -285,31 +296,36 @@ bool WaitForInput(InputEvent& event) {
     event = s.events.front();
     s.events.pop_front();
     switch (event.kind) {
-    case InputEvent::Kind::KeyDown:
-    case InputEvent::Kind::KeyUp:
-        TrackModifiers(event);
-        SetKey(VirtualKeyOf(event.key), event.kind == InputEvent::Kind::KeyDown);
-        break;
-    case InputEvent::Kind::MouseMove:
-    case InputEvent::Kind::MouseDown:
-    case InputEvent::Kind::MouseUp:
-    case InputEvent::Kind::Wheel:
-        s.cursor = event.position;
-        if (event.kind != InputEvent::Kind::MouseMove && event.kind != InputEvent::Kind::Wheel) {
-            bool press = event.kind == InputEvent::Kind::MouseDown;
-            (event.button == 2 ? s.rightDown : s.leftDown) = press;
-            SetKey(event.button == 2 ? 0x02 : VK_LBUTTON, press);
-        }
-        break;
-    default:
-        break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            TrackModifiers(event);
+            SetKey(VirtualKeyOf(event.key), event.kind == InputEvent::Kind::KeyDown);
+            break;
+        case InputEvent::Kind::MouseMove:
+        case InputEvent::Kind::MouseDown:
+        case InputEvent::Kind::MouseUp:
+        case InputEvent::Kind::Wheel:
+            s.cursor = event.position;
+            if (event.kind != InputEvent::Kind::MouseMove &&
+                event.kind != InputEvent::Kind::Wheel) {
+                bool press = event.kind == InputEvent::Kind::MouseDown;
+                (event.button == 2 ? s.rightDown : s.leftDown) = press;
+                SetKey(event.button == 2 ? 0x02 : VK_LBUTTON, press);
+            }
+            break;
+        default:
+            break;
     }
     return true;
 }
 
-void PushBackInput(const InputEvent& event) { TheInputState().events.push_front(event); }
+void PushBackInput(const InputEvent& event) {
+    TheInputState().events.push_front(event);
+}
 
-POINT CursorPosition() { return POINT{TheInputState().cursor.x, TheInputState().cursor.y}; }
+POINT CursorPosition() {
+    return POINT{TheInputState().cursor.x, TheInputState().cursor.y};
+}
 
 }  // namespace platform::user
 

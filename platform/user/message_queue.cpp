@@ -118,9 +118,13 @@ void ForgetQueuedMessagesFor(HWND hwnd) {
     std::erase_if(posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }
 
-int SendDepth() { return TheQueue().sendDepth; }
+int SendDepth() {
+    return TheQueue().sendDepth;
+}
 
-void QueueInputMessage(const MSG& message) { TheQueue().posted.push_back(message); }
+void QueueInputMessage(const MSG& message) {
+    TheQueue().posted.push_back(message);
+}
 
 }  // namespace platform::user
 
@@ -145,8 +149,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return RunProcedure(w->procedure, hwnd, message, wParam, lParam);
 }
 
-LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (WNDPROCPTR token = ProcedureFromLong(static_cast<LONG>(reinterpret_cast<intptr_t>(procedure)))) {
+LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wParam,
+                       LPARAM lParam) {
+    if (WNDPROCPTR token =
+            ProcedureFromLong(static_cast<LONG>(reinterpret_cast<intptr_t>(procedure)))) {
         procedure = token;
     }
     if (!procedure) return 0;
@@ -193,10 +199,12 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
     for (;;) {
         FreeDeadWindows();
         DrainScreenInput();
-        if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
+        if (Retrieve(message, hwnd, first, last, true, Caller::Get))
+            return message->message == WM_QUIT ? FALSE : TRUE;
         RunIdleHook();
         DrainScreenInput();
-        if (Retrieve(message, hwnd, first, last, true, Caller::Get)) return message->message == WM_QUIT ? FALSE : TRUE;
+        if (Retrieve(message, hwnd, first, last, true, Caller::Get))
+            return message->message == WM_QUIT ? FALSE : TRUE;
         Compositor::The().ComposeIfDue(true);
         if (platform::screen::Screen* screen = ScreenIfStarted()) {
             screen->WaitEvent(20);

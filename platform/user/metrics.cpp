@@ -69,7 +69,9 @@ void ResetMetrics() {
     s.beeps = 0;
 }
 
-int BeepCount() { return TheMetricsState().beeps; }
+int BeepCount() {
+    return TheMetricsState().beeps;
+}
 
 }  // namespace platform::user
 
@@ -80,50 +82,50 @@ int GetSystemMetrics(int index) {
     int width = screen ? screen->Framebuffer().Width() : 640;
     int height = screen ? screen->Framebuffer().Height() : 480;
     switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-        return width;
-    case SM_CYSCREEN:
-        return height;
-    case SM_CYFULLSCREEN:
-        return height - 20;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB:
-        return 17;
-    case SM_CYCAPTION:
-        return 20;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-    case SM_CXFRAME:
-    case SM_CYFRAME:
-        return 4;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
-    case SM_CYMENU:
-    case SM_CXSIZE:
-    case SM_CYSIZE:
-        return 18;
-    case SM_MOUSEPRESENT:
-        return 1;
-    case SM_CXMIN:
-        return 100;
-    case SM_CYMIN:
-        return 27;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    default:
-        return 0;
+        case SM_CXSCREEN:
+        case SM_CXFULLSCREEN:
+            return width;
+        case SM_CYSCREEN:
+            return height;
+        case SM_CYFULLSCREEN:
+            return height - 20;
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CYVTHUMB:
+        case SM_CXHTHUMB:
+            return 17;
+        case SM_CYCAPTION:
+            return 20;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR:
+            return 32;
+        case SM_CYMENU:
+        case SM_CXSIZE:
+        case SM_CYSIZE:
+            return 18;
+        case SM_MOUSEPRESENT:
+            return 1;
+        case SM_CXMIN:
+            return 100;
+        case SM_CYMIN:
+            return 27;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -143,10 +145,13 @@ LONG GetDialogBaseUnits(void) {
         GetTextMetrics(dc, &tm);
         SelectObject(dc, old);
         DeleteDC(dc);
-        s.baseUnits = static_cast<LONG>(MAKELONG(static_cast<WORD>(tm.tmAveCharWidth), static_cast<WORD>(tm.tmHeight)));
+        s.baseUnits = static_cast<LONG>(
+            MAKELONG(static_cast<WORD>(tm.tmAveCharWidth), static_cast<WORD>(tm.tmHeight)));
     }
     return s.baseUnits;
 }
 
 // There is no speaker: a beep is counted, so that tests can see it happen.
-void MessageBeep(UINT) { TheMetricsState().beeps++; }
+void MessageBeep(UINT) {
+    TheMetricsState().beeps++;
+}

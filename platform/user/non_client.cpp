@@ -34,25 +34,28 @@ enum class Frame { None, Thin, Dialog, Thick };
 
 Frame FrameOf(DWORD style, DWORD exStyle) {
     if (style & WS_THICKFRAME) return Frame::Thick;
-    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME) return Frame::Dialog;
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+        return Frame::Dialog;
     if (style & WS_BORDER) return Frame::Thin;
     return Frame::None;
 }
 
 int FrameWidth(Frame frame) {
     switch (frame) {
-    case Frame::Thick:
-        return GetSystemMetrics(SM_CXFRAME);
-    case Frame::Dialog:
-        return GetSystemMetrics(SM_CXDLGFRAME);
-    case Frame::Thin:
-        return GetSystemMetrics(SM_CXBORDER);
-    default:
-        return 0;
+        case Frame::Thick:
+            return GetSystemMetrics(SM_CXFRAME);
+        case Frame::Dialog:
+            return GetSystemMetrics(SM_CXDLGFRAME);
+        case Frame::Thin:
+            return GetSystemMetrics(SM_CXBORDER);
+        default:
+            return 0;
     }
 }
 
-bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+bool HasCaption(DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION;
+}
 
 struct Layout {
     int frame = 0;
@@ -67,12 +70,14 @@ Layout LayoutFor(DWORD style, DWORD exStyle, int width, int height) {
     Layout l;
     Frame frame = FrameOf(style, exStyle);
     l.frame = FrameWidth(frame);
-    l.inner = {l.frame, l.frame, std::max(l.frame, width - l.frame), std::max(l.frame, height - l.frame)};
+    l.inner = {l.frame, l.frame, std::max(l.frame, width - l.frame),
+               std::max(l.frame, height - l.frame)};
     l.client = l.inner;
     if (HasCaption(style)) {
         l.caption = {l.inner.left, l.inner.top, l.inner.right, l.inner.top + kCaptionLines};
         l.client.top = std::min(l.client.bottom, l.inner.top + kCaptionLines + 1);
-        if (style & WS_SYSMENU) l.box = {l.caption.left, l.caption.top, l.caption.left + kBoxSize, l.caption.bottom};
+        if (style & WS_SYSMENU)
+            l.box = {l.caption.left, l.caption.top, l.caption.left + kBoxSize, l.caption.bottom};
     }
     if (style & WS_VSCROLL) {
         int barWidth = GetSystemMetrics(SM_CXVSCROLL);
@@ -85,7 +90,9 @@ Layout LayoutFor(DWORD style, DWORD exStyle, int width, int height) {
     return l;
 }
 
-Layout LayoutOf(const Window* w) { return LayoutFor(w->style, w->exStyle, w->rect.Width(), w->rect.Height()); }
+Layout LayoutOf(const Window* w) {
+    return LayoutFor(w->style, w->exStyle, w->rect.Width(), w->rect.Height());
+}
 
 }  // namespace
 
@@ -94,7 +101,9 @@ gfx::Rect ClientRectFor(DWORD style, DWORD exStyle, const gfx::Rect& rect) {
     return l.client.Translated(rect.left, rect.top);
 }
 
-gfx::Rect ScrollBarRectInWindow(const Window* window) { return LayoutOf(window).bar; }
+gfx::Rect ScrollBarRectInWindow(const Window* window) {
+    return LayoutOf(window).bar;
+}
 
 gfx::Rect SystemMenuBoxOnScreen(const Window* window) {
     gfx::Rect r = WindowRectOnScreen(window);
@@ -156,34 +165,38 @@ void PaintFrame(HDC dc, const Window* w, const Layout& l, bool active) {
     int width = w->rect.Width(), height = w->rect.Height();
     gfx::Rect all{0, 0, width, height};
     switch (FrameOf(w->style, w->exStyle)) {
-    case Frame::None:
-        return;
-    case Frame::Thin:
-        Frame1(dc, all, COLOR_WINDOWFRAME);
-        return;
-    case Frame::Dialog:
-        Frame1(dc, all, COLOR_WINDOWFRAME);
-        Band(dc, {1, 1, width - 1, height - 1}, l.frame - 2, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        Frame1(dc, {l.frame - 1, l.frame - 1, width - l.frame + 1, height - l.frame + 1}, COLOR_WINDOWFRAME);
-        return;
-    case Frame::Thick: {
-        Frame1(dc, all, COLOR_WINDOWFRAME);
-        Band(dc, {1, 1, width - 1, height - 1}, l.frame - 2, active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-        Frame1(dc, {l.frame - 1, l.frame - 1, width - l.frame + 1, height - l.frame + 1}, COLOR_WINDOWFRAME);
-        // Corner marks where the corner zones end.
-        int cx = GetSystemMetrics(SM_CXSIZE), cy = GetSystemMetrics(SM_CYSIZE);
-        int xs[2] = {l.inner.left + cx - 1, l.inner.right - cx};
-        int ys[2] = {l.inner.top + cy - 1, l.inner.bottom - cy};
-        for (int x : xs) {
-            FillSysColor(dc, {x, 0, x + 1, l.frame}, COLOR_WINDOWFRAME);
-            FillSysColor(dc, {x, height - l.frame, x + 1, height}, COLOR_WINDOWFRAME);
+        case Frame::None:
+            return;
+        case Frame::Thin:
+            Frame1(dc, all, COLOR_WINDOWFRAME);
+            return;
+        case Frame::Dialog:
+            Frame1(dc, all, COLOR_WINDOWFRAME);
+            Band(dc, {1, 1, width - 1, height - 1}, l.frame - 2,
+                 active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            Frame1(dc, {l.frame - 1, l.frame - 1, width - l.frame + 1, height - l.frame + 1},
+                   COLOR_WINDOWFRAME);
+            return;
+        case Frame::Thick: {
+            Frame1(dc, all, COLOR_WINDOWFRAME);
+            Band(dc, {1, 1, width - 1, height - 1}, l.frame - 2,
+                 active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+            Frame1(dc, {l.frame - 1, l.frame - 1, width - l.frame + 1, height - l.frame + 1},
+                   COLOR_WINDOWFRAME);
+            // Corner marks where the corner zones end.
+            int cx = GetSystemMetrics(SM_CXSIZE), cy = GetSystemMetrics(SM_CYSIZE);
+            int xs[2] = {l.inner.left + cx - 1, l.inner.right - cx};
+            int ys[2] = {l.inner.top + cy - 1, l.inner.bottom - cy};
+            for (int x : xs) {
+                FillSysColor(dc, {x, 0, x + 1, l.frame}, COLOR_WINDOWFRAME);
+                FillSysColor(dc, {x, height - l.frame, x + 1, height}, COLOR_WINDOWFRAME);
+            }
+            for (int y : ys) {
+                FillSysColor(dc, {0, y, l.frame, y + 1}, COLOR_WINDOWFRAME);
+                FillSysColor(dc, {width - l.frame, y, width, y + 1}, COLOR_WINDOWFRAME);
+            }
+            return;
         }
-        for (int y : ys) {
-            FillSysColor(dc, {0, y, l.frame, y + 1}, COLOR_WINDOWFRAME);
-            FillSysColor(dc, {width - l.frame, y, width, y + 1}, COLOR_WINDOWFRAME);
-        }
-        return;
-    }
     }
 }
 
@@ -195,12 +208,14 @@ void PaintSystemMenuBox(HDC dc, const gfx::Rect& box) {
     gfx::Rect bar{box.left + 3, box.top + 7, box.right - 4, box.top + 11};
     FillSysColor(dc, bar.Translated(1, 1), COLOR_BTNSHADOW);
     Frame1(dc, bar, COLOR_WINDOWFRAME);
-    FillSysColor(dc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1}, COLOR_BTNHIGHLIGHT);
+    FillSysColor(dc, {bar.left + 1, bar.top + 1, bar.right - 1, bar.bottom - 1},
+                 COLOR_BTNHIGHLIGHT);
 }
 
 void PaintCaption(HDC dc, const Window* w, const Layout& l, bool active) {
     FillSysColor(dc, l.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    FillSysColor(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1}, COLOR_WINDOWFRAME);
+    FillSysColor(dc, {l.caption.left, l.caption.bottom, l.caption.right, l.caption.bottom + 1},
+                 COLOR_WINDOWFRAME);
     gfx::Rect textArea = l.caption;
     if (!l.box.Empty()) {
         PaintSystemMenuBox(dc, l.box);
@@ -252,26 +267,26 @@ void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
         if (!WaitForInput(e)) return;
         if (!FindWindowByHandle(hwnd)) return;
         switch (e.kind) {
-        case screen::InputEvent::Kind::MouseMove:
-            place(e.position.x - start.x, e.position.y - start.y);
-            break;
-        case screen::InputEvent::Kind::MouseUp:
-            if (e.button == 1) {
+            case screen::InputEvent::Kind::MouseMove:
                 place(e.position.x - start.x, e.position.y - start.y);
+                break;
+            case screen::InputEvent::Kind::MouseUp:
+                if (e.button == 1) {
+                    place(e.position.x - start.x, e.position.y - start.y);
+                    return;
+                }
+                break;
+            case screen::InputEvent::Kind::KeyDown:
+                if (e.key == screen::Key::Escape) {
+                    place(0, 0);
+                    return;
+                }
+                break;
+            case screen::InputEvent::Kind::Quit:
+                PushBackInput(e);
                 return;
-            }
-            break;
-        case screen::InputEvent::Kind::KeyDown:
-            if (e.key == screen::Key::Escape) {
-                place(0, 0);
-                return;
-            }
-            break;
-        case screen::InputEvent::Kind::Quit:
-            PushBackInput(e);
-            return;
-        default:
-            break;
+            default:
+                break;
         }
         Compositor::The().ComposeIfDue(false);
     }
@@ -279,9 +294,11 @@ void TrackMouse(HWND hwnd, gfx::Point start, Place place) {
 
 void DragCaption(Window* w, gfx::Point start) {
     HWND hwnd = w->handle;
-    gfx::Rect from = w->rect;  // captions belong to top-level windows or children: parent coordinates
+    gfx::Rect from =
+        w->rect;  // captions belong to top-level windows or children: parent coordinates
     TrackMouse(hwnd, start, [&](int dx, int dy) {
-        SetWindowPos(hwnd, nullptr, from.left + dx, from.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, from.left + dx, from.top + dy, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     });
 }
 
@@ -299,7 +316,8 @@ void SizeFrame(Window* w, LRESULT hit, gfx::Point start) {
         if (right) r.right = std::max(from.right + dx, from.left + minWidth);
         if (top) r.top = std::min(from.top + dy, from.bottom - minHeight);
         if (bottom) r.bottom = std::max(from.bottom + dy, from.top + minHeight);
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     });
 }
 
@@ -308,34 +326,35 @@ void SizeFrame(Window* w, LRESULT hit, gfx::Point start) {
 LRESULT NonClientButtonDown(Window* w, WPARAM hit, gfx::Point screen, bool doubleClick) {
     HWND hwnd = w->handle;
     switch (static_cast<LRESULT>(hit)) {
-    case HTCAPTION:
-        if (!doubleClick) DragCaption(w, screen);
-        return 0;
-    case HTSYSMENU:
-        if (doubleClick) {
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
-        } else {
-            TrackSystemMenu(hwnd, false);
+        case HTCAPTION:
+            if (!doubleClick) DragCaption(w, screen);
+            return 0;
+        case HTSYSMENU:
+            if (doubleClick) {
+                SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE,
+                            MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+            } else {
+                TrackSystemMenu(hwnd, false);
+            }
+            return 0;
+        case HTVSCROLL: {
+            gfx::Rect bar = LayoutOf(w).bar;
+            gfx::Rect outer = WindowRectOnScreen(w);
+            TrackScrollBar(hwnd, bar, {screen.x - outer.left, screen.y - outer.top});
+            return 0;
         }
-        return 0;
-    case HTVSCROLL: {
-        gfx::Rect bar = LayoutOf(w).bar;
-        gfx::Rect outer = WindowRectOnScreen(w);
-        TrackScrollBar(hwnd, bar, {screen.x - outer.left, screen.y - outer.top});
-        return 0;
-    }
-    case HTLEFT:
-    case HTRIGHT:
-    case HTTOP:
-    case HTTOPLEFT:
-    case HTTOPRIGHT:
-    case HTBOTTOM:
-    case HTBOTTOMLEFT:
-    case HTBOTTOMRIGHT:
-        if (!doubleClick) SizeFrame(w, static_cast<LRESULT>(hit), screen);
-        return 0;
-    default:
-        return 0;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOM:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            if (!doubleClick) SizeFrame(w, static_cast<LRESULT>(hit), screen);
+            return 0;
+        default:
+            return 0;
     }
 }
 

@@ -23,14 +23,14 @@ namespace {
 struct DcRecord {
     HDC dc = nullptr;
     HWND hwnd = nullptr;
-    gfx::Rect clip;    // in the top-level's backing store
+    gfx::Rect clip;  // in the top-level's backing store
     HWND top = nullptr;
 };
 
 struct PaintState {
-    int census = 0;                  // windows with needsPaint or ncPending
+    int census = 0;  // windows with needsPaint or ncPending
     std::vector<DcRecord> dcs;
-    gfx::Bitmap nowhere{1, 1};       // where DCs of vanished windows draw
+    gfx::Bitmap nowhere{1, 1};  // where DCs of vanished windows draw
 };
 
 PaintState& ThePaintState() {
@@ -38,7 +38,9 @@ PaintState& ThePaintState() {
     return instance;
 }
 
-bool Wants(const Window* w) { return w->needsPaint || w->ncPending; }
+bool Wants(const Window* w) {
+    return w->needsPaint || w->ncPending;
+}
 
 void SetWants(Window* w, bool needsPaint, bool ncPending) {
     bool before = Wants(w);
@@ -48,7 +50,9 @@ void SetWants(Window* w, bool needsPaint, bool ncPending) {
     if (before != after) ThePaintState().census += after ? 1 : -1;
 }
 
-gfx::Rect ClientBounds(const Window* w) { return {0, 0, w->client.Width(), w->client.Height()}; }
+gfx::Rect ClientBounds(const Window* w) {
+    return {0, 0, w->client.Width(), w->client.Height()};
+}
 
 void MarkTopLevelAreaDirty(const Window* top, const gfx::Rect& areaInTop) {
     if (areaInTop.Empty()) return;
@@ -67,7 +71,8 @@ HDC MakeDC(Window* w, gfx::Point origin, const gfx::Rect& clip, HWND owner) {
 
 bool DropDC(HDC dc) {
     auto& dcs = ThePaintState().dcs;
-    auto found = std::find_if(dcs.begin(), dcs.end(), [dc](const DcRecord& r) { return r.dc == dc; });
+    auto found =
+        std::find_if(dcs.begin(), dcs.end(), [dc](const DcRecord& r) { return r.dc == dc; });
     if (found == dcs.end()) return false;
     DcRecord record = *found;
     dcs.erase(found);
@@ -127,7 +132,8 @@ void InvalidateWindowArea(Window* w, const gfx::Rect& clientArea, bool erase, bo
               child->client.Contains({overlap.right - 1, overlap.bottom - 1}))) {
             SetWants(child, child->needsPaint, true);
         }
-        InvalidateWindowArea(child, overlap.Translated(-child->client.left, -child->client.top), erase, true);
+        InvalidateWindowArea(child, overlap.Translated(-child->client.left, -child->client.top),
+                             erase, true);
     }
 }
 
@@ -148,11 +154,15 @@ void ValidateWindowArea(Window* w, const gfx::Rect* area) {
     gfx::Rect u = w->update;
     gfx::Rect v = *area;
     if (v.left <= u.left && v.right >= u.right) {
-        if (v.top <= u.top && v.bottom > u.top) u.top = v.bottom;
-        else if (v.bottom >= u.bottom && v.top < u.bottom) u.bottom = v.top;
+        if (v.top <= u.top && v.bottom > u.top)
+            u.top = v.bottom;
+        else if (v.bottom >= u.bottom && v.top < u.bottom)
+            u.bottom = v.top;
     } else if (v.top <= u.top && v.bottom >= u.bottom) {
-        if (v.left <= u.left && v.right > u.left) u.left = v.right;
-        else if (v.right >= u.right && v.left < u.right) u.right = v.left;
+        if (v.left <= u.left && v.right > u.left)
+            u.left = v.right;
+        else if (v.right >= u.right && v.left < u.right)
+            u.right = v.left;
     }
     w->update = u.Empty() ? gfx::Rect{} : u;
     if (w->update.Empty()) {
@@ -166,7 +176,9 @@ void ExposeParentArea(Window* child, const gfx::Rect& rectInParent) {
     ForgetTextsOfTree(child);
 }
 
-bool AnyWindowNeedsPaint() { return ThePaintState().census > 0; }
+bool AnyWindowNeedsPaint() {
+    return ThePaintState().census > 0;
+}
 
 Window* NextWindowToPaint(HWND filter) {
     std::vector<HWND> candidates;
@@ -236,7 +248,9 @@ HDC AcquireFrameDC(Window* w) {
     return MakeDC(w, WindowOriginInTopLevel(w), VisibleWindowInTopLevel(w), nullptr);
 }
 
-void ReleaseFrameDC(Window*, HDC dc) { DropDC(dc); }
+void ReleaseFrameDC(Window*, HDC dc) {
+    DropDC(dc);
+}
 
 void ResetPainting() {
     PaintState& s = ThePaintState();
@@ -272,7 +286,9 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     }
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return FALSE;
-    platform::gfx::Rect area = rect ? platform::gfx::Rect{rect->left, rect->top, rect->right, rect->bottom} : ClientBounds(w);
+    platform::gfx::Rect area =
+        rect ? platform::gfx::Rect{rect->left, rect->top, rect->right, rect->bottom}
+             : ClientBounds(w);
     InvalidateWindowArea(w, area, erase != FALSE, true);
     return TRUE;
 }
@@ -305,7 +321,8 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
             LRESULT erased = SendMessage(hwnd, WM_ERASEBKGND, DcToWParam(dc), 0);
             DropDC(dc);
             if (!erased) {
-                if (Window* again = FindWindowByHandle(hwnd); again && again->needsPaint) again->erasePending = true;
+                if (Window* again = FindWindowByHandle(hwnd); again && again->needsPaint)
+                    again->erasePending = true;
             }
         }
         w = FindWindowByHandle(hwnd);

@@ -49,19 +49,20 @@ Tracking& CurrentTracking() {
 ScrollInfo& InfoOf(HWND hwnd) {
     auto& infos = Infos();
     // Forget bars of windows that are gone, so that a new window never finds an old state.
-    if (infos.size() > 64) std::erase_if(infos, [](const auto& entry) { return !IsWindow(entry.first); });
+    if (infos.size() > 64)
+        std::erase_if(infos, [](const auto& entry) { return !IsWindow(entry.first); });
     return infos[hwnd];
 }
 
 // The pieces of a bar (window coordinates).
 struct Parts {
-    RECT up;     // the upper arrow's square, frame lines included
+    RECT up;  // the upper arrow's square, frame lines included
     RECT down;
-    RECT track;  // between the arrows, inside the side lines
-    int thumbSpan = 0;      // room the thumb's top may move in
+    RECT track;         // between the arrows, inside the side lines
+    int thumbSpan = 0;  // room the thumb's top may move in
     int thumbSize = 0;
-    int trackTop = 0;       // the thumb's highest top
-    bool thumb = false;     // the bar shows a thumb
+    int trackTop = 0;    // the thumb's highest top
+    bool thumb = false;  // the bar shows a thumb
 };
 
 Parts PartsOf(const RECT& bar, const ScrollInfo& info) {
@@ -82,7 +83,8 @@ Parts PartsOf(const RECT& bar, const ScrollInfo& info) {
 
 int ThumbTopFor(const Parts& p, const ScrollInfo& info) {
     const int range = info.maximum - info.minimum;
-    return p.trackTop + static_cast<int>(static_cast<long long>(info.position - info.minimum) * p.thumbSpan / range);
+    return p.trackTop + static_cast<int>(static_cast<long long>(info.position - info.minimum) *
+                                         p.thumbSpan / range);
 }
 
 // The position a thumb top stands for, rounded to the nearest.
@@ -141,7 +143,8 @@ void Paint(HWND hwnd, HDC dc, const RECT& bar) {
     DrawArrowButton(dc, p.up, -1, tracked && tracking.pressedArrow < 0);
     DrawArrowButton(dc, p.down, 1, tracked && tracking.pressedArrow > 0);
     if (p.thumb) {
-        const int top = tracked && tracking.thumbTop >= 0 ? tracking.thumbTop : ThumbTopFor(p, info);
+        const int top =
+            tracked && tracking.thumbTop >= 0 ? tracking.thumbTop : ThumbTopFor(p, info);
         const RECT thumb{bar.left, top, bar.right, top + p.thumbSize};
         FrameRect(dc, &thumb, frame);
         DrawFace(dc, thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1, false);
@@ -161,7 +164,8 @@ void Send(HWND hwnd, WPARAM code, int position) {
 
 // Mouse positions of a tracking loop come as client messages to the capturing window.
 POINT WindowPointOf(HWND hwnd, LPARAM lParam) {
-    POINT p{static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))), static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lParam)))};
+    POINT p{static_cast<int16_t>(LOWORD(static_cast<uint32_t>(lParam))),
+            static_cast<int16_t>(HIWORD(static_cast<uint32_t>(lParam)))};
     ClientToScreen(hwnd, &p);
     RECT outer;
     GetWindowRect(hwnd, &outer);
@@ -194,7 +198,9 @@ void TrackUntilRelease(HWND hwnd, OnMove onMove) {
     if (GetCapture() == hwnd) ReleaseCapture();
 }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -310,5 +316,6 @@ void ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     const DWORD wanted = show ? style | WS_VSCROLL : style & ~WS_VSCROLL;
     if (wanted == style) return;
     SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wanted));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }

@@ -12,7 +12,8 @@ namespace platform::user {
 // Paints the bar of hwnd inside bar (window coordinates).
 void PaintScrollBar(HWND hwnd, const gfx::Rect& bar);
 // A left-button press at point (window coordinates, inside bar): tracks the mouse until release,
-// sending WM_VSCROLL (SB_LINEUP/DOWN, SB_PAGEUP/DOWN, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL).
+// sending WM_VSCROLL (SB_LINEUP/DOWN, SB_PAGEUP/DOWN, SB_THUMBTRACK, SB_THUMBPOSITION,
+// SB_ENDSCROLL).
 void TrackScrollBar(HWND hwnd, const gfx::Rect& bar, gfx::Point point);
 // Forgets every bar's range and position (a new window manager has no windows).
 void ResetScrollBars();

@@ -1,7 +1,7 @@
 // The system menu: the popup that the box at the caption's left opens (or Alt+Space), with the
-// items of the German Windows 3.1. Only "Schließen" does anything here; the others are shown greyed, as
-// Windows shows the items that do not apply. A double click on the box closes the window: the
-// second press arrives while the menu is open.
+// items of the German Windows 3.1. Only "Schließen" does anything here; the others are shown
+// greyed, as Windows shows the items that do not apply. A double click on the box closes the
+// window: the second press arrives while the menu is open.
 //
 // The popup is a window of its own (class "#32768", topmost, not activated) so that it is
 // composed like any window and its texts can be read; a modal loop reads the input while it is
@@ -30,11 +30,15 @@ struct MenuItem {
 constexpr std::array<MenuItem, 9> kItems = {{
     {"&Wiederherstellen", SC_RESTORE, false},
     {"&Verschieben", SC_MOVE, false},
-    {"&Gr\xF6\xDF" "e \xE4ndern", SC_SIZE, false},
+    {"&Gr\xF6\xDF"
+     "e \xE4ndern",
+     SC_SIZE, false},
     {"Sy&mbol", SC_MINIMIZE, false},
     {"Vo&llbild", SC_MAXIMIZE, false},
     {nullptr, 0, false},
-    {"&Schlie\xDF" "en  Alt+F4", SC_CLOSE, true},
+    {"&Schlie\xDF"
+     "en  Alt+F4",
+     SC_CLOSE, true},
     {nullptr, 0, false},
     {"&Wechseln zu...  Strg+Esc", 0, false},
 }};
@@ -69,13 +73,15 @@ char Mnemonic(const char* text) {
 
 int ItemTop(int index) {
     int y = 0;
-    for (int i = 0; i < index; ++i) y += kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
+    for (int i = 0; i < index; ++i)
+        y += kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
     return y;
 }
 
 int ItemAt(int y) {
     for (int i = 0; i < static_cast<int>(kItems.size()); ++i) {
-        int height = kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
+        int height =
+            kItems[static_cast<size_t>(i)].text ? TheMenuState().itemHeight : kSeparatorHeight;
         int top = ItemTop(i);
         if (y >= top && y < top + height) return kItems[static_cast<size_t>(i)].text ? i : -1;
     }
@@ -102,7 +108,9 @@ void PaintMenu(HWND hwnd) {
         bool lit = i == TheMenuState().highlight;
         RECT band{0, top, client.right, top + TheMenuState().itemHeight};
         FillRect(dc, &band, SysColorBrush(lit ? COLOR_HIGHLIGHT : COLOR_MENU));
-        SetTextColor(dc, GetSysColor(!item.enabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor(!item.enabled ? COLOR_GRAYTEXT
+                                     : lit         ? COLOR_HIGHLIGHTTEXT
+                                                   : COLOR_MENUTEXT));
         std::string label = Label(item.text);
         DWORD extent = GetTextExtent(dc, label.c_str(), static_cast<int>(label.size()));
         int y = top + (TheMenuState().itemHeight - static_cast<int>(HIWORD(extent))) / 2;
@@ -114,7 +122,10 @@ void PaintMenu(HWND hwnd) {
             int x1 = kMargin + LOWORD(GetTextExtent(dc, label.c_str(), before + 1));
             int baseline = y + HIWORD(extent) - 2;
             RECT underline{x0, baseline, x1, baseline + 1};
-            FillRect(dc, &underline, SysColorBrush(!item.enabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+            FillRect(dc, &underline,
+                     SysColorBrush(!item.enabled ? COLOR_GRAYTEXT
+                                   : lit         ? COLOR_HIGHLIGHTTEXT
+                                                 : COLOR_MENUTEXT));
         }
     }
     SelectObject(dc, oldFont);
@@ -123,15 +134,15 @@ void PaintMenu(HWND hwnd) {
 
 LRESULT CALLBACK MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        PaintMenu(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEACTIVATE:
-        return 3;  // MA_NOACTIVATE
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_PAINT:
+            PaintMenu(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return 3;  // MA_NOACTIVATE
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -189,8 +200,9 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
     int x = box.Empty() ? outer.left : box.left;
     int y = box.Empty() ? outer.top : box.bottom + 1;
     TheMenuState().highlight = fromKeyboard ? 0 : -1;
-    HWND popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, x, y, width + 2 * kMargin + 2,
-                                height + 2, hwnd, nullptr, nullptr, nullptr);
+    HWND popup =
+        CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, x, y,
+                       width + 2 * kMargin + 2, height + 2, hwnd, nullptr, nullptr, nullptr);
     if (!popup) return;
     ShowWindow(popup, SW_SHOWNA);
 
@@ -203,77 +215,83 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
         RECT r;
         GetWindowRect(popup, &r);
         gfx::Rect menuRect{r.left, r.top, r.right, r.bottom};
-        auto itemUnder = [&](gfx::Point p) { return menuRect.Contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1; };
+        auto itemUnder = [&](gfx::Point p) {
+            return menuRect.Contains(p) ? ItemAt(p.y - menuRect.top - 1) : -1;
+        };
         switch (e.kind) {
-        case InputEvent::Kind::MouseMove:
-            if (menuRect.Contains(e.position)) SetHighlight(popup, itemUnder(e.position));
-            break;
-        case InputEvent::Kind::MouseDown:
-            if (box.Contains(e.position)) {
-                if (e.clicks >= 2) command = SC_CLOSE;
-                done = true;
-            } else if (menuRect.Contains(e.position)) {
-                SetHighlight(popup, itemUnder(e.position));
-            } else {
-                done = true;
-            }
-            break;
-        case InputEvent::Kind::MouseUp:
-            if (menuRect.Contains(e.position)) {
-                int i = itemUnder(e.position);
-                if (i >= 0 && kItems[static_cast<size_t>(i)].enabled) {
-                    command = kItems[static_cast<size_t>(i)].command;
+            case InputEvent::Kind::MouseMove:
+                if (menuRect.Contains(e.position)) SetHighlight(popup, itemUnder(e.position));
+                break;
+            case InputEvent::Kind::MouseDown:
+                if (box.Contains(e.position)) {
+                    if (e.clicks >= 2) command = SC_CLOSE;
+                    done = true;
+                } else if (menuRect.Contains(e.position)) {
+                    SetHighlight(popup, itemUnder(e.position));
+                } else {
                     done = true;
                 }
-            } else if (!box.Contains(e.position)) {
-                done = true;
-            }
-            break;
-        case InputEvent::Kind::KeyDown:
-            switch (e.key) {
-            case Key::Escape:
-            case Key::Alt:
-                done = true;
                 break;
-            case Key::Up:
-                SetHighlight(popup, StepHighlight(TheMenuState().highlight < 0 ? 0 : TheMenuState().highlight, -1));
-                break;
-            case Key::Down:
-                SetHighlight(popup, StepHighlight(TheMenuState().highlight, 1));
-                break;
-            case Key::Enter:
-                if (TheMenuState().highlight >= 0 && kItems[static_cast<size_t>(TheMenuState().highlight)].enabled) {
-                    command = kItems[static_cast<size_t>(TheMenuState().highlight)].command;
-                }
-                done = true;
-                break;
-            case Key::F4:
-                if (e.alt) {
-                    command = SC_CLOSE;
+            case InputEvent::Kind::MouseUp:
+                if (menuRect.Contains(e.position)) {
+                    int i = itemUnder(e.position);
+                    if (i >= 0 && kItems[static_cast<size_t>(i)].enabled) {
+                        command = kItems[static_cast<size_t>(i)].command;
+                        done = true;
+                    }
+                } else if (!box.Contains(e.position)) {
                     done = true;
                 }
+                break;
+            case InputEvent::Kind::KeyDown:
+                switch (e.key) {
+                    case Key::Escape:
+                    case Key::Alt:
+                        done = true;
+                        break;
+                    case Key::Up:
+                        SetHighlight(
+                            popup,
+                            StepHighlight(
+                                TheMenuState().highlight < 0 ? 0 : TheMenuState().highlight, -1));
+                        break;
+                    case Key::Down:
+                        SetHighlight(popup, StepHighlight(TheMenuState().highlight, 1));
+                        break;
+                    case Key::Enter:
+                        if (TheMenuState().highlight >= 0 &&
+                            kItems[static_cast<size_t>(TheMenuState().highlight)].enabled) {
+                            command = kItems[static_cast<size_t>(TheMenuState().highlight)].command;
+                        }
+                        done = true;
+                        break;
+                    case Key::F4:
+                        if (e.alt) {
+                            command = SC_CLOSE;
+                            done = true;
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case InputEvent::Kind::Text: {
+                char c = static_cast<char>(e.character);
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                for (const MenuItem& item : kItems) {
+                    if (item.text && item.enabled && Mnemonic(item.text) == c) {
+                        command = item.command;
+                        done = true;
+                    }
+                }
+                break;
+            }
+            case InputEvent::Kind::Quit:
+                PushBackInput(e);
+                done = true;
                 break;
             default:
                 break;
-            }
-            break;
-        case InputEvent::Kind::Text: {
-            char c = static_cast<char>(e.character);
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            for (const MenuItem& item : kItems) {
-                if (item.text && item.enabled && Mnemonic(item.text) == c) {
-                    command = item.command;
-                    done = true;
-                }
-            }
-            break;
-        }
-        case InputEvent::Kind::Quit:
-            PushBackInput(e);
-            done = true;
-            break;
-        default:
-            break;
         }
     }
     if (FindWindowByHandle(popup)) DestroyWindow(popup);

@@ -17,12 +17,24 @@ struct Pair {
 };
 
 constexpr std::array<Pair, 18> kKeys = {{
-    {Key::Enter, VK_RETURN},   {Key::Escape, VK_ESCAPE}, {Key::Backspace, VK_BACK},
-    {Key::Tab, VK_TAB},        {Key::Space, VK_SPACE},   {Key::PageUp, VK_PRIOR},
-    {Key::PageDown, VK_NEXT},  {Key::End, VK_END},       {Key::Home, VK_HOME},
-    {Key::Left, VK_LEFT},      {Key::Up, VK_UP},         {Key::Right, VK_RIGHT},
-    {Key::Down, VK_DOWN},      {Key::Insert, VK_INSERT}, {Key::Delete, VK_DELETE},
-    {Key::Shift, VK_SHIFT},    {Key::Control, VK_CONTROL}, {Key::Alt, VK_MENU},
+    {Key::Enter, VK_RETURN},
+    {Key::Escape, VK_ESCAPE},
+    {Key::Backspace, VK_BACK},
+    {Key::Tab, VK_TAB},
+    {Key::Space, VK_SPACE},
+    {Key::PageUp, VK_PRIOR},
+    {Key::PageDown, VK_NEXT},
+    {Key::End, VK_END},
+    {Key::Home, VK_HOME},
+    {Key::Left, VK_LEFT},
+    {Key::Up, VK_UP},
+    {Key::Right, VK_RIGHT},
+    {Key::Down, VK_DOWN},
+    {Key::Insert, VK_INSERT},
+    {Key::Delete, VK_DELETE},
+    {Key::Shift, VK_SHIFT},
+    {Key::Control, VK_CONTROL},
+    {Key::Alt, VK_MENU},
 }};
 
 // A row of keys that runs in order on both sides: its first key and virtual key and its length.
@@ -32,7 +44,8 @@ struct Row {
     int count;
 };
 
-constexpr std::array<Row, 3> kRows = {{{Key::A, 'A', 26}, {Key::Digit0, '0', 10}, {Key::F1, VK_F1, 12}}};
+constexpr std::array<Row, 3> kRows = {
+    {{Key::A, 'A', 26}, {Key::Digit0, '0', 10}, {Key::F1, VK_F1, 12}}};
 
 }  // namespace
 

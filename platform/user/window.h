@@ -44,30 +44,29 @@ struct Window {
     DWORD exStyle = 0;
     std::string text;
     HINSTANCE instance = nullptr;
-    int id = 0;                      // child windows: the control identifier
+    int id = 0;  // child windows: the control identifier
     std::vector<uint8_t> extraBytes;
 
-    Window* parent = nullptr;        // child windows only
-    Window* owner = nullptr;         // top-level windows only
-    std::vector<Window*> children;   // z order, topmost first
+    Window* parent = nullptr;       // child windows only
+    Window* owner = nullptr;        // top-level windows only
+    std::vector<Window*> children;  // z order, topmost first
 
-    gfx::Rect rect;                  // outer rectangle in the parent's client coordinates (screen for top-level)
-    gfx::Rect client;                // client rectangle in the same coordinates
+    gfx::Rect rect;    // outer rectangle in the parent's client coordinates (screen for top-level)
+    gfx::Rect client;  // client rectangle in the same coordinates
 
-    gfx::Rect update;                // pending update region (client coordinates), a rectangle union
+    gfx::Rect update;  // pending update region (client coordinates), a rectangle union
     bool erasePending = false;
-    bool needsPaint = false;         // update is not empty (counted in the paint census)
-    bool ncPending = false;          // the frame needs WM_NCPAINT before the next paint
-    bool active = false;             // frame drawn as active (WM_NCACTIVATE)
-    bool created = false;            // WM_NCCREATE answered
-    bool destroying = false;         // WM_DESTROY sent
-    bool dead = false;               // destroyed; kept until nothing can hold it (dead_windows.h)
-    uint64_t serial = 0;             // order of creation: later windows have greater numbers
+    bool needsPaint = false;  // update is not empty (counted in the paint census)
+    bool ncPending = false;   // the frame needs WM_NCPAINT before the next paint
+    bool active = false;      // frame drawn as active (WM_NCACTIVATE)
+    bool created = false;     // WM_NCCREATE answered
+    bool destroying = false;  // WM_DESTROY sent
+    bool dead = false;        // destroyed; kept until nothing can hold it (dead_windows.h)
+    uint64_t serial = 0;      // order of creation: later windows have greater numbers
 
     std::unique_ptr<gfx::Bitmap> backing;  // top-level windows: the outer area's pixels
     std::vector<HDC> dcs;                  // DCs handed out and not yet released
     std::vector<DrawnText> texts;          // this window's own visible texts
-
 };
 
 // The tree (window_tree.cpp). Handle lookup: null for a handle that never was or is no longer
@@ -103,29 +102,29 @@ gfx::Rect ClientRectFor(DWORD style, DWORD exStyle, const gfx::Rect& rect);
 
 // Painting bookkeeping (painting.cpp).
 void InvalidateWindowArea(Window* window, const gfx::Rect& clientArea, bool erase, bool children);
-void InvalidateWholeWindow(Window* window);          // client area of it and every child
+void InvalidateWholeWindow(Window* window);  // client area of it and every child
 void ValidateWindowArea(Window* window, const gfx::Rect* clientArea);
 void ExposeParentArea(Window* child, const gfx::Rect& rectInParent);  // a child left this area
 Window* NextWindowToPaint(HWND filter);  // parents before children, top windows first
 bool AnyWindowNeedsPaint();
-void ForgetWindowPainting(Window* window);           // before the window is freed
-void ForgetPaintOfTree(Window* window);              // hidden: nothing of it is painted
-void TopLevelSizeChanged(Window* window);            // backing store follows the outer size
-void PaintNonClient(Window* window);                 // sends WM_NCPAINT when visible
+void ForgetWindowPainting(Window* window);  // before the window is freed
+void ForgetPaintOfTree(Window* window);     // hidden: nothing of it is painted
+void TopLevelSizeChanged(Window* window);   // backing store follows the outer size
+void PaintNonClient(Window* window);        // sends WM_NCPAINT when visible
 void ResetPainting();
-HDC AcquireFrameDC(Window* window);                  // the whole window, for the frame
+HDC AcquireFrameDC(Window* window);  // the whole window, for the frame
 void ReleaseFrameDC(Window* window, HDC dc);
 void RecordDrawnText(HWND owner, std::string_view text, const gfx::Rect& where);
 
 // System colours (metrics.cpp).
-HBRUSH SysColorBrush(int index);                     // a brush of a system colour, kept by USER
+HBRUSH SysColorBrush(int index);  // a brush of a system colour, kept by USER
 void FillSysColor(HDC dc, const gfx::Rect& area, int index);  // the frame's fills
 
 // Message queue helpers (message_queue.cpp).
 void ResetQueue();
 void ForgetQueuedMessagesFor(HWND hwnd);
-int SendDepth();                          // procedures running now
-DWORD MessageTime();                      // milliseconds, the time stamp of messages
+int SendDepth();      // procedures running now
+DWORD MessageTime();  // milliseconds, the time stamp of messages
 void QueueInputMessage(const MSG& message);
 
 // Focus, activation and capture bookkeeping (focus.cpp).
@@ -140,11 +139,13 @@ Window* CaptureWindowPtr();
 
 // Input (input.cpp): raw screen events, turned into messages one at a time.
 void ResetInput();
-void DrainScreenInput();                 // moves the screen's waiting events into the input queue
-bool TranslateNextInput();               // turns one input event into queued messages; false when none
+void DrainScreenInput();    // moves the screen's waiting events into the input queue
+bool TranslateNextInput();  // turns one input event into queued messages; false when none
 bool HasPendingInput();
-bool WaitForInput(screen::InputEvent& event);    // for modal tracking loops: the next raw event, waiting
-void PushBackInput(const screen::InputEvent& event);  // returns an event to the front of the input queue
+bool WaitForInput(
+    screen::InputEvent& event);  // for modal tracking loops: the next raw event, waiting
+void PushBackInput(
+    const screen::InputEvent& event);  // returns an event to the front of the input queue
 POINT CursorPosition();
 
 // Non-client behaviour (non_client.cpp).
@@ -153,7 +154,8 @@ void NonClientPaint(Window* window);
 LRESULT NonClientButtonDown(Window* window, WPARAM hit, gfx::Point screen, bool doubleClick);
 gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
-gfx::Rect ScrollBarRectInWindow(const Window* window);  // window coordinates; empty without WS_VSCROLL
+gfx::Rect ScrollBarRectInWindow(
+    const Window* window);  // window coordinates; empty without WS_VSCROLL
 
 // The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
 screen::Screen* ScreenIfStarted();

@@ -19,7 +19,9 @@ ClassTable& TheClassTable() {
     return instance;
 }
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -43,15 +45,19 @@ WindowClass* FindClass(LPCSTR name) {
     return nullptr;
 }
 
-void ResetClasses() { TheClassTable().classes.clear(); }
+void ResetClasses() {
+    TheClassTable().classes.clear();
+}
 
 }  // namespace platform::user
 
 using namespace platform::user;
 
 ATOM RegisterClass(const WNDCLASS* windowClass) {
-    if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName)) return 0;
-    if (!windowClass->lpfnWndProc || windowClass->cbClsExtra < 0 || windowClass->cbWndExtra < 0) return 0;
+    if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName))
+        return 0;
+    if (!windowClass->lpfnWndProc || windowClass->cbClsExtra < 0 || windowClass->cbWndExtra < 0)
+        return 0;
     if (windowClass->cbClsExtra > 1024 || windowClass->cbWndExtra > 1024) return 0;
     if (FindClass(windowClass->lpszClassName)) return 0;
     auto c = std::make_unique<WindowClass>();

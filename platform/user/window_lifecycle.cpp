@@ -52,26 +52,31 @@ void FreeWindow(Window* window) {
     for (Window* other : TopLevelWindows()) {
         if (other->owner == window) other->owner = nullptr;
     }
-    if (std::unique_ptr<Window> record = TakeWindowRecord(window)) KeepDeadWindow(std::move(record));
+    if (std::unique_ptr<Window> record = TakeWindowRecord(window))
+        KeepDeadWindow(std::move(record));
 }
 
-int DefaultCoordinate(int value, int fallback) { return value == CW_USEDEFAULT ? fallback : value; }
+int DefaultCoordinate(int value, int fallback) {
+    return value == CW_USEDEFAULT ? fallback : value;
+}
 
 }  // namespace
 }  // namespace platform::user
 
 using namespace platform::user;
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menu, HINSTANCE instance, void* param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
+                          instance, param);
 }
 
 // The order of messages is Windows': WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, then WM_SIZE and
 // WM_MOVE with the size the window has after WM_CREATE (whatever the procedure did meanwhile),
 // then, for WS_VISIBLE, the showing (WM_SHOWWINDOW, activation of a top-level window).
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* param) {
     WindowClass* c = FindClass(className);
     if (!c) return nullptr;
     Window* parentWindow = FindWindowByHandle(parent);
@@ -122,7 +127,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     AddWindowRecord(std::move(owned));
     c->windowCount++;
     if (w->parent) {
-        w->parent->children.push_back(w);  // new children go to the bottom: creation order is tab order
+        w->parent->children.push_back(
+            w);  // new children go to the bottom: creation order is tab order
     } else {
         InsertNewTopLevel(w);
         TopLevelSizeChanged(w);
@@ -196,4 +202,6 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowByHandle(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return FindWindowByHandle(hwnd) ? TRUE : FALSE;
+}

@@ -33,7 +33,9 @@ LONG LongFromProcedure(WNDPROCPTR procedure) {
     return static_cast<LONG>(0x40000000u + static_cast<uint32_t>(found - tokens.begin()));
 }
 
-void ResetProcedureTokens() { ProcedureTokens().clear(); }
+void ResetProcedureTokens() {
+    ProcedureTokens().clear();
+}
 
 }  // namespace platform::user
 
@@ -43,14 +45,14 @@ LONG GetWindowLong(HWND hwnd, int index) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG>(w->exStyle);
-    case GWL_WNDPROC:
-        return LongFromProcedure(w->procedure);
-    default:
-        break;
+        case GWL_STYLE:
+            return static_cast<LONG>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG>(w->exStyle);
+        case GWL_WNDPROC:
+            return LongFromProcedure(w->procedure);
+        default:
+            break;
     }
     if (index < 0 || static_cast<size_t>(index) + 4 > w->extraBytes.size()) return 0;
     uint32_t value = 0;
@@ -63,17 +65,17 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     if (!w) return 0;
     LONG old = GetWindowLong(hwnd, index);
     switch (index) {
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(value);
-        return old;
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(value);
-        return old;
-    case GWL_WNDPROC:
-        if (WNDPROCPTR procedure = ProcedureFromLong(value)) w->procedure = procedure;
-        return old;
-    default:
-        break;
+        case GWL_STYLE:
+            w->style = static_cast<DWORD>(value);
+            return old;
+        case GWL_EXSTYLE:
+            w->exStyle = static_cast<DWORD>(value);
+            return old;
+        case GWL_WNDPROC:
+            if (WNDPROCPTR procedure = ProcedureFromLong(value)) w->procedure = procedure;
+            return old;
+        default:
+            break;
     }
     if (index < 0 || static_cast<size_t>(index) + 4 > w->extraBytes.size()) return 0;
     uint32_t bits = static_cast<uint32_t>(value);
@@ -85,14 +87,14 @@ WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = FindWindowByHandle(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWW_ID:
-        return static_cast<WORD>(w->id);
-    case GWW_HINSTANCE:
-        return static_cast<WORD>(reinterpret_cast<uintptr_t>(w->instance));
-    case GWW_HWNDPARENT:
-        return static_cast<WORD>(reinterpret_cast<uintptr_t>(GetParent(hwnd)));
-    default:
-        break;
+        case GWW_ID:
+            return static_cast<WORD>(w->id);
+        case GWW_HINSTANCE:
+            return static_cast<WORD>(reinterpret_cast<uintptr_t>(w->instance));
+        case GWW_HWNDPARENT:
+            return static_cast<WORD>(reinterpret_cast<uintptr_t>(GetParent(hwnd)));
+        default:
+            break;
     }
     if (index < 0 || static_cast<size_t>(index) + 2 > w->extraBytes.size()) return 0;
     uint16_t value = 0;

@@ -23,7 +23,9 @@ std::unique_ptr<screen::Screen>& TheScreen() {
 
 }  // namespace
 
-screen::Screen* ScreenIfStarted() { return TheScreen().get(); }
+screen::Screen* ScreenIfStarted() {
+    return TheScreen().get();
+}
 
 void StartWindowManager(std::unique_ptr<screen::Screen> screen) {
     ResetWindows();

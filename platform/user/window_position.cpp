@@ -54,7 +54,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         }
     }
     if (!FindWindowByHandle(hwnd)) return wasVisible;
-    bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
+    bool activate =
+        command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
     if (!w->parent && activate) {
         BringToTop(w);
         SetActiveWindow(hwnd);
@@ -63,7 +64,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    SetWindowPos(hwnd, nullptr, x, y, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 // WM_MOVE and WM_SIZE are sent here directly when the client area moved or changed size (in
@@ -84,8 +86,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     bool onScreen = IsVisibleOnScreen(w);
 
     if (sized || moved || (flags & SWP_FRAMECHANGED)) {
-        platform::gfx::Rect client = (sized || (flags & SWP_FRAMECHANGED)) ? AskClientRect(w, r)
-                                                                   : w->client.Translated(r.left - old.left, r.top - old.top);
+        platform::gfx::Rect client = (sized || (flags & SWP_FRAMECHANGED))
+                                         ? AskClientRect(w, r)
+                                         : w->client.Translated(r.left - old.left, r.top - old.top);
         if (!FindWindowByHandle(hwnd)) return FALSE;
         w->rect = r;
         w->client = client;
@@ -134,12 +137,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (!FindWindowByHandle(hwnd)) return TRUE;
 
     if (w->client.left != oldClient.left || w->client.top != oldClient.top) {
-        SendTo(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
+        SendTo(w, WM_MOVE, 0,
+               MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
         if (!FindWindowByHandle(hwnd)) return TRUE;
     }
     if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
         SendTo(w, WM_SIZE, SIZE_RESTORED,
-             MAKELPARAM(static_cast<WORD>(w->client.Width()), static_cast<WORD>(w->client.Height())));
+               MAKELPARAM(static_cast<WORD>(w->client.Width()),
+                          static_cast<WORD>(w->client.Height())));
     }
     return TRUE;
 }

@@ -10,7 +10,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
     if (!FindWindowByHandle(hwnd)) return 0;
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(std::min(size, 0xFFFF)),
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT,
+                                        static_cast<WPARAM>(std::min(size, 0xFFFF)),
                                         reinterpret_cast<LPARAM>(buffer)));
 }
 

@@ -12,7 +12,7 @@ struct Tree {
     std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
     std::vector<Window*> topLevels;  // z order, top first
     uintptr_t nextHandle = 0x0100;
-    WindowClass desktopClass;        // the desktop's class, not registered
+    WindowClass desktopClass;  // the desktop's class, not registered
     HWND desktop = nullptr;
 };
 
@@ -24,7 +24,8 @@ Tree& TheTree() {
 // Topmost windows form a band above the others; a window enters its band at the top.
 void InsertTopLevel(Window* window, size_t position) {
     auto& list = TheTree().topLevels;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), window);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())),
+                window);
 }
 
 size_t BandStart(bool topmost) {
@@ -49,7 +50,8 @@ void PlaceInZOrder(Window* window, HWND insertAfter) {
         size_t at = 0;
         if (insertAfter == HWND_BOTTOM) {
             at = list.size();
-        } else if (Window* after = FindWindowByHandle(insertAfter); after && after->parent == window->parent) {
+        } else if (Window* after = FindWindowByHandle(insertAfter);
+                   after && after->parent == window->parent) {
             at = static_cast<size_t>(std::find(list.begin(), list.end(), after) - list.begin()) + 1;
         }
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), window);
@@ -59,9 +61,11 @@ void PlaceInZOrder(Window* window, HWND insertAfter) {
     size_t at = BandStart(topmost);
     if (insertAfter == HWND_BOTTOM) {
         at = BandEnd(topmost);
-    } else if (Window* after = FindWindowByHandle(insertAfter); after && !after->parent && after != window) {
+    } else if (Window* after = FindWindowByHandle(insertAfter);
+               after && !after->parent && after != window) {
         auto& list = TheTree().topLevels;
-        size_t position = static_cast<size_t>(std::find(list.begin(), list.end(), after) - list.begin()) + 1;
+        size_t position =
+            static_cast<size_t>(std::find(list.begin(), list.end(), after) - list.begin()) + 1;
         at = std::clamp(position, BandStart(topmost), BandEnd(topmost));
     }
     InsertTopLevel(window, at);
@@ -134,7 +138,9 @@ Window* Desktop() {
     return w;
 }
 
-bool IsDesktop(const Window* w) { return w && w->handle == TheTree().desktop; }
+bool IsDesktop(const Window* w) {
+    return w && w->handle == TheTree().desktop;
+}
 
 Window* FindWindowByHandle(HWND hwnd) {
     auto& windows = TheTree().windows;
@@ -148,11 +154,17 @@ Window* TopLevelOf(Window* window) {
     return window;
 }
 
-const std::vector<Window*>& TopLevelWindows() { return TheTree().topLevels; }
+const std::vector<Window*>& TopLevelWindows() {
+    return TheTree().topLevels;
+}
 
-void ReorderWindow(Window* window, HWND insertAfter) { PlaceInZOrder(window, insertAfter); }
+void ReorderWindow(Window* window, HWND insertAfter) {
+    PlaceInZOrder(window, insertAfter);
+}
 
-bool IsDescendant(const Window* ancestor, const Window* window) { return Contains(ancestor, window); }
+bool IsDescendant(const Window* ancestor, const Window* window) {
+    return Contains(ancestor, window);
+}
 
 void ResetWindows() {
     Tree& t = TheTree();
@@ -192,23 +204,25 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     const auto& siblings = w->parent ? w->parent->children : TheTree().topLevels;
     auto at = std::find(siblings.begin(), siblings.end(), w);
     switch (relation) {
-    case GW_HWNDFIRST:
-        return siblings.empty() ? nullptr : siblings.front()->handle;
-    case GW_HWNDLAST:
-        return siblings.empty() ? nullptr : siblings.back()->handle;
-    case GW_HWNDNEXT:
-        if (at == siblings.end() || at + 1 == siblings.end()) return nullptr;
-        return (*(at + 1))->handle;
-    case GW_HWNDPREV:
-        if (at == siblings.end() || at == siblings.begin()) return nullptr;
-        return (*(at - 1))->handle;
-    case GW_OWNER:
-        return w->owner ? w->owner->handle : nullptr;
-    case GW_CHILD:
-        return w->children.empty() ? nullptr : w->children.front()->handle;
-    default:
-        return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.empty() ? nullptr : siblings.front()->handle;
+        case GW_HWNDLAST:
+            return siblings.empty() ? nullptr : siblings.back()->handle;
+        case GW_HWNDNEXT:
+            if (at == siblings.end() || at + 1 == siblings.end()) return nullptr;
+            return (*(at + 1))->handle;
+        case GW_HWNDPREV:
+            if (at == siblings.end() || at == siblings.begin()) return nullptr;
+            return (*(at - 1))->handle;
+        case GW_OWNER:
+            return w->owner ? w->owner->handle : nullptr;
+        case GW_CHILD:
+            return w->children.empty() ? nullptr : w->children.front()->handle;
+        default:
+            return nullptr;
     }
 }
 
-HWND GetDesktopWindow(void) { return Desktop()->handle; }
+HWND GetDesktopWindow(void) {
+    return Desktop()->handle;
+}

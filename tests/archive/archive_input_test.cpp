@@ -24,7 +24,7 @@ using testsupport::PromptScript;
 const std::vector<uint8_t> kSignature = {'P', 'K', 3, 4};
 
 class ArchiveInputTest : public testsupport::DriveFixture {
-  protected:
+protected:
     void SetUp() override {
         DriveFixture::SetUp();
         strcpy(archivePath, "C:\\SETUP.EXE");

@@ -13,14 +13,24 @@ using testsupport::PromptScript;
 
 // Names that reach outside the destination, in every form the file system would follow.
 const char* const kHostileNames[] = {
-    "../oben.txt",     "..\\oben2.txt",    "/absolut.txt",  "\\absolut2.txt", "C:laufwerk.txt",
-    "C:\\wurzel.txt",  "a/../../hoch.txt", "a\\..\\..\\hoch2.txt", "..",      "ende/..",
-    "ordner/../..",    "... /x.txt",       "\\\\server\\share\\x.txt",
+    "../oben.txt",
+    "..\\oben2.txt",
+    "/absolut.txt",
+    "\\absolut2.txt",
+    "C:laufwerk.txt",
+    "C:\\wurzel.txt",
+    "a/../../hoch.txt",
+    "a\\..\\..\\hoch2.txt",
+    "..",
+    "ende/..",
+    "ordner/../..",
+    "... /x.txt",
+    "\\\\server\\share\\x.txt",
 };
 
 struct Mode {
     const char* name;
-    uint64_t span;  // 0: one file
+    uint64_t span;   // 0: one file
     int winorMinor;  // Windows 3.x version: 95 with long names, 10 without
 };
 const Mode kModes[] = {
@@ -31,7 +41,7 @@ const Mode kModes[] = {
 };
 
 class HostileTest : public ExtractFixture {
-  protected:
+protected:
     void BuildUnsafe(const std::vector<mksfx::Member>& members, const Mode& mode) {
         mksfx::Options options;
         options.allowUnsafeNames = true;
@@ -48,7 +58,8 @@ TEST_F(HostileTest, NamesOutsideTheDestinationAreRefused) {
             SCOPED_TRACE(std::string(mode.name) + (folders ? ", folders" : ", files"));
             Restart();
             for (int n = 1; n <= 4; ++n) {
-                std::filesystem::remove(Host(n == 1 ? "SETUP.EXE" : "SETUP" + std::to_string(n) + ".EXE"));
+                std::filesystem::remove(
+                    Host(n == 1 ? "SETUP.EXE" : "SETUP" + std::to_string(n) + ".EXE"));
             }
             platform::files::SetWindowsVersion(3, mode.winorMinor);
             longNames = mode.winorMinor == 95;
@@ -89,7 +100,8 @@ TEST_F(HostileTest, NameTooLongForTheDestination) {
         SCOPED_TRACE(mode.name);
         Restart();
         const std::string longName(300, 'n');
-        BuildUnsafe({FileMember(longName, TextBytes(10, 4)), FileMember(std::string(251, 'k'), TextBytes(10, 5)),
+        BuildUnsafe({FileMember(longName, TextBytes(10, 4)),
+                     FileMember(std::string(251, 'k'), TextBytes(10, 5)),
                      FileMember("danach.txt", TextBytes(10, 6))},
                     mode);
         StartUp();
@@ -112,9 +124,15 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         const char* reason;  // part of the question's text
         void (*damage)(Bytes& archive, const mksfx::ParsedMember& member, size_t data);
     } rows[] = {
-        {"bad deflate data", "besch\xE4" "digt",
-         [](Bytes& a, const mksfx::ParsedMember&, size_t data) { a[data] = 0xFF; }},  // block type 3
-        {"a CRC-32 that does not match", "Pr\xFC" "fsumme",
+        {"bad deflate data",
+         "besch\xE4"
+         "digt",
+         [](Bytes& a, const mksfx::ParsedMember&, size_t data) {
+             a[data] = 0xFF;
+         }},  // block type 3
+        {"a CRC-32 that does not match",
+         "Pr\xFC"
+         "fsumme",
          [](Bytes& a, const mksfx::ParsedMember& m, size_t) { a[m.localHeaderOffset + 14] ^= 1; }},
         {"a local header that is not one", "Eintrag",
          [](Bytes& a, const mksfx::ParsedMember& m, size_t) { a[m.localHeaderOffset] = 'X'; }},
@@ -122,7 +140,8 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
-        Build({FileMember("A.TXT", TextBytes(4000, 7), 8), FileMember("B.TXT", TextBytes(4000, 8), 8),
+        Build({FileMember("A.TXT", TextBytes(4000, 7), 8),
+               FileMember("B.TXT", TextBytes(4000, 8), 8),
                FileMember("C.TXT", TextBytes(4000, 9), 8)});
         Bytes archive = ReadHostFile(Host("SETUP.EXE"));
         const mksfx::ArchiveContents contents = Contents();
@@ -131,7 +150,8 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         // The CRC-32 that the walk checks against is the central directory's.
         if (std::string(row.name).find("CRC") != std::string::npos) {
             size_t dir = archive.size() - 22;
-            const size_t entry = Le32(archive, dir + 16) + 46 + Le16(archive, Le32(archive, dir + 16) + 28);
+            const size_t entry =
+                Le32(archive, dir + 16) + 46 + Le16(archive, Le32(archive, dir + 16) + 28);
             archive[entry + 16] ^= 1;
         }
         Install(archive);
@@ -152,10 +172,12 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
 // A single-file archive cut at every offset: the walk ends, and a member written without a
 // question is whole; a directory that claims more entries than it has stops at its end.
 TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
-    Build({FileMember("A.TXT", TextBytes(3000, 10), 8), FileMember("B.BIN", NoiseBytes(2000, 11), 0),
+    Build({FileMember("A.TXT", TextBytes(3000, 10), 8),
+           FileMember("B.BIN", NoiseBytes(2000, 11), 0),
            FileMember("C.TXT", TextBytes(3000, 12), 8)});
     const Bytes whole = ReadHostFile(Host("SETUP.EXE"));
-    const std::vector<Bytes> originals = {TextBytes(3000, 10), NoiseBytes(2000, 11), TextBytes(3000, 12)};
+    const std::vector<Bytes> originals = {TextBytes(3000, 10), NoiseBytes(2000, 11),
+                                          TextBytes(3000, 12)};
     const char* names[] = {"A.TXT", "B.BIN", "C.TXT"};
     for (size_t cut = 0xA500; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
@@ -182,7 +204,8 @@ TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
     Extract();
     ASSERT_EQ(BoxTexts(script).size(), 1u);
     EXPECT_NE(BoxTexts(script)[0].find("Eintrag 4"), std::string::npos) << BoxTexts(script)[0];
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
     EXPECT_EQ(DoneWith(), 1);
 }
 

@@ -14,7 +14,7 @@ using testsupport::PromptScript;
 constexpr uint64_t kSpan = 50000;  // volume 1 holds some 7700 bytes of data, the others 41000
 
 class SpannedWalkTest : public ExtractFixture {
-  protected:
+protected:
     explicit SpannedWalkTest(char letter = 'C') : ExtractFixture(letter) {}
 
     void BuildSpanned(const std::vector<mksfx::Member>& members, const std::string& pw = {},
@@ -43,8 +43,9 @@ class SpannedWalkTest : public ExtractFixture {
         Patch(n, 0x1E0, {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8)});
     }
     void PatchCarried(size_t n, uint32_t carried) {
-        Patch(n, 8752, {static_cast<uint8_t>(carried), static_cast<uint8_t>(carried >> 8),
-                        static_cast<uint8_t>(carried >> 16), static_cast<uint8_t>(carried >> 24)});
+        Patch(n, 8752,
+              {static_cast<uint8_t>(carried), static_cast<uint8_t>(carried >> 8),
+               static_cast<uint8_t>(carried >> 16), static_cast<uint8_t>(carried >> 24)});
     }
 
     // Whether member i is on disk with its bytes.
@@ -89,7 +90,8 @@ TEST_F(SpannedWalkTest, MembersOverManyVolumes) {
 // The part is missing from the current folder: the user is asked where it is, puts it in place
 // and confirms; or types the folder it lies in; or declines, which ends the walk.
 TEST_F(SpannedWalkTest, PartLocationPrompt) {
-    BuildSpanned({FileMember("A.BIN", NoiseBytes(30000, 5), 0), FileMember("B.TXT", TextBytes(200, 6))});
+    BuildSpanned(
+        {FileMember("A.BIN", NoiseBytes(30000, 5), 0), FileMember("B.TXT", TextBytes(200, 6))});
     const std::string second = VolumeName(2);
     std::filesystem::create_directories(Host("WEG"));
     std::filesystem::rename(Host(second), Host("WEG/" + second));
@@ -127,21 +129,25 @@ TEST_F(SpannedWalkTest, PartLocationPrompt) {
 }
 
 class FloppyWalkTest : public SpannedWalkTest {
-  protected:
+protected:
     FloppyWalkTest() : SpannedWalkTest('A') {}
 };
 
 // A first volume on A: asks for each disk; the user changes disks in the one drive.
 TEST_F(FloppyWalkTest, DiskPromptForEachDisk) {
-    BuildSpanned({FileMember("GROSS.BIN", NoiseBytes(100000, 7), 0), FileMember("KLEIN.TXT", TextBytes(100, 8))});
+    BuildSpanned({FileMember("GROSS.BIN", NoiseBytes(100000, 7), 0),
+                  FileMember("KLEIN.TXT", TextBytes(100, 8))});
     const size_t count = volumes_.size();
     std::filesystem::create_directories(Host("SCHRANK"));
-    for (size_t n = 2; n <= count; ++n) std::filesystem::rename(Host(VolumeName(n)), Host("SCHRANK/" + VolumeName(n)));
+    for (size_t n = 2; n <= count; ++n)
+        std::filesystem::rename(Host(VolumeName(n)), Host("SCHRANK/" + VolumeName(n)));
     StartUp();
     PromptScript script;
     for (size_t n = 2; n <= count; ++n) {
         script.Disk(1, [this, n] {
-            if (n > 2) std::filesystem::rename(Host(VolumeName(n - 1)), Host("SCHRANK/" + VolumeName(n - 1)));
+            if (n > 2)
+                std::filesystem::rename(Host(VolumeName(n - 1)),
+                                        Host("SCHRANK/" + VolumeName(n - 1)));
             std::filesystem::rename(Host("SCHRANK/" + VolumeName(n)), Host(VolumeName(n)));
         });
     }
@@ -183,13 +189,15 @@ TEST_F(SpannedWalkTest, HostileCarriedSizes) {
     for (int method : {0, 8}) {
         for (const char* pw : {"", "Geheim"}) {
             for (const Row& row : rows) {
-                SCOPED_TRACE(std::string(method ? "deflated " : "stored ") + (*pw ? "encrypted " : "") + row.name);
+                SCOPED_TRACE(std::string(method ? "deflated " : "stored ") +
+                             (*pw ? "encrypted " : "") + row.name);
                 Restart();
                 BuildSpanned({FileMember("ERST.BIN", NoiseBytes(20000, 10), method),
                               FileMember("ZWEIT.TXT", TextBytes(3000, 11), 8)},
                              pw);
                 const mksfx::ArchiveContents contents = Contents();
-                ASSERT_EQ(contents.members.at(1).volume, 2) << "the first member runs on into volume 2";
+                ASSERT_EQ(contents.members.at(1).volume, 2)
+                    << "the first member runs on into volume 2";
                 const uint32_t right = contents.members[0].compressedSize;
                 ASSERT_EQ(contents.volumes.at(1).carriedSize, right);
                 const uint32_t carried = row.carried == -1   ? right
@@ -204,7 +212,8 @@ TEST_F(SpannedWalkTest, HostileCarriedSizes) {
                 EXPECT_EQ(Written(0), row.firstWritten) << ListingText();
                 EXPECT_TRUE(Written(1)) << "the walk goes on to the member behind it";
                 if (!row.firstWritten && !BoxTexts(script).empty()) {
-                    EXPECT_NE(BoxTexts(script)[0].find("ERST.BIN"), std::string::npos) << BoxTexts(script)[0];
+                    EXPECT_NE(BoxTexts(script)[0].find("ERST.BIN"), std::string::npos)
+                        << BoxTexts(script)[0];
                 }
                 EXPECT_EQ(script.Unanswered(), 0u);
                 EXPECT_EQ(DoneWith(), 1);
@@ -226,7 +235,11 @@ TEST_F(SpannedWalkTest, HostileVolumeNumbers) {
         {"0 on the continuation", {{2, 0}}, 1, 1, {false, false, false}},
         {"1 on the continuation", {{2, 1}}, 1, 1, {false, false, false}},
         {"2 on the first volume", {{1, 2}}, 1, 0, {true, true, true}},
-        {"2 on the first volume and none on the second", {{1, 2}, {2, 7}}, 1, 1, {false, false, false}},
+        {"2 on the first volume and none on the second",
+         {{1, 2}, {2, 7}},
+         1,
+         1,
+         {false, false, false}},
         {"3 also claims 2", {{3, 2}}, 1, 1, {true, false, false}},
         {"65535, then 0", {{2, 65535}, {3, 0}}, -2, 0, {true, false, false}},
     };
@@ -236,7 +249,8 @@ TEST_F(SpannedWalkTest, HostileVolumeNumbers) {
         for (int n = 1; n <= 9; ++n) std::filesystem::remove(Host(VolumeName(n)));
         // A runs from volume 1 into 2, B from 2 into 3, C lies in 3.
         BuildSpanned({FileMember("A.BIN", NoiseBytes(20000, 12), 0),
-                      FileMember("B.BIN", NoiseBytes(45000, 13), 0), FileMember("C.TXT", TextBytes(100, 14))});
+                      FileMember("B.BIN", NoiseBytes(45000, 13), 0),
+                      FileMember("C.TXT", TextBytes(100, 14))});
         ASSERT_EQ(volumes_.size(), 3u);
         for (const auto& [n, number] : row.numbers) PatchNumber(n, number);
         StartUp();
@@ -245,7 +259,8 @@ TEST_F(SpannedWalkTest, HostileVolumeNumbers) {
         script.CancelUnscripted();
         script.Always(kErrorCaption, IDNO);
         Extract();
-        EXPECT_EQ(static_cast<int>(CallsOf(script, testsupport::Prompt::kPartLocation)), row.prompts);
+        EXPECT_EQ(static_cast<int>(CallsOf(script, testsupport::Prompt::kPartLocation)),
+                  row.prompts);
         for (size_t i = 0; i < row.written.size(); ++i) {
             EXPECT_EQ(Written(i), row.written[i]) << members_[i].name << "\n" << ListingText();
         }
@@ -259,9 +274,10 @@ TEST_F(SpannedWalkTest, HostileVolumeNumbers) {
 // A spanned set cut at every offset of every volume's data (and in steps through its head):
 // the walk always ends, and a member written without an error question is whole.
 TEST_F(SpannedWalkTest, TruncatedAtEveryOffset) {
-    BuildSpanned({FileMember("A.TXT", TextBytes(3000, 15), 8), FileMember("B.BIN", NoiseBytes(5000, 16), 0),
-                  FileMember("C.TXT", TextBytes(9000, 17), 8)},
-                 {}, 44000);
+    BuildSpanned(
+        {FileMember("A.TXT", TextBytes(3000, 15), 8), FileMember("B.BIN", NoiseBytes(5000, 16), 0),
+         FileMember("C.TXT", TextBytes(9000, 17), 8)},
+        {}, 44000);
     ASSERT_EQ(volumes_.size(), 2u);
     const Bytes whole[2] = {ReadHostFile(Host(VolumeName(1))), ReadHostFile(Host(VolumeName(2)))};
     const size_t dataStart[2] = {0xA500, 8752};
@@ -269,7 +285,8 @@ TEST_F(SpannedWalkTest, TruncatedAtEveryOffset) {
         for (size_t cut = 0; cut < whole[v].size(); cut += cut < dataStart[v] ? 997 : 1) {
             SCOPED_TRACE("volume " + std::to_string(v + 1) + " cut at " + std::to_string(cut));
             Restart();
-            Put(VolumeName(v + 1), Bytes(whole[v].begin(), whole[v].begin() + static_cast<long>(cut)));
+            Put(VolumeName(v + 1),
+                Bytes(whole[v].begin(), whole[v].begin() + static_cast<long>(cut)));
             Put(VolumeName(2 - v), whole[1 - v]);
             strcpy(archivePath, "C:\\SETUP.EXE");
             LoadSettings();
@@ -280,8 +297,10 @@ TEST_F(SpannedWalkTest, TruncatedAtEveryOffset) {
             Extract();
             ASSERT_LE(BoxTexts(script).size(), 6u);
             for (size_t i = 0; i < members_.size(); ++i) {
-                if (!Named(script, members_[i].name) && std::filesystem::exists(Dest(members_[i].name))) {
-                    ASSERT_TRUE(Written(i)) << members_[i].name << " written damaged without a question";
+                if (!Named(script, members_[i].name) &&
+                    std::filesystem::exists(Dest(members_[i].name))) {
+                    ASSERT_TRUE(Written(i))
+                        << members_[i].name << " written damaged without a question";
                 }
             }
         }

@@ -24,7 +24,8 @@ TEST_F(ExtractAllTest, EveryMemberWithItsFoldersDatesAndAttributes) {
     const Bytes text = TextBytes(40000, 1), noise = NoiseBytes(30000, 2);
     Build({FolderMember("Ordner/"), FileMember("Ordner/Unter/Text.txt", text, 8),
            FileMember("Ordner/Rauschen.bin", noise, 0), FileMember("Leer.txt", {}),
-           FolderMember("Leerer Ordner/"), FileMember("Nur lesen.txt", TextBytes(500, 3), -1, 0x21)});
+           FolderMember("Leerer Ordner/"),
+           FileMember("Nur lesen.txt", TextBytes(500, 3), -1, 0x21)});
     StartUp();
     ASSERT_EQ(entryCount, 6);
     Extract();
@@ -39,10 +40,12 @@ TEST_F(ExtractAllTest, EveryMemberWithItsFoldersDatesAndAttributes) {
     EXPECT_EQ(DosAttributes("C:\\DEST\\Nur lesen.txt") & 0x01, 0x01) << "read-only stays";
     EXPECT_EQ(DosAttributes("C:\\DEST\\Ordner\\Rauschen.bin") & 0x01, 0);
 
-    const std::vector<std::string> expected = {
-        " Kopiert: C:\\DEST\\Ordner",           " Kopiert: C:\\DEST\\Ordner\\Unter\\Text.txt",
-        " Kopiert: C:\\DEST\\Ordner\\Rauschen.bin", " Kopiert: C:\\DEST\\Leer.txt",
-        " Kopiert: C:\\DEST\\Leerer Ordner",     " Kopiert: C:\\DEST\\Nur lesen.txt"};
+    const std::vector<std::string> expected = {" Kopiert: C:\\DEST\\Ordner",
+                                               " Kopiert: C:\\DEST\\Ordner\\Unter\\Text.txt",
+                                               " Kopiert: C:\\DEST\\Ordner\\Rauschen.bin",
+                                               " Kopiert: C:\\DEST\\Leer.txt",
+                                               " Kopiert: C:\\DEST\\Leerer Ordner",
+                                               " Kopiert: C:\\DEST\\Nur lesen.txt"};
     EXPECT_EQ(StatusTexts(), expected);
     // Before each member: the bytes written so far, in per mille of the total (70500 bytes).
     std::vector<int> permilles;
@@ -61,7 +64,8 @@ TEST_F(ExtractAllTest, LargeTotalAndARootDestination) {
     Build({FileMember("A.BIN", NoiseBytes(1500000, 4), 0), FileMember("B.TXT", TextBytes(10, 5))});
     StartUp();
     Extract("C:\\");
-    EXPECT_EQ(StatusTexts(), (std::vector<std::string>{" Kopiert: C:\\A.BIN", " Kopiert: C:\\B.TXT"}));
+    EXPECT_EQ(StatusTexts(),
+              (std::vector<std::string>{" Kopiert: C:\\A.BIN", " Kopiert: C:\\B.TXT"}));
     EXPECT_EQ(SentMessages().back().message, static_cast<UINT>(WM_EXTRACT_DONE));
     int last = -1;
     for (const Sent& s : SentMessages()) {
@@ -89,7 +93,9 @@ TEST_F(ExtractAllTest, FoldersWithoutTheAttributeAndUtf8Names) {
         "import zipfile\n"
         "def bare(name):\n"  // as a jar writes it: no MS-DOS folder attribute
         "    i = zipfile.ZipInfo(name); i.external_attr = 0; return i\n"
-        "with zipfile.ZipFile('" + zip + "', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "with zipfile.ZipFile('" +
+        zip +
+        "', 'w', zipfile.ZIP_DEFLATED) as z:\n"
         "    z.writestr(bare('ordner/'), b'')\n"
         "    z.writestr('ordner/unter/datei.txt', b'hallo ' * 100)\n"
         "    z.writestr(bare('mit daten/'), b'nicht leer')\n"
@@ -103,10 +109,13 @@ TEST_F(ExtractAllTest, FoldersWithoutTheAttributeAndUtf8Names) {
     Extract();
     EXPECT_TRUE(std::filesystem::is_directory(Dest("ordner"))) << ListingText();
     EXPECT_EQ(ReadHostFile(Dest("ordner/unter/datei.txt")).size(), 600u);
-    EXPECT_TRUE(std::filesystem::is_regular_file(Dest("mit daten"))) << ListingText()
-        << "a name ending in '/' with data is a file without the slash";
+    EXPECT_TRUE(std::filesystem::is_regular_file(Dest("mit daten")))
+        << ListingText() << "a name ending in '/' with data is a file without the slash";
     // ü ß Ä in code page 850 are 81 E1 8E; the euro sign has no form there.
-    const std::string dosName = "C:\\DEST\\Gr\x81\xE1" "e\\\x8E" "rger _.txt";
+    const std::string dosName =
+        "C:\\DEST\\Gr\x81\xE1"
+        "e\\\x8E"
+        "rger _.txt";
     EXPECT_NE(DosAttributes(dosName.c_str()), -1) << "the converted name exists";
     EXPECT_TRUE(std::filesystem::exists(Dest("Grüße/Ärger _.txt")));
     // A box-drawing corner has a code-page-850 form but no Windows one: the name takes the
@@ -128,10 +137,14 @@ TEST_F(ExtractAllTest, UnicodePathFieldAndUtf8FromUnix) {
         "def unicode_path(stored, name):\n"
         "    data = b'\\x01' + struct.pack('<I', zlib.crc32(stored)) + name.encode('utf-8')\n"
         "    return struct.pack('<HH', 0x7075, len(data)) + data\n"
-        "with zipfile.ZipFile('" + zip + "', 'w') as z:\n"
-        "    i = zipfile.ZipInfo('Masse.txt'); i.extra = unicode_path(b'Masse.txt', 'Ma\\u00dfe.txt')\n"
+        "with zipfile.ZipFile('" +
+        zip +
+        "', 'w') as z:\n"
+        "    i = zipfile.ZipInfo('Masse.txt'); i.extra = unicode_path(b'Masse.txt', "
+        "'Ma\\u00dfe.txt')\n"
         "    z.writestr(i, b'eins')\n"
-        "    i = zipfile.ZipInfo('Falsch.txt'); i.extra = unicode_path(b'anders', 'Gr\\u00fcn.txt')\n"
+        "    i = zipfile.ZipInfo('Falsch.txt'); i.extra = unicode_path(b'anders', "
+        "'Gr\\u00fcn.txt')\n"
         "    z.writestr(i, b'zwei')\n";
     std::ofstream(folder_ / "make.py") << script;
     ASSERT_EQ(Shell("python3 " + (folder_ / "make.py").string()), 0);
@@ -139,8 +152,10 @@ TEST_F(ExtractAllTest, UnicodePathFieldAndUtf8FromUnix) {
     StartUp();
     Extract();
     EXPECT_TRUE(std::filesystem::exists(Dest("Maße.txt"))) << ListingText();
-    EXPECT_TRUE(std::filesystem::exists(Dest("Falsch.txt"))) << "a field of another name is passed over";
-    EXPECT_EQ(StatusTexts(), (std::vector<std::string>{" Kopiert: C:\\DEST\\Ma\xDF" "e.txt",
+    EXPECT_TRUE(std::filesystem::exists(Dest("Falsch.txt")))
+        << "a field of another name is passed over";
+    EXPECT_EQ(StatusTexts(), (std::vector<std::string>{" Kopiert: C:\\DEST\\Ma\xDF"
+                                                       "e.txt",
                                                        " Kopiert: C:\\DEST\\Falsch.txt"}))
         << "the status line shows the name in the Windows character set";
 
@@ -179,9 +194,11 @@ TEST_F(ExtractAllTest, PeerArchivesThroughTheBuilder) {
         std::filesystem::create_directories(folder_ / "src" / "Über" / "leer");
         testsupport::WriteFileBytes(folder_ / "src" / "Über" / "Bücher.txt", text);
         testsupport::WriteFileBytes(folder_ / "src" / "rauschen.bin", noise);
-        ASSERT_EQ(Shell("cd " + (folder_ / "src").string() + " && LC_ALL=C.UTF-8 " + peer.command), 0);
+        ASSERT_EQ(Shell("cd " + (folder_ / "src").string() + " && LC_ALL=C.UTF-8 " + peer.command),
+                  0);
         std::string error;
-        ASSERT_TRUE(mksfx::BuildFromZip({}, Host("SETUP.EXE").string(), (folder_ / "in.zip").string(), &error))
+        ASSERT_TRUE(mksfx::BuildFromZip({}, Host("SETUP.EXE").string(),
+                                        (folder_ / "in.zip").string(), &error))
             << error;
         StartUp();
         Extract();
@@ -210,7 +227,8 @@ TEST_F(ExtractAllTest, ShortNamesWithoutLongNameSupport) {
 TEST_F(ExtractAllTest, PasswordAskedOnceAndKeptForTheNextMembers) {
     mksfx::Options options;
     options.password = "Geheim";
-    Build({FileMember("EINS.TXT", TextBytes(3000, 8), 8), FileMember("ZWEI.BIN", NoiseBytes(7000, 9), 0),
+    Build({FileMember("EINS.TXT", TextBytes(3000, 8), 8),
+           FileMember("ZWEI.BIN", NoiseBytes(7000, 9), 0),
            FileMember("DREI.TXT", TextBytes(10, 10), 8)},
           options);
     StartUp();
@@ -330,7 +348,8 @@ TEST_F(ExtractAllTest, OverwriteQuestionAnswers) {
               options);
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
             testsupport::WriteFileBytes(Dest(name), {'a', 'l', 't'});
-            std::filesystem::last_write_time(Dest(name), std::filesystem::file_time_type::clock::now());
+            std::filesystem::last_write_time(Dest(name),
+                                             std::filesystem::file_time_type::clock::now());
         }
         StartUp();
         PromptScript script;
@@ -361,7 +380,9 @@ TEST_F(ExtractAllTest, OverwriteQuestionShowsTheNameAsTheUserKnowsIt) {
     script.Overwrite(1);
     Extract();
     ASSERT_EQ(script.Calls().size(), 1u) << ListingText();
-    EXPECT_EQ(script.Calls()[0].text, "C:\\DEST\\Gr\xFC\xDF" "e.txt");
+    EXPECT_EQ(script.Calls()[0].text,
+              "C:\\DEST\\Gr\xFC\xDF"
+              "e.txt");
 }
 
 TEST_F(ExtractAllTest, ExistingFilesReplacedWithoutConfirmation) {
@@ -376,10 +397,11 @@ TEST_F(ExtractAllTest, ExistingFilesReplacedWithoutConfirmation) {
 // --- The error question ----------------------------------------------------------------------
 
 class ErrorQuestionTest : public ExtractAllTest {
-  protected:
+protected:
     // Three members; B's data is damaged (a bit in the middle of its deflate stream).
     void BuildWithDamage() {
-        Build({FileMember("A.TXT", TextBytes(5000, 20), 8), FileMember("B.TXT", TextBytes(50000, 21), 8),
+        Build({FileMember("A.TXT", TextBytes(5000, 20), 8),
+               FileMember("B.TXT", TextBytes(50000, 21), 8),
                FileMember("C.TXT", TextBytes(5000, 22), 8)});
         Bytes archive = ReadHostFile(Host("SETUP.EXE"));
         const mksfx::ArchiveContents contents = Contents();
@@ -397,7 +419,8 @@ TEST_F(ErrorQuestionTest, NeinGoesOnWithTheNextMember) {
     script.Box(kErrorCaption, IDNO);
     Extract();
     ASSERT_EQ(BoxTexts(script).size(), 1u);
-    EXPECT_NE(BoxTexts(script)[0].find("C:\\DEST\\B.TXT"), std::string::npos) << BoxTexts(script)[0];
+    EXPECT_NE(BoxTexts(script)[0].find("C:\\DEST\\B.TXT"), std::string::npos)
+        << BoxTexts(script)[0];
     EXPECT_NE(BoxTexts(script)[0].find("SETUP.EXE"), std::string::npos) << "names the archive";
     EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(5000, 20));
     EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(5000, 22));

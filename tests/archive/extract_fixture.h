@@ -54,8 +54,8 @@ inline std::vector<Sent>& SentMessages() {
 inline LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_EXTRACT_PROGRESS || message == WM_EXTRACT_DONE) {
         const char* text = reinterpret_cast<const char*>(lParam);
-        SentMessages().push_back({message, static_cast<int>(wParam), text != nullptr,
-                                  text != nullptr ? text : ""});
+        SentMessages().push_back(
+            {message, static_cast<int>(wParam), text != nullptr, text != nullptr ? text : ""});
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -139,7 +139,7 @@ inline int Shell(const std::string& command) {
 }
 
 class ExtractFixture : public testsupport::DriveFixture {
-  protected:
+protected:
     explicit ExtractFixture(char letter = 'C') : DriveFixture(letter) {}
 
     void SetUp() override {
@@ -184,7 +184,8 @@ class ExtractFixture : public testsupport::DriveFixture {
         mksfx::ParseOptions parse;
         parse.readData = false;
         std::string error;
-        EXPECT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error)) << error;
+        EXPECT_TRUE(mksfx::ParseArchive(Host("SETUP.EXE").string(), parse, &contents, &error))
+            << error;
         return contents;
     }
     // File offset of a member's data (its encryption header, if any) in its volume.
@@ -220,7 +221,8 @@ class ExtractFixture : public testsupport::DriveFixture {
     std::vector<std::string> Listing() const {
         std::vector<std::string> paths;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path())) {
-            std::string p = std::filesystem::relative(entry.path(), folder_.Path()).generic_string();
+            std::string p =
+                std::filesystem::relative(entry.path(), folder_.Path()).generic_string();
             if (entry.is_directory()) p += '/';
             paths.push_back(p);
         }
@@ -307,8 +309,8 @@ inline mksfx::Member FolderMember(const std::string& name) {
 }
 
 inline Bytes TextBytes(size_t count, uint32_t seed) {
-    static const char* const words[] = {"Datei ", "Archiv ", "Ordner ", "Teil ", "Kennwort ",
-                                        "Diskette\r\n"};
+    static const char* const words[] = {"Datei ", "Archiv ",   "Ordner ",
+                                        "Teil ",  "Kennwort ", "Diskette\r\n"};
     Bytes bytes;
     const Bytes noise = testsupport::NoiseBytes(count + 1, seed);
     for (size_t i = 0; bytes.size() < count; ++i) {

@@ -24,7 +24,8 @@ int opensLeft = 0;                  // opens of it that still succeed
 // _open(const char*, int) as the linker names it.
 extern "C" int __real__Z5_openPKci(const char* path, int flags);
 extern "C" int __wrap__Z5_openPKci(const char* path, int flags) {
-    if (failingName != nullptr && strstr(path, failingName) != nullptr && opensLeft-- <= 0) return -1;
+    if (failingName != nullptr && strstr(path, failingName) != nullptr && opensLeft-- <= 0)
+        return -1;
     return __real__Z5_openPKci(path, flags);
 }
 
@@ -41,7 +42,7 @@ TEST_F(VolumeOpenTest, FoundButNotOpenedEndsWithoutAPrompt) {
     Put("SETUP2.EXE", ContinuationVolume(2, 0, 0, NoiseBytes(100, 1)));
     moreVolumes = 1;
     failingName = "SETUP2.EXE";
-    opensLeft = 1;  // the search's look at its number
+    opensLeft = 1;                     // the search's look at its number
     testsupport::PromptScript script;  // any prompt would fail the test: none is scripted
     OpenNextVolume();
     failingName = nullptr;

@@ -162,7 +162,7 @@ TEST_F(FindVolumeFileTest, SearchesOnlyTheCurrentFolder) {
 }
 
 class OpenNextVolumeTest : public testsupport::DriveFixture {
-  protected:
+protected:
     void SetUp() override {
         DriveFixture::SetUp();
         SetArchivePath("C:\\SETUP.EXE");

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 namespace {
 
 std::vector<UINT> received;  // private messages that reached the window, in order
@@ -24,7 +23,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 class PumpMessagesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform::windowing::StartWindowing(nullptr);
         WNDCLASS windowClass = {};

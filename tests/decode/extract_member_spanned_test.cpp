@@ -70,7 +70,7 @@ struct Walked {
 };
 
 class SpannedExtractTest : public testsupport::DriveFixture {
-  protected:
+protected:
     explicit SpannedExtractTest(char letter = 'C') : DriveFixture(letter) {}
 
     // Builds SETUP.EXE (and its further volumes) in the mapped folder and opens it as start-up
@@ -359,7 +359,7 @@ TEST_F(SpannedExtractTest, DeclinedPromptFailsTheMember) {
 }
 
 class FloppyExtractTest : public SpannedExtractTest {
-  protected:
+protected:
     FloppyExtractTest() : SpannedExtractTest('A') {}
 };
 

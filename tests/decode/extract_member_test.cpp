@@ -82,7 +82,7 @@ std::vector<LocalMember> LocalMembers(const std::vector<uint8_t>& zip) {
 }
 
 class ExtractMemberTest : public testsupport::DriveFixture {
-  protected:
+protected:
     void SetUp() override {
         DriveFixture::SetUp();
         sizeKnown = 1;

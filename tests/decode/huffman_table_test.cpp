@@ -105,16 +105,17 @@ Built Build(const Lengths& lengths, int32_t rootBits, BuildOptions options) {
     built.room.assign(options.roomSize + kGuard, HuffEntry{kGuardOp, 0, 0});
     const uint32_t wideSize = options.wideBits != 0 ? 1u << options.wideBits : 0;
     built.wide.assign(wideSize + kGuard, kWideGuard);
-    built.result = BuildHuffmanTable(lengths.data(), static_cast<uint32_t>(lengths.size()),
-                                     options.simpleCount, kValues.bases, kValues.extra,
-                                     built.room.data(), options.roomSize,
-                                     wideSize != 0 ? built.wide.data() : nullptr, options.wideBits,
-                                     &built.table, &built.bits);
+    built.result = BuildHuffmanTable(
+        lengths.data(), static_cast<uint32_t>(lengths.size()), options.simpleCount, kValues.bases,
+        kValues.extra, built.room.data(), options.roomSize,
+        wideSize != 0 ? built.wide.data() : nullptr, options.wideBits, &built.table, &built.bits);
     for (uint32_t i = options.roomSize; i < options.roomSize + kGuard; ++i) {
-        EXPECT_EQ(built.room[i].op, kGuardOp) << "entry " << i - options.roomSize << " past the room written";
+        EXPECT_EQ(built.room[i].op, kGuardOp)
+            << "entry " << i - options.roomSize << " past the room written";
     }
     for (uint32_t i = wideSize; i < wideSize + kGuard; ++i) {
-        EXPECT_EQ(built.wide[i], kWideGuard) << "entry " << i - wideSize << " past the wide table written";
+        EXPECT_EQ(built.wide[i], kWideGuard)
+            << "entry " << i - wideSize << " past the wide table written";
     }
     built.wide.resize(wideSize);
     return built;
@@ -375,7 +376,7 @@ TEST(HuffmanTable, ARoomTooSmallIsRefusedWithoutWritingPastIt) {
 // code whose longest length g is shorter. The root must be at least as wide as the shortest
 // code can be (2^rootBits >= symbols), so that it is never raised.
 class WorstCase {
-  public:
+public:
     WorstCase(int symbols, int rootBits, int maxLength)
         : symbols_(symbols),
           root_(rootBits),
@@ -385,7 +386,7 @@ class WorstCase {
     }
     int64_t Entries() { return Best(1, symbols_, 2); }
 
-  private:
+private:
     static constexpr int64_t kUnknown = -2;
     static constexpr int64_t kImpossible = -1;
 
@@ -485,7 +486,8 @@ struct Prefixed {
 };
 
 Prefixed CodesByPattern(const Lengths& lengths, uint32_t bits) {
-    Prefixed out{std::vector<int32_t>(size_t{1} << bits, -1), std::vector<uint32_t>(size_t{1} << bits, 0)};
+    Prefixed out{std::vector<int32_t>(size_t{1} << bits, -1),
+                 std::vector<uint32_t>(size_t{1} << bits, 0)};
     std::vector<uint32_t> next = FirstCodes(lengths);
     for (uint32_t symbol = 0; symbol < lengths.size(); ++symbol) {
         const uint32_t length = lengths[symbol];
@@ -538,11 +540,13 @@ void ExpectWide(const Lengths& lengths, const Built& built, int32_t wideBits, ui
                 value = kValues.bases[s - simpleCount];
             }
             const uint32_t reach = need > step ? need - step : 0;
-            if (need - length <= 15) expected = kind | value << 16 | reach << 12 | length << 8 | step;
+            if (need - length <= 15)
+                expected = kind | value << 16 | reach << 12 | length << 8 | step;
         }
         if (built.wide[index] != expected) {
-            ADD_FAILURE() << name << ": wide entry " << index << " is " << std::hex << built.wide[index]
-                          << ", should be " << expected << std::dec << " (symbol " << symbol << ")";
+            ADD_FAILURE() << name << ": wide entry " << index << " is " << std::hex
+                          << built.wide[index] << ", should be " << expected << std::dec
+                          << " (symbol " << symbol << ")";
             ++failures;
         }
     }
@@ -562,8 +566,9 @@ TEST(HuffmanTable, WideTableMatchesTheCodes) {
         const Widths& wd = widths[round % 7];
         const uint32_t n = 2 + rng() % (wd.count - 1);
         const Lengths lengths = RandomComplete(rng, n, wd.count, 1 + rng() % 15, round % 2 == 0);
-        const std::string name = "round " + std::to_string(round) + ", wide " + std::to_string(wd.wideBits) +
-                                 ": " + Describe(lengths, wd.rootBits);
+        const std::string name = "round " + std::to_string(round) + ", wide " +
+                                 std::to_string(wd.wideBits) + ": " +
+                                 Describe(lengths, wd.rootBits);
         BuildOptions options;
         options.wideBits = wd.wideBits;
         options.simpleCount = wd.simpleCount;

@@ -67,9 +67,9 @@ inline Bytes ZlibInflate(const Bytes& stream, bool* ok) {
 
 // Text of English-like words from a fixed vocabulary.
 inline Bytes TextBytes(size_t count, uint32_t seed) {
-    static const char* const words[] = {"the", "window", "archive", "member", "of", "and",
-                                        "deflate", "Huffman", "code", "to", "a", "length",
-                                        "distance", "block", "stored", "volume", "is", "in"};
+    static const char* const words[] = {"the",      "window",  "archive", "member", "of", "and",
+                                        "deflate",  "Huffman", "code",    "to",     "a",  "length",
+                                        "distance", "block",   "stored",  "volume", "is", "in"};
     std::mt19937 rng(seed);
     Bytes out;
     while (out.size() < count) {
@@ -118,14 +118,15 @@ public:
     BitWriter& FixedEnd() { return FixedLiteral(256); }
     // A match of the fixed code: length 3..258, distance 1..32768.
     BitWriter& FixedMatch(uint32_t length, uint32_t distance) {
-        static const uint16_t lbase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+        static const uint16_t lbase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
         static const uint8_t lextra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        static const uint16_t dbase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-        static const uint8_t dextra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+        static const uint16_t dbase[30] = {
+            1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+            193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        static const uint8_t dextra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
         int l = length == 258 ? 28 : 27;
         while (lbase[l] > length) --l;
@@ -163,11 +164,11 @@ struct Flush {
 
 // How a member is run.
 struct MemberSetup {
-    Bytes prefix;           // bytes in front of the member's data in the archive file
-    Bytes suffix;           // bytes behind it
-    bool sizeKnown = true;  // inputRemaining is the stream's size, else 1000000000
-    bool fast = true;       // inflateFastPath
-    bool encrypted = false; // encrypt the stream with keys from "pass" first
+    Bytes prefix;            // bytes in front of the member's data in the archive file
+    Bytes suffix;            // bytes behind it
+    bool sizeKnown = true;   // inputRemaining is the stream's size, else 1000000000
+    bool fast = true;        // inflateFastPath
+    bool encrypted = false;  // encrypt the stream with keys from "pass" first
 };
 
 // What a member run leaves behind.
@@ -187,7 +188,8 @@ inline int32_t cancelAtReport = 0;  // sets cancelRequested at this progress rep
 inline LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_EXTRACT_PROGRESS && recordedFlushes != nullptr) {
         recordedFlushes->push_back({bytesWritten, inputConsumed, inputIndex});
-        if (cancelAtReport != 0 && static_cast<int32_t>(recordedFlushes->size()) == cancelAtReport) {
+        if (cancelAtReport != 0 &&
+            static_cast<int32_t>(recordedFlushes->size()) == cancelAtReport) {
             cancelRequested = 1;
         }
         return 0;

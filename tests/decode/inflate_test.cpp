@@ -98,9 +98,10 @@ TEST_F(InflateTest, ZlibLevelsAndStrategies) {
             ExpectGood(Deflate(input.data, level),
                        std::string(input.name) + " level " + std::to_string(level));
         }
-        const std::pair<int, const char*> strategies[] = {
-            {Z_FIXED, "Z_FIXED"}, {Z_HUFFMAN_ONLY, "Z_HUFFMAN_ONLY"}, {Z_RLE, "Z_RLE"},
-            {Z_FILTERED, "Z_FILTERED"}};
+        const std::pair<int, const char*> strategies[] = {{Z_FIXED, "Z_FIXED"},
+                                                          {Z_HUFFMAN_ONLY, "Z_HUFFMAN_ONLY"},
+                                                          {Z_RLE, "Z_RLE"},
+                                                          {Z_FILTERED, "Z_FILTERED"}};
         for (const auto& [strategy, name] : strategies) {
             ExpectGood(Deflate(input.data, 6, strategy), std::string(input.name) + " " + name);
         }
@@ -110,11 +111,12 @@ TEST_F(InflateTest, ZlibLevelsAndStrategies) {
 }
 
 TEST_F(InflateTest, SmallInputs) {
-    const Bytes cases[] = {{}, {'x'}, {0, 0}, TextBytes(3, 4), TextBytes(300, 5), RandomBytes(5000, 6)};
+    const Bytes cases[] = {
+        {}, {'x'}, {0, 0}, TextBytes(3, 4), TextBytes(300, 5), RandomBytes(5000, 6)};
     for (const auto& data : cases) {
         for (int level : {0, 1, 9}) {
-            ExpectGood(Deflate(data, level), std::to_string(data.size()) + " bytes, level " +
-                                                 std::to_string(level));
+            ExpectGood(Deflate(data, level),
+                       std::to_string(data.size()) + " bytes, level " + std::to_string(level));
         }
     }
 }
@@ -184,7 +186,8 @@ std::vector<ZipMember> ReadZip(const std::filesystem::path& path) {
 }
 
 TEST_F(InflateTest, InfoZipAnd7ZipStreams) {
-    const std::filesystem::path folder = std::filesystem::path(SFX_SOURCE_DIR) / "tests/decode/data/inflate";
+    const std::filesystem::path folder =
+        std::filesystem::path(SFX_SOURCE_DIR) / "tests/decode/data/inflate";
     int seen = 0;
     for (const char* zip : {"infozip-1.zip", "infozip-9.zip", "7zip-9.zip", "7zip-1.zip"}) {
         const auto members = ReadZip(folder / zip);
@@ -224,8 +227,10 @@ Bytes Expand(const std::vector<Piece>& pieces, Bytes out = {}) {
 void PutFixedBlock(BitWriter& w, const std::vector<Piece>& pieces) {
     w.Bits(1, 1).Bits(1, 2);
     for (const auto& p : pieces) {
-        if (p.length == 0) w.FixedLiteral(p.distance);
-        else w.FixedMatch(p.length, p.distance);
+        if (p.length == 0)
+            w.FixedLiteral(p.distance);
+        else
+            w.FixedMatch(p.length, p.distance);
     }
     w.FixedEnd();
 }
@@ -249,11 +254,16 @@ TEST_F(InflateTest, FarAndOverlappingDistances) {
         for (int i = 0; i < 3000; ++i) {
             const uint32_t kind = rng() % 8;
             Piece p;
-            if (kind == 0) p = {0, rng() & 0xFF};
-            else if (kind <= 2) p = {3 + rng() % 256, 32768 - rng() % 20};
-            else if (kind == 3) p = {3 + rng() % 256, 1 + rng() % 8};
-            else if (kind == 4) p = {258, 32768};
-            else p = {3 + rng() % 20, 1 + rng() % 32768};
+            if (kind == 0)
+                p = {0, rng() & 0xFF};
+            else if (kind <= 2)
+                p = {3 + rng() % 256, 32768 - rng() % 20};
+            else if (kind == 3)
+                p = {3 + rng() % 256, 1 + rng() % 8};
+            else if (kind == 4)
+                p = {258, 32768};
+            else
+                p = {3 + rng() % 20, 1 + rng() % 32768};
             if (p.length != 0 && p.distance > produced) p.distance = produced;
             produced += p.length == 0 ? 1 : p.length;
             pieces.push_back(p);
@@ -361,7 +371,11 @@ TEST_F(InflateTest, StoredBlocks) {
     w.Bits(0, 1).Bits(0, 2).Align().Bits(0, 16).Bits(0xFFFF, 16);
     size_t at = 0;
     for (uint32_t length : {65535u, 0u, 4465u}) {
-        w.Bits(length == 4465 ? 1 : 0, 1).Bits(0, 2).Align().Bits(length, 16).Bits(~length & 0xFFFF, 16);
+        w.Bits(length == 4465 ? 1 : 0, 1)
+            .Bits(0, 2)
+            .Align()
+            .Bits(length, 16)
+            .Bits(~length & 0xFFFF, 16);
         for (uint32_t i = 0; i < length; ++i) w.Byte(data[at++]);
     }
     ExpectGood(w.Finish(), "stored blocks");
@@ -390,80 +404,103 @@ std::vector<BadRow> BadRows() {
     auto add = [&](const char* name, BitWriter w, int16_t result) {
         rows.push_back({name, w.Finish(), result});
     };
-    auto fixed = [] { BitWriter w; w.Bits(1, 1).Bits(1, 2); return w; };
+    auto fixed = [] {
+        BitWriter w;
+        w.Bits(1, 1).Bits(1, 2);
+        return w;
+    };
 
-    {   // BFINAL 1, BTYPE 3
-        BitWriter w; w.Bits(1, 1).Bits(3, 2);
+    {  // BFINAL 1, BTYPE 3
+        BitWriter w;
+        w.Bits(1, 1).Bits(3, 2);
         add("block type 3", w, kInflateBadKind);
     }
-    {   // stored: LEN 5, NLEN 0x1234 instead of 0xFFFA
-        BitWriter w; w.Bits(1, 1).Bits(0, 2).Align().Bits(5, 16).Bits(0x1234, 16).Byte(1);
+    {  // stored: LEN 5, NLEN 0x1234 instead of 0xFFFA
+        BitWriter w;
+        w.Bits(1, 1).Bits(0, 2).Align().Bits(5, 16).Bits(0x1234, 16).Byte(1);
         add("stored length check", w, kInflateBadData);
     }
-    {   // fixed: literal/length symbols 286 and 287 exist in the code but are invalid
-        BitWriter w = fixed(); w.FixedLiteral('a').FixedLiteral(286);
+    {  // fixed: literal/length symbols 286 and 287 exist in the code but are invalid
+        BitWriter w = fixed();
+        w.FixedLiteral('a').FixedLiteral(286);
         add("fixed literal/length symbol 286", w, kInflateBadData);
-        BitWriter v = fixed(); v.FixedLiteral('a').FixedLiteral(287);
+        BitWriter v = fixed();
+        v.FixedLiteral('a').FixedLiteral(287);
         add("fixed literal/length symbol 287", v, kInflateBadData);
     }
-    {   // fixed: distance symbols 30 and 31 are the free codes of the fixed distance code
-        BitWriter w = fixed(); w.FixedLiteral('a').FixedLiteral(257).Code(30, 5);
+    {  // fixed: distance symbols 30 and 31 are the free codes of the fixed distance code
+        BitWriter w = fixed();
+        w.FixedLiteral('a').FixedLiteral(257).Code(30, 5);
         add("fixed distance symbol 30", w, kInflateBadData);
-        BitWriter v = fixed(); v.FixedLiteral('a').FixedLiteral(257).Code(31, 5);
+        BitWriter v = fixed();
+        v.FixedLiteral('a').FixedLiteral(257).Code(31, 5);
         add("fixed distance symbol 31", v, kInflateBadData);
     }
-    {   // one literal, then length 3 at distance 2
-        BitWriter w = fixed(); w.FixedLiteral('a').FixedMatch(3, 2).FixedEnd();
+    {  // one literal, then length 3 at distance 2
+        BitWriter w = fixed();
+        w.FixedLiteral('a').FixedMatch(3, 2).FixedEnd();
         add("distance before the first byte", w, kInflateBadData);
     }
-    {   // HLIT 30: 287 literal/length codes
-        BitWriter w; w.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(0, 4).Bits(0, 12);
+    {  // HLIT 30: 287 literal/length codes
+        BitWriter w;
+        w.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(0, 4).Bits(0, 12);
         add("287 literal/length codes", w, kInflateBadData);
     }
-    {   // HDIST 30: 31 distance codes
-        BitWriter w; w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(30, 5).Bits(0, 4).Bits(0, 12);
+    {  // HDIST 30: 31 distance codes
+        BitWriter w;
+        w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(30, 5).Bits(0, 4).Bits(0, 12);
         add("31 distance codes", w, kInflateBadData);
     }
-    {   // code-length code: 16, 17, 18 and 0 all of length 1
-        BitWriter w; DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{16, 1}, {17, 1}, {18, 1}, {0, 1}}), {});
+    {  // code-length code: 16, 17, 18 and 0 all of length 1
+        BitWriter w;
+        DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{16, 1}, {17, 1}, {18, 1}, {0, 1}}), {});
         add("over-subscribed code-length code", w, kInflateBadKind);
     }
-    {   // code-length code: 16 of length 1, 17 of length 2: a quarter of the codes free
-        BitWriter w; DynamicHeader(w, true, 0, 0, 1, Lengths(19, {{16, 1}, {17, 2}}), {{17, 7}});
+    {  // code-length code: 16 of length 1, 17 of length 2: a quarter of the codes free
+        BitWriter w;
+        DynamicHeader(w, true, 0, 0, 1, Lengths(19, {{16, 1}, {17, 2}}), {{17, 7}});
         add("incomplete code-length code", w, kInflateBadData);
     }
-    {   // code-length code 0 and 18: 138 + 138 zeros for 258 lengths
-        BitWriter w; DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{0, 1}, {18, 1}}), {{18, 127}, {18, 127}});
+    {  // code-length code 0 and 18: 138 + 138 zeros for 258 lengths
+        BitWriter w;
+        DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{0, 1}, {18, 1}}), {{18, 127}, {18, 127}});
         add("repeat past the count", w, kInflateBadData);
     }
-    {   // all 258 lengths zero: no literal/length code at all
-        BitWriter w; DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{0, 1}, {18, 1}}), {{18, 127}, {18, 109}});
+    {  // all 258 lengths zero: no literal/length code at all
+        BitWriter w;
+        DynamicHeader(w, true, 0, 0, 0, Lengths(19, {{0, 1}, {18, 1}}), {{18, 127}, {18, 109}});
         w.Bits(0, 16);
         add("all literal/length lengths zero", w, kInflateBadData);
     }
-    {   // three literal/length codes of length 1
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {'b', 1}, {256, 1}}), {1});
+    {  // three literal/length codes of length 1
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {'b', 1}, {256, 1}}), {1});
         add("over-subscribed literal/length code", w, kInflateBadKind);
     }
-    {   // 'a' of length 1 and end of block of length 2: a quarter of the codes free
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 2}}), {1});
+    {  // 'a' of length 1 and end of block of length 2: a quarter of the codes free
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 2}}), {1});
         add("incomplete literal/length code", w, kInflateBadData);
     }
-    {   // two distance codes of length 2
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {2, 2});
+    {  // two distance codes of length 2
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {2, 2});
         add("incomplete distance code", w, kInflateBadData);
     }
-    {   // three distance codes of length 1
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {1, 1, 1});
+    {  // three distance codes of length 1
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {1, 1, 1});
         add("over-subscribed distance code", w, kInflateBadKind);
     }
-    {   // 'a', length symbol 257, no distance code: 'a' = 0, 256 = 10, 257 = 11
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}), {0});
+    {  // 'a', length symbol 257, no distance code: 'a' = 0, 256 = 10, 257 = 11
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}), {0});
         w.Code(0, 1).Code(3, 2).Code(2, 2);
         add("length symbol with no distance code", w, kInflateBadData);
     }
-    {   // single distance code of length 1 (0); its free code 1 is invalid
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}), {1});
+    {  // single distance code of length 1 (0); its free code 1 is invalid
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(258, {{'a', 1}, {256, 2}, {257, 2}}), {1});
         w.Code(0, 1).Code(3, 2).Code(1, 1).Code(2, 2);
         add("free code of a single distance code", w, kInflateBadData);
     }
@@ -489,18 +526,19 @@ TEST_F(InflateTest, AcceptedOddCodes) {
         Bytes output;
     };
     std::vector<Row> rows;
-    {   // 'a' = 00, end = 01, 257 = 10, 258 = 11; one distance code of length 1 (code 0)
+    {  // 'a' = 00, end = 01, 257 = 10, 258 = 11; one distance code of length 1 (code 0)
         BitWriter w;
         PlainDynamicHeader(w, true, Lengths(259, {{'a', 2}, {256, 2}, {257, 2}, {258, 2}}), {1});
         w.Code(0, 2).Code(2, 2).Code(0, 1).Code(1, 2);
         rows.push_back({"single distance code of length 1", w.Finish(), Bytes(4, 'a')});
     }
-    {   // literals only, and every distance length 0
-        BitWriter w; PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {0});
+    {  // literals only, and every distance length 0
+        BitWriter w;
+        PlainDynamicHeader(w, true, Lengths(257, {{'a', 1}, {256, 1}}), {0});
         w.Code(0, 1).Code(0, 1).Code(1, 1);
         rows.push_back({"no distance code, literals only", w.Finish(), Bytes(2, 'a')});
     }
-    {   // code-length code 16, 18, 0 and 1 of length 2 each (16 = 00, 18 = 01, 0 = 10, 1 = 11);
+    {  // code-length code 16, 18, 0 and 1 of length 2 each (16 = 00, 18 = 01, 0 = 10, 1 = 11);
         // the first symbol is 16, which repeats length 0 three times
         BitWriter w;
         DynamicHeader(w, true, 0, 0, 15, Lengths(19, {{16, 2}, {18, 2}, {0, 2}, {1, 2}}),
@@ -508,22 +546,25 @@ TEST_F(InflateTest, AcceptedOddCodes) {
         w.Code(0, 1).Code(0, 1).Code(1, 1);  // 'a' = 0, end = 1
         rows.push_back({"16 as the first code-length symbol", w.Finish(), Bytes(2, 'a')});
     }
-    {   // HLIT 29 and HDIST 29: 286 and 30 codes, all complete
+    {  // HLIT 29 and HDIST 29: 286 and 30 codes, all complete
         std::vector<int> literal(286, 8), distance(30, 5);
         for (int s = 226; s < 286; ++s) literal[static_cast<size_t>(s)] = 9;
         distance[0] = distance[1] = 4;
-        BitWriter w; PlainDynamicHeader(w, true, literal, distance);
+        BitWriter w;
+        PlainDynamicHeader(w, true, literal, distance);
         const auto codes = CanonicalCodes(literal);
         w.Code(codes['a'], 8).Code(codes[256], 9);
         rows.push_back({"286 literal/length and 30 distance codes", w.Finish(), {'a'}});
     }
-    {   // an empty stored block (LEN 0, NLEN 0xFFFF) and then a fixed block
-        BitWriter w; w.Bits(0, 1).Bits(0, 2).Align().Bits(0, 16).Bits(0xFFFF, 16);
+    {  // an empty stored block (LEN 0, NLEN 0xFFFF) and then a fixed block
+        BitWriter w;
+        w.Bits(0, 1).Bits(0, 2).Align().Bits(0, 16).Bits(0xFFFF, 16);
         w.Bits(1, 1).Bits(1, 2).FixedLiteral('z').FixedEnd();
         rows.push_back({"empty stored block", w.Finish(), {'z'}});
     }
-    {   // distance 1 repeats the last byte
-        BitWriter w; w.Bits(1, 1).Bits(1, 2).FixedLiteral('q').FixedMatch(258, 1).FixedEnd();
+    {  // distance 1 repeats the last byte
+        BitWriter w;
+        w.Bits(1, 1).Bits(1, 2).FixedLiteral('q').FixedMatch(258, 1).FixedEnd();
         rows.push_back({"distance 1", w.Finish(), Bytes(259, 'q')});
     }
     for (const auto& row : rows) {

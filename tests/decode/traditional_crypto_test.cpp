@@ -116,8 +116,8 @@ TEST_F(TraditionalCryptoTest, CrcTableStepMatchesZlib) {
     for (const Case& c : cases) {
         uint32_t crc = 0xFFFFFFFF;
         for (char ch : c.data) crc = Crc32Update(crc, static_cast<uint8_t>(ch));
-        const uLong expected =
-            crc32(0L, reinterpret_cast<const Bytef*>(c.data.data()), static_cast<uInt>(c.data.size()));
+        const uLong expected = crc32(0L, reinterpret_cast<const Bytef*>(c.data.data()),
+                                     static_cast<uInt>(c.data.size()));
         EXPECT_EQ(~crc, expected) << c.name;
     }
     uint32_t crc = 0xFFFFFFFF;
@@ -138,8 +138,7 @@ TEST_F(TraditionalCryptoTest, RightPasswordDecryptsArchivesOfRealTools) {
     const Case cases[] = {
         {"7-Zip ZipCrypto", "7z", "7z a -tzip -mem=ZipCrypto -mx=0 -pSECRET out.zip plain.txt",
          CheckFrom::kCrc, false},
-        {"Info-ZIP zip -P", "zip", "zip -q -0 -P SECRET out.zip plain.txt", CheckFrom::kTime,
-         true},
+        {"Info-ZIP zip -P", "zip", "zip -q -0 -P SECRET out.zip plain.txt", CheckFrom::kTime, true},
     };
 
     std::string text;
@@ -154,9 +153,7 @@ TEST_F(TraditionalCryptoTest, RightPasswordDecryptsArchivesOfRealTools) {
         const fs::path work = fs::path(SFX_TEST_TMP) / "crypto" / c.tool;
         fs::remove_all(work);
         fs::create_directories(work);
-        {
-            std::ofstream(work / "plain.txt", std::ios::binary) << text;
-        }
+        { std::ofstream(work / "plain.txt", std::ios::binary) << text; }
         const std::string command = "cd '" + work.string() + "' && " + c.command + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << c.name << ": " << c.command;
 
@@ -225,7 +222,8 @@ std::array<uint8_t, kEncryptionHeaderSize> MakeHeader(const char* pass, uint8_t 
     for (const char* p = pass; *p != '\0'; ++p) UpdateKeys(static_cast<uint8_t>(*p));
     std::array<uint8_t, kEncryptionHeaderSize> header{};
     for (int i = 0; i < kEncryptionHeaderSize; ++i) {
-        const uint8_t plain = i == kEncryptionHeaderSize - 1 ? checkByte : static_cast<uint8_t>(i * 37);
+        const uint8_t plain =
+            i == kEncryptionHeaderSize - 1 ? checkByte : static_cast<uint8_t>(i * 37);
         header[i] = static_cast<uint8_t>(plain ^ DecryptByte());
         UpdateKeys(plain);
     }
@@ -239,7 +237,8 @@ TEST_F(TraditionalCryptoTest, EmptyPasswordAndZeroCrc) {
     EXPECT_EQ(CheckPassword(empty.data(), 0xA7000000u), 1) << "empty password, right check";
     const auto afterEmpty = std::to_array(keys);
     SetPassword("x");
-    EXPECT_EQ(CheckPassword(empty.data(), 0xA7000000u), 0) << "password x on an empty-password header";
+    EXPECT_EQ(CheckPassword(empty.data(), 0xA7000000u), 0)
+        << "password x on an empty-password header";
     EXPECT_NE(std::to_array(keys), afterEmpty) << "the password bytes feed the keys";
 
     // A CRC-32 of 0 in the local header is tested against the check byte 0.
@@ -278,7 +277,8 @@ TEST_F(TraditionalCryptoTest, DecryptByteDoesNotAdvanceTheKeys) {
     for (const auto& start : starts) {
         std::copy_n(start, 3, keys);
         const uint8_t first = DecryptByte();
-        EXPECT_EQ(DecryptByte(), first) << "keys " << start[0] << " " << start[1] << " " << start[2];
+        EXPECT_EQ(DecryptByte(), first)
+            << "keys " << start[0] << " " << start[1] << " " << start[2];
         EXPECT_TRUE(std::equal(start, start + 3, keys)) << "keys changed by DecryptByte";
     }
 }

@@ -19,7 +19,8 @@ constexpr const char* kAllMembers =
     "OK      Dokumente\n"
     "OK      Daten\n"
     "OK      Dokumente/Brief.txt\n"
-    "OK      Dokumente/\xC3\x9C" "bersicht.txt\n"
+    "OK      Dokumente/\xC3\x9C"
+    "bersicht.txt\n"
     "OK      Daten/Zufall.bin\n"
     "OK      Daten/Protokoll.txt\n"
     "OK      Daten/Leer.txt\n"
@@ -27,7 +28,7 @@ constexpr const char* kAllMembers =
     "SETUP.EXE: 8 members OK\n";
 
 class CheckArchive : public ::testing::Test {
-  protected:
+protected:
     CheckArchive() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
     testsupport::ScratchFolder folder_;
 };
@@ -37,27 +38,40 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
         const char* name;
         e2e::SampleKind kind;
         bool damage;
-        int removeVolume;  // 0 for none, else the number of the volume taken away
+        int removeVolume;      // 0 for none, else the number of the volume taken away
         const char* password;  // --password-file's text, or null
         int status;
-        std::string out;     // stdout exactly ("" to skip)
+        std::string out;      // stdout exactly ("" to skip)
         std::string outPart;  // a line stdout holds
         std::string errPart;  // a line stderr holds ("" for an empty stderr)
     };
     const std::string crcFailed =
-        "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC" "fsumme im Archiv "
-        "\xC3\xBC" "berein (besch\xC3\xA4" "digtes Archiv oder falsches Kennwort)\n";
+        "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC"
+        "fsumme im Archiv "
+        "\xC3\xBC"
+        "berein (besch\xC3\xA4"
+        "digtes Archiv oder falsches Kennwort)\n";
     const Case cases[] = {
         {"a good archive", {}, false, 0, nullptr, 0, kAllMembers, "", ""},
-        {"a good spanned set", e2e::SampleKind().Spanned(), false, 0, nullptr, 0, kAllMembers, "", ""},
-        {"encrypted with its password", e2e::SampleKind().Encrypted("Geheim"), false, 0, "Geheim\n", 0, kAllMembers, "", ""},
-        {"a damaged member", {}, true, 0, nullptr, 1, "", crcFailed + "OK      Daten/Leer.txt\n",
+        {"a good spanned set", e2e::SampleKind().Spanned(), false, 0, nullptr, 0, kAllMembers, "",
          ""},
-        {"a damaged member in a spanned set", e2e::SampleKind().Spanned(), true, 0, nullptr, 1, "", crcFailed, ""},
+        {"encrypted with its password", e2e::SampleKind().Encrypted("Geheim"), false, 0, "Geheim\n",
+         0, kAllMembers, "", ""},
+        {"a damaged member",
+         {},
+         true,
+         0,
+         nullptr,
+         1,
+         "",
+         crcFailed + "OK      Daten/Leer.txt\n",
+         ""},
+        {"a damaged member in a spanned set", e2e::SampleKind().Spanned(), true, 0, nullptr, 1, "",
+         crcFailed, ""},
         {"a volume missing", e2e::SampleKind().Spanned(), false, 3, nullptr, 1, "",
          "OK      Dokumente/Brief.txt\n", "sfx: part 3 of "},
-        {"encrypted without a password", e2e::SampleKind().Encrypted("Geheim"), false, 0, nullptr, 1, "",
-         "FAILED  Dokumente/Brief.txt: the member is encrypted and no password was given\n",
+        {"encrypted without a password", e2e::SampleKind().Encrypted("Geheim"), false, 0, nullptr,
+         1, "", "FAILED  Dokumente/Brief.txt: the member is encrypted and no password was given\n",
          "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n"},
     };
     for (const Case& c : cases) {
@@ -84,7 +98,8 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
             EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << outcome.err;
         }
         if (c.status != 0) {
-            EXPECT_NE(outcome.out.find("SETUP.EXE: "), std::string::npos) << "a summary: " << outcome.out;
+            EXPECT_NE(outcome.out.find("SETUP.EXE: "), std::string::npos)
+                << "a summary: " << outcome.out;
         }
     }
 }
@@ -93,7 +108,8 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
 TEST_F(CheckArchive, QuietScratchAndUsage) {
     fs::create_directories(folder_ / "tmp");
     e2e::DamageSample(e2e::BuildSample(folder_ / "SETUP.EXE", {}));
-    const e2e::Outcome quiet = e2e::RunMksfx(folder_.Path(), {"-q", "--test", "SETUP.EXE"}, {"TMPDIR=" + (folder_ / "tmp").string()});
+    const e2e::Outcome quiet = e2e::RunMksfx(folder_.Path(), {"-q", "--test", "SETUP.EXE"},
+                                             {"TMPDIR=" + (folder_ / "tmp").string()});
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(quiet.out.rfind("FAILED  Daten/Protokoll.txt: ", 0), 0u) << quiet.out;
     EXPECT_EQ(e2e::Lines(quiet.out), 1u) << quiet.out;
@@ -106,16 +122,20 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
     } cases[] = {
         {{"--test", "FEHLT.EXE"}, 1, "mksfx: FEHLT.EXE: No such file or directory"},
         {{"--test", "SETUP.EXE", "MEHR.EXE"}, 2, "--test takes one archive and nothing else"},
-        {{"--password-file", "x", "--password", "y", "--test", "SETUP.EXE"}, 2,
+        {{"--password-file", "x", "--password", "y", "--test", "SETUP.EXE"},
+         2,
          "--password and --password-file cannot be combined"},
-        {{"--password", "Geheim", "--test", "SETUP.EXE"}, 2, "--test takes the password from --password-file"},
+        {{"--password", "Geheim", "--test", "SETUP.EXE"},
+         2,
+         "--test takes the password from --password-file"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), c.arguments);
         EXPECT_EQ(outcome.status, c.status) << c.message;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
-    const e2e::Outcome noSfx = e2e::RunMksfx(folder_.Path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
+    const e2e::Outcome noSfx =
+        e2e::RunMksfx(folder_.Path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
     EXPECT_EQ(noSfx.status, 1);
     EXPECT_NE(noSfx.err.find("/nicht/da/sfx"), std::string::npos) << noSfx.err;
 }
@@ -125,7 +145,8 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
 // folder; plain and encrypted, in one file and spanned over volumes.
 TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
     std::string text;
-    for (int line = 0; text.size() < 3500000; ++line) text += "Zeile " + std::to_string(line) + " der langen Liste\r\n";
+    for (int line = 0; text.size() < 3500000; ++line)
+        text += "Zeile " + std::to_string(line) + " der langen Liste\r\n";
     std::vector<mksfx::Member> members(5);
     members[0].name = "Teile/";
     members[0].folder = true;
@@ -140,7 +161,8 @@ TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
 
     for (const bool encrypted : {false, true}) {
         for (const uint64_t span : {uint64_t{0}, uint64_t{1000000}}) {
-            const std::string name = std::string(encrypted ? "encrypted" : "plain") + (span ? ", spanned" : "");
+            const std::string name =
+                std::string(encrypted ? "encrypted" : "plain") + (span ? ", spanned" : "");
             SCOPED_TRACE(name);
             std::vector<std::vector<std::string>> sets;
             for (const int jobs : {1, 16}) {
@@ -154,15 +176,19 @@ TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
                 options.encryptionSeed = 7;
                 std::string error;
                 std::vector<std::string> volumes;
-                ASSERT_TRUE(mksfx::BuildFromMembers(options, (set / "SETUP.EXE").string(), members, &error, &volumes))
+                ASSERT_TRUE(mksfx::BuildFromMembers(options, (set / "SETUP.EXE").string(), members,
+                                                    &error, &volumes))
                     << error;
                 if (volumes.empty()) volumes.push_back((set / "SETUP.EXE").string());
                 EXPECT_EQ(volumes.size() > 1, span != 0);
                 std::vector<std::string> arguments = {"--test", (set / "SETUP.EXE").string()};
-                if (encrypted) arguments.insert(arguments.end(), {"--password-file", (folder_ / "kennwort").string()});
+                if (encrypted)
+                    arguments.insert(arguments.end(),
+                                     {"--password-file", (folder_ / "kennwort").string()});
                 const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), arguments);
                 EXPECT_EQ(outcome.status, 0) << "-j " << jobs << ": " << outcome.out << outcome.err;
-                EXPECT_NE(outcome.out.find("SETUP.EXE: 5 members OK"), std::string::npos) << outcome.out;
+                EXPECT_NE(outcome.out.find("SETUP.EXE: 5 members OK"), std::string::npos)
+                    << outcome.out;
                 std::vector<std::string> contents;
                 for (const std::string& volume : volumes) {
                     const auto bytes = testsupport::ReadFileBytes(volume);

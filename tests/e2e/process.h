@@ -48,7 +48,9 @@ inline std::string ReadText(const fs::path& path) {
 // The test's environment without a display and the layer's own variables, with extra
 // ("NAME=value") over it; the shell launches nothing unless extra says otherwise.
 inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
-    const auto named = [](const std::string& entry, const std::string& prefix) { return entry.rfind(prefix, 0) == 0; };
+    const auto named = [](const std::string& entry, const std::string& prefix) {
+        return entry.rfind(prefix, 0) == 0;
+    };
     const auto given = [&](const std::string& entry) {
         for (const std::string& e : extra)
             if (named(entry, e.substr(0, e.find('=') + 1))) return true;
@@ -82,7 +84,8 @@ inline Outcome Run(const Process& p) {
     if (child == 0) {
         if (chdir(p.folder.c_str()) != 0) _exit(120);
         const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFile = p.terminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile =
+            p.terminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, 0);
         dup2(outFile, 1);
@@ -110,7 +113,8 @@ inline Outcome Run(const Process& p) {
         if (master >= 0) {
             char buffer[4096];
             ssize_t got;
-            while ((got = read(master, buffer, sizeof buffer)) > 0) terminalText.append(buffer, got);
+            while ((got = read(master, buffer, sizeof buffer)) > 0)
+                terminalText.append(buffer, got);
         }
         if (exited) break;
         if (waitpid(child, &raw, WNOHANG) == child) {

@@ -67,15 +67,18 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     std::ofstream(folder / "driver.sh") << kDriver;
 
     const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
-                                (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
-                                SFX_COMMAND_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
+                                (folder / "driver.sh").string() + "' '" + folder.Path().string() +
+                                "' '" + SFX_COMMAND_PATH + "' > '" +
+                                (folder / "xvfb.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string driver = e2e::ReadText(folder / "driver.txt");
-    const std::string diagnostics = driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");
+    const std::string diagnostics =
+        driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");
     if (e2e::ReadText(folder / "sfx.err").find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "SDL found no display: " << diagnostics;
     EXPECT_EQ(status, 0) << diagnostics;
-    EXPECT_EQ(driver.rfind("exit 1 after ", 0), 0u) << "WinMain's result once the wizard has ended: " << diagnostics;
+    EXPECT_EQ(driver.rfind("exit 1 after ", 0), 0u)
+        << "WinMain's result once the wizard has ended: " << diagnostics;
     e2e::ExpectSampleIn(out, "the real window's run");
 }
 

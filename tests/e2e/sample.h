@@ -37,17 +37,22 @@ struct SampleFile {
     bool readOnly = false;
 };
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 inline std::vector<SampleFile> SampleFiles() {
     std::string letter;
     for (int line = 0; line < 400; ++line)
-        letter += "Zeile " + std::to_string(line) + ": Sehr geehrte Damen und Herren, anbei die Unterlagen.\r\n";
+        letter += "Zeile " + std::to_string(line) +
+                  ": Sehr geehrte Damen und Herren, anbei die Unterlagen.\r\n";
     std::string log = std::string("Beginn ") + kMarker + "\r\n";
     for (int i = 0; i < 50; ++i) log += "Eintrag " + std::to_string(i) + "\r\n";
     return {
         {"Dokumente/Brief.txt", Bytes(letter)},
-        {"Dokumente/\xC3\x9C" "bersicht.txt", Bytes("Inhalt: Brief, Zufall, Protokoll\r\n")},
+        {"Dokumente/\xC3\x9C"
+         "bersicht.txt",
+         Bytes("Inhalt: Brief, Zufall, Protokoll\r\n")},
         {"Daten/Zufall.bin", testsupport::NoiseBytes(70000, 7)},
         {kDamagedName, Bytes(log)},
         {"Daten/Leer.txt", {}},
@@ -79,8 +84,8 @@ inline std::vector<mksfx::Member> SampleMembers() {
 }
 
 struct SampleKind {
-    std::string password;       // encrypt every file
-    uint64_t span = 0;          // split into volumes of this size
+    std::string password;  // encrypt every file
+    uint64_t span = 0;     // split into volumes of this size
     bool confirmOverwrite = false;
     std::string defaultFolder;  // offered on the folder page
 
@@ -118,7 +123,8 @@ inline std::vector<std::string> BuildSample(const fs::path& path, const SampleKi
     options.spanSize = kind.span;
     std::string error;
     std::vector<std::string> volumes;
-    EXPECT_TRUE(mksfx::BuildFromMembers(options, path.string(), SampleMembers(), &error, &volumes)) << error;
+    EXPECT_TRUE(mksfx::BuildFromMembers(options, path.string(), SampleMembers(), &error, &volumes))
+        << error;
     if (volumes.empty()) volumes.push_back(path.string());
     return volumes;
 }
@@ -149,8 +155,11 @@ inline std::string OnDriveC(const fs::path& host) {
 inline std::map<std::string, std::vector<uint8_t>> FilesBelow(const fs::path& folder) {
     std::map<std::string, std::vector<uint8_t>> files;
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator(); ++it) {
-        if (it->is_regular_file()) files[fs::relative(it->path(), folder).generic_string()] = testsupport::ReadFileBytes(it->path());
+    for (auto it = fs::recursive_directory_iterator(folder, ignored);
+         it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_regular_file())
+            files[fs::relative(it->path(), folder).generic_string()] =
+                testsupport::ReadFileBytes(it->path());
     }
     return files;
 }
@@ -183,7 +192,8 @@ inline void ExpectSampleIn(const fs::path& folder, const std::string& what,
         struct stat status {};
         ASSERT_EQ(stat((folder / file.name).c_str(), &status), 0) << what << ": " << file.name;
         EXPECT_EQ(status.st_mtime, SampleTime()) << what << ": " << file.name << "'s time";
-        EXPECT_EQ((status.st_mode & S_IWUSR) == 0, file.readOnly) << what << ": " << file.name << "'s write permission";
+        EXPECT_EQ((status.st_mode & S_IWUSR) == 0, file.readOnly)
+            << what << ": " << file.name << "'s write permission";
     }
     for (const auto& [name, bytes] : found) {
         bool known = std::find(except.begin(), except.end(), name) != except.end();

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using e2e::Outcome;
 
 class Unattended : public ::testing::Test {
-  protected:
+protected:
     Unattended() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
 
     fs::path Out() const { return folder_ / "Ziel"; }
@@ -47,29 +47,111 @@ TEST_F(Unattended, RunsOfEveryKind) {
         bool existing;                     // Liesmich.txt and Brief.txt are there before
         bool damage;
         int status;
-        std::string message;                  // on stderr ("" for none at all)
+        std::string message;                   // on stderr ("" for none at all)
         std::vector<std::string> notAsSample;  // files that are not the sample's
     };
     const std::string folder = "Ziel";  // the messages name it by its host path
     const Case cases[] = {
         {"plain into a folder made for it", {}, {}, nullptr, false, false, 0, "", {}},
-        {"encrypted with its password", e2e::SampleKind().Encrypted("Geheim"), {}, "Geheim\n", false, false, 0, "", {}},
-        {"encrypted, a password file in CR LF", e2e::SampleKind().Encrypted("Geheim"), {}, "Geheim\r\nzweite Zeile\r\n", false, false, 0, "", {}},
-        {"encrypted with a wrong password", e2e::SampleKind().Encrypted("Geheim"), {}, "Falsch\n", false, false, 4,
-         "sfx: Dokumente/Brief.txt: the password in ", {"*"}},
-        {"encrypted without a password", e2e::SampleKind().Encrypted("Geheim"), {}, nullptr, false, false, 4,
-         "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n", {"*"}},
-        {"spanned, every volume beside the first", e2e::SampleKind().Spanned(), {}, nullptr, false, false, 0, "", {}},
-        {"spanned and encrypted", e2e::SampleKind().Encrypted("Geheim").Spanned(), {}, "Geheim", false, false, 0, "", {}},
-        {"a damaged member", {}, {}, nullptr, false, true, 3,
-         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht", {e2e::kDamagedName}},
-        {"a damaged member in a spanned archive", e2e::SampleKind().Spanned(), {}, nullptr, false, true, 3,
-         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht", {e2e::kDamagedName}},
-        {"existing files, --overwrite all", e2e::SampleKind().AskingBeforeOverwriting(), {"--overwrite", "all"}, nullptr, true, false, 0, "", {}},
-        {"existing files, --overwrite none", e2e::SampleKind().AskingBeforeOverwriting(), {"--overwrite", "none"}, nullptr, true, false, 0, "",
+        {"encrypted with its password",
+         e2e::SampleKind().Encrypted("Geheim"),
+         {},
+         "Geheim\n",
+         false,
+         false,
+         0,
+         "",
+         {}},
+        {"encrypted, a password file in CR LF",
+         e2e::SampleKind().Encrypted("Geheim"),
+         {},
+         "Geheim\r\nzweite Zeile\r\n",
+         false,
+         false,
+         0,
+         "",
+         {}},
+        {"encrypted with a wrong password",
+         e2e::SampleKind().Encrypted("Geheim"),
+         {},
+         "Falsch\n",
+         false,
+         false,
+         4,
+         "sfx: Dokumente/Brief.txt: the password in ",
+         {"*"}},
+        {"encrypted without a password",
+         e2e::SampleKind().Encrypted("Geheim"),
+         {},
+         nullptr,
+         false,
+         false,
+         4,
+         "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n",
+         {"*"}},
+        {"spanned, every volume beside the first",
+         e2e::SampleKind().Spanned(),
+         {},
+         nullptr,
+         false,
+         false,
+         0,
+         "",
+         {}},
+        {"spanned and encrypted",
+         e2e::SampleKind().Encrypted("Geheim").Spanned(),
+         {},
+         "Geheim",
+         false,
+         false,
+         0,
+         "",
+         {}},
+        {"a damaged member",
+         {},
+         {},
+         nullptr,
+         false,
+         true,
+         3,
+         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht",
+         {e2e::kDamagedName}},
+        {"a damaged member in a spanned archive",
+         e2e::SampleKind().Spanned(),
+         {},
+         nullptr,
+         false,
+         true,
+         3,
+         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht",
+         {e2e::kDamagedName}},
+        {"existing files, --overwrite all",
+         e2e::SampleKind().AskingBeforeOverwriting(),
+         {"--overwrite", "all"},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
+         {}},
+        {"existing files, --overwrite none",
+         e2e::SampleKind().AskingBeforeOverwriting(),
+         {"--overwrite", "none"},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
          {"Dokumente/Brief.txt", "Liesmich.txt"}},
-        {"existing files, --overwrite ask", e2e::SampleKind().AskingBeforeOverwriting(), {"--overwrite", "ask"}, nullptr, true, false, 4,
-         "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or --overwrite none to keep them\n",
+        {"existing files, --overwrite ask",
+         e2e::SampleKind().AskingBeforeOverwriting(),
+         {"--overwrite", "ask"},
+         nullptr,
+         true,
+         false,
+         4,
+         "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or "
+         "--overwrite none to keep them\n",
          {"*"}},
         {"existing files and the archive does not ask", {}, {}, nullptr, true, false, 0, "", {}},
     };
@@ -87,7 +169,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
         }
         std::vector<std::string> arguments = {"--unattended", folder};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        if (c.password) arguments.insert(arguments.end(), {"--password-file", PasswordFile(c.password)});
+        if (c.password)
+            arguments.insert(arguments.end(), {"--password-file", PasswordFile(c.password)});
         arguments.push_back("archive/SETUP.EXE");
         const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
 
@@ -99,7 +182,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
             EXPECT_EQ(e2e::Lines(outcome.err), 1u) << outcome.err;
         }
         EXPECT_EQ(outcome.out, "");
-        if (c.notAsSample.size() == 1 && c.notAsSample[0] == "*") continue;  // the run stopped early
+        if (c.notAsSample.size() == 1 && c.notAsSample[0] == "*")
+            continue;  // the run stopped early
         e2e::ExpectSampleIn(Out(), c.name, c.notAsSample);
     }
 }
@@ -108,17 +192,20 @@ TEST_F(Unattended, RunsOfEveryKind) {
 // member the run stopped at, and the member itself not written with a wrong password.
 TEST_F(Unattended, StoppedRunsKeepWhatWasThere) {
     fs::create_directories(folder_ / "archive");
-    e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", e2e::SampleKind().AskingBeforeOverwriting());
+    e2e::BuildSample(folder_ / "archive" / "SETUP.EXE",
+                     e2e::SampleKind().AskingBeforeOverwriting());
     fs::create_directories(Out() / "Dokumente");
     testsupport::WriteFileBytes(Out() / "Dokumente" / "Brief.txt", e2e::Bytes("alt"));
     Outcome ask = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"});
     EXPECT_EQ(ask.status, 4) << ask.err;
-    EXPECT_EQ(e2e::FilesBelow(Out()), (std::map<std::string, std::vector<uint8_t>>{{"Dokumente/Brief.txt", e2e::Bytes("alt")}}));
+    EXPECT_EQ(
+        e2e::FilesBelow(Out()),
+        (std::map<std::string, std::vector<uint8_t>>{{"Dokumente/Brief.txt", e2e::Bytes("alt")}}));
 
     fs::remove_all(Out());
     e2e::BuildSample(folder_ / "archive" / "GEHEIM.EXE", e2e::SampleKind().Encrypted("Geheim"));
-    Outcome wrong = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--password-file", PasswordFile("Falsch"),
-                                                 "archive/GEHEIM.EXE"});
+    Outcome wrong = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--password-file",
+                                                 PasswordFile("Falsch"), "archive/GEHEIM.EXE"});
     EXPECT_EQ(wrong.status, 4) << wrong.err;
     EXPECT_TRUE(e2e::FilesBelow(Out()).empty()) << "nothing is written with a wrong password";
     EXPECT_TRUE(fs::is_directory(Out() / "Dokumente")) << "the folders before the member are made";
@@ -132,11 +219,13 @@ TEST_F(Unattended, AMissingPartIsNamed) {
         fs::remove_all(Out());
         fs::remove_all(folder_ / "disk");
         fs::create_directories(folder_ / "disk");
-        const auto volumes = e2e::BuildSample(folder_ / "disk" / "SETUP.EXE", e2e::SampleKind().Spanned());
+        const auto volumes =
+            e2e::BuildSample(folder_ / "disk" / "SETUP.EXE", e2e::SampleKind().Spanned());
         ASSERT_GE(volumes.size(), 3u);
         fs::remove(volumes[2]);
         std::vector<std::string> arguments = {"--unattended", "Ziel", "--report"};
-        if (drive == 'A') arguments.insert(arguments.end(), {"--drive", "A=" + (folder_ / "disk").string()});
+        if (drive == 'A')
+            arguments.insert(arguments.end(), {"--drive", "A=" + (folder_ / "disk").string()});
         arguments.push_back("disk/SETUP.EXE");
         const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
         EXPECT_EQ(outcome.status, 3) << outcome.err;
@@ -144,7 +233,8 @@ TEST_F(Unattended, AMissingPartIsNamed) {
                                    " is missing: no file beside it carries that number\n"),
                   std::string::npos)
             << outcome.err;
-        EXPECT_NE(outcome.out.find("OK      Dokumente/Brief.txt\n"), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.out.find("OK      Dokumente/Brief.txt\n"), std::string::npos)
+            << outcome.out;
         EXPECT_TRUE(e2e::FilesBelow(Out())["Dokumente/Brief.txt"] == e2e::SampleFiles()[0].data);
     }
 }
@@ -153,16 +243,21 @@ TEST_F(Unattended, AMissingPartIsNamed) {
 TEST_F(Unattended, ReportsEveryMember) {
     fs::create_directories(folder_ / "archive");
     e2e::DamageSample(e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {}));
-    const Outcome outcome = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--report", "archive/SETUP.EXE"});
+    const Outcome outcome =
+        e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--report", "archive/SETUP.EXE"});
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.out,
               "OK      Dokumente\n"
               "OK      Daten\n"
               "OK      Dokumente/Brief.txt\n"
-              "OK      Dokumente/\xC3\x9C" "bersicht.txt\n"
+              "OK      Dokumente/\xC3\x9C"
+              "bersicht.txt\n"
               "OK      Daten/Zufall.bin\n"
-              "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC" "fsumme im Archiv "
-              "\xC3\xBC" "berein (besch\xC3\xA4" "digtes Archiv oder falsches Kennwort)\n"
+              "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC"
+              "fsumme im Archiv "
+              "\xC3\xBC"
+              "berein (besch\xC3\xA4"
+              "digtes Archiv oder falsches Kennwort)\n"
               "OK      Daten/Leer.txt\n"
               "OK      Liesmich.txt\n");
     EXPECT_EQ(outcome.err, "") << "with a report, the failures are told there only";
@@ -173,7 +268,8 @@ TEST_F(Unattended, ReportsEveryMember) {
 TEST_F(Unattended, ProgressOnATerminal) {
     fs::create_directories(folder_ / "archive");
     e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {});
-    const Outcome shown = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"}, {}, true);
+    const Outcome shown =
+        e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"}, {}, true);
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.err.rfind("\r\033[K", 0), 0u) << shown.err;
     EXPECT_NE(shown.err.find("\xE2\x80\xB0 Kopiert: C:"), std::string::npos) << shown.err;
@@ -181,7 +277,8 @@ TEST_F(Unattended, ProgressOnATerminal) {
     EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K") << shown.err;
 
     fs::remove_all(Out());
-    const Outcome quiet = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "-q", "archive/SETUP.EXE"}, {}, true);
+    const Outcome quiet =
+        e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "-q", "archive/SETUP.EXE"}, {}, true);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
 }
@@ -193,12 +290,16 @@ TEST_F(Unattended, ShortNamesUnderWindows310) {
     testsupport::ScratchFolder own(fs::path(SFX_TEST_TMP) / "W310", "x");
     fs::create_directories(own / "archive");
     e2e::BuildSample(own / "archive" / "SETUP.EXE", {});
-    const Outcome outcome = e2e::RunSfx(own.Path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
+    const Outcome outcome =
+        e2e::RunSfx(own.Path(), {"--winver", "3.10", "--unattended", "Ziel", "archive/SETUP.EXE"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : e2e::FilesBelow(own / "Ziel")) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Daten/Leer.txt", "Daten/Protokol.txt", "Daten/Zufall.bin",
-                                               "Dokument/Brief.txt", "Dokument/\xC3\x9C" "bersich.txt", "Liesmich.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Daten/Leer.txt", "Daten/Protokol.txt",
+                                               "Daten/Zufall.bin", "Dokument/Brief.txt",
+                                               "Dokument/\xC3\x9C"
+                                               "bersich.txt",
+                                               "Liesmich.txt"}));
 }
 
 // The destination and the password file are checked before the program starts.
@@ -212,17 +313,32 @@ TEST_F(Unattended, InputsThatDoNotDo) {
         int status;
         std::string message;
     } cases[] = {
-        {{"--unattended", "Ziel", "--password-file", missing}, 66, "sfx: " + missing + ": No such file or directory\n"},
-        {{"--unattended", "Ziel", "--password-file", PasswordFile("")}, 65, "holds no password in its first line\n"},
-        {{"--unattended", "Ziel", "--password-file", PasswordFile("\xE2\x82\xAC\xE2\x98\x83")}, 65,
+        {{"--unattended", "Ziel", "--password-file", missing},
+         66,
+         "sfx: " + missing + ": No such file or directory\n"},
+        {{"--unattended", "Ziel", "--password-file", PasswordFile("")},
+         65,
+         "holds no password in its first line\n"},
+        {{"--unattended", "Ziel", "--password-file", PasswordFile("\xE2\x82\xAC\xE2\x98\x83")},
+         65,
          "the password has a character that code page 1252 lacks\n"},
-        {{"--unattended", "Ziel", "--password-file", PasswordFile("a\tb")}, 65, "the password holds a control character\n"},
-        {{"--unattended", "Ziel/\xE2\x98\x83"}, 64, "the name '\xE2\x98\x83' has no form in code page 850\n"},
+        {{"--unattended", "Ziel", "--password-file", PasswordFile("a\tb")},
+         65,
+         "the password holds a control character\n"},
+        {{"--unattended", "Ziel/\xE2\x98\x83"},
+         64,
+         "the name '\xE2\x98\x83' has no form in code page 850\n"},
         {{"--unattended", std::string(300, 'x')}, 64, "is longer than 259 characters\n"},
-        {{"--unattended", "Datei"}, 73, "sfx: " + (folder_ / "Datei").string() + ": the program could not create this folder\n"},
-        {{"--unattended", "Ziel", "--script", "x"}, 64, "--unattended answers the wizard itself; drop --script"},
+        {{"--unattended", "Datei"},
+         73,
+         "sfx: " + (folder_ / "Datei").string() + ": the program could not create this folder\n"},
+        {{"--unattended", "Ziel", "--script", "x"},
+         64,
+         "--unattended answers the wizard itself; drop --script"},
         {{"--overwrite", "all"}, 64, "--overwrite needs --unattended"},
-        {{"--unattended", "Ziel", "--overwrite", "some"}, 64, "--overwrite takes ask, all or none, not 'some'"},
+        {{"--unattended", "Ziel", "--overwrite", "some"},
+         64,
+         "--overwrite takes ask, all or none, not 'some'"},
         {{"--report"}, 64, "--report needs --unattended"},
     };
     for (const auto& c : cases) {
@@ -245,26 +361,33 @@ TEST_F(Unattended, RunAfterOnlyWhenAskedFor) {
     member.name = "LIESMICH.TXT";
     member.data = e2e::Bytes("Hallo");
     std::string error;
-    ASSERT_TRUE(mksfx::BuildFromMembers(options, (folder_ / "SETUP.EXE").string(), {member}, &error)) << error;
+    ASSERT_TRUE(
+        mksfx::BuildFromMembers(options, (folder_ / "SETUP.EXE").string(), {member}, &error))
+        << error;
     fs::create_directories(folder_ / "bin");
     const fs::path opener = folder_ / "bin" / "xdg-open";
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> \"$OPENED\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     const fs::path opened = folder_ / "opened.txt";
     const fs::path log = folder_ / "shell.log";
-    const std::vector<std::string> environment = {"SFX_SHELL_LAUNCH=1", "SFX_SHELL_LOG=" + log.string(),
-                                                  "OPENED=" + opened.string(),
-                                                  "PATH=" + (folder_ / "bin").string() + ":/usr/bin:/bin"};
+    const std::vector<std::string> environment = {
+        "SFX_SHELL_LAUNCH=1", "SFX_SHELL_LOG=" + log.string(), "OPENED=" + opened.string(),
+        "PATH=" + (folder_ / "bin").string() + ":/usr/bin:/bin"};
 
-    const Outcome plain = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "SETUP.EXE"}, environment);
+    const Outcome plain =
+        e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "SETUP.EXE"}, environment);
     EXPECT_EQ(plain.status, 0) << plain.err;
-    EXPECT_NE(e2e::ReadText(log).find("open\tLIESMICH.TXT\t\t"), std::string::npos) << e2e::ReadText(log);
-    const Outcome asked = e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "--run-after", "SETUP.EXE"}, environment);
+    EXPECT_NE(e2e::ReadText(log).find("open\tLIESMICH.TXT\t\t"), std::string::npos)
+        << e2e::ReadText(log);
+    const Outcome asked = e2e::RunSfx(
+        folder_.Path(), {"--unattended", "Ziel", "--run-after", "SETUP.EXE"}, environment);
     EXPECT_EQ(asked.status, 0) << asked.err;
 
     // The opener runs on after sfx has ended: its note is waited for.
-    for (int i = 0; i < 2000 && e2e::ReadText(opened).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(e2e::ReadText(opened), (Out() / "LIESMICH.TXT").string() + "\n") << "opened once, by the second run";
+    for (int i = 0; i < 2000 && e2e::ReadText(opened).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(e2e::ReadText(opened), (Out() / "LIESMICH.TXT").string() + "\n")
+        << "opened once, by the second run";
 }
 
 // A member name with terminal controls (a title sequence, a bell, a screen clear) reaches stderr
@@ -279,7 +402,9 @@ TEST_F(Unattended, NamesFromTheArchiveArePrintedEscaped) {
     mksfx::Member bad = good;
     bad.name = "b\x1B]0;Titel\x07\x1B[2J.txt";
     std::string error;
-    ASSERT_TRUE(mksfx::BuildFromMembers(options, (folder_ / "SETUP.EXE").string(), {good, bad}, &error)) << error;
+    ASSERT_TRUE(
+        mksfx::BuildFromMembers(options, (folder_ / "SETUP.EXE").string(), {good, bad}, &error))
+        << error;
     for (const bool report : {false, true}) {
         SCOPED_TRACE(report ? "--report" : "stderr");
         fs::remove_all(Out());

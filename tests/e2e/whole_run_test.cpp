@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class WholeRun : public ::testing::Test {
-  protected:
+protected:
     WholeRun() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
     testsupport::ScratchFolder folder_;
 };
@@ -26,23 +26,33 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
     struct Case {
         const char* name;
         e2e::SampleKind kind;
-        std::string answers;     // script lines between the folder page's Enter and the end
-        bool onDriveA;           // the volumes lie in a folder shown as A:, the current drive
-        bool existing;           // Dokumente/Brief.txt and Liesmich.txt are there before
+        std::string answers;  // script lines between the folder page's Enter and the end
+        bool onDriveA;        // the volumes lie in a folder shown as A:, the current drive
+        bool existing;        // Dokumente/Brief.txt and Liesmich.txt are there before
         std::vector<std::string> notAsSample;
     };
     const Case cases[] = {
         {"normal", {}, "", false, false, {}},
         {"encrypted, the password typed when asked",
          e2e::SampleKind().Encrypted("Geheim"),
-         "expect ist verschlüsselt\ntype Geheim\nclick OK\n", false, false, {}},
+         "expect ist verschlüsselt\ntype Geheim\nclick OK\n",
+         false,
+         false,
+         {}},
         {"multi-volume, the volumes on A:", e2e::SampleKind().Spanned(), "", true, false, {}},
-        {"multi-volume and encrypted on A:", e2e::SampleKind().Spanned().Encrypted("Geheim"),
-         "expect ist verschlüsselt\ntype Geheim\nclick OK\n", true, false, {}},
-        {"the overwrite question: Nein, then Ja zu Allem", e2e::SampleKind().AskingBeforeOverwriting(),
+        {"multi-volume and encrypted on A:",
+         e2e::SampleKind().Spanned().Encrypted("Geheim"),
+         "expect ist verschlüsselt\ntype Geheim\nclick OK\n",
+         true,
+         false,
+         {}},
+        {"the overwrite question: Nein, then Ja zu Allem",
+         e2e::SampleKind().AskingBeforeOverwriting(),
          "expect existiert bereits\nexpect Brief.txt\nclick Nein\n"
          "expect existiert bereits\nexpect Liesmich.txt\nclick Ja zu Allem\n",
-         false, true, {"Dokumente/Brief.txt"}},
+         false,
+         true,
+         {"Dokumente/Brief.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,12 +73,16 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
             "expect Beispielarchiv\n"
             "key Enter\n"
             "expect Das Archiv wird in den folgenden Ordner entpackt\n"
-            "settext 103 " + e2e::OnDriveC(out) + "\n"
-            "key Enter\n" + c.answers +
+            "settext 103 " +
+            e2e::OnDriveC(out) +
+            "\n"
+            "key Enter\n" +
+            c.answers +
             "expect Entpacken Fertig\n"
             "key Enter\n";
         std::ofstream(folder_ / "script.txt") << script;
-        std::vector<std::string> arguments = {"--headless", "--script", (folder_ / "script.txt").string()};
+        std::vector<std::string> arguments = {"--headless", "--script",
+                                              (folder_ / "script.txt").string()};
         if (c.onDriveA) arguments.insert(arguments.end(), {"--drive", "A=" + disk.string()});
         arguments.push_back("SETUP.EXE");
         const e2e::Outcome outcome = e2e::RunSfx(disk, arguments);
@@ -76,7 +90,8 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
         EXPECT_EQ(outcome.err, "");
         e2e::ExpectSampleIn(out, c.name, c.notAsSample);
         if (c.existing) {
-            EXPECT_EQ(testsupport::ReadFileBytes(out / "Dokumente" / "Brief.txt"), e2e::Bytes("alt"))
+            EXPECT_EQ(testsupport::ReadFileBytes(out / "Dokumente" / "Brief.txt"),
+                      e2e::Bytes("alt"))
                 << "kept by Nein";
         }
     }

@@ -65,9 +65,13 @@ protected:
     testsupport::ScratchFolder scratch_{SFX_TEST_TMP, "fs_folders"};
 };
 
-void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.name; }
+void PrintTo(const Mode& mode, std::ostream* os) {
+    *os << mode.name;
+}
 
-std::string ModeName(const ::testing::TestParamInfo<Mode>& info) { return info.param.name; }
+std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
+    return info.param.name;
+}
 
 TEST_P(FolderTest, CreatePathDirsMakesEveryFolderButTheLast) {
     struct Case {
@@ -78,9 +82,13 @@ TEST_P(FolderTest, CreatePathDirsMakesEveryFolderButTheLast) {
     };
     const Case cases[] = {
         {"trailing backslash", "D:\\A\\B\\", {"D:\\A", "D:\\A\\B"}, nullptr},
-        {"file name is not made", "D:\\DEST\\SUB\\FILE.TXT", {"D:\\DEST", "D:\\DEST\\SUB"},
+        {"file name is not made",
+         "D:\\DEST\\SUB\\FILE.TXT",
+         {"D:\\DEST", "D:\\DEST\\SUB"},
          "D:\\DEST\\SUB\\FILE.TXT"},
-        {"existing folders are passed", "D:\\DEST\\SUB\\MORE\\X", {"D:\\DEST\\SUB\\MORE"},
+        {"existing folders are passed",
+         "D:\\DEST\\SUB\\MORE\\X",
+         {"D:\\DEST\\SUB\\MORE"},
          "D:\\DEST\\SUB\\MORE\\X"},
         {"long names (checked below)", "D:\\Long Folder\\Sub Dir\\name.text", {}, nullptr},
         {"no backslash behind the third character", "D:\\NAME", {}, "D:\\NAME"},

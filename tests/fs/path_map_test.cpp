@@ -36,7 +36,8 @@ protected:
 TEST_F(PathMapTest, WithoutLongNames) {
     longNames = 0;
     const Case cases[] = {
-        {"spaces in folder and name", "C:\\Program Files\\Read Me.txt", "C:\\Program_\\Read_Me.txt"},
+        {"spaces in folder and name", "C:\\Program Files\\Read Me.txt",
+         "C:\\Program_\\Read_Me.txt"},
         {"two extensions keep the first", "C:\\DEST\\archive.tar.gz", "C:\\DEST\\archive.tar"},
         {"base and extension cut", "C:\\DEST\\verylongname.text", "C:\\DEST\\verylong.tex"},
         {"leading dot", "C:\\DEST\\.profile", "C:\\DEST\\.pro"},
@@ -64,9 +65,14 @@ TEST_F(PathMapTest, WithoutLongNames) {
 
 TEST_F(PathMapTest, WithLongNamesEveryInputComesBackUnchanged) {
     longNames = 1;
-    const std::string inputs[] = {
-        "C:\\Program Files\\Read Me.txt", "C:\\DEST\\archive.tar.gz", "C:\\DEST\\a:b<c>d",
-        "C:\\Long Folder\\", "C:\\DEST\\.\\X", "C:\\AB", "", std::string(400, 'x') + "\\y z"};
+    const std::string inputs[] = {"C:\\Program Files\\Read Me.txt",
+                                  "C:\\DEST\\archive.tar.gz",
+                                  "C:\\DEST\\a:b<c>d",
+                                  "C:\\Long Folder\\",
+                                  "C:\\DEST\\.\\X",
+                                  "C:\\AB",
+                                  "",
+                                  std::string(400, 'x') + "\\y z"};
     for (const std::string& input : inputs) EXPECT_EQ(Map(input), input) << input;
 }
 
@@ -77,8 +83,7 @@ TEST_F(PathMapTest, OverlongPathsAndComponentsAreCut) {
     const std::string longFolder(250, 'F');
     const Case cases[] = {
         {"path over 299 characters cut to 299",
-         "C:\\" + std::string(20, 'a') + "\\" + std::string(400, 'b'),
-         "C:\\aaaaaaaa\\bbbbbbbb"},
+         "C:\\" + std::string(20, 'a') + "\\" + std::string(400, 'b'), "C:\\aaaaaaaa\\bbbbbbbb"},
         {"first component cut with the path", std::string(350, 'D') + "\\file.txt",
          std::string(299, 'D')},
         {"path cut in the middle of a component's extension",
@@ -86,8 +91,8 @@ TEST_F(PathMapTest, OverlongPathsAndComponentsAreCut) {
          "C:\\xxxxxxxx\\nnnnnnnn.t"},
         {"component over 199 characters: a dot behind the cut is not seen",
          "C:\\" + std::string(210, 'c') + ".txt", "C:\\cccccccc"},
-        {"component of 250 characters followed by others",
-         "C:\\" + longFolder + "\\x.y", "C:\\FFFFFFFF\\x.y"},
+        {"component of 250 characters followed by others", "C:\\" + longFolder + "\\x.y",
+         "C:\\FFFFFFFF\\x.y"},
     };
     for (const Case& c : cases) {
         const std::string out = Map(c.input);

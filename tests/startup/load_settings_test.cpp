@@ -37,7 +37,9 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     Put16(b, at + 2, v >> 16);
 }
 
-void Append(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
+void Append(Bytes& b, const std::string& text) {
+    b.insert(b.end(), text.begin(), text.end());
+}
 
 void AppendText(Bytes& b, const std::string& text) {
     Append(b, text);
@@ -241,14 +243,13 @@ TEST_F(LoadSettingsTest, SettingsTexts) {
         {"texts that just fit their buffers",
          Block(0, 0, std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'),
                std::string(999, 'i')),
-         std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'),
-         std::string(999, 'i'), 0xA502 + 1640},
+         std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'), std::string(999, 'i'),
+         0xA502 + 1640},
         {"over-long texts are cut; archivePos counts them whole",
          Block(0, 0, f300, r350, t100, i900), f300.substr(0, 259), r350.substr(0, 299),
          t100.substr(0, 79), i900, 0xA502 + 300 + 350 + 100 + 900 + 4},
-        {"file ends inside the second text",
-         Bytes{0, 0, 'a', ':', '\\', 0, 'r', 'u', 'n'},
-         "a:\\", "run", "", "", 0xA502 + 4 + 4 + 1 + 1},
+        {"file ends inside the second text", Bytes{0, 0, 'a', ':', '\\', 0, 'r', 'u', 'n'}, "a:\\",
+         "run", "", "", 0xA502 + 4 + 4 + 1 + 1},
         {"file ends right behind the flags", Bytes{0, 0}, "", "", "", "", 0xA502 + 4},
         {"file ends inside the flags", Bytes{0}, "", "", "", "", 0xA502 + 4},
         {"file ends at a terminator", Bytes{0, 0, 'C', ':', '\\', 'X', 0}, "C:\\X", "", "", "",
@@ -256,8 +257,8 @@ TEST_F(LoadSettingsTest, SettingsTexts) {
         {"texts beyond the 1700-byte read",
          Block(0, 0, std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'),
                std::string(1200, 'i')),
-         std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'),
-         std::string(999, 'i'), 0xA502 + 640 + 1060 + 1},
+         std::string(259, 'f'), std::string(299, 'r'), std::string(79, 't'), std::string(999, 'i'),
+         0xA502 + 640 + 1060 + 1},
     };
     for (const Case& c : cases) {
         ResetGlobalState();
@@ -276,8 +277,8 @@ TEST_F(LoadSettingsTest, SettingsTexts) {
 
 // A cut text keeps the texts behind it intact: the copy goes on at the text's own terminator.
 TEST_F(LoadSettingsTest, CutTextDoesNotSpillIntoTheNext) {
-    WriteExecutable(Concat(Image(), Block(1, 0, std::string(400, 'f'), "run.txt",
-                                          std::string(150, 't'), "intro")));
+    WriteExecutable(Concat(
+        Image(), Block(1, 0, std::string(400, 'f'), "run.txt", std::string(150, 't'), "intro")));
     LoadSettings();
     EXPECT_EQ(std::string(defaultFolder), std::string(259, 'f'));
     EXPECT_STREQ(runAfter, "run.txt");
@@ -352,9 +353,9 @@ TEST_F(SurveyTest, FindsTheHighestSignature) {
     const std::string sig = "PK\x05\x06";
     struct Case {
         const char* name;
-        size_t length;         // file length; zeros except the signatures
+        size_t length;           // file length; zeros except the signatures
         std::vector<size_t> at;  // signature starts
-        int32_t expected;      // eocdOffset, -1: none found
+        int32_t expected;        // eocdOffset, -1: none found
     };
     // A file of 3000 bytes is searched in windows starting at 2000, 1010, 20 and 0; the record
     // starts at 2000 - 3, - 2, - 1 straddle the start of the first window.
@@ -423,9 +424,10 @@ TEST_F(SurveyTest, CountsEntriesAndSumsSizes) {
          300,
          {{1, 5, 9, 3}, {10, 0, 0, 0}, {100, 255, 1000, 17}, {1000, 1, 1, 1}},
          1111},
-        {"200 entries", 10, std::vector<Entry>(200, {7, 20, 4, 0}),
-         1400},
-        {"sizes wrap as signed 32-bit values", 0, {{0x7FFFFFFF, 3, 0, 0}, {2, 3, 0, 0}},
+        {"200 entries", 10, std::vector<Entry>(200, {7, 20, 4, 0}), 1400},
+        {"sizes wrap as signed 32-bit values",
+         0,
+         {{0x7FFFFFFF, 3, 0, 0}, {2, 3, 0, 0}},
          INT32_MIN + 1},
         {"a size of 0xFFFFFFFF counts as -1", 0, {{0xFFFFFFFF, 3, 0, 0}, {5, 3, 0, 0}}, 4},
     };

@@ -25,12 +25,13 @@ using wizardtest::IdleSteps;
 using wizardtest::WizardRun;
 
 class WinMainTest : public WizardRun {
-  protected:
+protected:
     // Runs the program until its welcome page is shown, then ends it with Escape.
     int RunToWelcomePage(const std::string& archive) {
         IdleSteps steps;
-        steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
-            .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });
+        steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); }).Do([] {
+            wizardtest::PressKey(platform::screen::Key::Escape);
+        });
         return RunSteps(archive, steps);
     }
 };
@@ -42,8 +43,8 @@ struct VersionCase {
 
 TEST_F(WinMainTest, WindowsVersionDecidesLongNames) {
     const std::string archive = SmallArchive("D:\\");
-    const VersionCase cases[] = {{3, 0, 0}, {3, 10, 0}, {3, 11, 0}, {3, 12, 1},
-                                 {3, 95, 1}, {4, 0, 1}};
+    const VersionCase cases[] = {{3, 0, 0},  {3, 10, 0}, {3, 11, 0},
+                                 {3, 12, 1}, {3, 95, 1}, {4, 0, 1}};
     for (const VersionCase& c : cases) {
         platform::files::SetWindowsVersion(c.major, c.minor);
         longNames = 0;
@@ -56,8 +57,8 @@ TEST_F(WinMainTest, WindowsVersionDecidesLongNames) {
 TEST_F(WinMainTest, DefaultDestination) {
     struct Case {
         const char* name;
-        std::string folder;      // the settings' default folder
-        const char* temp;        // TEMP as the host has it; null: unset
+        std::string folder;  // the settings' default folder
+        const char* temp;    // TEMP as the host has it; null: unset
         std::string destination;
     } cases[] = {
         {"settings", "a:\\", "D:\\TEMP", "a:\\"},

@@ -21,7 +21,8 @@ constexpr int kOwnerHeight = 328;
 }  // namespace
 
 ProgramWindows::ProgramWindows() {
-    if (!platform::windowing::WindowingStarted()) platform::windowing::StartWindowing(nullptr);  // headless, when no test started one
+    if (!platform::windowing::WindowingStarted())
+        platform::windowing::StartWindowing(nullptr);  // headless, when no test started one
     if (!hInst) {
         hInst = reinterpret_cast<HINSTANCE>(kTestInstance);
         madeInstance_ = true;

@@ -13,13 +13,13 @@ namespace testsupport {
 // and registers programResources for it, and makes a plain captioned owner window as hwndMain
 // when hwndMain is no window.
 class ProgramWindows {
-  public:
+public:
     ProgramWindows();
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
-  private:
+private:
     HWND owner_ = nullptr;       // the owner it made, null when hwndMain was there
     bool madeInstance_ = false;  // hInst was 0 and was given a value
 };

@@ -83,7 +83,8 @@ std::string CheckAnswer(const PromptAnswer& answer) {
 ParsedInput InputOf(const PromptAnswer& answer, HWND dialog) {
     if (answer.input) return ParseInput(*answer.input);
     HWND button = GetDlgItem(dialog, ButtonOf(answer));
-    if (!button) return {{}, "the dialog has no button with the id " + std::to_string(ButtonOf(answer))};
+    if (!button)
+        return {{}, "the dialog has no button with the id " + std::to_string(ButtonOf(answer))};
     Script script;
     const bool ok = answer.result == 1;
     if (answer.prompt == Prompt::kPartLocation && ok && answer.text) {
@@ -93,7 +94,7 @@ ParsedInput InputOf(const PromptAnswer& answer, HWND dialog) {
                                                     : Type(*answer.text));
     }
     if (answer.prompt == Prompt::kPassword && ok && answer.text && !answer.text->empty())
-        script.steps.push_back(Type(*answer.text));  // the edit has the focus
+        script.steps.push_back(Type(*answer.text));                // the edit has the focus
     script.steps.push_back(platform::responder::ClickOn(button));  // found by its label
     return {std::move(script), {}};
 }

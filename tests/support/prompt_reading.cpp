@@ -7,9 +7,13 @@
 
 namespace testsupport {
 
-std::string WindowText(HWND hwnd) { return platform::controls::WindowTextOf(hwnd); }
+std::string WindowText(HWND hwnd) {
+    return platform::controls::WindowTextOf(hwnd);
+}
 
-std::string WindowClass(HWND hwnd) { return platform::controls::ClassNameOf(hwnd); }
+std::string WindowClass(HWND hwnd) {
+    return platform::controls::ClassNameOf(hwnd);
+}
 
 bool IsDialogWindow(HWND hwnd) {
     return hwnd && IsWindow(hwnd) && IsWindowVisible(hwnd) && platform::controls::IsDialog(hwnd);
@@ -18,7 +22,8 @@ bool IsDialogWindow(HWND hwnd) {
 PromptCall ReadPrompt(HWND dialog) {
     using sfx::ProgramWindow;
     const sfx::WindowReading reading = sfx::ReadProgramWindow(dialog);
-    PromptCall call{.prompt = Prompt::kMessageBox, .caption = reading.caption, .message = reading.text};
+    PromptCall call{
+        .prompt = Prompt::kMessageBox, .caption = reading.caption, .message = reading.text};
     call.text = call.message;
     switch (reading.kind) {
         case ProgramWindow::Disk:

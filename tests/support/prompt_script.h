@@ -99,7 +99,7 @@ struct PromptAnswer {
 void RefuseUnscriptedDialogs();
 
 class PromptScript {
-  public:
+public:
     // Becomes the active script; only one may be active at a time.
     PromptScript();
     ~PromptScript();
@@ -139,7 +139,7 @@ class PromptScript {
     const std::vector<PromptCall>& Calls() const { return calls_; }
     size_t Unanswered() const { return answers_.size(); }
 
-  private:
+private:
     void OnIdle();
     void Begin(HWND window);
     void Continue(HWND active);

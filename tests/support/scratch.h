@@ -12,7 +12,7 @@ namespace testsupport {
 // A fresh empty folder base/name.PID (base is created when missing), removed with everything in it
 // on destruction. An older folder of that name is emptied first.
 class ScratchFolder {
-  public:
+public:
     explicit ScratchFolder(const std::filesystem::path& base, const std::string& name);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -21,19 +21,19 @@ class ScratchFolder {
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Makes the process's current folder `folder` for the lifetime of the object.
 class CurrentFolder {
-  public:
+public:
     explicit CurrentFolder(const std::filesystem::path& folder);
     ~CurrentFolder();
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
-  private:
+private:
     std::filesystem::path previous_;
 };
 

@@ -27,7 +27,7 @@ std::string CurrentTestName();
 // Resets the program's globals and the platform's file services, maps a fresh scratch folder
 // as drive `letter` and makes its root the current folder. Closes archiveHandle at the end.
 class DriveFixture : public ::testing::Test {
-  protected:
+protected:
     explicit DriveFixture(char letter = 'C');
     void SetUp() override;
     void TearDown() override;

@@ -29,11 +29,13 @@ platform::gfx::Color AsScreenColor(COLORREF color) {
 }
 
 const platform::gfx::Color kFace = AsScreenColor(RGB(192, 192, 192));  // COLOR_BTNFACE
-const platform::gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));         // COLOR_BTNTEXT, COLOR_WINDOWFRAME
+const platform::gfx::Color kInk = AsScreenColor(RGB(0, 0, 0));  // COLOR_BTNTEXT, COLOR_WINDOWFRAME
 const platform::gfx::Color kBlue = AsScreenColor(0x00FF0000);
 const platform::gfx::Color kWhite = AsScreenColor(0x00FFFFFF);
 
-platform::gfx::Color Pixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) & kRgbMask; }
+platform::gfx::Color Pixel(int x, int y) {
+    return platform::user::ComposeScreen().Pixel(x, y) & kRgbMask;
+}
 
 // The screen position of a point of hwnd's client area.
 POINT OnScreen(HWND hwnd, int x, int y) {
@@ -115,7 +117,9 @@ void ExpectRule(int y, const char* what) {
     EXPECT_EQ(Pixel(right.x, left.y), kFace) << what << ": right end";
 }
 
-bool OnPage(int16_t wanted) { return page == wanted && wizardtest::Settled(hwndMain); }
+bool OnPage(int16_t wanted) {
+    return page == wanted && wizardtest::Settled(hwndMain);
+}
 
 mksfx::Member Zeros(const char* name, size_t size) {
     mksfx::Member member;
@@ -125,7 +129,7 @@ mksfx::Member Zeros(const char* name, size_t size) {
 }
 
 class PagePainting : public WizardRun {
-  protected:
+protected:
     std::string Archive(const std::string& heading, uint64_t spanSize = 0) {
         mksfx::Options options;
         options.settings.title = heading;

@@ -51,7 +51,7 @@ void SetText(char* buffer, const std::string& text) {
 }
 
 class PromptsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ResetGlobalState(); }
 };
 
@@ -600,7 +600,8 @@ TEST_F(PromptsTest, ProgramResourcesHoldTheTemplatesAndTheIcon) {
                 {RT_DIALOG, 120, &passwordDialog},
                 {RT_ICON, 100, &archiveIcon}};
     for (const auto& row : rows)
-        EXPECT_EQ(platform::controls::FindProgramResource(hInst, row.type, row.id), row.data) << row.id;
+        EXPECT_EQ(platform::controls::FindProgramResource(hInst, row.type, row.id), row.data)
+            << row.id;
     EXPECT_NE(LoadIcon(hInst, MAKEINTRESOURCE(100)), nullptr);
 }
 

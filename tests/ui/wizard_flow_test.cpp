@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using wizardtest::WizardRun;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // Five members: enough pumps on the progress page for a step there, and one large enough to be
 // reported while it is written.
@@ -71,16 +73,17 @@ const FlowCase kCases[] = {
     {"EnterThroughEveryPage", kFinish + "key Enter\n", "", nullptr, 3, "OUT", nullptr, nullptr},
     {"EscapeOnWelcomeEndsAtOnce", kWelcome + "key Escape\n", "", nullptr, 0, nullptr, "OUT",
      nullptr},
-    {"AbbrechenOnWelcomeEndsAtOnce", kWelcome + "click Abbrechen\n", "", nullptr, 0, nullptr,
-     "OUT", nullptr},
+    {"AbbrechenOnWelcomeEndsAtOnce", kWelcome + "click Abbrechen\n", "", nullptr, 0, nullptr, "OUT",
+     nullptr},
     {"EscapeOnFolderPageEndsAtOnce", kFolder + "key Escape\n", "", nullptr, 1, nullptr, "OUT",
      nullptr},
     {"ClicksThroughEveryPage",
      kWelcome + "click Weiter >\nexpect Zielordner\nclick Weiter >\nwait Zielordner\nclick Ja\n"
                 "expect Entpacken Fertig\nclick Fertig\n",
      "", nullptr, 3, "OUT", nullptr, nullptr},
-    {"EnterOnProgressPageDoesNothing", kProgress + "key Enter\nexpect Entpacken Fertig\nkey Enter\n",
-     "", nullptr, 3, "OUT", nullptr, nullptr},
+    {"EnterOnProgressPageDoesNothing",
+     kProgress + "key Enter\nexpect Entpacken Fertig\nkey Enter\n", "", nullptr, 3, "OUT", nullptr,
+     nullptr},
     {"EscapeOnProgressPageNotConfirmed",
      kProgress + "key Escape\nwait Entpackung Abbrechen\nclick Weiter\nexpect Entpacken Fertig\n"
                  "key Enter\n",
@@ -97,14 +100,14 @@ const FlowCase kCases[] = {
      kProgress + "key Alt+F4\nwait Entpackung Abbrechen\nclick Weiter\nexpect Entpacken Fertig\n"
                  "key Enter\n",
      "", nullptr, 3, "OUT", nullptr, nullptr},
-    {"SystemMenuCloseOnWelcome", kWelcome + "key Alt+Space\nexpect Schließen\ntype s\n", "", nullptr,
-     0, nullptr, "OUT", nullptr},
+    {"SystemMenuCloseOnWelcome", kWelcome + "key Alt+Space\nexpect Schließen\ntype s\n", "",
+     nullptr, 0, nullptr, "OUT", nullptr},
     {"SystemMenuCloseOnProgressPageAsksFirst",
      kProgress + "key Alt+Space\nexpect Schließen\ntype s\nwait Entpackung Abbrechen\n"
                  "click Abbrechen\n",
      "", nullptr, 2, nullptr, nullptr, nullptr},
-    {"AltF4OnFinishedPageOpensNothing", kFinish + "key Alt+F4\n", "LIESMICH.TXT", nullptr, 3,
-     "OUT", nullptr, nullptr},
+    {"AltF4OnFinishedPageOpensNothing", kFinish + "key Alt+F4\n", "LIESMICH.TXT", nullptr, 3, "OUT",
+     nullptr, nullptr},
     {"FertigOpensRunAfter", kFinish + "click Fertig\n", "LIESMICH.TXT", nullptr, 3, "OUT", nullptr,
      "LIESMICH.TXT"},
     {"EscapeOnFinishedPageOpensRunAfter", kFinish + "key Escape\n", "LIESMICH.TXT", nullptr, 3,
@@ -145,7 +148,9 @@ const FlowCase kCases[] = {
      "", "OUT", nullptr},
 };
 
-void PrintTo(const FlowCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FlowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WizardFlow : public WizardRun, public ::testing::WithParamInterface<FlowCase> {};
 

@@ -48,7 +48,7 @@ inline void RunTookTooLong(int) {
 // Steps played at idle moments, one per idle call; a step returning false is tried again at
 // the next one. More than `limit` idle calls before the last step is done fail the run.
 class IdleSteps {
-  public:
+public:
     using Step = std::function<bool()>;
     IdleSteps& Then(Step step) {
         steps_.push_back(std::move(step));
@@ -69,7 +69,7 @@ class IdleSteps {
         ticking_ = false;
     }
 
-  private:
+private:
     static constexpr int kLimit = 3000;
     std::vector<Step> steps_;
     size_t next_ = 0;
@@ -79,7 +79,7 @@ class IdleSteps {
 
 // A fixture with drive D: mapped to a scratch folder and the shell recording, not launching.
 class WizardRun : public testsupport::DriveFixture {
-  protected:
+protected:
     WizardRun() : DriveFixture('D') {}
 
     void SetUp() override {
@@ -131,7 +131,7 @@ class WizardRun : public testsupport::DriveFixture {
         return status;
     }
 
-  private:
+private:
     int Run(platform::loader::ProgramStart start) {
         signal(SIGALRM, RunTookTooLong);
         alarm(kRunLimitSeconds);
@@ -142,7 +142,9 @@ class WizardRun : public testsupport::DriveFixture {
 };
 
 // Input as a user makes it, fed to the screen (screen coordinates).
-inline void Inject(platform::screen::InputEvent event) { platform::user::CurrentScreen().Inject(event); }
+inline void Inject(platform::screen::InputEvent event) {
+    platform::user::CurrentScreen().Inject(event);
+}
 
 inline void PressKey(platform::screen::Key key, bool alt = false) {
     platform::screen::InputEvent event;

@@ -30,8 +30,8 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
     struct Grip {
         const char* name;
         int x, y;  // 0 left/top edge, 1 middle, 2 right/bottom edge
-    } grips[] = {{"left", 0, 1},      {"right", 2, 1},    {"top", 1, 0},
-                 {"bottom", 1, 2},    {"top left", 0, 0}, {"top right", 2, 0},
+    } grips[] = {{"left", 0, 1},        {"right", 2, 1},       {"top", 1, 0},
+                 {"bottom", 1, 2},      {"top left", 0, 0},    {"top right", 2, 0},
                  {"bottom left", 0, 2}, {"bottom right", 2, 2}};
     auto at = [](const RECT& r, int where, bool horizontal) {
         const int low = horizontal ? r.left : r.top;
@@ -39,21 +39,24 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
         return where == 0 ? low + 1 : where == 2 ? high - 2 : (low + high) / 2;
     };
     IdleSteps steps;
-    steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); })
-        .Do([&] { start = Outer(); });
+    steps.Then([] { return page == 0 && wizardtest::Settled(hwndMain); }).Do([&] {
+        start = Outer();
+    });
     for (const Grip& grip : grips) {
-        steps.Do([&, grip] {
-                 const RECT r = Outer();
-                 const int x = at(r, grip.x, true);
-                 const int y = at(r, grip.y, false);
-                 wizardtest::Drag(x, y, x + 25, y + 25);
-             })
+        steps
+            .Do([&, grip] {
+                const RECT r = Outer();
+                const int x = at(r, grip.x, true);
+                const int y = at(r, grip.y, false);
+                wizardtest::Drag(x, y, x + 25, y + 25);
+            })
             .Do([&, grip] { EXPECT_TRUE(SameRect(Outer(), start)) << grip.name << " border"; });
     }
-    steps.Do([&] {
-             wizardtest::Drag((start.left + start.right) / 2, start.top + 8,
-                              (start.left + start.right) / 2 - 30, start.top + 8 + 20);
-         })
+    steps
+        .Do([&] {
+            wizardtest::Drag((start.left + start.right) / 2, start.top + 8,
+                             (start.left + start.right) / 2 - 30, start.top + 8 + 20);
+        })
         .Do([&] {
             const RECT moved = Outer();
             EXPECT_EQ(moved.left, start.left - 30) << "the caption moves the window";
@@ -61,8 +64,11 @@ TEST_F(WizardWindow, FrameKeepsItsSizeAndTheCaptionMovesIt) {
             EXPECT_EQ(moved.right - moved.left, start.right - start.left);
         })
         .Do([] {
-            for (platform::screen::Key key : {platform::screen::Key::Space, platform::screen::Key::A, platform::screen::Key::Tab,
-                                       platform::screen::Key::F1, platform::screen::Key::Down}) wizardtest::PressKey(key);
+            for (platform::screen::Key key :
+                 {platform::screen::Key::Space, platform::screen::Key::A,
+                  platform::screen::Key::Tab, platform::screen::Key::F1,
+                  platform::screen::Key::Down})
+                wizardtest::PressKey(key);
         })
         .Do([] { EXPECT_EQ(page, 0) << "other keys do nothing"; })
         .Do([] { wizardtest::PressKey(platform::screen::Key::Escape); });

@@ -35,14 +35,16 @@ struct Settings {
 };
 
 struct Member {
-    std::string name;  // UTF-8, '/' separators, folders end in '/' (added when missing); stored in CP850
+    std::string
+        name;  // UTF-8, '/' separators, folders end in '/' (added when missing); stored in CP850
     std::vector<uint8_t> data;
     bool folder = false;
     uint16_t dosTime = 0, dosDate = 0;  // MS-DOS format, local time
     // MS-DOS attributes: 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 folder, 0x20 archive.
     // A folder member is always written with 0x10 set and 0x20 cleared.
     uint8_t attributes = 0x20;
-    int method = -1;  // -1: chosen by level (stored when deflate does not shrink); 0 stored; 8 deflate
+    int method =
+        -1;  // -1: chosen by level (stored when deflate does not shrink); 0 stored; 8 deflate
 };
 
 // Each compressing thread holds some 3 MiB; more than this many would break the bound of 100 MiB
@@ -51,19 +53,20 @@ constexpr int kJobsMax = 16;
 
 struct Options {
     Settings settings;
-    std::string password;       // empty: no encryption; else every file member (UTF-8, stored as CP1252)
-    int level = 6;              // 0 stores everything; 1..9 deflate level
+    std::string password;  // empty: no encryption; else every file member (UTF-8, stored as CP1252)
+    int level = 6;         // 0 stores everything; 1..9 deflate level
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
     bool quiet = true;          // false: progress and warnings on stderr
-    int jobs = 0;               // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
-                                // The output does not depend on it
+    int jobs = 0;  // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
+                   // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
     // paths, "..", backslashes, control characters). The code page conversion still applies.
     bool allowUnsafeNames = false;
     // Tests only: nonzero makes the random bytes of the encryption headers repeatable.
     uint64_t encryptionSeed = 0;
-    // Tests only: nonzero makes writes fail as on a full disk once the outputs hold this many bytes.
+    // Tests only: nonzero makes writes fail as on a full disk once the outputs hold this many
+    // bytes.
     uint64_t failWritesAfter = 0;
 };
 
@@ -101,9 +104,9 @@ struct ParsedMember {
     uint32_t externalAttributes = 0;  // central directory (0 when walked in a spanned archive)
     uint8_t attributes = 0;           // spanned: high byte of the flag word; else external & 0xFF
     bool encrypted = false, folder = false;
-    uint16_t volume = 1;              // volume holding the local header
-    uint32_t localHeaderOffset = 0;   // within that volume
-    std::vector<uint8_t> data;        // decrypted and decompressed, when asked for
+    uint16_t volume = 1;             // volume holding the local header
+    uint32_t localHeaderOffset = 0;  // within that volume
+    std::vector<uint8_t> data;       // decrypted and decompressed, when asked for
 };
 
 struct VolumeInfo {

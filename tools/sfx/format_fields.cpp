@@ -6,11 +6,14 @@ namespace {
 constexpr int kLargestNumber = 32767;  // what an int16_t holds
 constexpr size_t kMostDigits = 5;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Matches format from f and text from t to their ends, appending the fields found; on a
 // failure fields are as they came.
-bool Match(std::string_view format, size_t f, std::string_view text, size_t t, std::vector<std::string>& fields) {
+bool Match(std::string_view format, size_t f, std::string_view text, size_t t,
+           std::vector<std::string>& fields) {
     while (f < format.size()) {
         if (format[f] != '%') {
             if (t >= text.size() || text[t] != format[f]) return false;
@@ -59,7 +62,8 @@ bool Match(std::string_view format, size_t f, std::string_view text, size_t t, s
 
 }  // namespace
 
-std::optional<std::vector<std::string>> FormatFields(std::string_view format, std::string_view text) {
+std::optional<std::vector<std::string>> FormatFields(std::string_view format,
+                                                     std::string_view text) {
     std::vector<std::string> fields;
     if (!Match(format, 0, text, 0, fields)) return std::nullopt;
     return fields;

@@ -14,7 +14,8 @@ namespace sfx {
 // format makes of some values: %s stands for any text (the shortest that lets the rest match),
 // %d and %ld for an optional '-' and one or more digits, %c for one character, %% for '%'.
 // nullopt when text does not read as the format, or the format has another conversion.
-std::optional<std::vector<std::string>> FormatFields(std::string_view format, std::string_view text);
+std::optional<std::vector<std::string>> FormatFields(std::string_view format,
+                                                     std::string_view text);
 
 // A field of %d as a number of one to five digits up to 32767; nullopt for any other.
 std::optional<int> SmallNumber(std::string_view field);

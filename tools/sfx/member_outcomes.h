@@ -18,7 +18,7 @@
 namespace sfx {
 
 class MemberOutcomes {
-  public:
+public:
     // say writes one line of its own on stderr (the progress line makes room for it); report is
     // null without a report.
     MemberOutcomes(std::function<void(const std::string&)> say, std::FILE* report);
@@ -41,7 +41,7 @@ class MemberOutcomes {
     // The member under way, if any (UTF-8).
     const std::string* Current() const { return pending_ ? &pending_->name : nullptr; }
 
-  private:
+private:
     struct Member {
         std::string path;  // code page 1252
         std::string name;  // UTF-8

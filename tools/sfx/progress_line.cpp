@@ -12,7 +12,7 @@ namespace codepages = platform::codepages;
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kDefaultWidth = 80;       // when the terminal does not say
+constexpr int kDefaultWidth = 80;               // when the terminal does not say
 constexpr const char* kClearLine = "\r\033[K";  // to the line's start, and erase it
 
 int TerminalWidth(std::FILE* terminal) {
@@ -23,9 +23,12 @@ int TerminalWidth(std::FILE* terminal) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal, bool enabled) : terminal_(terminal), enabled_(enabled) {}
+ProgressLine::ProgressLine(std::FILE* terminal, bool enabled)
+    : terminal_(terminal), enabled_(enabled) {}
 
-ProgressLine::~ProgressLine() { Clear(); }
+ProgressLine::~ProgressLine() {
+    Clear();
+}
 
 std::string ProgressLine::Format(int permille, std::string_view status, int width) {
     std::string line = std::to_string(permille);
@@ -36,7 +39,9 @@ std::string ProgressLine::Format(int permille, std::string_view status, int widt
     std::string cp1252(status);
     for (char& c : cp1252) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || !codepages::IsDefined(byte, codepages::CodePage::Ansi1252)) c = ' ';
+        if (byte < 0x20 || byte == 0x7F ||
+            !codepages::IsDefined(byte, codepages::CodePage::Ansi1252))
+            c = ' ';
     }
     const std::string text = codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252);
 

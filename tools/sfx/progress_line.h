@@ -11,7 +11,7 @@
 namespace sfx {
 
 class ProgressLine {
-  public:
+public:
     // Draws on terminal (a terminal's stream) when enabled; otherwise every call does nothing.
     ProgressLine(std::FILE* terminal, bool enabled);
     ~ProgressLine();
@@ -28,7 +28,7 @@ class ProgressLine {
     // width - 1 characters so that it never wraps.
     static std::string Format(int permille, std::string_view status, int width);
 
-  private:
+private:
     void Draw();
 
     std::FILE* terminal_;

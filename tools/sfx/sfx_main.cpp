@@ -77,7 +77,8 @@ std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, 
         return nullptr;
     }
     std::string error;
-    auto screen = platform::screen::OpenWindowScreen(options.width, options.height, options.scale, &error);
+    auto screen =
+        platform::screen::OpenWindowScreen(options.width, options.height, options.scale, &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;
@@ -110,9 +111,11 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
         u.password = std::move(password);
         u.passwordFile = options.passwordFile;
     }
-    const std::filesystem::path destination = std::filesystem::absolute(options.unattended).lexically_normal();
+    const std::filesystem::path destination =
+        std::filesystem::absolute(options.unattended).lexically_normal();
     u.destinationHost = destination.string();
-    if (!u.destinationHost.empty() && u.destinationHost.size() > 1 && u.destinationHost.back() == '/')
+    if (!u.destinationHost.empty() && u.destinationHost.size() > 1 &&
+        u.destinationHost.back() == '/')
         u.destinationHost.pop_back();
     if (chdir(std::filesystem::path(archive).parent_path().c_str()) != 0) {
         std::fprintf(stderr, "sfx: %s: %s\n", archive.c_str(), std::strerror(errno));
@@ -177,7 +180,8 @@ int main(int argc, char** argv) {
     }
     PutIntoEnvironment(options);
     platform::files::InitializeFromHost();
-    const std::string archive = std::filesystem::absolute(options.archive).lexically_normal().string();
+    const std::string archive =
+        std::filesystem::absolute(options.archive).lexically_normal().string();
     if (platform::files::DosPathOf(archive).empty()) {
         std::fprintf(stderr, "sfx: %s: on no drive (map a folder holding it with --drive)\n",
                      options.archive.c_str());

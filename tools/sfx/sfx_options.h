@@ -9,13 +9,13 @@
 namespace sfx {
 
 // Exit statuses of sfx beside WinMain's own 0 and 1 (sysexits.h where one fits).
-inline constexpr int kExitScriptFailed = 2;  // a script step failed or timed out
+inline constexpr int kExitScriptFailed = 2;   // a script step failed or timed out
 inline constexpr int kExitMembersFailed = 3;  // unattended: members were not extracted
 inline constexpr int kExitCancelled = 4;      // unattended: the run stopped before its end
-inline constexpr int kExitUsage = 64;        // EX_USAGE
-inline constexpr int kExitDataError = 65;    // EX_DATAERR: a script that does not parse
-inline constexpr int kExitNoInput = 66;      // EX_NOINPUT: ARCHIVE, a script or a drive folder
-inline constexpr int kExitUnavailable = 69;  // EX_UNAVAILABLE: no display to show a window on
+inline constexpr int kExitUsage = 64;         // EX_USAGE
+inline constexpr int kExitDataError = 65;     // EX_DATAERR: a script that does not parse
+inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: ARCHIVE, a script or a drive folder
+inline constexpr int kExitUnavailable = 69;   // EX_UNAVAILABLE: no display to show a window on
 inline constexpr int kExitCannotCreate = 73;  // EX_CANTCREAT: unattended: DIR cannot be made
 
 // What an unattended run answers to the overwrite question.
@@ -24,8 +24,8 @@ enum class Overwrite { Ask, All, None };
 struct SfxOptions {
     std::string archive;
     bool headless = false;
-    std::string script;                              // empty: no responder
-    std::string winver = "3.95";                     // "3.10" or "3.95"
+    std::string script;                                // empty: no responder
+    std::string winver = "3.95";                       // "3.10" or "3.95"
     std::vector<std::pair<char, std::string>> drives;  // letter (upper case), host folder
     int width = 640;
     int height = 480;

@@ -25,8 +25,8 @@ namespace {
 using responder::Action;
 using responder::Command;
 
-constexpr int kStepTimeoutMs = 30000;    // for a button to be there (a loaded machine)
-constexpr uint32_t kStallMs = 60000;     // for what was answered to go away
+constexpr int kStepTimeoutMs = 30000;  // for a button to be there (a loaded machine)
+constexpr uint32_t kStallMs = 60000;   // for what was answered to go away
 
 UnattendedRun* watching = nullptr;  // the run whose subclass watches the wizard
 
@@ -82,7 +82,8 @@ void UnattendedRun::Say(const std::string& message) {
 std::string UnattendedRun::MemberName(const std::string& shownPath) const {
     std::string folder = Oem850ToAnsi(options_.destination);
     if (folder.empty() || folder.back() != '\\') folder += '\\';
-    std::string name = StartsWithIgnoringCase(shownPath, folder) ? shownPath.substr(folder.size()) : shownPath;
+    std::string name =
+        StartsWithIgnoringCase(shownPath, folder) ? shownPath.substr(folder.size()) : shownPath;
     for (char& c : name)
         if (c == '\\') c = '/';
     return Utf8(name);
@@ -135,11 +136,14 @@ void UnattendedRun::Play(std::vector<Command> steps) {
 // user finds it.
 Command UnattendedRun::Click(HWND window, int id) {
     HWND button = GetDlgItem(window, id);
-    if (!button) CannotGoOn(Utf8(controls::WindowTextOf(window)) + " has no button " + std::to_string(id));
+    if (!button)
+        CannotGoOn(Utf8(controls::WindowTextOf(window)) + " has no button " + std::to_string(id));
     return responder::ClickOn(button);
 }
 
-void UnattendedRun::Press(HWND window, int id) { Play({Click(window, id)}); }
+void UnattendedRun::Press(HWND window, int id) {
+    Play({Click(window, id)});
+}
 
 void UnattendedRun::CannotGoOn(const std::string& why) {
     Say("the unattended run cannot go on: " + why);
@@ -171,7 +175,8 @@ void UnattendedRun::CheckStall(HWND active) {
     if (!waitingForChange_ || GetTickCount() - answeredAt_ < kStallMs) return;
     const std::vector<std::string> texts = responder::TextsShownBy(active);
     std::string shown;
-    for (const std::string& text : texts) shown += (shown.empty() ? "\"" : ", \"") + Utf8(text) + "\"";
+    for (const std::string& text : texts)
+        shown += (shown.empty() ? "\"" : ", \"") + Utf8(text) + "\"";
     CannotGoOn("the program did not take the answer to " + shown);
 }
 
@@ -200,7 +205,8 @@ void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
                 break;
             }
             {
-                Command setText = Step(Action::SetText, options_.destination, "settext the destination");
+                Command setText =
+                    Step(Action::SetText, options_.destination, "settext the destination");
                 setText.id = kIdPageEdit;
                 Play({setText, Click(wizard, kIdNext)});
             }
@@ -259,7 +265,8 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
             if (reading.kind == ProgramWindow::Other) {
                 stopped_ = true;
                 stopReason_ = "the run was stopped";
-                Say("an unexpected question, declined: " + Utf8(reading.caption + ": " + reading.text));
+                Say("an unexpected question, declined: " +
+                    Utf8(reading.caption + ": " + reading.text));
                 Decline(dialog);
             }
             break;
@@ -296,12 +303,14 @@ void UnattendedRun::AnswerOverwrite(HWND dialog, const WindowReading& reading) {
             Press(dialog, IDC_NO);
             break;
         case Overwrite::Ask: {
-            const std::string name = outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
+            const std::string name =
+                outcomes_.Current() ? *outcomes_.Current() : MemberName(reading.name);
             Stop("exists (--overwrite ask)");
             stopping_ = true;
             outcomes_.Skipped("exists (--overwrite ask)");
             Say(options_.destinationHost + "/" + name +
-                " exists: give --overwrite all to replace such files or --overwrite none to keep them");
+                " exists: give --overwrite all to replace such files or --overwrite none to keep "
+                "them");
             Press(dialog, IDC_NO);
             break;
         }

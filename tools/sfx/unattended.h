@@ -47,7 +47,7 @@ struct UnattendedOptions {
 };
 
 class UnattendedRun {
-  public:
+public:
     explicit UnattendedRun(UnattendedOptions options);
     ~UnattendedRun();
     UnattendedRun(const UnattendedRun&) = delete;
@@ -61,7 +61,7 @@ class UnattendedRun {
     // destination could not be made.
     int ExitStatus() const;
 
-  private:
+private:
     static LRESULT CALLBACK WatchWizard(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Watch(HWND wizard);
     void SawProgress(WPARAM permille, LPARAM status);
@@ -85,19 +85,19 @@ class UnattendedRun {
     ProgressLine progress_;
     MemberOutcomes outcomes_;
     std::unique_ptr<platform::responder::Responder> player_;  // the input of the answer under way
-    HWND wizard_ = nullptr;                          // the wizard window, once subclassed
-    WNDPROCPTR wizardProcedure_ = nullptr;           // its own procedure
-    HWND seenActive_ = nullptr;                      // what was answered last: the active
-    HWND seenChild_ = nullptr;                       // window and its first child
-    uint32_t answeredAt_ = 0;                        // when (GetTickCount)
-    bool waitingForChange_ = false;                  // an answer was given to what is seen
+    HWND wizard_ = nullptr;                                   // the wizard window, once subclassed
+    WNDPROCPTR wizardProcedure_ = nullptr;                    // its own procedure
+    HWND seenActive_ = nullptr;                               // what was answered last: the active
+    HWND seenChild_ = nullptr;                                // window and its first child
+    uint32_t answeredAt_ = 0;                                 // when (GetTickCount)
+    bool waitingForChange_ = false;                           // an answer was given to what is seen
     bool passwordTyped_ = false;
     bool folderRefused_ = false;
-    bool stopping_ = false;       // the run is to be stopped on the progress page
-    bool stopped_ = false;        // it was stopped, or a question was refused
+    bool stopping_ = false;  // the run is to be stopped on the progress page
+    bool stopped_ = false;   // it was stopped, or a question was refused
     int missingPart_ = 0;
     bool finished_ = false;
-    std::string stopReason_;      // why a member under way was not extracted
+    std::string stopReason_;  // why a member under way was not extracted
 };
 
 }  // namespace sfx

@@ -27,7 +27,8 @@ std::string DosFolderOf(const std::filesystem::path& hostFolder, std::string* er
     fs::path existing = hostFolder.lexically_normal();
     if (!existing.has_filename() && existing != existing.root_path())
         existing = existing.parent_path();  // "a/b/" names a/b
-    std::vector<std::string> missing;  // the names below the deepest existing folder, innermost first
+    std::vector<std::string>
+        missing;  // the names below the deepest existing folder, innermost first
     std::error_code ignored;
     while (!fs::exists(existing, ignored) && existing != existing.root_path()) {
         missing.push_back(existing.filename().string());

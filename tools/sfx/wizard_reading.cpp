@@ -19,7 +19,9 @@ namespace {
 
 constexpr size_t kMemberReasonField = 2;  // kCannotExtract: the path, the archive, the reason
 
-std::string_view ProgramName() { return UiStrings[kTextProgramName]; }
+std::string_view ProgramName() {
+    return UiStrings[kTextProgramName];
+}
 
 WindowReading ReadWizardPage(HWND hwnd) {
     WindowReading reading;
@@ -71,14 +73,16 @@ WindowReading ReadDialog(HWND dialog) {
     } else if (caption == kFolderErrorCaption) {
         reading.kind = ProgramWindow::FolderError;
     } else if (caption == UiStrings[kTextMemberErrorCaption]) {
-        reading.kind = GetDlgItem(dialog, IDNO) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
+        reading.kind =
+            GetDlgItem(dialog, IDNO) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
     } else if (caption == kOverwriteCaption) {
         if (const auto path = FormatFields(kOverwriteQuestion, reading.text)) {
             reading.kind = ProgramWindow::Overwrite;
             reading.name = (*path)[0];
         }
     } else if (caption == kAbandonCaption) {
-        if (GetDlgItem(dialog, IDC_ABANDON) && GetDlgItem(dialog, IDC_CONTINUE)) reading.kind = ProgramWindow::Abandon;
+        if (GetDlgItem(dialog, IDC_ABANDON) && GetDlgItem(dialog, IDC_CONTINUE))
+            reading.kind = ProgramWindow::Abandon;
     } else if (caption == ProgramName()) {
         if (GetDlgItem(dialog, IDC_ANSWER)) {
             ReadEditDialog(dialog, reading);
@@ -92,7 +96,8 @@ WindowReading ReadDialog(HWND dialog) {
 // The end every member question has in common: the question whether to try again.
 std::string_view RetryQuestion() {
     std::string_view common = kCannotExtract;
-    for (std::string_view question : {std::string_view(kBadEntry), std::string_view(UiStrings[kTextMemberError])}) {
+    for (std::string_view question :
+         {std::string_view(kBadEntry), std::string_view(UiStrings[kTextMemberError])}) {
         size_t same = 0;
         while (same < common.size() && same < question.size() &&
                common[common.size() - 1 - same] == question[question.size() - 1 - same])
@@ -104,7 +109,9 @@ std::string_view RetryQuestion() {
 
 }  // namespace
 
-bool IsWizardWindow(HWND hwnd) { return hwnd && controls::ClassNameOf(hwnd) == ProgramName(); }
+bool IsWizardWindow(HWND hwnd) {
+    return hwnd && controls::ClassNameOf(hwnd) == ProgramName();
+}
 
 WindowReading ReadProgramWindow(HWND hwnd) {
     if (IsWizardWindow(hwnd)) return ReadWizardPage(hwnd);
@@ -120,10 +127,12 @@ bool CopiedPath(std::string_view status, std::string* path) {
 }
 
 std::string MemberErrorReason(std::string_view question) {
-    if (const auto fields = FormatFields(kCannotExtract, question)) return (*fields)[kMemberReasonField];
+    if (const auto fields = FormatFields(kCannotExtract, question))
+        return (*fields)[kMemberReasonField];
     std::string_view reason = question;
     if (reason.ends_with(RetryQuestion())) reason.remove_suffix(RetryQuestion().size());
-    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.remove_suffix(1);
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.remove_suffix(1);
     return std::string(reason);
 }
 

@@ -13,20 +13,20 @@
 namespace sfx {
 
 enum class ProgramWindow {
-    Other,          // not one of the program's windows, or a question not known here
-    WelcomePage,    // the wizard on its first page
-    FolderPage,     // the destination folder
-    ProgressPage,   // the extraction running
-    FinishPage,     // "Entpacken Fertig"
-    CreateFolder,   // "Der Ordner ... existiert nicht.  Möchten Sie ihn erstellen?"
-    FolderError,    // "Der Selbstentpacker konnte den Ordner ... nicht erstellen."
-    MemberError,    // "Entpackungs Fehler" with Ja, Nein, Abbrechen: retry the member?
-    MemberNotice,   // "Entpackungs Fehler" with OK only: the member cannot be retried
-    Overwrite,      // dialog 108: "Die Datei "..." existiert bereits.  Überschreiben?"
-    Abandon,        // dialog 107: really stop the extraction?
-    Disk,           // "Bitte legen Sie Datenträger N in Laufwerk X: ein"
-    PartLocation,   // dialog 110: "Bitte geben Sie den Standort von Teil N des Archivs an."
-    Password,       // dialog 120: "Die Datei ... ist verschlüsselt. ..."
+    Other,         // not one of the program's windows, or a question not known here
+    WelcomePage,   // the wizard on its first page
+    FolderPage,    // the destination folder
+    ProgressPage,  // the extraction running
+    FinishPage,    // "Entpacken Fertig"
+    CreateFolder,  // "Der Ordner ... existiert nicht.  Möchten Sie ihn erstellen?"
+    FolderError,   // "Der Selbstentpacker konnte den Ordner ... nicht erstellen."
+    MemberError,   // "Entpackungs Fehler" with Ja, Nein, Abbrechen: retry the member?
+    MemberNotice,  // "Entpackungs Fehler" with OK only: the member cannot be retried
+    Overwrite,     // dialog 108: "Die Datei "..." existiert bereits.  Überschreiben?"
+    Abandon,       // dialog 107: really stop the extraction?
+    Disk,          // "Bitte legen Sie Datenträger N in Laufwerk X: ein"
+    PartLocation,  // dialog 110: "Bitte geben Sie den Standort von Teil N des Archivs an."
+    Password,      // dialog 120: "Die Datei ... ist verschlüsselt. ..."
 };
 
 struct WindowReading {

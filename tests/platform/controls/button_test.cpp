@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         StartHeadless();
         parent = MakeParent();
-        button = MakeChild(parent, "BUTTON", "&Weiter", BS_PUSHBUTTON | WS_TABSTOP, 101, 20, 20, 80, 28);
+        button =
+            MakeChild(parent, "BUTTON", "&Weiter", BS_PUSHBUTTON | WS_TABSTOP, 101, 20, 20, 80, 28);
         rect = WindowRect(button);
     }
     int CenterX() const { return (rect.left + rect.right) / 2; }
@@ -57,7 +58,8 @@ TEST_F(ButtonTest, PressedLookFollowsThePointer) {
     const platform::gfx::Color shadow = AsScreenColor(GetSysColor(COLOR_BTNSHADOW));
     const int x = rect.left + 1, y = rect.top + 1;  // just inside the frame
     EXPECT_EQ(ScreenPixel(x, y), white) << "raised: highlight at the top left";
-    EXPECT_EQ(ScreenPixel(rect.right - 2, rect.bottom - 2), shadow) << "raised: shadow at the bottom right";
+    EXPECT_EQ(ScreenPixel(rect.right - 2, rect.bottom - 2), shadow)
+        << "raised: shadow at the bottom right";
     PressMouse(CenterX(), CenterY());
     Pump();
     EXPECT_EQ(ScreenPixel(x, y), shadow) << "pressed: shadow at the top left";
@@ -78,10 +80,13 @@ TEST_F(ButtonTest, FrameCornersAndDefaultFrame) {
 
     HWND defaultButton = MakeChild(parent, "BUTTON", "OK", BS_DEFPUSHBUTTON, 102, 120, 20, 80, 28);
     const RECT d = WindowRect(defaultButton);
-    EXPECT_EQ(ScreenPixel(d.left + 1, d.top + 1), black) << "default button: the frame is two pixels";
+    EXPECT_EQ(ScreenPixel(d.left + 1, d.top + 1), black)
+        << "default button: the frame is two pixels";
     EXPECT_EQ(ScreenPixel(d.left + 2, d.top + 2), white);
-    EXPECT_EQ(SendMessage(defaultButton, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON);
-    EXPECT_EQ(SendMessage(button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON, DLGC_UNDEFPUSHBUTTON);
+    EXPECT_EQ(SendMessage(defaultButton, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
+              DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(SendMessage(button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON,
+              DLGC_UNDEFPUSHBUTTON);
 }
 
 TEST_F(ButtonTest, FocusRectangleShowsWithTheFocus) {

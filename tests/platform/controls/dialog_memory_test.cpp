@@ -46,12 +46,23 @@ const DLGITEMDEF kItems[] = {
     {"STATIC", "", 112, SS_LEFT | WS_GROUP, 8, 7, 210, 30},
     {"BUTTON", "&Nein", 115, WS_TABSTOP, 165, 46, 50, 14},
 };
-const DLGTEMPLATEDEF kQuestion{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 0, 0, 227, 62,
-                               "\xDC" "berschreiben Confirmieren", "MS Sans Serif", 8, kItems, 4};
+const DLGTEMPLATEDEF kQuestion{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
+                               0,
+                               0,
+                               227,
+                               62,
+                               "\xDC"
+                               "berschreiben Confirmieren",
+                               "MS Sans Serif",
+                               8,
+                               kItems,
+                               4};
 
 BOOL CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
-        SetDlgItemText(hwnd, 112, "Die Datei \"C:\\TEMP\\A.TXT\" existiert bereits.  \xDC" "berschreiben?");
+        SetDlgItemText(hwnd, 112,
+                       "Die Datei \"C:\\TEMP\\A.TXT\" existiert bereits.  \xDC"
+                       "berschreiben?");
         return TRUE;
     }
     if (message == WM_COMMAND && (wParam == 113 || wParam == 114 || wParam == 115)) {
@@ -90,8 +101,8 @@ TEST(DialogMemory, DialogsShownFromInsideAWindowProcedureAreFreedOneByOne) {
     work.lpfnWndProc = WorkProc;
     work.lpszClassName = "DialogMemoryWork";
     ASSERT_NE(RegisterClass(&work), 0);
-    HWND hwnd = CreateWindow("DialogMemoryWork", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindow("DialogMemoryWork", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                             400, 300, nullptr, nullptr, nullptr, nullptr);
     // Each question is answered with Enter, once, as soon as it is up.
     HWND seen = nullptr;
     platform::user::SetIdleHook([&] {

@@ -16,15 +16,18 @@ using namespace ui_test;
 
 // The dialog procedure of the test at hand.
 std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> procedure;
-std::vector<int> commands;  // ids of the WM_COMMAND clicks the procedure saw (no edit notifications)
+std::vector<int>
+    commands;  // ids of the WM_COMMAND clicks the procedure saw (no edit notifications)
 
 BOOL CALLBACK TestDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && HIWORD(static_cast<uint32_t>(lParam)) == BN_CLICKED) commands.push_back(static_cast<int>(wParam));
+    if (message == WM_COMMAND && HIWORD(static_cast<uint32_t>(lParam)) == BN_CLICKED)
+        commands.push_back(static_cast<int>(wParam));
     return procedure ? procedure(hwnd, message, wParam, lParam) : FALSE;
 }
 
 // Ends the dialog on the ids given, ignores every other command.
-std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> EndingOn(std::vector<int> ids, BOOL initResult = TRUE) {
+std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> EndingOn(std::vector<int> ids,
+                                                         BOOL initResult = TRUE) {
     return [ids, initResult](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> BOOL {
         if (message == WM_INITDIALOG) return initResult;
         if (message != WM_COMMAND) return FALSE;
@@ -43,12 +46,14 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAM
 const DLGITEMDEF kPartItems[] = {
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 28, 76, 50, 14},
     {"BUTTON", "Abbreche&n", IDCANCEL, WS_TABSTOP, 113, 76, 50, 14},
-    {"STATIC", "Bitte geben Sie den Standort von Teil 2 des Archivs an.", 112, SS_LEFT | WS_GROUP, 6, 5, 174, 33},
+    {"STATIC", "Bitte geben Sie den Standort von Teil 2 des Archivs an.", 112, SS_LEFT | WS_GROUP,
+     6, 5, 174, 33},
     {"EDIT", "A:\\ARCHIV.002", 111, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 50, 167, 12},
     {"BUTTON", "Aus", 3, WS_TABSTOP | WS_DISABLED, 150, 34, 30, 14},
 };
-const DLGTEMPLATEDEF kPartDialog{kDialogStyle | WS_SYSMENU, 0, 0, 187, 95, "Kalvero Selbstentpackendes Archiv",
-                                 "MS Sans Serif", 8, kPartItems, 5};
+const DLGTEMPLATEDEF kPartDialog{
+    kDialogStyle | WS_SYSMENU, 0, 0,          187, 95, "Kalvero Selbstentpackendes Archiv",
+    "MS Sans Serif",           8, kPartItems, 5};
 
 const DLGITEMDEF kNoDefaultItems[] = {
     {"EDIT", "", 111, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 10, 50, 167, 12},
@@ -56,16 +61,18 @@ const DLGITEMDEF kNoDefaultItems[] = {
     {"BUTTON", "Abbrechen", IDCANCEL, WS_TABSTOP, 113, 76, 50, 14},
     {"STATIC", "", 112, SS_LEFT | WS_GROUP, 6, 5, 174, 33},
 };
-const DLGTEMPLATEDEF kNoDefaultDialog{kDialogStyle | WS_SYSMENU, 0, 0, 187, 95, "Kennwort", "MS Sans Serif", 8,
-                                      kNoDefaultItems, 4};
+const DLGTEMPLATEDEF kNoDefaultDialog{
+    kDialogStyle | WS_SYSMENU, 0, 0, 187, 95, "Kennwort", "MS Sans Serif", 8, kNoDefaultItems, 4};
 
 const DLGITEMDEF kAskItems[] = {
     {"BUTTON", "&Weiter", 109, BS_DEFPUSHBUTTON | WS_TABSTOP, 50, 80, 50, 14},
     {"BUTTON", "Abbreche&n", 108, WS_TABSTOP, 133, 80, 50, 14},
     {"STATIC", "#32515", -1, SS_ICON, 11, 10, 18, 20},
-    {"STATIC", "Das Archiv ist noch nicht v\xF6llig entpackt.", -1, SS_LEFT | WS_GROUP, 45, 16, 173, 14},
+    {"STATIC", "Das Archiv ist noch nicht v\xF6llig entpackt.", -1, SS_LEFT | WS_GROUP, 45, 16, 173,
+     14},
 };
-const DLGTEMPLATEDEF kAskDialog{kDialogStyle, 0, 0, 228, 103, "Entpackung Abbrechen", "MS Sans Serif", 8, kAskItems, 4};
+const DLGTEMPLATEDEF kAskDialog{kDialogStyle,    0, 0,         228, 103, "Entpackung Abbrechen",
+                                "MS Sans Serif", 8, kAskItems, 4};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -77,12 +84,16 @@ protected:
     }
     void TearDown() override { procedure = nullptr; }
 
-    int Run(const DLGTEMPLATEDEF& dialogTemplate) { return DialogBoxIndirect(nullptr, &dialogTemplate, owner, TestDialogProc); }
+    int Run(const DLGTEMPLATEDEF& dialogTemplate) {
+        return DialogBoxIndirect(nullptr, &dialogTemplate, owner, TestDialogProc);
+    }
 
     HWND owner = nullptr;
 };
 
-int FocusId() { return GetDlgCtrlID(GetFocus()); }
+int FocusId() {
+    return GetDlgCtrlID(GetFocus());
+}
 
 TEST_F(DialogTest, TabMovesThroughTabStopsInTemplateOrder) {
     procedure = EndingOn({IDOK});
@@ -109,7 +120,8 @@ TEST_F(DialogTest, TabIntoAnEditSelectsItsText) {
     DWORD selection = 0;
     IdleScript script;
     script.ThenDo([] { Key(VK_TAB, true); });
-    script.ThenDo([&] { selection = static_cast<DWORD>(SendMessage(GetFocus(), EM_GETSEL, 0, 0)); });
+    script.ThenDo(
+        [&] { selection = static_cast<DWORD>(SendMessage(GetFocus(), EM_GETSEL, 0, 0)); });
     script.ThenDo([] { Type("B:\\X"); });
     script.ThenDo([] { EndDialog(GetActiveWindow(), IDOK); });
     std::string typed;
@@ -173,7 +185,8 @@ TEST_F(DialogTest, EscapeSendsIdcancelAndTheProcedureDecides) {
     script.ThenDo([] { Key(VK_ESCAPE); });
     script.ThenDo([&] {
         HWND active = GetActiveWindow();
-        openAfterEscape = active && IsWindowVisible(active) && TextOf(active) == "Entpackung Abbrechen";
+        openAfterEscape =
+            active && IsWindowVisible(active) && TextOf(active) == "Entpackung Abbrechen";
     });
     script.ThenDo([] { ClickWindow(GetDlgItem(GetActiveWindow(), 108)); });
     EXPECT_EQ(Run(kAskDialog), 108);
@@ -268,8 +281,8 @@ TEST_F(DialogTest, ModalLoopDisablesTheOwnerAndKeepsPaintingIt) {
     ownerClass.lpfnWndProc = CountingOwnerProc;
     ownerClass.lpszClassName = "CountingOwner";
     RegisterClass(&ownerClass);
-    owner = CreateWindow("CountingOwner", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 500, 400, nullptr, nullptr,
-                         nullptr, nullptr);
+    owner = CreateWindow("CountingOwner", "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 500,
+                         400, nullptr, nullptr, nullptr, nullptr);
     HWND ownerButton = MakeChild(owner, "BUTTON", "Owner's", 0, 55, 10, 10, 80, 24);
     procedure = EndingOn({IDOK});
     bool enabledDuring = true;
@@ -288,11 +301,13 @@ TEST_F(DialogTest, ModalLoopDisablesTheOwnerAndKeepsPaintingIt) {
     EXPECT_GT(ownerPaints, paintsBefore) << "the owner was painted during the modal loop";
     EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again after EndDialog";
     EXPECT_EQ(GetActiveWindow(), owner);
-    for (const Command& c : Commands()) EXPECT_NE(c.id, 55) << "the disabled owner's button took a click";
+    for (const Command& c : Commands())
+        EXPECT_NE(c.id, 55) << "the disabled owner's button took a click";
 }
 
 TEST_F(DialogTest, TemplateFontGivesTheDialogUnits) {
-    HFONT font = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HFONT font =
+        CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRIC metrics{};
@@ -328,7 +343,8 @@ TEST_F(DialogTest, TemplateFontGivesTheDialogUnits) {
 }
 
 TEST_F(DialogTest, DialogBoxFindsTheTemplateAmongTheResources) {
-    static const RESOURCEDEF resources[] = {{RT_DIALOG, 110, &kPartDialog}, {RT_DIALOG, 0, nullptr}};
+    static const RESOURCEDEF resources[] = {{RT_DIALOG, 110, &kPartDialog},
+                                            {RT_DIALOG, 0, nullptr}};
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x1234));
     platform::controls::RegisterResources(instance, resources);
     procedure = EndingOn({IDOK});
@@ -340,14 +356,16 @@ TEST_F(DialogTest, DialogBoxFindsTheTemplateAmongTheResources) {
     });
     EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(110), owner, TestDialogProc), 5);
     EXPECT_EQ(caption, "Kalvero Selbstentpackendes Archiv");
-    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(999), owner, TestDialogProc), -1) << "no such template";
+    EXPECT_EQ(DialogBox(instance, MAKEINTRESOURCE(999), owner, TestDialogProc), -1)
+        << "no such template";
 }
 
 TEST_F(DialogTest, FocusedPushButtonShowsAsTheDefault) {
     procedure = EndingOn({IDOK});
     LRESULT okAtStart = 0, okAfterTab = 0, cancelAfterTab = 0, okInEdit = 0;
     IdleScript script;
-    script.ThenDo([&] { okAtStart = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0); });
+    script.ThenDo(
+        [&] { okAtStart = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0); });
     script.ThenDo([] { Key(VK_TAB); });
     script.ThenDo([&] {
         okAfterTab = SendDlgItemMessage(GetActiveWindow(), IDOK, WM_GETDLGCODE, 0, 0);
@@ -362,7 +380,8 @@ TEST_F(DialogTest, FocusedPushButtonShowsAsTheDefault) {
     EXPECT_TRUE(okAtStart & DLGC_DEFPUSHBUTTON);
     EXPECT_TRUE(okAfterTab & DLGC_UNDEFPUSHBUTTON) << "the focus took the default look along";
     EXPECT_TRUE(cancelAfterTab & DLGC_DEFPUSHBUTTON);
-    EXPECT_TRUE(okInEdit & DLGC_DEFPUSHBUTTON) << "focus in the edit: the dialog's default button again";
+    EXPECT_TRUE(okInEdit & DLGC_DEFPUSHBUTTON)
+        << "focus in the edit: the dialog's default button again";
 }
 
 TEST_F(DialogTest, SampleDialogPicture) {

@@ -135,13 +135,16 @@ protected:
         text = "Erste Zeile\r\nZweite Zeile\r\n";
         for (int i = 0; i < 30; ++i) text += "Wort" + std::to_string(i) + " ";
         text += "\r\n\r\nEnde";
-        edit = MakeChild(parent, "EDIT", text.c_str(), WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                         103, 10, 10, 200, 100);
+        edit = MakeChild(parent, "EDIT", text.c_str(),
+                         WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 103,
+                         10, 10, 200, 100);
         SetFocus(edit);
         Pump();
         rect = WindowRect(edit);
     }
-    int FirstLine() const { return static_cast<int>(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    int FirstLine() const {
+        return static_cast<int>(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    }
     int LineCount() const { return static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0)); }
 
     HWND parent = nullptr;
@@ -154,8 +157,10 @@ TEST_F(ReadOnlyEditTest, WrapsWordsAndBreaksAtCrLf) {
     EXPECT_GT(LineCount(), 6) << "the long paragraph wraps into several lines";
     EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), 13) << "the second line starts behind CR LF";
     const int last = LineCount() - 1;
-    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, last, 0), static_cast<LRESULT>(text.size() - 4)) << "the last line is 'Ende'";
-    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, last - 1, 0), static_cast<LRESULT>(text.size() - 6)) << "an empty line before it";
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, last, 0), static_cast<LRESULT>(text.size() - 4))
+        << "the last line is 'Ende'";
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, last - 1, 0), static_cast<LRESULT>(text.size() - 6))
+        << "an empty line before it";
     ComposedScreen();
     const std::string shown = Joined(DrawnTexts(edit));
     EXPECT_NE(shown.find("Erste Zeile"), std::string::npos) << shown;

@@ -66,7 +66,8 @@ TEST_F(MessageBoxTest, KeysAnswerAsWindowsDoes) {
     const Case cases[] = {
         {"Enter takes the first button", MB_YESNO, VK_RETURN, IDYES},
         {"Enter takes the second with MB_DEFBUTTON2", MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
-        {"Enter takes the third with MB_DEFBUTTON3", MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN, IDCANCEL},
+        {"Enter takes the third with MB_DEFBUTTON3", MB_YESNOCANCEL | MB_DEFBUTTON3, VK_RETURN,
+         IDCANCEL},
         {"Escape cancels", MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
         {"Escape on a lone OK answers OK", MB_OK, VK_ESCAPE, IDOK},
         {"Escape cancels Yes/No/Cancel", MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL},
@@ -88,7 +89,10 @@ TEST_F(MessageBoxTest, EscapeDoesNothingWithoutCancelOrLoneOk) {
     script.ThenDo([] { Key(VK_F4, false, true); });
     script.ThenDo([&] { stillOpen = TextOf(GetActiveWindow()) == "Zielordner"; });
     script.ThenDo([] { ClickWindow(Buttons(GetActiveWindow())[1]); });
-    EXPECT_EQ(MessageBox(owner, "Der Ordner C:\\ZIEL existiert nicht.  M\xF6" "chten Sie ihn erstellen?", "Zielordner", MB_YESNO),
+    EXPECT_EQ(MessageBox(owner,
+                         "Der Ordner C:\\ZIEL existiert nicht.  M\xF6"
+                         "chten Sie ihn erstellen?",
+                         "Zielordner", MB_YESNO),
               IDNO);
     EXPECT_TRUE(stillOpen);
 }
@@ -114,9 +118,12 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoATallerCentredBox) {
     });
     MessageBox(owner, text.c_str(), "Titel", MB_OK);
 
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top + 30) << "several lines make the box taller";
-    EXPECT_LE(longBox.right - longBox.left, screenWidth) << "the lines are wrapped, not one long line";
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
+              screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top + 30)
+        << "several lines make the box taller";
+    EXPECT_LE(longBox.right - longBox.left, screenWidth)
+        << "the lines are wrapped, not one long line";
     EXPECT_GT(longBox.right - longBox.left, shortBox.right - shortBox.left);
     for (const RECT& r : {shortBox, longBox}) {
         EXPECT_LE(std::abs((screenWidth - (r.right - r.left)) / 2 - r.left), 1) << "centred across";
@@ -141,7 +148,8 @@ TEST_F(MessageBoxTest, StopAndExclamationIcons) {
         IdleScript script;
         script.ThenDo([&] {
             HWND box = GetActiveWindow();
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            for (HWND child = GetWindow(box, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
                 if (ClassOf(child) != "STATIC" || !SendMessage(child, STM_GETICON, 0, 0)) continue;
                 shown = reinterpret_cast<HICON>(SendMessage(child, STM_GETICON, 0, 0));
                 const RECT r = WindowRect(child);
@@ -167,7 +175,9 @@ TEST_F(MessageBoxTest, TaskModalDisablesEveryTopLevelWindow) {
         otherEnabled = IsWindowEnabled(other);
         Key(VK_ESCAPE);
     });
-    EXPECT_EQ(MessageBox(owner, "Fehler", "Entpackungs Fehler", MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL), IDCANCEL);
+    EXPECT_EQ(MessageBox(owner, "Fehler", "Entpackungs Fehler",
+                         MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL),
+              IDCANCEL);
     EXPECT_FALSE(ownerEnabled);
     EXPECT_FALSE(otherEnabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -191,18 +201,22 @@ TEST_F(MessageBoxTest, SamplePictures) {
         UINT type;
     };
     const Sample samples[] = {
-        {"message_box_yes_no.png", "Der Ordner C:\\TEMP\\ZIEL existiert nicht.  M\xF6" "chten Sie ihn erstellen?", "Zielordner",
-         MB_YESNO},
+        {"message_box_yes_no.png",
+         "Der Ordner C:\\TEMP\\ZIEL existiert nicht.  M\xF6"
+         "chten Sie ihn erstellen?",
+         "Zielordner", MB_YESNO},
         {"message_box_stop.png",
-         "Der Selbstentpacker konnte den Ordner C:\\TEMP\\ZIEL nicht erstellen.  Bitte geben Sie einen anderen "
+         "Der Selbstentpacker konnte den Ordner C:\\TEMP\\ZIEL nicht erstellen.  Bitte geben Sie "
+         "einen anderen "
          "Ordnernamen an.",
          "Ordner Erstellungsfehler", MB_OK | MB_ICONSTOP},
         {"message_box_error.png",
-         "Ein Fehler trat im Entpacken von C:\\TEMP\\ZIEL\\README.TXT auf (diese Datei wird vieleicht gerade verwendet).  "
+         "Ein Fehler trat im Entpacken von C:\\TEMP\\ZIEL\\README.TXT auf (diese Datei wird "
+         "vieleicht gerade verwendet).  "
          "Nochmals versuchen die Datei zu kopieren?",
          "Entpackungs Fehler", MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL},
-        {"message_box_disk.png", "Bitte legen Sie Datentr\xE4ger 3 in Laufwerk B: ein", "Kalvero Selbstentpackendes Archiv",
-         MB_OKCANCEL},
+        {"message_box_disk.png", "Bitte legen Sie Datentr\xE4ger 3 in Laufwerk B: ein",
+         "Kalvero Selbstentpackendes Archiv", MB_OKCANCEL},
     };
     for (const Sample& s : samples) {
         IdleScript script;

@@ -17,8 +17,16 @@ const DLGITEMDEF kItems[] = {
     {"EDIT", "", 111, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 8, 22, 160, 12},
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 62, 44, 50, 14},
 };
-const DLGTEMPLATEDEF kDialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 0, 0, 176, 66, "Rauchtest", "MS Sans Serif",
-                             8, kItems, 3};
+const DLGTEMPLATEDEF kDialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME,
+                             0,
+                             0,
+                             176,
+                             66,
+                             "Rauchtest",
+                             "MS Sans Serif",
+                             8,
+                             kItems,
+                             3};
 
 void PrintCentre(const char* name, HWND control) {
     RECT r;
@@ -31,7 +39,8 @@ BOOL CALLBACK DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         RECT r;
         GetWindowRect(dialog, &r);
         SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                     (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
         PrintCentre("edit", GetDlgItem(dialog, 111));
         PrintCentre("ok", GetDlgItem(dialog, IDOK));
         std::fflush(stdout);

@@ -26,7 +26,8 @@ std::string ReadFile(const fs::path& path) {
 
 TEST(SdlSmoke, ClickTypeAndScreenshotUnderXvfb) {
     for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool, imagemagick)";
+        if (!HaveTool(tool))
+            GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool, imagemagick)";
     }
     const fs::path folder = fs::path(SFX_TEST_TMP) / "sdl_smoke";
     fs::remove_all(folder);
@@ -63,13 +64,15 @@ kill $demo 2> /dev/null
 wait $demo
 echo "exit $?" >> out.txt
 )SH";
-    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' bash '" + driver.string() + "' '" + folder.string() +
-                                "' '" + SFX_SMOKE_DEMO + "' '" + picture.string() + "' > '" + (folder / "xvfb.txt").string() +
+    const std::string command = "xvfb-run -a -s '-screen 0 800x600x24' bash '" + driver.string() +
+                                "' '" + folder.string() + "' '" + SFX_SMOKE_DEMO + "' '" +
+                                picture.string() + "' > '" + (folder / "xvfb.txt").string() +
                                 "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string out = ReadFile(folder / "out.txt");
     const std::string diagnostics = ReadFile(folder / "err.txt") + ReadFile(folder / "xvfb.txt");
-    if (out.find("exit 77") != std::string::npos) GTEST_SKIP() << "the demo found no display: " << diagnostics;
+    if (out.find("exit 77") != std::string::npos)
+        GTEST_SKIP() << "the demo found no display: " << diagnostics;
     EXPECT_EQ(status, 0) << diagnostics;
     EXPECT_NE(out.find("typed: Hallo Welt\n"), std::string::npos) << out << diagnostics;
     EXPECT_NE(out.find("exit 0"), std::string::npos) << out << diagnostics;

@@ -25,7 +25,9 @@ protected:
 };
 
 TEST_F(StaticTest, LeftTextWrapsBetweenWords) {
-    HWND text = MakeChild(parent, "STATIC", "Das Archiv wird in den folgenden Ordner entpackt:", SS_LEFT, 1, 10, 10, 120, 60);
+    HWND text =
+        MakeChild(parent, "STATIC", "Das Archiv wird in den folgenden Ordner entpackt:", SS_LEFT, 1,
+                  10, 10, 120, 60);
     ComposedScreen();
     const std::vector<std::string> lines = DrawnTexts(text);
     ASSERT_GT(lines.size(), 1u) << "wrapped";
@@ -38,8 +40,9 @@ TEST_F(StaticTest, LeftTextWrapsBetweenWords) {
 }
 
 TEST_F(StaticTest, NoWordWrapKeepsOneLineCutAtTheEdge) {
-    HWND status = MakeChild(parent, "STATIC", " Kopiert: C:\\TEMP\\ZIEL\\EIN\\SEHR\\LANGER\\PFAD\\DATEI.TXT",
-                            WS_BORDER | SS_LEFTNOWORDWRAP, 106, 10, 100, 120, 18);
+    HWND status =
+        MakeChild(parent, "STATIC", " Kopiert: C:\\TEMP\\ZIEL\\EIN\\SEHR\\LANGER\\PFAD\\DATEI.TXT",
+                  WS_BORDER | SS_LEFTNOWORDWRAP, 106, 10, 100, 120, 18);
     ComposedScreen();
     const std::vector<std::string> lines = DrawnTexts(status);
     ASSERT_EQ(lines.size(), 1u);
@@ -49,7 +52,8 @@ TEST_F(StaticTest, NoWordWrapKeepsOneLineCutAtTheEdge) {
     const platform::gfx::Color face = AsScreenColor(GetSysColor(COLOR_BTNFACE));
     const platform::gfx::Bitmap& screen = ComposedScreen();
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.right; x < r.right + 40; ++x) ASSERT_EQ(screen.Pixel(x, y) | 0xFF000000u, face) << x << "," << y;
+        for (int x = r.right; x < r.right + 40; ++x)
+            ASSERT_EQ(screen.Pixel(x, y) | 0xFF000000u, face) << x << "," << y;
     // A new text replaces the old one.
     SetWindowText(status, " Kopieren Abgebrochen");
     Pump();
@@ -73,32 +77,40 @@ TEST_F(StaticTest, BlackFrameLeavesItsInsideAlone) {
     EXPECT_EQ(ScreenPixel(r.left, r.top), black);
     EXPECT_EQ(ScreenPixel(r.right - 1, r.bottom - 1), black);
     EXPECT_EQ(ScreenPixel(r.left + 50, r.top), black);
-    EXPECT_EQ(ScreenPixel(r.left + 50, r.top + 10), platform::gfx::Rgb(0, 0, 255)) << "the inside keeps what was drawn";
+    EXPECT_EQ(ScreenPixel(r.left + 50, r.top + 10), platform::gfx::Rgb(0, 0, 255))
+        << "the inside keeps what was drawn";
 }
 
 TEST_F(StaticTest, IconShowsTheProgramsIcon) {
     static const char* const rows[] = {
-        "CCCC    ", "CCCC    ", "CCCC    ", "CCCC    ", "    EEEE", "    EEEE", "    EEEE", "    EEEE",
+        "CCCC    ", "CCCC    ", "CCCC    ", "CCCC    ",
+        "    EEEE", "    EEEE", "    EEEE", "    EEEE",
     };
     static const ICONDEF picture{8, 8, rows};
     static const RESOURCEDEF resources[] = {{RT_ICON, 100, &picture}, {RT_ICON, 0, nullptr}};
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x4321));
     platform::controls::RegisterResources(instance, resources);
-    HWND icon = CreateWindow("STATIC", "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 30, 30, 10, 10, parent,
-                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(0xFFFF)), instance, nullptr);
+    HWND icon =
+        CreateWindow("STATIC", "#100", WS_CHILD | WS_VISIBLE | SS_ICON, 30, 30, 10, 10, parent,
+                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(0xFFFF)), instance, nullptr);
     Pump();
     const RECT r = WindowRect(icon);
     EXPECT_EQ(r.right - r.left, 32) << "an icon control takes the icon's size";
     EXPECT_EQ(r.bottom - r.top, 32);
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(icon, STM_GETICON, 0, 0)), LoadIcon(instance, MAKEINTRESOURCE(100)));
-    EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), platform::gfx::Rgb(0xFF, 0, 0)) << "digit C: light red";
-    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 6), platform::gfx::Rgb(0xFF, 0xFF, 0)) << "digit E: yellow";
-    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 1), AsScreenColor(GetSysColor(COLOR_WINDOW))) << "blank: the background";
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(icon, STM_GETICON, 0, 0)),
+              LoadIcon(instance, MAKEINTRESOURCE(100)));
+    EXPECT_EQ(ScreenPixel(r.left + 1, r.top + 1), platform::gfx::Rgb(0xFF, 0, 0))
+        << "digit C: light red";
+    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 6), platform::gfx::Rgb(0xFF, 0xFF, 0))
+        << "digit E: yellow";
+    EXPECT_EQ(ScreenPixel(r.left + 6, r.top + 1), AsScreenColor(GetSysColor(COLOR_WINDOW)))
+        << "blank: the background";
 }
 
 TEST(Icons, StandardAndProgramIcons) {
     StartHeadless();
-    const LPCSTR standard[] = {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK};
+    const LPCSTR standard[] = {IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION,
+                               IDI_ASTERISK};
     std::vector<HICON> handles;
     for (LPCSTR name : standard) {
         HICON icon = LoadIcon(nullptr, name);
@@ -112,7 +124,9 @@ TEST(Icons, StandardAndProgramIcons) {
         EXPECT_EQ(picture->Height(), 32);
     }
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(12345)), nullptr);
-    EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x999)), MAKEINTRESOURCE(100)), nullptr)
+    EXPECT_EQ(
+        LoadIcon(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x999)), MAKEINTRESOURCE(100)),
+        nullptr)
         << "an instance without resources";
 
     // The sixteen colours of the digits.
@@ -125,11 +139,13 @@ TEST(Icons, StandardAndProgramIcons) {
     // DrawIcon keeps the transparent pixels.
     HWND parent = MakeParent("Icons", 0, 0, 300, 100);
     HDC dc = GetDC(parent);
-    for (size_t i = 0; i < handles.size(); ++i) EXPECT_TRUE(DrawIcon(dc, 10 + 40 * static_cast<int>(i), 10, handles[i]));
+    for (size_t i = 0; i < handles.size(); ++i)
+        EXPECT_TRUE(DrawIcon(dc, 10 + 40 * static_cast<int>(i), 10, handles[i]));
     EXPECT_FALSE(DrawIcon(dc, 0, 0, nullptr));
     ReleaseDC(parent, dc);
     const RECT client = ClientRectOnScreen(parent);
-    EXPECT_EQ(ScreenPixel(client.left + 10, client.top + 10), AsScreenColor(GetSysColor(COLOR_BTNFACE)))
+    EXPECT_EQ(ScreenPixel(client.left + 10, client.top + 10),
+              AsScreenColor(GetSysColor(COLOR_BTNFACE)))
         << "the application icon's transparent corner";
     SaveScreen("icons.png");
 }
@@ -157,17 +173,25 @@ TEST(WizardControls, Picture) {
     const int bx = LOWORD(units), by = HIWORD(units);
     auto px = [&](int dlu) { return dlu * bx / 4; };
     auto py = [&](int dlu) { return dlu * by / 8; };
-    HWND wizard = MakeParent("Kalvero Selbstentpackendes Archiv", 10, 10, 60 * bx + 8, 150 * by / 8 + 27,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE);
+    HWND wizard =
+        MakeParent("Kalvero Selbstentpackendes Archiv", 10, 10, 60 * bx + 8, 150 * by / 8 + 27,
+                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE);
     std::string intro = "Dieses Archiv enth\xE4lt die Dateien des Programms.\r\n\r\n";
-    for (int i = 0; i < 8; ++i) intro += "Ein langer Absatz, der umbrochen werden muss, damit er in das Feld passt. ";
-    MakeChild(wizard, "EDIT", intro.c_str(), WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 103, px(10),
-              40, px(220), py(60));
-    MakeChild(wizard, "STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, 104, px(20), py(83), px(200), py(12));
-    MakeChild(wizard, "STATIC", " Kopiert: C:\\TEMP\\ZIEL\\LIESMICH.TXT", WS_BORDER | SS_LEFTNOWORDWRAP, 106, px(20), py(100),
-              px(200), py(10));
-    MakeChild(wizard, "BUTTON", "< Zur\xFC" "ck", WS_TABSTOP, 100, px(76), py(133), px(50), py(14));
-    MakeChild(wizard, "BUTTON", "Weiter >", WS_TABSTOP | BS_DEFPUSHBUTTON, 101, px(131), py(133), px(50), py(14));
+    for (int i = 0; i < 8; ++i)
+        intro += "Ein langer Absatz, der umbrochen werden muss, damit er in das Feld passt. ";
+    MakeChild(wizard, "EDIT", intro.c_str(),
+              WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 103, px(10), 40,
+              px(220), py(60));
+    MakeChild(wizard, "STATIC", "", WS_DLGFRAME | SS_BLACKFRAME, 104, px(20), py(83), px(200),
+              py(12));
+    MakeChild(wizard, "STATIC", " Kopiert: C:\\TEMP\\ZIEL\\LIESMICH.TXT",
+              WS_BORDER | SS_LEFTNOWORDWRAP, 106, px(20), py(100), px(200), py(10));
+    MakeChild(wizard, "BUTTON",
+              "< Zur\xFC"
+              "ck",
+              WS_TABSTOP, 100, px(76), py(133), px(50), py(14));
+    MakeChild(wizard, "BUTTON", "Weiter >", WS_TABSTOP | BS_DEFPUSHBUTTON, 101, px(131), py(133),
+              px(50), py(14));
     MakeChild(wizard, "BUTTON", "Abbrechen", WS_TABSTOP, 102, px(186), py(133), px(50), py(14));
     SaveScreen("wizard_controls.png");
     EXPECT_TRUE(IsWindow(wizard));

@@ -10,7 +10,9 @@ namespace platform::controls {
 namespace {
 
 // Every character 10 pixels wide, so a width of 60 holds six.
-int Measure(std::string_view text) { return static_cast<int>(text.size()) * 10; }
+int Measure(std::string_view text) {
+    return static_cast<int>(text.size()) * 10;
+}
 
 std::vector<std::string> Lines(std::string_view text, bool wrap, int width) {
     std::vector<std::string> out;

@@ -19,7 +19,9 @@ namespace {
 
 using platform::screen::InputEvent;
 
-void Inject(const InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
+void Inject(const InputEvent& event) {
+    platform::user::CurrentScreen().Inject(event);
+}
 
 InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
     InputEvent e;
@@ -30,7 +32,8 @@ InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
 }
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) Commands().push_back({static_cast<int>(wParam), HIWORD(static_cast<uint32_t>(lParam))});
+    if (message == WM_COMMAND)
+        Commands().push_back({static_cast<int>(wParam), HIWORD(static_cast<uint32_t>(lParam))});
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -46,7 +49,9 @@ void StartHeadless(int width, int height) {
     RegisterClass(&parentClass);
 }
 
-void MoveMouse(int x, int y) { Inject(Mouse(InputEvent::Kind::MouseMove, x, y)); }
+void MoveMouse(int x, int y) {
+    Inject(Mouse(InputEvent::Kind::MouseMove, x, y));
+}
 void PressMouse(int x, int y) {
     MoveMouse(x, y);
     Inject(Mouse(InputEvent::Kind::MouseDown, x, y));
@@ -114,14 +119,17 @@ std::vector<Command>& Commands() {
 }
 
 HWND MakeParent(const char* caption, int x, int y, int width, int height, DWORD style) {
-    HWND hwnd = CreateWindow("UiTestParent", caption, style, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindow("UiTestParent", caption, style, x, y, width, height, nullptr, nullptr,
+                             nullptr, nullptr);
     Pump();
     return hwnd;
 }
 
-HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y, int width, int height) {
-    HWND hwnd = CreateWindow(className, text, style | WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
-                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(id))), nullptr, nullptr);
+HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int id, int x,
+               int y, int width, int height) {
+    HWND hwnd = CreateWindow(
+        className, text, style | WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+        reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(id))), nullptr, nullptr);
     Pump();
     return hwnd;
 }
@@ -130,7 +138,9 @@ IdleScript::IdleScript(int limit) : limit_(limit) {
     platform::user::SetIdleHook([this] { Run(); });
 }
 
-IdleScript::~IdleScript() { platform::user::SetIdleHook(nullptr); }
+IdleScript::~IdleScript() {
+    platform::user::SetIdleHook(nullptr);
+}
 
 IdleScript& IdleScript::Then(Action action) {
     actions_.push_back(std::move(action));
@@ -146,7 +156,9 @@ IdleScript& IdleScript::ThenDo(std::function<void()> action) {
 
 void IdleScript::Run() {
     if (++calls_ > limit_) {
-        if (calls_ == limit_ + 1) ADD_FAILURE() << "the idle script did not finish; action " << next_ << " of " << actions_.size();
+        if (calls_ == limit_ + 1)
+            ADD_FAILURE() << "the idle script did not finish; action " << next_ << " of "
+                          << actions_.size();
         if (HWND active = GetActiveWindow()) EndDialog(active, -99);
         return;
     }
@@ -158,9 +170,13 @@ platform::gfx::Color ScreenPixel(int x, int y) {
     return screen.Pixel(x, y) | 0xFF000000u;
 }
 
-const platform::gfx::Bitmap& ComposedScreen() { return platform::user::ComposeScreen(); }
+const platform::gfx::Bitmap& ComposedScreen() {
+    return platform::user::ComposeScreen();
+}
 
-platform::gfx::Color AsScreenColor(COLORREF color) { return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+platform::gfx::Color AsScreenColor(COLORREF color) {
+    return platform::gfx::Rgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
 
 RECT WindowRect(HWND hwnd) {
     RECT r{};
@@ -177,9 +193,13 @@ RECT ClientRectOnScreen(HWND hwnd) {
     return r;
 }
 
-std::string TextOf(HWND hwnd) { return platform::controls::WindowTextOf(hwnd); }
+std::string TextOf(HWND hwnd) {
+    return platform::controls::WindowTextOf(hwnd);
+}
 
-std::string ClassOf(HWND hwnd) { return platform::controls::ClassNameOf(hwnd); }
+std::string ClassOf(HWND hwnd) {
+    return platform::controls::ClassNameOf(hwnd);
+}
 
 std::string OutputFolder() {
     std::filesystem::create_directories(SFX_TEST_OUTPUT);

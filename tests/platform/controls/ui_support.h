@@ -35,10 +35,11 @@ struct Command {
     int id;
     WORD code;
 };
-HWND MakeParent(const char* caption = "Parent", int x = 20, int y = 20, int width = 400, int height = 300,
-                DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE);
+HWND MakeParent(const char* caption = "Parent", int x = 20, int y = 20, int width = 400,
+                int height = 300, DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE);
 std::vector<Command>& Commands();  // what every parent made so received
-HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y, int width, int height);
+HWND MakeChild(HWND parent, const char* className, const char* text, DWORD style, int id, int x,
+               int y, int width, int height);
 
 // Actions for the idle hook: each runs once on an idle call of its own, in order; the first
 // that returns false is tried again on the next call. When all have run the hook stays quiet;

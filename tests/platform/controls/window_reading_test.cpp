@@ -53,9 +53,11 @@ TEST_F(WindowReadingTest, MessageBoxesAreReadAndDeclined) {
                 labelled = FindButton(box, c.label);
                 ClickWindow(GetDlgItem(box, declining));
             });
-            EXPECT_EQ(MessageBox(owner, question.c_str(), "Titel", c.type | icon), c.declining) << c.name;
+            EXPECT_EQ(MessageBox(owner, question.c_str(), "Titel", c.type | icon), c.declining)
+                << c.name;
             EXPECT_TRUE(dialog) << c.name;
-            EXPECT_EQ(texts, question) << c.name << (icon ? " with an icon, which is left out" : "");
+            EXPECT_EQ(texts, question)
+                << c.name << (icon ? " with an icon, which is left out" : "");
             EXPECT_EQ(declining, c.declining) << c.name;
             EXPECT_NE(labelled, nullptr) << c.name << ": " << c.label;
         }

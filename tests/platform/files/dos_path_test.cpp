@@ -24,7 +24,9 @@ std::string Cwd() {
     return _getcwd(buffer, sizeof buffer) ? buffer : "(failed)";
 }
 
-std::string HostCwd() { return std::filesystem::current_path().string(); }
+std::string HostCwd() {
+    return std::filesystem::current_path().string();
+}
 
 // D:\Sub is the current folder, on the current drive D:.
 template <class Drive>
@@ -71,8 +73,9 @@ TEST_P(DosPathTest, ResolvesDrivesSeparatorsAndRelativePaths) {
         const auto expected = c.host == nullptr ? std::nullopt : std::optional<std::string>(c.host);
         EXPECT_EQ(DrivePathOf(c.dosPath), expected) << c.dosPath;
         if (OnHost()) {
-            const std::string host =
-                c.host == nullptr ? "" : *c.host == '\0' ? root_.string() : (root_ / c.host).string();
+            const std::string host = c.host == nullptr ? ""
+                                     : *c.host == '\0' ? root_.string()
+                                                       : (root_ / c.host).string();
             EXPECT_EQ(HostPathOf(c.dosPath), host) << c.dosPath;
         }
     }
@@ -114,7 +117,8 @@ TEST_F(HostDosPathTest, TheHostsWorkingFolderIsTheCurrentFolder) {
 
 TEST_P(DosPathTest, GetcwdRefusesASmallBufferAndAllocatesForNone) {
     char small[6];
-    EXPECT_EQ(_getcwd(small, sizeof small), nullptr) << "\"D:\\Sub\" needs 7 bytes with its terminator";
+    EXPECT_EQ(_getcwd(small, sizeof small), nullptr)
+        << "\"D:\\Sub\" needs 7 bytes with its terminator";
     char exact[7];
     EXPECT_STREQ(_getcwd(exact, sizeof exact), "D:\\Sub");
     char* allocated = _getcwd(nullptr, 0);
@@ -168,7 +172,8 @@ TEST_F(FilesTest, HostPathsHaveADosFormOnTheDriveThatShowsThem) {
     };
     const Case cases[] = {
         {"", "D:\\", "D:\\"},
-        {"Long Folder/Read Me Later.txt", "D:\\Long Folder\\Read Me Later.txt", "D:\\LONGFO~1\\README~1.TXT"},
+        {"Long Folder/Read Me Later.txt", "D:\\Long Folder\\Read Me Later.txt",
+         "D:\\LONGFO~1\\README~1.TXT"},
         {"\xCE\xA9mega.txt", "D:\\_MEGA~1.TXT", "D:\\_MEGA~1.TXT"},
         {"\xC3\x84rger.txt", "D:\\\x8Erger.txt", "D:\\\x8ERGER.TXT"},
         {"Long Folder/not yet.txt", "D:\\Long Folder\\not yet.txt", ""},
@@ -176,7 +181,8 @@ TEST_F(FilesTest, HostPathsHaveADosFormOnTheDriveThatShowsThem) {
     for (const int minor : {95, 10}) {
         platform::files::SetWindowsVersion(3, minor);
         for (const auto& c : cases) {
-            EXPECT_EQ(DosPathOf((root_ / c.hostName).string()), minor == 95 ? c.longForm : c.shortForm)
+            EXPECT_EQ(DosPathOf((root_ / c.hostName).string()),
+                      minor == 95 ? c.longForm : c.shortForm)
                 << c.hostName << " with Windows 3." << minor;
         }
     }

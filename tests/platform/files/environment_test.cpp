@@ -75,7 +75,8 @@ TEST_F(EnvironmentTest, SfxWinverChoosesTheVersion) {
         WORD windows;
     };
     const Case cases[] = {
-        {"3.10", 0x0A03}, {"3.1", 0x0A03}, {"3.95", 0x5F03}, {"4.0", 0x0004}, {"junk", 0x5F03}, {"3.", 0x5F03},
+        {"3.10", 0x0A03}, {"3.1", 0x0A03},  {"3.95", 0x5F03},
+        {"4.0", 0x0004},  {"junk", 0x5F03}, {"3.", 0x5F03},
     };
     for (const auto& c : cases) {
         platform::files::SetWindowsVersion(3, 95);
@@ -91,7 +92,8 @@ TEST_F(EnvironmentTest, StartTakesDrivesAndTheCurrentFolderFromTheHost) {
     ScopedVariable floppy("SFX_DRIVE_A", Host("floppy").c_str());
     ASSERT_EQ(chdir(Host("Sub").c_str()), 0);
     platform::files::InitializeFromHost();
-    EXPECT_EQ(platform::files::HostPathOf("A:\\DISK2.EXE"), (root_ / "floppy" / "DISK2.EXE").string());
+    EXPECT_EQ(platform::files::HostPathOf("A:\\DISK2.EXE"),
+              (root_ / "floppy" / "DISK2.EXE").string());
     EXPECT_EQ(_getdrive(), 4) << "the longest drive that shows the working folder";
     char buffer[_MAX_PATH];
     EXPECT_STREQ(_getcwd(buffer, sizeof buffer), "D:\\Sub");

@@ -39,11 +39,11 @@ inline std::string DriveKindName(const ::testing::TestParamInfo<DriveKind>& info
 }
 
 // Instantiates a DriveTest suite (or an alias of it) for both kinds of drive.
-#define INSTANTIATE_FOR_BOTH_DRIVES(suite)                                                        \
-    INSTANTIATE_TEST_SUITE_P(Drives, suite,                                                       \
-                             ::testing::Values(::filestest::DriveKind::Host,                      \
-                                               ::filestest::DriveKind::Memory),                   \
-                             ::filestest::DriveKindName)
+#define INSTANTIATE_FOR_BOTH_DRIVES(suite)                                               \
+    INSTANTIATE_TEST_SUITE_P(                                                            \
+        Drives, suite,                                                                   \
+        ::testing::Values(::filestest::DriveKind::Host, ::filestest::DriveKind::Memory), \
+        ::filestest::DriveKindName)
 
 class DriveFixture : public ::testing::Test {
 protected:
@@ -79,7 +79,8 @@ protected:
         std::vector<platform::files::MemoryEntry> entries = platform::files::ListMemoryDrive('D');
         std::vector<std::vector<uint8_t>> contents;
         for (const auto& entry : entries) {
-            contents.push_back(platform::files::ReadMemoryFile('D', entry.path).value_or(std::vector<uint8_t>{}));
+            contents.push_back(
+                platform::files::ReadMemoryFile('D', entry.path).value_or(std::vector<uint8_t>{}));
         }
         platform::files::ResetForTests();
         MapScratchDrive();
@@ -139,7 +140,8 @@ protected:
     }
 
     bool IsFolder(const std::string& relative) const {
-        if (!OnHost()) return MemoryEntryAt(relative).value_or(platform::files::MemoryEntry{}).folder;
+        if (!OnHost())
+            return MemoryEntryAt(relative).value_or(platform::files::MemoryEntry{}).folder;
         return std::filesystem::is_directory(Host(relative));
     }
 
@@ -181,14 +183,17 @@ protected:
     }
 
     // Makes a file hidden; false where the host's file system takes no hidden files.
-    bool MakeHidden(const std::string& relative) const { return SetAttributes(relative, 0x22) == 0x22; }
+    bool MakeHidden(const std::string& relative) const {
+        return SetAttributes(relative, 0x22) == 0x22;
+    }
 
     DriveKind kind_ = DriveKind::Host;
     std::filesystem::path root_;
     std::filesystem::path previousFolder_;
 
 private:
-    static std::optional<uint16_t> AttributeCall(const std::string& relative, uint16_t ax, uint16_t cx) {
+    static std::optional<uint16_t> AttributeCall(const std::string& relative, uint16_t ax,
+                                                 uint16_t cx) {
         const std::string path = "D:\\" + relative;
         _REGS regs{};
         _SREGS segs{};

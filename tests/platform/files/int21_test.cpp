@@ -182,7 +182,9 @@ TEST_P(FindTest, FindsShortNamesByPatternAndMask) {
     };
     const Case cases[] = {
         {"D:\\SETU*.EXE", 0x27, {"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUPL~1.EXE"}},
-        {"D:\\SETU*.EXE", 0x37, {"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUPDIR.EXE", "SETUPL~1.EXE"}},
+        {"D:\\SETU*.EXE",
+         0x37,
+         {"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUPDIR.EXE", "SETUPL~1.EXE"}},
         {"D:\\S*.*", 0x00, {"SETUP.EXE", "SETUP2.EXE", "SETUPL~1.EXE"}},
         {"D:\\SETUP?.EXE", 0x27, {"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}},
         {"d:\\readme.*", 0x00, {"README.TXT"}},
@@ -190,7 +192,7 @@ TEST_P(FindTest, FindsShortNamesByPatternAndMask) {
         {"D:\\SETUPL~1.EXE", 0x00, {"SETUPL~1.EXE"}},
         {"D:\\SUB\\*.*", 0x10, {".", "..", "INNER.TXT"}},
         {"D:\\*", 0x10, {"SUB"}},  // a pattern without '.' finds only names without extension
-        {"D:\\*.*", 0x08, {}},              // no volume labels
+        {"D:\\*.*", 0x08, {}},     // no volume labels
     };
     for (const auto& c : cases) {
         if (!hidden_ && c.mask == 0) continue;  // SETUP3.EXE is not hidden here
@@ -207,8 +209,10 @@ TEST_P(FindTest, FillsTheDtaAndSearchesTheCurrentFolder) {
     EXPECT_EQ(uint32_t{dta_.size}, 13u);  // copies: the DTA is packed
     EXPECT_EQ(int{dta_.attrib}, 0x20) << "a file made outside counts as archive";
     const struct tm* local = localtime(&modified);
-    EXPECT_EQ(int{dta_.wr_date}, ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
-    EXPECT_EQ(int{dta_.wr_time}, (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
+    EXPECT_EQ(int{dta_.wr_date},
+              ((local->tm_year - 80) << 9) | ((local->tm_mon + 1) << 5) | local->tm_mday);
+    EXPECT_EQ(int{dta_.wr_time},
+              (local->tm_hour << 11) | (local->tm_min << 5) | (local->tm_sec / 2));
     EXPECT_EQ(Call(0x4F00).Run().Ax(), 18) << "no more files";
 
     ASSERT_EQ(_chdir("SUB"), 0);
@@ -270,7 +274,8 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     EXPECT_EQ(mode("FILE.TXT"), 0444u) << "read-only clears every write bit";
     EXPECT_EQ(getAttributes(file), 0x21);
     EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().Failed());
-    EXPECT_EQ(mode("FILE.TXT"), (0444u | 0200u | (0222u & ~mask))) << "write bits as the umask gives them";
+    EXPECT_EQ(mode("FILE.TXT"), (0444u | 0200u | (0222u & ~mask)))
+        << "write bits as the umask gives them";
 
     EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x10).Run().Ax(), 5) << "the folder bit is not set";
     EXPECT_EQ(Call(0x4301).DsDx(file).Cx(0x08).Run().Ax(), 5) << "nor the volume bit";
@@ -280,7 +285,8 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     EXPECT_EQ(Call(0x4300).DsDx(missingFolder).Run().Ax(), 3);
 
     if (!TakesExtendedAttributes(Host("FILE.TXT"))) {
-        GTEST_SKIP() << "the file system refuses extended attributes: hidden, system and archive are dropped";
+        GTEST_SKIP() << "the file system refuses extended attributes: hidden, system and archive "
+                        "are dropped";
     }
     EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x22).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x22");
@@ -289,7 +295,8 @@ TEST_F(FilesTest, AttributesMapToPermissionsAndTheExtendedAttribute) {
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x6") << "read-only stays in the permissions";
     EXPECT_EQ(getAttributes(file), 0x07);
     EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x20).Run().Failed());
-    EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "(none)") << "archive alone is what no attribute means";
+    EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "(none)")
+        << "archive alone is what no attribute means";
     EXPECT_FALSE(Call(0x4301).DsDx(file).Cx(0x00).Run().Failed());
     EXPECT_EQ(StoredAttributes(Host("FILE.TXT")), "0x0");
     EXPECT_EQ(getAttributes(file), 0x00);
@@ -313,7 +320,7 @@ TEST_P(Int21Test, AttributesAreSetAndGot) {
         {"FILE.TXT", 0x21, 0x21}, {"FILE.TXT", 0x20, 0x20}, {"FILE.TXT", 0x00, 0x00},
         {"FILE.TXT", 0x22, 0x22}, {"FILE.TXT", 0x07, 0x07}, {"FILE.TXT", 0x27, 0x27},
         {"FILE.TXT", 0x60, 0x20},  // bits above the archive bit are not kept
-        {"DIR", 0x03, 0x13},       {"DIR", 0x20, 0x30},     {"DIR", 0x00, 0x10},
+        {"DIR", 0x03, 0x13},      {"DIR", 0x20, 0x30},      {"DIR", 0x00, 0x10},
     };
     for (const auto& c : cases) {
         // Without extended attributes only a file's read-only bit and the archive bit of no
@@ -322,10 +329,12 @@ TEST_P(Int21Test, AttributesAreSetAndGot) {
         EXPECT_EQ(SetAttributes(c.entry, c.set), c.got) << c.entry << " set to " << c.set;
     }
     SetAttributes("FILE.TXT", 0x20);
-    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x10).Run().Ax(), 5) << "the folder bit is not set";
+    EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x10).Run().Ax(), 5)
+        << "the folder bit is not set";
     EXPECT_EQ(Call(0x4301).DsDx("D:\\FILE.TXT").Cx(0x08).Run().Ax(), 5) << "nor the volume bit";
     EXPECT_EQ(Call(0x4301).DsDx("D:\\DIR").Cx(0x18).Run().Ax(), 5) << "not on a folder either";
-    EXPECT_EQ(Call(0x4300).DsDx("D:\\FILE.TXT").Run().regs.x.cx, 0x20) << "a refused call changes nothing";
+    EXPECT_EQ(Call(0x4300).DsDx("D:\\FILE.TXT").Run().regs.x.cx, 0x20)
+        << "a refused call changes nothing";
     EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE.TXT").Run().Ax(), 2);
     EXPECT_EQ(Call(0x4300).DsDx("D:\\NONE\\X.TXT").Run().Ax(), 3);
     EXPECT_EQ(Call(0x4301).DsDx("D:\\NONE.TXT").Cx(0x20).Run().Ax(), 2);
@@ -334,7 +343,8 @@ TEST_P(Int21Test, AttributesAreSetAndGot) {
     const HFILE inside = _lcreat("D:\\DIR\\NEW.TXT", 0);
     EXPECT_NE(inside, HFILE_ERROR) << "a read-only folder keeps taking files";
     _lclose(inside);
-    if (!hiddenFiles) GTEST_SKIP() << "the file system refuses extended attributes: no hidden files";
+    if (!hiddenFiles)
+        GTEST_SKIP() << "the file system refuses extended attributes: no hidden files";
 }
 
 TEST_P(Int21Test, FileTimesSetOnAHandleAreLocalDosTimes) {
@@ -377,10 +387,12 @@ TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
     const uint16_t handle = opened.Ax();
     const struct timespec odd[2] = {{0, UTIME_OMIT}, {1721039697, 0}};  // 12:34:57 CEST
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), odd, 0), 0);
-    EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.cx, (12 << 11) | (34 << 5) | 28) << "two-second steps";
+    EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.cx, (12 << 11) | (34 << 5) | 28)
+        << "two-second steps";
     const struct timespec early[2] = {{0, UTIME_OMIT}, {100, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Host("FILE.TXT").c_str(), early, 0), 0);
-    EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.dx, (1 << 5) | 1) << "before 1980: its first day";
+    EXPECT_EQ(Call(0x5700).Bx(handle).Run().regs.x.dx, (1 << 5) | 1)
+        << "before 1980: its first day";
     EXPECT_FALSE(Call(0x3E00).Bx(handle).Run().Failed());
 }
 
@@ -450,9 +462,11 @@ TEST_P(Int21Test, LongNameFunctionsWithLongNames) {
     EXPECT_EQ(Call(0x7160).DsSi("D:\\None\\none.txt").EsDi(out).Cx(1).Run().Ax(), 3);
 
     EXPECT_EQ(Call(0x7141).DsDx("D:\\LOCKED.TXT").Run().Ax(), 5) << "read-only";
-    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\*.txt").Run().Ax(), 2) << "SI=0 takes no wildcards";
+    EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\*.txt").Run().Ax(), 2)
+        << "SI=0 takes no wildcards";
     EXPECT_TRUE(Exists("Long Folder/Read Me Later.txt"));
-    EXPECT_FALSE(Call(0x7141).DsDx("D:\\long folder\\read me later.txt").Cx(0x0025).Si(0).Run().Failed());
+    EXPECT_FALSE(
+        Call(0x7141).DsDx("D:\\long folder\\read me later.txt").Cx(0x0025).Si(0).Run().Failed());
     EXPECT_FALSE(Exists("Long Folder/Read Me Later.txt"));
     EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder\\Read Me Later.txt").Run().Ax(), 2);
     EXPECT_EQ(Call(0x7141).DsDx("D:\\Long Folder").Run().Ax(), 5) << "a folder";

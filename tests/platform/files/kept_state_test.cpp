@@ -37,9 +37,11 @@ std::string Pattern(size_t size) {
 // The DOS form of a path as the program gets it, with every listing read anew or as kept.
 std::string ShortForm(const std::string& dosPath) {
     platform::files::ResolvedPath resolved;
-    if (platform::files::ResolveDosPath(dosPath, platform::codepages::CodePage::Oem850, resolved) != platform::files::kDosOk)
+    if (platform::files::ResolveDosPath(dosPath, platform::codepages::CodePage::Oem850, resolved) !=
+        platform::files::kDosOk)
         return "(unresolved)";
-    return platform::files::DosFormOf(resolved, platform::files::NameForm::Short).value_or("(none)");
+    return platform::files::DosFormOf(resolved, platform::files::NameForm::Short)
+        .value_or("(none)");
 }
 
 // A folder whose last change lies in the past, as the folders are that a program finds; each
@@ -63,10 +65,10 @@ TEST_F(FilesTest, ReadAheadGivesTheFilesBytes) {
         int origin;
         int count;
     } cases[] = {
-        {0, SEEK_SET_, 5000},      {0, SEEK_CUR_, 5000},       {65530, SEEK_SET_, 20},
-        {65536, SEEK_SET_, 1},     {131072, SEEK_SET_, 70000}, {-10, SEEK_END_, 100},
-        {10, SEEK_SET_, 3},        {-3, SEEK_CUR_, 6},         {199990, SEEK_SET_, 5000},
-        {0, SEEK_SET_, 200000},    {300000, SEEK_SET_, 10},
+        {0, SEEK_SET_, 5000},   {0, SEEK_CUR_, 5000},       {65530, SEEK_SET_, 20},
+        {65536, SEEK_SET_, 1},  {131072, SEEK_SET_, 70000}, {-10, SEEK_END_, 100},
+        {10, SEEK_SET_, 3},     {-3, SEEK_CUR_, 6},         {199990, SEEK_SET_, 5000},
+        {0, SEEK_SET_, 200000}, {300000, SEEK_SET_, 10},
     };
     for (const auto& c : cases) {
         const int32_t position = _lseek(handle, c.offset, c.origin);
@@ -75,10 +77,12 @@ TEST_F(FilesTest, ReadAheadGivesTheFilesBytes) {
         const int got = _read(handle, buffer.data(), static_cast<unsigned>(c.count));
         const size_t expected = position >= static_cast<int32_t>(data.size())
                                     ? 0
-                                    : std::min<size_t>(static_cast<size_t>(c.count), data.size() - static_cast<size_t>(position));
+                                    : std::min<size_t>(static_cast<size_t>(c.count),
+                                                       data.size() - static_cast<size_t>(position));
         ASSERT_EQ(got, static_cast<int>(expected)) << "at " << position;
         if (expected > 0) {
-            EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(got)), data.substr(static_cast<size_t>(position), expected))
+            EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(got)),
+                      data.substr(static_cast<size_t>(position), expected))
                 << "at " << position;
         }
         EXPECT_EQ(_lseek(handle, 0, SEEK_CUR_), position + got) << "the position follows the read";
@@ -117,7 +121,8 @@ TEST_F(FilesTest, KeptListingsFollowEveryChange) {
     Settle(Host("Briefe"));
     EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Anna.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
 
-    const std::vector<std::string> names = {"Brief an Anton.txt", "Brief an Alle.txt", "Brief an Berta.txt"};
+    const std::vector<std::string> names = {"Brief an Anton.txt", "Brief an Alle.txt",
+                                            "Brief an Berta.txt"};
     for (const std::string& name : names) {
         const HFILE file = _lcreat(("D:\\Briefe\\" + name).c_str(), 0);
         ASSERT_NE(file, HFILE_ERROR) << name;
@@ -134,8 +139,10 @@ TEST_F(FilesTest, KeptListingsFollowEveryChange) {
     Settle(Host("Briefe"));
     EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
     Put("Briefe/Brief an Adam.txt");  // another process: the folder's time changes
-    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~2.TXT") << "renumbered behind Adam";
-    EXPECT_EQ(ShortForm("D:\\BRIEFE\\BRIEFA~1.TXT"), "D:\\BRIEFE\\BRIEFA~1.TXT") << "Adam is found by his alias";
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~2.TXT")
+        << "renumbered behind Adam";
+    EXPECT_EQ(ShortForm("D:\\BRIEFE\\BRIEFA~1.TXT"), "D:\\BRIEFE\\BRIEFA~1.TXT")
+        << "Adam is found by his alias";
     Settle(Host("Briefe"));
     fs::remove(Host("Briefe/Brief an Adam.txt"));
     EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
@@ -168,10 +175,19 @@ TEST_F(FilesTest, KeptShortNamesMatchAFreshLookAfterEveryStep) {
         char what;  // 'm' made through the layer, 'r' removed through it, 'h' put there by the host
         const char* name;
     } steps[] = {
-        {'m', "readme.txt"}, {'m', "notes.txt"}, {'m', "Ein langer Name.txt"}, {'m', "x~1.txt"},
-        {'m', "Ein langer Name 2.txt"}, {'r', "notes.txt"}, {'r', "Ein langer Name.txt"},
-        {'h', "README.TXT"}, {'m', "zz.txt"}, {'r', "readme.txt"}, {'h', "readme.txt"},
-        {'r', "README.TXT"}, {'r', "x~1.txt"},
+        {'m', "readme.txt"},
+        {'m', "notes.txt"},
+        {'m', "Ein langer Name.txt"},
+        {'m', "x~1.txt"},
+        {'m', "Ein langer Name 2.txt"},
+        {'r', "notes.txt"},
+        {'r', "Ein langer Name.txt"},
+        {'h', "README.TXT"},
+        {'m', "zz.txt"},
+        {'r', "readme.txt"},
+        {'h', "readme.txt"},
+        {'r', "README.TXT"},
+        {'r', "x~1.txt"},
     };
     for (const auto& step : steps) {
         const std::string dos = std::string("D:\\Mix\\") + step.name;
@@ -188,12 +204,14 @@ TEST_F(FilesTest, KeptShortNamesMatchAFreshLookAfterEveryStep) {
             Settle(Host("Mix"));
         }
         std::vector<std::string> present;
-        for (const auto& entry : fs::directory_iterator(Host("Mix"))) present.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(Host("Mix")))
+            present.push_back(entry.path().filename().string());
         std::vector<std::string> kept;
         for (const std::string& name : present) kept.push_back(ShortForm("D:\\Mix\\" + name));
         platform::files::ForgetListings();
         for (size_t i = 0; i < present.size(); ++i)
-            EXPECT_EQ(kept[i], ShortForm("D:\\Mix\\" + present[i])) << "after " << step.name << ": " << present[i];
+            EXPECT_EQ(kept[i], ShortForm("D:\\Mix\\" + present[i]))
+                << "after " << step.name << ": " << present[i];
         Settle(Host("Mix"));
         ShortForm("D:\\Mix\\x");  // the folder's listing kept again for the next step
     }

@@ -42,12 +42,16 @@ TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
         uint16_t attributes;
     };
     const Case cases[] = {
-        {"New File.txt", 0, 0x20}, {"LOCKED.TXT", 1, 0x21}, {"HIDDEN.TXT", 2, 0x22}, {"SYSTEM.TXT", 3, 0x24},
+        {"New File.txt", 0, 0x20},
+        {"LOCKED.TXT", 1, 0x21},
+        {"HIDDEN.TXT", 2, 0x22},
+        {"SYSTEM.TXT", 3, 0x24},
     };
     for (const auto& c : cases) {
         const HFILE file = _lcreat((std::string("D:\\") + c.name).c_str(), c.attribute);
         ASSERT_NE(file, HFILE_ERROR) << c.name;
-        EXPECT_EQ(_lwrite(file, "abc", 3), 3u) << c.name << ": written through its handle, read-only or not";
+        EXPECT_EQ(_lwrite(file, "abc", 3), 3u)
+            << c.name << ": written through its handle, read-only or not";
         _lclose(file);
         EXPECT_EQ(Content(c.name), "abc") << c.name << ": created under the name given";
         if (!hiddenFiles && (c.attributes & 0x06)) continue;
@@ -58,7 +62,8 @@ TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
         if (OnHost()) {
             struct stat host {};
             ASSERT_EQ(stat(Host(c.name).c_str(), &host), 0) << c.name;
-            EXPECT_EQ((host.st_mode & 0222) != 0, c.attribute != 1) << c.name << ": the host's write bits";
+            EXPECT_EQ((host.st_mode & 0222) != 0, c.attribute != 1)
+                << c.name << ": the host's write bits";
         }
     }
     EXPECT_EQ(_lcreat("D:\\LOCKED.TXT", 0), HFILE_ERROR) << "an existing read-only file stays";
@@ -71,14 +76,26 @@ TEST_P(KernelTest, LcreatMakesNewFilesWithTheirAttribute) {
 }
 
 TEST_P(KernelTest, PathsOfTheWindowsCallsAreAnsi) {
-    const HFILE created = _lcreat("D:\\Gr\xFC\xDF" "e.txt", 0);  // Grüße.txt in code page 1252
+    const HFILE created = _lcreat(
+        "D:\\Gr\xFC\xDF"
+        "e.txt",
+        0);  // Grüße.txt in code page 1252
     ASSERT_NE(created, HFILE_ERROR);
     _lclose(created);
-    EXPECT_TRUE(Exists("Gr\xC3\xBC\xC3\x9F" "e.txt")) << "UTF-8 on the host";
-    const int viaOem = _open("D:\\GR\x9A\xE1" "E.TXT", _O_RDONLY | _O_BINARY);  // GRÜßE.TXT in 850
+    EXPECT_TRUE(
+        Exists("Gr\xC3\xBC\xC3\x9F"
+               "e.txt"))
+        << "UTF-8 on the host";
+    const int viaOem = _open(
+        "D:\\GR\x9A\xE1"
+        "E.TXT",
+        _O_RDONLY | _O_BINARY);  // GRÜßE.TXT in 850
     EXPECT_GE(viaOem, 0) << "the run-time reaches it in code page 850";
     _close(viaOem);
-    const HFILE viaAnsi = _lopen("d:\\GR\xDC\xDF" "E.TXT", OF_READ | OF_SHARE_DENY_WRITE);
+    const HFILE viaAnsi = _lopen(
+        "d:\\GR\xDC\xDF"
+        "E.TXT",
+        OF_READ | OF_SHARE_DENY_WRITE);
     EXPECT_NE(viaAnsi, HFILE_ERROR);
     _lclose(viaAnsi);
 }
@@ -93,7 +110,8 @@ TEST_F(FilesTest, LwriteReportsTheBytesActuallyWritten) {
     ASSERT_NE(file, HFILE_ERROR);
     const std::string data(4096, 'x');
     EXPECT_LT(_lwrite(file, data.data(), 4096), 4096u) << "the disk is full";
-    EXPECT_NE(_lwrite(file, data.data(), 4096), kUintError) << "a full disk is no error, only fewer bytes";
+    EXPECT_NE(_lwrite(file, data.data(), 4096), kUintError)
+        << "a full disk is no error, only fewer bytes";
     _lclose(file);
 }
 
@@ -131,7 +149,8 @@ TEST_F(FilesTest, GetVersionReportsWindowsAndMsDos) {
     for (const auto& c : cases) {
         platform::files::SetWindowsVersion(c.major, c.minor);
         EXPECT_EQ(GetVersion(), c.version) << c.major << "." << c.minor;
-        EXPECT_EQ(platform::files::LongNamesAvailable(), c.minor != 10) << c.major << "." << c.minor;
+        EXPECT_EQ(platform::files::LongNamesAvailable(), c.minor != 10)
+            << c.major << "." << c.minor;
     }
 }
 
@@ -163,7 +182,8 @@ TEST(TickCount, CountsMillisecondsOfTheHostsClock) {
     const DWORD before = GetTickCount();
     clock_gettime(CLOCK_MONOTONIC, &now);
     const DWORD after = GetTickCount();
-    const auto host = static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    const auto host =
+        static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
     EXPECT_LE(static_cast<DWORD>(host - before), 1000u);
     EXPECT_LE(static_cast<DWORD>(after - host), 1000u);
 }

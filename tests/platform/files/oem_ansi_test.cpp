@@ -6,7 +6,9 @@
 namespace {
 
 TEST(OemToAnsi, ConvertsWholeTextsAlsoInPlace) {
-    char text[] = "C:\\M\x84" "nner\\\xDA\xC4\xBF.txt";  // C:\Männer\┌─┐.txt in code page 850
+    char text[] =
+        "C:\\M\x84"
+        "nner\\\xDA\xC4\xBF.txt";  // C:\Männer\┌─┐.txt in code page 850
     char converted[sizeof text];
     OemToAnsi(text, converted);
     EXPECT_STREQ(converted, "C:\\M\xE4nner\\+-+.txt");

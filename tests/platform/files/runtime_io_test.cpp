@@ -130,8 +130,8 @@ TEST_P(RuntimeTest, StatDescribesFilesAndFolders) {
         EXPECT_EQ(status.st_mode & 0x4000, 0x4000) << folder;
     }
     // A trailing backslash past the root names nothing, as for the 16-bit run-time.
-    for (const char* missing : {"D:\\NONE", "D:\\NONE\\X", "D:\\*.TXT", "Q:\\X", "D:\\DIR\\", "D:\\DIR/",
-                                "D:\\FILE.TXT\\", "D:\\\\"}) {
+    for (const char* missing : {"D:\\NONE", "D:\\NONE\\X", "D:\\*.TXT", "Q:\\X", "D:\\DIR\\",
+                                "D:\\DIR/", "D:\\FILE.TXT\\", "D:\\\\"}) {
         EXPECT_EQ(_stat(missing, &status), -1) << missing;
         EXPECT_EQ(errno, ENOENT) << missing;
     }
@@ -201,7 +201,8 @@ TEST_P(RuntimeTest, HandlesShareTheFileAndOutliveItsName) {
     const int old = _open("D:\\B.TXT", _O_RDONLY | _O_BINARY);
     const HFILE emptied = _lcreat("D:\\B.TXT", 0);
     ASSERT_NE(emptied, HFILE_ERROR);
-    EXPECT_EQ(_read(old, buffer, sizeof buffer), 0) << "_lcreat empties the file the older handle reads";
+    EXPECT_EQ(_read(old, buffer, sizeof buffer), 0)
+        << "_lcreat empties the file the older handle reads";
     _close(old);
     _lclose(emptied);
 }

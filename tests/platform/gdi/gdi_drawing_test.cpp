@@ -15,7 +15,9 @@ constexpr platform::gfx::Color kBlue = platform::gfx::Rgb(0, 0, 255);
 
 class GdiDrawing : public testing::Test {
 protected:
-    void SetUp() override { dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.Bounds(), nullptr); }
+    void SetUp() override {
+        dc_ = platform::gdi::CreateSurfaceDC(&store_, {0, 0}, store_.Bounds(), nullptr);
+    }
     void TearDown() override { platform::gdi::DestroySurfaceDC(dc_); }
 
     // One row of the store: '.' white, '#' black, 'b' blue, '?' other.
@@ -68,14 +70,16 @@ TEST_F(GdiDrawing, ProgressBarSplitsBlueAndWhite) {
         const char* row;
     };
     // The frame's band (x 0 and 9) stays black: the bar never paints it.
-    const Case cases[] = {{0, "#........#"}, {500, "#bbbb....#"}, {1000, "#bbbbbbbb#"}, {1, "#........#"}};
+    const Case cases[] = {
+        {0, "#........#"}, {500, "#bbbb....#"}, {1000, "#bbbbbbbb#"}, {1, "#........#"}};
     for (const Case& c : cases) {
         // Start from black so that both fills show.
         platform::gfx::Bitmap bar(10, 3, kBlack);
         HDC dc = platform::gdi::CreateSurfaceDC(&bar, {0, 0}, bar.Bounds(), nullptr);
         RECT inner{1, 1, 9, 2};
         RECT filled = inner;
-        filled.right = inner.left + static_cast<int>(c.permille * (inner.right - inner.left) / 1000);
+        filled.right =
+            inner.left + static_cast<int>(c.permille * (inner.right - inner.left) / 1000);
         HBRUSH blue = CreateSolidBrush(0x00FF0000);
         FillRect(dc, &filled, blue);
         DeleteObject(blue);

@@ -69,9 +69,10 @@ TEST(GdiObjects, AnObjectSelectedInTwoDcsWaitsForBoth) {
 }
 
 TEST(GdiObjects, StockObjectsAreSharedAndNeverDeleted) {
-    const int stock[] = {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
-                         BLACK_PEN, NULL_PEN, OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
-                         DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT};
+    const int stock[] = {WHITE_BRUSH, LTGRAY_BRUSH,        GRAY_BRUSH,       DKGRAY_BRUSH,
+                         BLACK_BRUSH, NULL_BRUSH,          WHITE_PEN,        BLACK_PEN,
+                         NULL_PEN,    OEM_FIXED_FONT,      ANSI_FIXED_FONT,  ANSI_VAR_FONT,
+                         SYSTEM_FONT, DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT};
     for (int index : stock) {
         HGDIOBJ object = GetStockObject(index);
         ASSERT_NE(object, nullptr) << "stock object " << index;

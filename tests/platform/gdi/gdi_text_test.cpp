@@ -26,8 +26,12 @@ bool LiberationInstalled() {
     if (!LiberationInstalled()) \
     GTEST_SKIP() << "fonts-liberation is not installed (/usr/share/fonts/truetype/liberation)"
 
-HFONT TitleFont() { return CreateFont(-21, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"); }
-HFONT DialogFont() { return CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif"); }
+HFONT TitleFont() {
+    return CreateFont(-21, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+}
+HFONT DialogFont() {
+    return CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+}
 
 // The program's start-up measuring: "Xj" in a memory DC.
 TEST(GdiText, ExtentsOfTheThreeFonts) {
@@ -128,7 +132,8 @@ TEST_F(GdiTextOut, OpaqueBackgroundCoversExactlyTheExtent) {
     SetBkColor(dc_, RGB(255, 255, 0));
     DWORD extent = GetTextExtent(dc_, "Xj\xE4", 3);
     ASSERT_TRUE(TextOut(dc_, 7, 5, "Xj\xE4", 3));
-    EXPECT_EQ(Changed(platform::gfx::Rgb(0, 128, 0)), (platform::gfx::Rect{7, 5, 7 + LOWORD(extent), 5 + HIWORD(extent)}));
+    EXPECT_EQ(Changed(platform::gfx::Rgb(0, 128, 0)),
+              (platform::gfx::Rect{7, 5, 7 + LOWORD(extent), 5 + HIWORD(extent)}));
     const int text = Count(platform::gfx::Rgb(0, 0, 255));
     const int background = Count(platform::gfx::Rgb(255, 255, 0));
     EXPECT_GT(text, 20);
@@ -144,9 +149,11 @@ TEST_F(GdiTextOut, TransparentModeLeavesTheBackground) {
     ASSERT_TRUE(TextOut(dc_, 3, 3, "Xj", 2));
     const int ink = Count(platform::gfx::Rgb(0, 0, 0));
     EXPECT_GT(ink, 10);
-    EXPECT_EQ(ink + Count(platform::gfx::Rgb(0, 128, 0)), store_.Width() * store_.Height()) << "nothing but ink changed";
-    EXPECT_TRUE((platform::gfx::Rect{3, 3, 3 + LOWORD(extent), 3 + HIWORD(extent)}.Intersected(Changed(platform::gfx::Rgb(0, 128, 0))) ==
-                 Changed(platform::gfx::Rgb(0, 128, 0))));
+    EXPECT_EQ(ink + Count(platform::gfx::Rgb(0, 128, 0)), store_.Width() * store_.Height())
+        << "nothing but ink changed";
+    EXPECT_TRUE(
+        (platform::gfx::Rect{3, 3, 3 + LOWORD(extent), 3 + HIWORD(extent)}.Intersected(
+             Changed(platform::gfx::Rgb(0, 128, 0))) == Changed(platform::gfx::Rgb(0, 128, 0))));
     EXPECT_EQ(SetBkMode(dc_, 7), 0) << "no such mode";
     EXPECT_EQ(GetBkMode(dc_), TRANSPARENT);
 }
@@ -159,13 +166,16 @@ TEST_F(GdiTextOut, ClipAndObserver) {
         platform::gfx::Rect where;
     };
     std::vector<Seen> seen;
-    platform::gdi::SetTextObserver([&](HWND owner, std::string_view text, const platform::gfx::Rect& where) {
-        seen.push_back({owner, std::string(text), where});
-    });
+    platform::gdi::SetTextObserver(
+        [&](HWND owner, std::string_view text, const platform::gfx::Rect& where) {
+            seen.push_back({owner, std::string(text), where});
+        });
     HDC child = platform::gdi::CreateSurfaceDC(&store_, {10, 10}, {10, 10, 40, 20}, owner_);
     DWORD extent = GetTextExtent(child, "Weiter >", 8);
     ASSERT_TRUE(TextOut(child, 0, 0, "Weiter >", 8));
-    EXPECT_TRUE(platform::gfx::Rect({10, 10, 40, 20}).Intersected(Changed(platform::gfx::Rgb(0, 128, 0))) == Changed(platform::gfx::Rgb(0, 128, 0)))
+    EXPECT_TRUE(
+        platform::gfx::Rect({10, 10, 40, 20}).Intersected(Changed(platform::gfx::Rgb(0, 128, 0))) ==
+        Changed(platform::gfx::Rgb(0, 128, 0)))
         << "nothing outside the clip";
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].owner, owner_);
@@ -201,7 +211,8 @@ TEST(GdiFonts, ColouredTextIsTheTextColour) {
     int red = 0;
     for (platform::gfx::Color p : store.Pixels()) red += p == platform::gfx::Rgb(255, 0, 0);
     EXPECT_GT(red, 10) << "euro sign and sharp s have ink";
-    EXPECT_EQ(store.Pixel(0, 12), platform::gfx::Rgb(192, 192, 192)) << "the cell's last row is background";
+    EXPECT_EQ(store.Pixel(0, 12), platform::gfx::Rgb(192, 192, 192))
+        << "the cell's last row is background";
     EXPECT_EQ(store.Pixel(0, 13), platform::gfx::Rgb(255, 255, 255)) << "13 rows high";
     platform::gdi::DestroySurfaceDC(dc);
     EXPECT_TRUE(DeleteObject(font));
@@ -222,7 +233,9 @@ TEST(GdiFonts, SampleSheet) {
         {TitleFont(), "Kalvero Selbstentpackendes Archiv"},
         {nullptr, "Bitte warten Sie w\xE4hrend die Dateien entpackt werden."},
         {nullptr, "\x80 \xDF \xC4\xD6\xDC \xE4\xF6\xFC \x84Zitat\x93 \x96 Gedankenstrich"},
-        {DialogFont(), "Abbrechen   < Zur\xFC" "ck   Weiter >   Fertig   Ja   Nein   OK"},
+        {DialogFont(),
+         "Abbrechen   < Zur\xFC"
+         "ck   Weiter >   Fertig   Ja   Nein   OK"},
     };
     int y = 4;
     for (const Line& line : lines) {
@@ -232,7 +245,8 @@ TEST(GdiFonts, SampleSheet) {
         TextOut(dc, 8, y, line.text, length);
         int ink = 0;
         for (int row = y; row < y + height; ++row)
-            for (int x = 0; x < store.Width(); ++x) ink += store.Pixel(x, row) == platform::gfx::Rgb(0, 0, 0);
+            for (int x = 0; x < store.Width(); ++x)
+                ink += store.Pixel(x, row) == platform::gfx::Rgb(0, 0, 0);
         EXPECT_GT(ink, 50) << line.text;
         y += height + 4;
         SelectObject(dc, previous);

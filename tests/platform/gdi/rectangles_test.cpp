@@ -5,7 +5,9 @@
 
 namespace {
 
-bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
+bool Same(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b);
+}
 
 TEST(Rectangles, SetCopyInflateOffset) {
     RECT r;

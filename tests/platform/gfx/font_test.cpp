@@ -16,8 +16,8 @@ bool LiberationInstalled() {
            stat("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", &info) == 0;
 }
 
-#define REQUIRE_LIBERATION()                                                                 \
-    if (!LiberationInstalled())                                                              \
+#define REQUIRE_LIBERATION()    \
+    if (!LiberationInstalled()) \
     GTEST_SKIP() << "fonts-liberation is not installed (/usr/share/fonts/truetype/liberation)"
 
 TEST(FontDatabase, WindowsFacesResolveToPinnedLiberationFiles) {
@@ -41,7 +41,8 @@ TEST(FontDatabase, WindowsFacesResolveToPinnedLiberationFiles) {
     for (const Case& c : cases) {
         auto font = fonts.Resolve({c.face, -12, c.weight, false});
         ASSERT_TRUE(font) << c.face;
-        EXPECT_EQ(font->Path(), std::string("/usr/share/fonts/truetype/liberation/") + c.file) << c.face;
+        EXPECT_EQ(font->Path(), std::string("/usr/share/fonts/truetype/liberation/") + c.file)
+            << c.face;
     }
     EXPECT_EQ(fonts.SystemFont()->FamilyName(), "Liberation Sans");
     EXPECT_EQ(fonts.SystemFont()->StyleName(), "Bold");
@@ -72,7 +73,9 @@ TEST(FontDatabase, SystemFontHasTheVgaCell) {
     EXPECT_EQ(m.average_width, 8) << "dialog base units 8 x 16";
     EXPECT_TRUE(m.bold);
     // The page's longest line of the system font must fit the 480-pixel-wide wizard from x 16.
-    EXPECT_LE(16 + font->TextWidth("Wenn das Archiv in einen anderen Ordner entpackt werden soll als"), 470);
+    EXPECT_LE(
+        16 + font->TextWidth("Wenn das Archiv in einen anderen Ordner entpackt werden soll als"),
+        470);
 }
 
 TEST(FontDatabase, HeightsAsWindowsReadsThem) {
@@ -92,8 +95,10 @@ TEST(FontDatabase, HeightsAsWindowsReadsThem) {
         auto bigger = fonts.Resolve({"Arial", -(font->Metrics().pixel_size + 1), 400, false});
         EXPECT_GT(bigger->Metrics().height, cell) << "cell " << cell;
     }
-    EXPECT_EQ(fonts.Resolve({"Arial", 0, 400, false})->Metrics().pixel_size, FontDatabase::kDefaultPixelSize);
-    EXPECT_EQ(fonts.Resolve({"System", -40, 400, false}), fonts.SystemFont()) << "the system font has one size";
+    EXPECT_EQ(fonts.Resolve({"Arial", 0, 400, false})->Metrics().pixel_size,
+              FontDatabase::kDefaultPixelSize);
+    EXPECT_EQ(fonts.Resolve({"System", -40, 400, false}), fonts.SystemFont())
+        << "the system font has one size";
 }
 
 TEST(FontDatabase, SameFontSharesOneGlyphCache) {
@@ -122,7 +127,8 @@ TEST(Font, Cp1252CharactersHaveGlyphs) {
         for (uint8_t v : g.coverage) ink += v == 255;
         EXPECT_GT(ink, 5) << "character " << int(c);
         EXPECT_GT(g.advance, 0) << "character " << int(c);
-        for (uint8_t v : g.coverage) ASSERT_TRUE(v == 0 || v == 255) << "monochrome, character " << int(c);
+        for (uint8_t v : g.coverage)
+            ASSERT_TRUE(v == 0 || v == 255) << "monochrome, character " << int(c);
     }
     // a-umlaut is drawn with its dots: more ink than a plain a.
     auto ink_of = [&](unsigned char c) {
@@ -146,7 +152,8 @@ TEST(Font, DrawTextPutsInkInsideTheCell) {
         for (int x = 0; x < b.Width(); ++x)
             if (b.Pixel(x, y) != Rgb(255, 255, 255)) {
                 ++ink;
-                EXPECT_EQ(b.Pixel(x, y), Rgb(0, 0, 0)) << "crisp: only the text colour, at " << x << "," << y;
+                EXPECT_EQ(b.Pixel(x, y), Rgb(0, 0, 0))
+                    << "crisp: only the text colour, at " << x << "," << y;
                 EXPECT_TRUE((Rect{5, 5, 5 + width, 5 + font->Metrics().height}.Contains({x, y})))
                     << "ink outside the cell at " << x << "," << y;
             }

@@ -77,7 +77,9 @@ struct LineCase {
     const char* picture;  // 10 rows of 10
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PainterLine : public testing::TestWithParam<LineCase> {};
 
@@ -91,32 +93,57 @@ TEST_P(PainterLine, DrawsTheExpectedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PainterLine,
-    testing::Values(
-        LineCase{"horizontal, end point excluded", {1, 2}, {6, 2}, 1,
-                 "..........\n..........\n.#####....\n..........\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"},
-        LineCase{"horizontal right to left, end point excluded", {6, 2}, {1, 2}, 1,
-                 "..........\n..........\n..#####...\n..........\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"},
-        LineCase{"2-pixel rule covers the row above and the row itself", {1, 5}, {9, 5}, 2,
-                 "..........\n..........\n..........\n..........\n.########.\n"
-                 ".########.\n..........\n..........\n..........\n..........\n"},
-        LineCase{"3-pixel rule is centred", {0, 5}, {3, 5}, 3,
-                 "..........\n..........\n..........\n..........\n###.......\n"
-                 "###.......\n###.......\n..........\n..........\n..........\n"},
-        LineCase{"vertical 2-pixel line covers the column left of it and its own", {5, 1}, {5, 4}, 2,
-                 "..........\n....##....\n....##....\n....##....\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"},
-        LineCase{"diagonal", {0, 0}, {4, 4}, 1,
-                 "#.........\n.#........\n..#.......\n...#......\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"},
-        LineCase{"shallow slope steps once", {0, 0}, {4, 1}, 1,
-                 "###.......\n...#......\n..........\n..........\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"},
-        LineCase{"a line to its own start draws nothing", {3, 3}, {3, 3}, 1,
-                 "..........\n..........\n..........\n..........\n..........\n"
-                 "..........\n..........\n..........\n..........\n..........\n"}),
-    [](const testing::TestParamInfo<LineCase>& info) { return "case" + std::to_string(info.index); });
+    testing::Values(LineCase{"horizontal, end point excluded",
+                             {1, 2},
+                             {6, 2},
+                             1,
+                             "..........\n..........\n.#####....\n..........\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"horizontal right to left, end point excluded",
+                             {6, 2},
+                             {1, 2},
+                             1,
+                             "..........\n..........\n..#####...\n..........\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"2-pixel rule covers the row above and the row itself",
+                             {1, 5},
+                             {9, 5},
+                             2,
+                             "..........\n..........\n..........\n..........\n.########.\n"
+                             ".########.\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"3-pixel rule is centred",
+                             {0, 5},
+                             {3, 5},
+                             3,
+                             "..........\n..........\n..........\n..........\n###.......\n"
+                             "###.......\n###.......\n..........\n..........\n..........\n"},
+                    LineCase{"vertical 2-pixel line covers the column left of it and its own",
+                             {5, 1},
+                             {5, 4},
+                             2,
+                             "..........\n....##....\n....##....\n....##....\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"diagonal",
+                             {0, 0},
+                             {4, 4},
+                             1,
+                             "#.........\n.#........\n..#.......\n...#......\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"shallow slope steps once",
+                             {0, 0},
+                             {4, 1},
+                             1,
+                             "###.......\n...#......\n..........\n..........\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"},
+                    LineCase{"a line to its own start draws nothing",
+                             {3, 3},
+                             {3, 3},
+                             1,
+                             "..........\n..........\n..........\n..........\n..........\n"
+                             "..........\n..........\n..........\n..........\n..........\n"}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST(Painter, FocusRectIsDottedAndUndoesItself) {
     Bitmap b(10, 10, kWhite);

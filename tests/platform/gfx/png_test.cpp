@@ -41,12 +41,14 @@ TEST(Png, WrittenPixelsReadBack) {
         return Rgb(p[0], p[1], p[2]);
     };
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(at(x, y), b.Pixel(x, y) | 0xFF000000u) << x << "," << y;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(at(x, y), b.Pixel(x, y) | 0xFF000000u) << x << "," << y;
 }
 
 TEST(Png, FailsCleanly) {
     EXPECT_FALSE(WritePng(Bitmap(2, 2), "/nonexistent-folder/x.png"));
-    EXPECT_FALSE(WritePng(Bitmap(), std::string(SFX_TEST_TMP) + "/empty.png")) << "no image has no pixels";
+    EXPECT_FALSE(WritePng(Bitmap(), std::string(SFX_TEST_TMP) + "/empty.png"))
+        << "no image has no pixels";
 }
 
 }  // namespace

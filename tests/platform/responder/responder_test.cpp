@@ -60,11 +60,20 @@ void RunUntilDone(Responder& responder, DWORD limit_ms = 8000) {
 const DLGITEMDEF kPartItems[] = {
     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 28, 76, 50, 14},
     {"BUTTON", "&Abbrechen", IDCANCEL, WS_TABSTOP, 113, 76, 50, 14},
-    {"STATIC", "Bitte geben Sie den Standort von Teil 2 des Archivs an.", 112, SS_LEFT | WS_GROUP, 6, 5, 174, 33},
+    {"STATIC", "Bitte geben Sie den Standort von Teil 2 des Archivs an.", 112, SS_LEFT | WS_GROUP,
+     6, 5, 174, 33},
     {"EDIT", "", 111, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 50, 167, 12},
 };
-const DLGTEMPLATEDEF kPartDialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 187, 95,
-                                 "Kalvero Selbstentpackendes Archiv", "MS Sans Serif", 8, kPartItems, 4};
+const DLGTEMPLATEDEF kPartDialog{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                 0,
+                                 0,
+                                 187,
+                                 95,
+                                 "Kalvero Selbstentpackendes Archiv",
+                                 "MS Sans Serif",
+                                 8,
+                                 kPartItems,
+                                 4};
 
 std::string typedText;
 int endedWith = 0;
@@ -119,12 +128,16 @@ TEST_F(ResponderTest, TypeGoesToTheFocusAndKeysAct) {
     TestResponder run(
         "wait Kalvero Selbstentpackendes Archiv\n"
         "key Shift+Tab\n"
-        "type A:\\\xC3\x9C" "BER\n"
+        "type A:\\\xC3\x9C"
+        "BER\n"
         "key Backspace\n"
         "key Enter\n");
     EXPECT_EQ(RunPartDialog(), IDOK);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
-    EXPECT_EQ(typedText, "A:\\\xDC" "BE") << "typed in code page 1252, one character erased";
+    EXPECT_EQ(typedText,
+              "A:\\\xDC"
+              "BE")
+        << "typed in code page 1252, one character erased";
 }
 
 TEST_F(ResponderTest, ClickIgnoresTheMnemonicsAmpersand) {
@@ -149,8 +162,8 @@ TEST_F(ResponderTest, ExpectSeesTextDrawnWithTextOut) {
     page.lpfnWndProc = PaintingProc;
     page.lpszClassName = "ResponderPage";
     RegisterClass(&page);
-    HWND hwnd = CreateWindow("ResponderPage", "Seite", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND hwnd = CreateWindow("ResponderPage", "Seite", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50,
+                             300, 200, nullptr, nullptr, nullptr, nullptr);
     TestResponder run("wait Seite\nexpect werden entpackt\n");
     RunUntilDone(*run.responder);
     EXPECT_EQ(run.responder->CurrentStatus(), Status::Done);
@@ -165,18 +178,28 @@ TEST_F(ResponderTest, TimedOutStepNamesItselfAndTheScreen) {
     const std::string& message = run.failures[0];
     EXPECT_EQ(run.responder->CurrentStatus(), Status::Failed);
     EXPECT_EQ(run.responder->StepsDone(), 1u);
-    EXPECT_NE(message.find("line 2 (expect Nicht da) timed out after 0.3 s"), std::string::npos) << message;
-    EXPECT_NE(message.find("the active window \"Kalvero Selbstentpackendes Archiv\""), std::string::npos) << message;
-    EXPECT_NE(message.find("\"Bitte geben Sie den Standort von Teil 2 des Archivs an.\""), std::string::npos) << message;
+    EXPECT_NE(message.find("line 2 (expect Nicht da) timed out after 0.3 s"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("the active window \"Kalvero Selbstentpackendes Archiv\""),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("\"Bitte geben Sie den Standort von Teil 2 des Archivs an.\""),
+              std::string::npos)
+        << message;
     EXPECT_NE(message.find("\"Abbrechen\""), std::string::npos) << message;
 }
 
 TEST_F(ResponderTest, OnRuleAnswersEveryTime) {
     TestResponder run(
-        "on \xC3\x9C" "berschreiben -> click Ja\n"
+        "on \xC3\x9C"
+        "berschreiben -> click Ja\n"
         "wait Ende\n");
     int answers[3];
-    for (int& answer : answers) answer = MessageBox(owner, "Die Datei existiert bereits.  \xDC" "berschreiben?", "Frage", MB_YESNO);
+    for (int& answer : answers)
+        answer = MessageBox(owner,
+                            "Die Datei existiert bereits.  \xDC"
+                            "berschreiben?",
+                            "Frage", MB_YESNO);
     for (int answer : answers) EXPECT_EQ(answer, IDYES);
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
     SetWindowText(owner, "Ende");
@@ -197,7 +220,8 @@ TEST_F(ResponderTest, OnceRuleAnswersTheFirstTimeOnly) {
 }
 
 TEST_F(ResponderTest, RuleActionsCanTypeAndPress) {
-    TestResponder run("on Standort von Teil -> settext 111 B:\\; key Tab; key Tab; key Tab; key Enter\n");
+    TestResponder run(
+        "on Standort von Teil -> settext 111 B:\\; key Tab; key Tab; key Tab; key Enter\n");
     EXPECT_EQ(RunPartDialog(), IDOK);
     EXPECT_EQ(typedText, "B:\\");
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
@@ -214,7 +238,8 @@ LRESULT CALLBACK BusyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowText(hwnd, "L\xE4uft");
         const DWORD start = GetTickCount();
         MSG msg;
-        for (int pumps = 0; !cancelled && GetTickCount() - start < 10000 && (pumpsAtMost == 0 || pumps < pumpsAtMost);
+        for (int pumps = 0; !cancelled && GetTickCount() - start < 10000 &&
+                            (pumpsAtMost == 0 || pumps < pumpsAtMost);
              ++pumps) {
             while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
@@ -237,8 +262,8 @@ HWND MakeBusyWindow(int pumps) {
     busy.lpfnWndProc = BusyProc;
     busy.lpszClassName = "ResponderBusy";
     RegisterClass(&busy);
-    HWND hwnd = CreateWindow("ResponderBusy", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND hwnd = CreateWindow("ResponderBusy", "Arbeit", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50,
+                             300, 200, nullptr, nullptr, nullptr, nullptr);
     MakeChild(hwnd, "BUTTON", "Start", 0, 1, 10, 10, 80, 24);
     MakeChild(hwnd, "BUTTON", "Abbrechen", 0, 2, 100, 10, 80, 24);
     return hwnd;
@@ -284,7 +309,9 @@ TEST_F(ResponderTest, ExpectReadsAControlsOwnText) {
     ASSERT_EQ(run.failures.size(), 1u);
     EXPECT_EQ(run.responder->StepsDone(), 5u) << "equal texts only; a part is not enough";
     const std::string& message = run.failures[0];
-    EXPECT_NE(message.find("line 6 (expect 111 C:\\TEMP) timed out after 0.3 s; control 111 has \"\""), std::string::npos)
+    EXPECT_NE(
+        message.find("line 6 (expect 111 C:\\TEMP) timed out after 0.3 s; control 111 has \"\""),
+        std::string::npos)
         << message;
 }
 
@@ -292,11 +319,13 @@ TEST_F(ResponderTest, ExpectNotWaitsUntilTheTextIsGone) {
     TestResponder run("expect-not Standort\n", 300);
     EXPECT_EQ(RunPartDialog(), -1);
     ASSERT_EQ(run.failures.size(), 1u);
-    EXPECT_NE(run.failures[0].find("line 1 (expect-not Standort) timed out"), std::string::npos) << run.failures[0];
+    EXPECT_NE(run.failures[0].find("line 1 (expect-not Standort) timed out"), std::string::npos)
+        << run.failures[0];
 
     TestResponder gone("expect-not Standort\n");
     RunUntilDone(*gone.responder);
-    EXPECT_EQ(gone.responder->CurrentStatus(), Status::Done) << "the owner window alone does not show it";
+    EXPECT_EQ(gone.responder->CurrentStatus(), Status::Done)
+        << "the owner window alone does not show it";
     EXPECT_TRUE(gone.failures.empty()) << gone.failures.front();
 }
 
@@ -307,9 +336,10 @@ TEST_F(ResponderTest, ClickAtAndDragUseScreenPixels) {
     const RECT button = WindowRect(GetDlgItem(window, 7));
     const RECT before = WindowRect(window);
     const int captionX = before.left + 100, captionY = before.top + 8;
-    TestResponder run("wait Ziehen\nclick-at " + std::to_string(button.left + 5) + " " + std::to_string(button.top + 5) +
-                      "\ndrag " + std::to_string(captionX) + " " + std::to_string(captionY) + " " +
-                      std::to_string(captionX + 30) + " " + std::to_string(captionY + 20) + "\n");
+    TestResponder run("wait Ziehen\nclick-at " + std::to_string(button.left + 5) + " " +
+                      std::to_string(button.top + 5) + "\ndrag " + std::to_string(captionX) + " " +
+                      std::to_string(captionY) + " " + std::to_string(captionX + 30) + " " +
+                      std::to_string(captionY + 20) + "\n");
     RunUntilDone(*run.responder);
     Pump();  // the drag, the last step, is still to be handled
     EXPECT_TRUE(run.failures.empty()) << run.failures.front();
@@ -355,11 +385,14 @@ TEST_F(ResponderTest, FinishFailsAScriptWithStepsLeft) {
     TestResponder run("wait Etwas\n");
     run.responder->Finish();
     ASSERT_EQ(run.failures.size(), 1u);
-    EXPECT_NE(run.failures[0].find("the program ended before line 1 (wait Etwas) was done"), std::string::npos) << run.failures[0];
+    EXPECT_NE(run.failures[0].find("the program ended before line 1 (wait Etwas) was done"),
+              std::string::npos)
+        << run.failures[0];
 
     TestResponder done("");
     done.responder->Finish();
-    EXPECT_EQ(done.responder->CurrentStatus(), Status::Done) << "a script without steps is done from the start";
+    EXPECT_EQ(done.responder->CurrentStatus(), Status::Done)
+        << "a script without steps is done from the start";
     EXPECT_TRUE(done.failures.empty());
 }
 
@@ -373,7 +406,8 @@ TEST_F(ResponderTest, DefaultFailureEndsTheProcess) {
             MSG msg;
             while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
         },
-        ::testing::ExitedWithCode(kFailureExitCode), "responder: line 1 \\(wait Niemals\\) timed out");
+        ::testing::ExitedWithCode(kFailureExitCode),
+        "responder: line 1 \\(wait Niemals\\) timed out");
 }
 
 TEST(StartScript, ReadsAndReportsErrors) {

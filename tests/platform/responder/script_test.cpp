@@ -13,7 +13,8 @@ TEST(ParseScript, StepsInOrder) {
         "\xEF\xBB\xBF# a comment\r\n"
         "wait Kalvero Selbstentpackendes Archiv\r\n"
         "\r\n"
-        "expect   Die Datei wird \xC3\xBC" "berschrieben  \n"
+        "expect   Die Datei wird \xC3\xBC"
+        "berschrieben  \n"
         "click Weiter >\n"
         "settext 111 C:\\TEMP\\OUT\n"
         "settext 112\n"
@@ -31,7 +32,10 @@ TEST(ParseScript, StepsInOrder) {
     };
     const Want want[] = {
         {Action::Wait, "Kalvero Selbstentpackendes Archiv", 2},
-        {Action::Expect, "Die Datei wird \xFC" "berschrieben", 4},
+        {Action::Expect,
+         "Die Datei wird \xFC"
+         "berschrieben",
+         4},
         {Action::Click, "Weiter >", 5},
         {Action::SetText, "C:\\TEMP\\OUT", 6},
         {Action::SetText, "", 7},
@@ -71,9 +75,12 @@ TEST(ParseScript, ChecksOfControlsAndAbsenceAndPointsOnTheScreen) {
         int id;
     };
     const Want want[] = {
-        {Action::ExpectControl, "C:\\TEMP\\NEU", 103}, {Action::ExpectControl, "", 103},
-        {Action::Expect, "100 bytes", 0},               {Action::Expect, "100", 0},
-        {Action::ExpectNot, "Entpackung Abbrechen", 0}, {Action::ClickAt, "", 0},
+        {Action::ExpectControl, "C:\\TEMP\\NEU", 103},
+        {Action::ExpectControl, "", 103},
+        {Action::Expect, "100 bytes", 0},
+        {Action::Expect, "100", 0},
+        {Action::ExpectNot, "Entpackung Abbrechen", 0},
+        {Action::ClickAt, "", 0},
         {Action::Drag, "", 0},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -88,19 +95,23 @@ TEST(ParseScript, ChecksOfControlsAndAbsenceAndPointsOnTheScreen) {
     EXPECT_EQ(steps[6].x2, 70);
     EXPECT_EQ(steps[6].y2, 80);
     EXPECT_TRUE(GivesInput(Action::ClickAt) && GivesInput(Action::Drag) && GivesInput(Action::Key));
-    EXPECT_FALSE(GivesInput(Action::ExpectNot) || GivesInput(Action::SetText) || GivesInput(Action::Shot));
+    EXPECT_FALSE(GivesInput(Action::ExpectNot) || GivesInput(Action::SetText) ||
+                 GivesInput(Action::Shot));
 }
 
 TEST(ParseScript, Rules) {
     const ParseResult result = ParseScript(
-        "on \xC3\x9C" "berschreiben Confirmieren -> click Ja zu Allem\n"
+        "on \xC3\x9C"
+        "berschreiben Confirmieren -> click Ja zu Allem\n"
         "once Zielordner -> click Ja; key Enter ; type \"x;->y\"\n"
         "on \"a -> b\" -> shot s.png\n");
     ASSERT_TRUE(result.ok) << result.error;
     const auto& rules = result.script.rules;
     ASSERT_EQ(rules.size(), 3u);
     EXPECT_FALSE(rules[0].once);
-    EXPECT_EQ(rules[0].text, "\xDC" "berschreiben Confirmieren");
+    EXPECT_EQ(rules[0].text,
+              "\xDC"
+              "berschreiben Confirmieren");
     ASSERT_EQ(rules[0].actions.size(), 1u);
     EXPECT_EQ(rules[0].actions[0].text, "Ja zu Allem");
     EXPECT_TRUE(rules[1].once);
@@ -131,7 +142,8 @@ TEST(ParseScript, ErrorsNameTheLine) {
         {"once -> click OK\n", "line 1: a rule needs a text to look for"},
         {"on X -> wait Y\n", "line 1: 'wait' cannot be a rule's action"},
         {"on X -> click A;\n", "line 1: an action is missing"},
-        {"expect \xE2\x82\xAC \xE2\x98\x83\n", "line 1: \"\xE2\x82\xAC \xE2\x98\x83\" has characters that code page 1252 lacks"},
+        {"expect \xE2\x82\xAC \xE2\x98\x83\n",
+         "line 1: \"\xE2\x82\xAC \xE2\x98\x83\" has characters that code page 1252 lacks"},
         {"timeout 0\n", "line 1: 'timeout' needs a number of seconds (1 to 86400)"},
         {"shot\n", "line 1: 'shot' needs a file name"},
         {"expect-not\n", "line 1: 'expect-not' needs a text"},
@@ -165,19 +177,32 @@ TEST(KeyByName, NamesAndModifiers) {
         bool shift, control, alt;
     };
     const Case cases[] = {
-        {"Enter", Key::Enter, false, false, false},      {"Escape", Key::Escape, false, false, false},
-        {"Tab", Key::Tab, false, false, false},          {"Shift+Tab", Key::Tab, true, false, false},
-        {"Space", Key::Space, false, false, false},      {"Alt+F4", Key::F4, false, false, true},
-        {"alt+f4", Key::F4, false, false, true},         {"Backspace", Key::Backspace, false, false, false},
-        {"Up", Key::Up, false, false, false},            {"Down", Key::Down, false, false, false},
-        {"PageUp", Key::PageUp, false, false, false},    {"PageDown", Key::PageDown, false, false, false},
-        {"Left", Key::Left, false, false, false},        {"Right", Key::Right, false, false, false},
-        {"Home", Key::Home, false, false, false},        {"End", Key::End, false, false, false},
-        {"Delete", Key::Delete, false, false, false},    {"Insert", Key::Insert, false, false, false},
-        {"F1", Key::F1, false, false, false},            {"F12", Key::F12, false, false, false},
-        {"Alt+Space", Key::Space, false, false, true},   {"Alt+J", Key::J, false, false, true},
-        {"alt+n", Key::N, false, false, true},           {"Ctrl+C", Key::C, false, true, false},
-        {"Ctrl+Shift+Z", Key::Z, true, true, false},     {"7", Key::Digit7, false, false, false},
+        {"Enter", Key::Enter, false, false, false},
+        {"Escape", Key::Escape, false, false, false},
+        {"Tab", Key::Tab, false, false, false},
+        {"Shift+Tab", Key::Tab, true, false, false},
+        {"Space", Key::Space, false, false, false},
+        {"Alt+F4", Key::F4, false, false, true},
+        {"alt+f4", Key::F4, false, false, true},
+        {"Backspace", Key::Backspace, false, false, false},
+        {"Up", Key::Up, false, false, false},
+        {"Down", Key::Down, false, false, false},
+        {"PageUp", Key::PageUp, false, false, false},
+        {"PageDown", Key::PageDown, false, false, false},
+        {"Left", Key::Left, false, false, false},
+        {"Right", Key::Right, false, false, false},
+        {"Home", Key::Home, false, false, false},
+        {"End", Key::End, false, false, false},
+        {"Delete", Key::Delete, false, false, false},
+        {"Insert", Key::Insert, false, false, false},
+        {"F1", Key::F1, false, false, false},
+        {"F12", Key::F12, false, false, false},
+        {"Alt+Space", Key::Space, false, false, true},
+        {"Alt+J", Key::J, false, false, true},
+        {"alt+n", Key::N, false, false, true},
+        {"Ctrl+C", Key::C, false, true, false},
+        {"Ctrl+Shift+Z", Key::Z, true, true, false},
+        {"7", Key::Digit7, false, false, false},
     };
     for (const Case& c : cases) {
         KeyStroke stroke;

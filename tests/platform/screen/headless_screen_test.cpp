@@ -13,7 +13,8 @@ TEST(HeadlessScreen, FramebufferOfTheAskedSize) {
     screen->Framebuffer().SetPixel(63, 47, gfx::Rgb(1, 2, 3));
     screen->Present(screen->Framebuffer().Bounds());
     screen->Flush();
-    EXPECT_EQ(screen->Framebuffer().Pixel(63, 47), gfx::Rgb(1, 2, 3)) << "presenting changes nothing";
+    EXPECT_EQ(screen->Framebuffer().Pixel(63, 47), gfx::Rgb(1, 2, 3))
+        << "presenting changes nothing";
 }
 
 TEST(HeadlessScreen, InjectedEventsComeBackInOrder) {

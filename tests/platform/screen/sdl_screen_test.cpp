@@ -75,7 +75,8 @@ void RunOnDisplay() {
     gfx::Bitmap& fb = screen->Framebuffer();
     ASSERT_EQ(fb.Width(), 64);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) fb.SetPixel(x, y, (x >= 10 && x < 12 && y >= 10 && y < 12) ? kMarker : kBackground);
+        for (int x = 0; x < 64; ++x)
+            fb.SetPixel(x, y, (x >= 10 && x < 12 && y >= 10 && y < 12) ? kMarker : kBackground);
     // Many presents in a row: at most one reaches the window now, flush shows the last state.
     for (int i = 0; i < 100; ++i) screen->Present(fb.Bounds());
     screen->Flush();
@@ -89,13 +90,15 @@ void RunOnDisplay() {
     gfx::Rect found;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            if (shot.At(x, y) == kBackground || shot.At(x, y) == kMarker) found = found.United({x, y, x + 1, y + 1});
+            if (shot.At(x, y) == kBackground || shot.At(x, y) == kMarker)
+                found = found.United({x, y, x + 1, y + 1});
     ASSERT_FALSE(found.Empty()) << "the framebuffer is not on the X screen";
     EXPECT_EQ(found.Width(), 128);
     EXPECT_EQ(found.Height(), 96);
     for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 4; ++dx)
-            EXPECT_EQ(shot.At(found.left + 20 + dx, found.top + 20 + dy), kMarker) << "marker pixel " << dx << "," << dy;
+            EXPECT_EQ(shot.At(found.left + 20 + dx, found.top + 20 + dy), kMarker)
+                << "marker pixel " << dx << "," << dy;
     EXPECT_EQ(shot.At(found.left + 24, found.top + 20), kBackground);
 
     // A real click through the X server lands at framebuffer coordinates.
@@ -115,7 +118,8 @@ void RunOnDisplay() {
     // SDL's own events, as the desktop would send them.
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "\xC3\xA4\xE2\x82\xAC\xE4\xB8\x80");  // a-umlaut, euro, and a CJK character
+    std::strcpy(text.text.text,
+                "\xC3\xA4\xE2\x82\xAC\xE4\xB8\x80");  // a-umlaut, euro, and a CJK character
     SDL_PushEvent(&text);
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
@@ -138,7 +142,8 @@ void RunOnDisplay() {
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Text) texts.push_back(e);
         if (e.kind == InputEvent::Kind::MouseDown) presses.push_back(e);
-        if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp) keys.push_back(e);
+        if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp)
+            keys.push_back(e);
     }
     ASSERT_EQ(texts.size(), 2u) << "the CJK character has no code page 1252 byte";
     EXPECT_EQ(texts[0].character, 0xE4);
@@ -173,10 +178,11 @@ TEST(SdlScreen, ShowsTheFramebufferAndDeliversInput) {
         std::fclose(file);
     }
     // SDL must be told its driver: without one it may pick another quietly.
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 320x240x24' env SDL_VIDEODRIVER=x11 ") +
-                                "LSAN_OPTIONS=suppressions=" + suppressions + " " + kChildVariable + "=1 /proc/" +
-                                std::to_string(getpid()) +
-                                "/exe --gtest_filter=SdlScreen.ShowsTheFramebufferAndDeliversInput";
+    const std::string command =
+        std::string("xvfb-run -a -s '-screen 0 320x240x24' env SDL_VIDEODRIVER=x11 ") +
+        "LSAN_OPTIONS=suppressions=" + suppressions + " " + kChildVariable + "=1 /proc/" +
+        std::to_string(getpid()) +
+        "/exe --gtest_filter=SdlScreen.ShowsTheFramebufferAndDeliversInput";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the run on Xvfb failed (its output is above)";
 }
 

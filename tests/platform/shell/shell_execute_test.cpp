@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::shell::ShellCalls;
 
-int Result(HINSTANCE instance) { return static_cast<int>(reinterpret_cast<uintptr_t>(instance)); }
+int Result(HINSTANCE instance) {
+    return static_cast<int>(reinterpret_cast<uintptr_t>(instance));
+}
 
 void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
     fs::create_directories(path.parent_path());
@@ -30,7 +32,8 @@ void WriteFile(const fs::path& path, const std::string& text, bool executable = 
 
 // Waits (a bounded while) for a file a started process writes, and reads it.
 std::string AwaitFile(const fs::path& path) {
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The writer may still be at it: wait for its last line.
     std::string text;
     for (int i = 0; i < 100; ++i) {
@@ -47,7 +50,8 @@ std::string AwaitFile(const fs::path& path) {
 class ShellExecuteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(SFX_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::path(SFX_TEST_TMP) /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root);
         fs::create_directories(root / "ZIEL");
         root = fs::canonical(root);
@@ -66,7 +70,8 @@ protected:
 
 TEST_F(ShellExecuteTest, ResolvesAgainstTheFolderAndRecords) {
     WriteFile(root / "ZIEL" / "LIESMICH.TXT", "hallo");
-    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)), 32);
+    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)),
+              32);
     ASSERT_EQ(ShellCalls().size(), 1u);
     const auto& call = ShellCalls()[0];
     EXPECT_EQ(call.operation, "open");
@@ -82,7 +87,10 @@ TEST_F(ShellExecuteTest, ResolvesAgainstTheFolderAndRecords) {
 TEST_F(ShellExecuteTest, ResultsForEachCase) {
     WriteFile(root / "ZIEL" / "readme.txt", "x");
     WriteFile(root / "ANDERS" / "B.TXT", "x");
-    WriteFile(root / "ZIEL" / "\xC3\x9C" "BER.TXT", "x");  // "ÜBER.TXT" on the host
+    WriteFile(root / "ZIEL" /
+                  "\xC3\x9C"
+                  "BER.TXT",
+              "x");  // "ÜBER.TXT" on the host
     struct Case {
         const char* name;
         const char* operation;
@@ -94,7 +102,10 @@ TEST_F(ShellExecuteTest, ResultsForEachCase) {
         {"case does not matter", "open", "README.TXT", "D:\\ziel", 33},
         {"no operation means open", nullptr, "README.TXT", "D:\\ZIEL", 33},
         {"a path of its own ignores the folder", "open", "D:\\ANDERS\\B.TXT", "D:\\ZIEL", 33},
-        {"code page 1252 name", "open", "\xDC" "BER.TXT", "D:\\ZIEL", 33},
+        {"code page 1252 name", "open",
+         "\xDC"
+         "BER.TXT",
+         "D:\\ZIEL", 33},
         {"missing file", "open", "FEHLT.TXT", "D:\\ZIEL", 2},
         {"missing folder", "open", "README.TXT", "D:\\NIRGENDS", 3},
         {"unmapped drive", "open", "X:\\README.TXT", "", 2},
@@ -102,7 +113,8 @@ TEST_F(ShellExecuteTest, ResultsForEachCase) {
         {"unknown operation", "print", "README.TXT", "D:\\ZIEL", 31},
     };
     for (const Case& c : cases) {
-        const int result = Result(ShellExecute(nullptr, c.operation, c.file, "", c.directory, SW_SHOWNORMAL));
+        const int result =
+            Result(ShellExecute(nullptr, c.operation, c.file, "", c.directory, SW_SHOWNORMAL));
         if (c.want == 33)
             EXPECT_GT(result, 32) << c.name;
         else
@@ -114,32 +126,40 @@ TEST_F(ShellExecuteTest, ResultsForEachCase) {
 
 TEST_F(ShellExecuteTest, RunsAProgramInTheFolder) {
     platform::shell::SetLaunching(true);
-    WriteFile(root / "ZIEL" / "SETUP.SH", "#!/bin/sh\necho \"$@\" > ran.txt\npwd >> ran.txt\n", true);
-    EXPECT_GT(Result(ShellExecute(nullptr, "open", "SETUP.SH", "eins zwei", "D:\\ZIEL", SW_SHOWNORMAL)), 32);
+    WriteFile(root / "ZIEL" / "SETUP.SH", "#!/bin/sh\necho \"$@\" > ran.txt\npwd >> ran.txt\n",
+              true);
+    EXPECT_GT(
+        Result(ShellExecute(nullptr, "open", "SETUP.SH", "eins zwei", "D:\\ZIEL", SW_SHOWNORMAL)),
+        32);
     ASSERT_EQ(ShellCalls().size(), 1u);
     EXPECT_TRUE(ShellCalls()[0].program);
     EXPECT_TRUE(ShellCalls()[0].launched);
-    EXPECT_EQ(AwaitFile(root / "ZIEL" / "ran.txt"), "eins zwei\n" + (root / "ZIEL").string() + "\n");
+    EXPECT_EQ(AwaitFile(root / "ZIEL" / "ran.txt"),
+              "eins zwei\n" + (root / "ZIEL").string() + "\n");
 }
 
 TEST_F(ShellExecuteTest, OpensDocumentsWithTheOpener) {
     const fs::path opener = root / "opener.sh";
-    WriteFile(opener, "#!/bin/sh\necho \"$1\" > \"" + (root / "opened.txt").string() + "\"\n", true);
+    WriteFile(opener, "#!/bin/sh\necho \"$1\" > \"" + (root / "opened.txt").string() + "\"\n",
+              true);
     WriteFile(root / "ZIEL" / "LIESMICH.TXT", "hallo");
     platform::shell::SetOpener(opener.string());
 
     // Recording: the opener does not run.
-    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)), 32);
+    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)),
+              32);
     EXPECT_FALSE(ShellCalls().back().launched);
     EXPECT_FALSE(fs::exists(root / "opened.txt"));
 
     platform::shell::SetLaunching(true);
-    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)), 32);
+    EXPECT_GT(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)),
+              32);
     EXPECT_TRUE(ShellCalls().back().launched);
     EXPECT_EQ(AwaitFile(root / "opened.txt"), (root / "ZIEL" / "LIESMICH.TXT").string() + "\n");
 
     platform::shell::SetOpener((root / "no-such-opener").string());
-    EXPECT_EQ(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)), 31)
+    EXPECT_EQ(Result(ShellExecute(nullptr, "open", "LIESMICH.TXT", "", "D:\\ZIEL", SW_SHOWNORMAL)),
+              31)
         << "nothing to open it with";
 }
 
@@ -153,8 +173,8 @@ TEST_F(ShellExecuteTest, LogFileForWholeRuns) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "open\tA.TXT\t\tD:\\ZIEL\t" + (root / "ZIEL" / "A.TXT").string() + "\t42\n" +
-                              "open\tB.TXT\t-x\tD:\\ZIEL\t\t2\n");
+    EXPECT_EQ(text.str(), "open\tA.TXT\t\tD:\\ZIEL\t" + (root / "ZIEL" / "A.TXT").string() +
+                              "\t42\n" + "open\tB.TXT\t-x\tD:\\ZIEL\t\t2\n");
 }
 
 }  // namespace

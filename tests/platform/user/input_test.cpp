@@ -18,13 +18,16 @@ using ::testing::ElementsAre;
 
 using Kind = platform::screen::InputEvent::Kind;
 
-LPARAM ScreenPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM ScreenPoint(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 class Input : public UserTest {
 protected:
     // The wizard's style: a thick frame, caption and system menu.
     HWND MakeFramed(int x = 20, int y = 20, int width = 200, int height = 150) {
-        return Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, width, height);
+        return Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, x, y, width,
+                    height);
     }
     void Move(int x, int y) {
         platform::screen::InputEvent e;
@@ -49,7 +52,8 @@ protected:
     std::vector<std::pair<HWND, UINT>> Sequence(std::initializer_list<UINT> wanted) const {
         std::vector<std::pair<HWND, UINT>> out;
         for (const Logged& l : Log()) {
-            if (std::find(wanted.begin(), wanted.end(), l.message) != wanted.end()) out.emplace_back(l.hwnd, l.message);
+            if (std::find(wanted.begin(), wanted.end(), l.message) != wanted.end())
+                out.emplace_back(l.hwnd, l.message);
         }
         return out;
     }
@@ -62,13 +66,34 @@ TEST_F(Input, HitTestOfAThickFrameCaptionWindow) {
         LRESULT expected;
     };
     const Case cases[] = {
-        {0, 0, HTTOPLEFT},       {10, 2, HTTOPLEFT},      {2, 20, HTTOPLEFT},      {21, 1, HTTOPLEFT},
-        {22, 1, HTTOP},          {100, 1, HTTOP},         {177, 3, HTTOP},         {178, 3, HTTOPRIGHT},
-        {199, 0, HTTOPRIGHT},    {198, 21, HTTOPRIGHT},   {198, 22, HTRIGHT},      {197, 80, HTRIGHT},
-        {198, 128, HTBOTTOMRIGHT}, {199, 149, HTBOTTOMRIGHT}, {150, 148, HTBOTTOM}, {21, 147, HTBOTTOMLEFT},
-        {0, 149, HTBOTTOMLEFT},  {1, 127, HTLEFT},        {3, 60, HTLEFT},         {4, 4, HTSYSMENU},
-        {21, 21, HTSYSMENU},     {22, 10, HTCAPTION},     {195, 10, HTCAPTION},    {100, 22, HTCAPTION},
-        {100, 23, HTCLIENT},     {4, 145, HTCLIENT},      {195, 145, HTCLIENT},    {200, 10, HTNOWHERE},
+        {0, 0, HTTOPLEFT},
+        {10, 2, HTTOPLEFT},
+        {2, 20, HTTOPLEFT},
+        {21, 1, HTTOPLEFT},
+        {22, 1, HTTOP},
+        {100, 1, HTTOP},
+        {177, 3, HTTOP},
+        {178, 3, HTTOPRIGHT},
+        {199, 0, HTTOPRIGHT},
+        {198, 21, HTTOPRIGHT},
+        {198, 22, HTRIGHT},
+        {197, 80, HTRIGHT},
+        {198, 128, HTBOTTOMRIGHT},
+        {199, 149, HTBOTTOMRIGHT},
+        {150, 148, HTBOTTOM},
+        {21, 147, HTBOTTOMLEFT},
+        {0, 149, HTBOTTOMLEFT},
+        {1, 127, HTLEFT},
+        {3, 60, HTLEFT},
+        {4, 4, HTSYSMENU},
+        {21, 21, HTSYSMENU},
+        {22, 10, HTCAPTION},
+        {195, 10, HTCAPTION},
+        {100, 22, HTCAPTION},
+        {100, 23, HTCLIENT},
+        {4, 145, HTCLIENT},
+        {195, 145, HTCLIENT},
+        {200, 10, HTNOWHERE},
         {-1, 10, HTNOWHERE},
     };
     for (const Case& c : cases) {
@@ -78,8 +103,9 @@ TEST_F(Input, HitTestOfAThickFrameCaptionWindow) {
 }
 
 TEST_F(Input, HitTestOfOtherFrames) {
-    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, "D", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                 10, 10, 150, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, "D",
+                                 WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 10, 10, 150, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
     HWND child = Make(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10, 10, 100, 50, dialog, 5);
     struct Case {
         const char* name;
@@ -99,7 +125,8 @@ TEST_F(Input, HitTestOfOtherFrames) {
         {"child scroll bar", child, c.x + 90, c.y + 20, HTVSCROLL},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(SendMessage(k.hwnd, WM_NCHITTEST, 0, ScreenPoint(k.x, k.y)), k.expected) << k.name;
+        EXPECT_EQ(SendMessage(k.hwnd, WM_NCHITTEST, 0, ScreenPoint(k.x, k.y)), k.expected)
+            << k.name;
     }
 }
 
@@ -111,8 +138,12 @@ TEST_F(Input, ActivationAndFocusMessagesComeInWindowsOrder) {
     Clear();
     SetActiveWindow(b);
     EXPECT_EQ(Sequence({WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}),
-              (std::vector<std::pair<HWND, UINT>>{{a, WM_NCACTIVATE}, {a, WM_ACTIVATE}, {b, WM_NCACTIVATE},
-                                                  {b, WM_ACTIVATE}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+              (std::vector<std::pair<HWND, UINT>>{{a, WM_NCACTIVATE},
+                                                  {a, WM_ACTIVATE},
+                                                  {b, WM_NCACTIVATE},
+                                                  {b, WM_ACTIVATE},
+                                                  {a, WM_KILLFOCUS},
+                                                  {b, WM_SETFOCUS}}));
     for (const Logged& l : Log()) {
         if (l.message == WM_ACTIVATE) {
             EXPECT_EQ(l.wParam, l.hwnd == a ? WA_INACTIVE : WA_ACTIVE);
@@ -144,8 +175,11 @@ TEST_F(Input, ClickActivatesAnInactiveWindowBeforeTheButtonMessage) {
     Pump();
     EXPECT_EQ(GetActiveWindow(), a);
     auto seq = Sequence({WM_MOUSEACTIVATE, WM_ACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP});
-    EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{a, WM_MOUSEACTIVATE}, {b, WM_ACTIVATE}, {a, WM_ACTIVATE},
-                                                       {a, WM_LBUTTONDOWN}, {a, WM_LBUTTONUP}}));
+    EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{a, WM_MOUSEACTIVATE},
+                                                       {b, WM_ACTIVATE},
+                                                       {a, WM_ACTIVATE},
+                                                       {a, WM_LBUTTONDOWN},
+                                                       {a, WM_LBUTTONUP}}));
     for (const Logged& l : Log()) {
         if (l.message == WM_ACTIVATE && l.hwnd == a) {
             EXPECT_EQ(l.wParam, WA_CLICKACTIVE);
@@ -183,7 +217,8 @@ TEST_F(Input, KeysGoToTheFocusAndEachTypedCharacterGivesOneChar) {
         if (l.message == WM_CHAR) chars.push_back(l.wParam);
     }
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 13, 0xE4}));
-    EXPECT_THAT(Messages(child), ElementsAre(WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_CHAR));
+    EXPECT_THAT(Messages(child),
+                ElementsAre(WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_CHAR));
 
     // Without a focus window the active window gets the keys.
     SetFocus(nullptr);
@@ -201,7 +236,8 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
     Clear();
     platform::screen::InputEvent e;
     e.control = true;
-    for (const platform::screen::Key key : {platform::screen::Key::C, platform::screen::Key::Z, platform::screen::Key::Digit1}) {
+    for (const platform::screen::Key key :
+         {platform::screen::Key::C, platform::screen::Key::Z, platform::screen::Key::Digit1}) {
         e.key = key;
         e.kind = Kind::KeyDown;
         Inject(e);
@@ -214,7 +250,8 @@ TEST_F(Input, CtrlWithALetterGivesItsControlCharacter) {
     for (const Logged& l : Log()) {
         if (l.hwnd == main && l.message == WM_CHAR) chars.push_back(l.wParam);
     }
-    EXPECT_EQ(chars, (std::vector<WPARAM>{3, 26})) << "Ctrl+C, Ctrl+Z; Ctrl+1 and C alone type nothing";
+    EXPECT_EQ(chars, (std::vector<WPARAM>{3, 26}))
+        << "Ctrl+C, Ctrl+Z; Ctrl+1 and C alone type nothing";
 }
 
 TEST_F(Input, KeyStateFollowsTheKeys) {
@@ -247,7 +284,8 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
     Click(50, 50);
     Click(50, 50, 2);
     Pump();
-    EXPECT_THAT(Messages(with), ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP));
+    EXPECT_THAT(Messages(with),
+                ElementsAre(WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP));
     DestroyWindow(with);
 
     WNDCLASS wc{};
@@ -255,7 +293,8 @@ TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
     wc.lpszClassName = "NoDoubleClicks";
     ASSERT_NE(RegisterClass(&wc), 0);
     plainPresses.clear();
-    CreateWindow("NoDoubleClicks", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    CreateWindow("NoDoubleClicks", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                 nullptr, nullptr);
     Click(50, 50);
     Click(50, 50, 2);
     Pump();
@@ -311,7 +350,8 @@ TEST_F(Input, WheelGoesToTheWindowUnderThePointerElseTheFocus) {
         Inject(e);
         Pump();
         auto seq = Sequence({WM_MOUSEWHEEL});
-        EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{c.first, WM_MOUSEWHEEL}, {main, WM_MOUSEWHEEL}}))
+        EXPECT_EQ(seq, (std::vector<std::pair<HWND, UINT>>{{c.first, WM_MOUSEWHEEL},
+                                                           {main, WM_MOUSEWHEEL}}))
             << c.name;
         ASSERT_FALSE(Log().empty()) << c.name;
         EXPECT_EQ(static_cast<int16_t>(Log().back().wParam), -240) << c.name;
@@ -372,7 +412,8 @@ TEST_F(Input, DraggingTheCaptionMovesTheWindow) {
     // The screen shows it at the new place.
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
     EXPECT_EQ(fb.Pixel(50, 55) | 0xFF000000u, platform::gfx::Rgb(0, 0, 0));
-    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192)) << "the desktop where it was";
+    EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, platform::gfx::Rgb(192, 192, 192))
+        << "the desktop where it was";
 }
 
 TEST_F(Input, TheSizingFrameSizesUnlessTheProcedureTurnsItOff) {
@@ -397,7 +438,8 @@ TEST_F(Input, TheSizingFrameSizesUnlessTheProcedureTurnsItOff) {
         *result = (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) ? HTNOWHERE : hit;
         return true;
     });
-    const POINT edges[] = {{21, 100}, {249, 100}, {100, 21}, {100, 189}, {21, 21}, {249, 189}, {249, 21}, {21, 189}};
+    const POINT edges[] = {{21, 100}, {249, 100}, {100, 21}, {100, 189},
+                           {21, 21},  {249, 189}, {249, 21}, {21, 189}};
     for (POINT p : edges) {
         Move(p.x, p.y);
         Button(Kind::MouseDown, p.x, p.y);
@@ -428,8 +470,11 @@ TEST_F(Input, AltF4ClosesTheWindowThroughSysCommandAndClose) {
     Pump();
     EXPECT_FALSE(IsWindow(main));
     EXPECT_EQ(Sequence({WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
-              (std::vector<std::pair<HWND, UINT>>{{child, WM_SYSKEYDOWN}, {main, WM_SYSCOMMAND}, {main, WM_CLOSE},
-                                                  {main, WM_DESTROY}, {child, WM_DESTROY}}));
+              (std::vector<std::pair<HWND, UINT>>{{child, WM_SYSKEYDOWN},
+                                                  {main, WM_SYSCOMMAND},
+                                                  {main, WM_CLOSE},
+                                                  {main, WM_DESTROY},
+                                                  {child, WM_DESTROY}}));
     for (const Logged& l : Log()) {
         if (l.message == WM_SYSCOMMAND) {
             EXPECT_EQ(l.wParam, SC_CLOSE);
@@ -469,14 +514,22 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
         UpdateWindow(popup);
         texts = platform::user::DrawnTexts(popup);
         std::filesystem::create_directories(SFX_TEST_OUTPUT);
-        platform::gfx::WritePng(platform::user::ComposeScreen(), std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
+        platform::gfx::WritePng(platform::user::ComposeScreen(),
+                                std::string(SFX_TEST_OUTPUT) + "/user_system_menu.png");
         Key(VK_ESCAPE);
     });
     Click(30, 30);
     Pump();
     ASSERT_NE(popup, nullptr) << "the box opens the menu";
-    const std::vector<std::string> items = {"Wiederherstellen", "Verschieben", "Gr\xF6\xDF" "e \xE4ndern", "Symbol",
-                                            "Vollbild", "Schlie\xDF" "en  Alt+F4", "Wechseln zu...  Strg+Esc"};
+    const std::vector<std::string> items = {"Wiederherstellen",
+                                            "Verschieben",
+                                            "Gr\xF6\xDF"
+                                            "e \xE4ndern",
+                                            "Symbol",
+                                            "Vollbild",
+                                            "Schlie\xDF"
+                                            "en  Alt+F4",
+                                            "Wechseln zu...  Strg+Esc"};
     EXPECT_EQ(texts, items) << "the German Windows 3.1 words, in their order";
     EXPECT_FALSE(IsWindow(popup)) << "Escape closed the menu";
     EXPECT_TRUE(IsWindow(hwnd)) << "and nothing else";
@@ -490,7 +543,8 @@ TEST_F(Input, TheSystemMenuShowsCloseAndClosesTheWindow) {
         RECT r;
         GetWindowRect(popup, &r);
         int itemHeight = std::max(18, static_cast<int>(HIWORD(GetDialogBaseUnits())) + 2);
-        int y = r.top + 1 + 5 * itemHeight + 8 + itemHeight / 2;  // five items, a separator, then it
+        int y =
+            r.top + 1 + 5 * itemHeight + 8 + itemHeight / 2;  // five items, a separator, then it
         Click(r.left + 20, y);
     });
     Click(30, 30);

@@ -18,13 +18,16 @@ TEST_F(MessageQueue, SendMessageRunsTheProcedureAtOnceAndReentrantly) {
     SetHandler([&](HWND h, UINT message, WPARAM wParam, LPARAM, LRESULT* result) {
         if (message != WM_USER) return false;
         trace.push_back("enter " + std::to_string(wParam));
-        if (wParam < 3) *result = SendMessage(h, WM_USER, static_cast<WPARAM>(wParam + 1), 0) + 10;
-        else *result = 1;
+        if (wParam < 3)
+            *result = SendMessage(h, WM_USER, static_cast<WPARAM>(wParam + 1), 0) + 10;
+        else
+            *result = 1;
         trace.push_back("leave " + std::to_string(wParam));
         return true;
     });
     EXPECT_EQ(SendMessage(hwnd, WM_USER, 1, 0), 21);
-    EXPECT_EQ(trace, (std::vector<std::string>{"enter 1", "enter 2", "enter 3", "leave 3", "leave 2", "leave 1"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"enter 1", "enter 2", "enter 3", "leave 3",
+                                               "leave 2", "leave 1"}));
     EXPECT_EQ(SendMessage(reinterpret_cast<HWND>(0x7FFE), WM_USER, 0, 0), 0) << "no such window";
 }
 
@@ -38,7 +41,8 @@ TEST_F(MessageQueue, PeekMessageOnAnEmptyQueueReturnsAtOnce) {
 
 TEST_F(MessageQueue, PostedMessagesComeInOrderAndNoRemoveLeavesThem) {
     HWND hwnd = Make(WS_POPUP, 0, 0, 50, 50);
-    for (WPARAM i = 0; i < 3; ++i) ASSERT_TRUE(PostMessage(hwnd, WM_USER, i, static_cast<LPARAM>(i * 10)));
+    for (WPARAM i = 0; i < 3; ++i)
+        ASSERT_TRUE(PostMessage(hwnd, WM_USER, i, static_cast<LPARAM>(i * 10)));
     EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(0x7FFE), WM_USER, 0, 0));
     MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -79,7 +83,8 @@ TEST_F(MessageQueue, QuitTakenByPeekMessageStillEndsGetMessage) {
     MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);
-    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "a pump loop ends: the quit comes once";
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        << "a pump loop ends: the quit comes once";
     EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.message, WM_QUIT);
 }
@@ -115,7 +120,8 @@ TEST_F(MessageQueue, TranslateMessageAddsCharactersOfControlKeysAndAltKeys) {
     key.wParam = VK_RETURN;
     EXPECT_TRUE(TranslateMessage(&key));
     key.wParam = 'A';
-    EXPECT_FALSE(TranslateMessage(&key)) << "printable characters come from the screen's text events";
+    EXPECT_FALSE(TranslateMessage(&key))
+        << "printable characters come from the screen's text events";
     key.message = WM_SYSKEYDOWN;
     key.wParam = 'W';
     EXPECT_TRUE(TranslateMessage(&key)) << "with Alt the key itself gives the character";
@@ -168,10 +174,12 @@ TEST_F(MessageQueue, PumpingInsideAHandlerDispatchesPendingInputAndPaint) {
     PostMessage(hwnd, WM_COMMAND, 101, 0);
     Click(100, 100);
     Pump();
-    EXPECT_EQ(trace, (std::vector<std::string>{"click at depth 1", "click at depth 1", "paint at depth 1"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"click at depth 1", "click at depth 1",
+                                               "paint at depth 1"}));
     EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Dateien werden entpackt"));
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
-    EXPECT_EQ(fb.Pixel(150, 140) | 0xFF000000u, platform::gfx::Rgb(255, 255, 255)) << "erased with the class brush";
+    EXPECT_EQ(fb.Pixel(150, 140) | 0xFF000000u, platform::gfx::Rgb(255, 255, 255))
+        << "erased with the class brush";
 }
 
 }  // namespace

@@ -12,9 +12,13 @@ namespace {
 
 using ::testing::ElementsAre;
 
-platform::gfx::Color ToColor(COLORREF c) { return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+platform::gfx::Color ToColor(COLORREF c) {
+    return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-platform::gfx::Color ScreenPixel(int x, int y) { return platform::user::ComposeScreen().Pixel(x, y) | 0xFF000000u; }
+platform::gfx::Color ScreenPixel(int x, int y) {
+    return platform::user::ComposeScreen().Pixel(x, y) | 0xFF000000u;
+}
 
 POINT ClientOnScreen(HWND hwnd, int x, int y) {
     POINT p{x, y};
@@ -44,7 +48,8 @@ TEST_F(Painting, UpdateRegionIsTheUnionAndEraseHappensOnce) {
     Clear();
     EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, TRUE));
     EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, TRUE));
-    EXPECT_THAT(Messages(hwnd, true), ElementsAre(WM_ERASEBKGND)) << "erased once, by the first call";
+    EXPECT_THAT(Messages(hwnd, true), ElementsAre(WM_ERASEBKGND))
+        << "erased once, by the first call";
 
     Clear();
     PAINTSTRUCT ps;
@@ -102,7 +107,8 @@ TEST_F(Painting, ThePaintDcIsClippedToTheUpdateRectangle) {
     EndPaint(hwnd, &ps);
     EXPECT_EQ(ScreenPixel(10 + 20, 10 + 20), ToColor(RGB(0, 0, 0)));
     EXPECT_EQ(ScreenPixel(10 + 39, 10 + 29), ToColor(RGB(0, 0, 0)));
-    EXPECT_EQ(ScreenPixel(10 + 40, 10 + 29), ToColor(GetSysColor(COLOR_WINDOW))) << "right edge excluded";
+    EXPECT_EQ(ScreenPixel(10 + 40, 10 + 29), ToColor(GetSysColor(COLOR_WINDOW)))
+        << "right edge excluded";
     EXPECT_EQ(ScreenPixel(10 + 19, 10 + 25), ToColor(GetSysColor(COLOR_WINDOW)));
 }
 
@@ -124,9 +130,11 @@ TEST_F(Painting, GetDcDrawingOnAChildLandsOnTheScreenWithinTheChild) {
     EXPECT_EQ(client.right, 58) << "WS_BORDER takes a pixel on each side";
     EXPECT_EQ(ScreenPixel(inside.x, inside.y), ToColor(RGB(0, 0, 255)));
     EXPECT_EQ(ScreenPixel(inside.x + 57, inside.y + 17), ToColor(RGB(0, 0, 255)));
-    EXPECT_EQ(ScreenPixel(inside.x - 1, inside.y), ToColor(RGB(0, 0, 0))) << "the child's border is not drawn over";
+    EXPECT_EQ(ScreenPixel(inside.x - 1, inside.y), ToColor(RGB(0, 0, 0)))
+        << "the child's border is not drawn over";
     EXPECT_EQ(ScreenPixel(inside.x + 58, inside.y), ToColor(RGB(0, 0, 0)));
-    EXPECT_EQ(ScreenPixel(inside.x + 60, inside.y), ToColor(GetSysColor(COLOR_WINDOW))) << "the parent is untouched";
+    EXPECT_EQ(ScreenPixel(inside.x + 60, inside.y), ToColor(GetSysColor(COLOR_WINDOW)))
+        << "the parent is untouched";
 }
 
 TEST_F(Painting, ParentInvalidationRepaintsTheChildrenItCovers) {
@@ -140,10 +148,13 @@ TEST_F(Painting, ParentInvalidationRepaintsTheChildrenItCovers) {
     Pump();
     std::vector<std::pair<HWND, UINT>> paints;
     for (const Logged& l : Log()) {
-        if (l.message == WM_PAINT || l.message == WM_NCPAINT) paints.emplace_back(l.hwnd, l.message);
+        if (l.message == WM_PAINT || l.message == WM_NCPAINT)
+            paints.emplace_back(l.hwnd, l.message);
     }
-    std::vector<std::pair<HWND, UINT>> expected = {{main, WM_PAINT}, {inside, WM_NCPAINT}, {inside, WM_PAINT}};
-    EXPECT_EQ(paints, expected) << "the parent paints first; the child it covered after it; the other not";
+    std::vector<std::pair<HWND, UINT>> expected = {
+        {main, WM_PAINT}, {inside, WM_NCPAINT}, {inside, WM_PAINT}};
+    EXPECT_EQ(paints, expected)
+        << "the parent paints first; the child it covered after it; the other not";
     (void)outside;
 }
 
@@ -156,7 +167,8 @@ TEST_F(Painting, TopmostWindowsStayAboveAndActivationRaisesWithinTheBand) {
     EXPECT_EQ(GetWindow(topmost, GW_HWNDNEXT), second);
     EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), first);
     SetActiveWindow(first);
-    EXPECT_EQ(GetWindow(topmost, GW_HWNDNEXT), first) << "activation raises, below the topmost band";
+    EXPECT_EQ(GetWindow(topmost, GW_HWNDNEXT), first)
+        << "activation raises, below the topmost band";
     POINT p{70, 70};
     EXPECT_EQ(WindowFromPoint(p), topmost);
     p = {120, 120};
@@ -187,16 +199,18 @@ TEST_F(Painting, TopmostWindowsStayAboveAndActivationRaisesWithinTheBand) {
 
 // A window like the wizard, with the frame pieces a person checks by eye in the picture.
 TEST_F(Painting, SampleWindowFrameAndPicture) {
-    HWND main = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 20, 20, 260, 180, nullptr, 0,
-                     0, "Kalvero Selbstentpackendes Archiv");
+    HWND main = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 20, 20, 260,
+                     180, nullptr, 0, 0, "Kalvero Selbstentpackendes Archiv");
     Make(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10, 10, 120, 60, main, 103);
     Make(WS_CHILD | WS_VISIBLE | WS_DLGFRAME, 10, 90, 200, 18, main, 104);
-    HWND other = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 200, 150, 110, 80, nullptr, 0, 0, "Andere");
+    HWND other = Make(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 200, 150, 110, 80, nullptr,
+                      0, 0, "Andere");
     SetActiveWindow(main);
     Pump();
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
     std::filesystem::create_directories(SFX_TEST_OUTPUT);
-    EXPECT_TRUE(platform::gfx::WritePng(fb, std::string(SFX_TEST_OUTPUT) + "/user_sample_window.png"));
+    EXPECT_TRUE(
+        platform::gfx::WritePng(fb, std::string(SFX_TEST_OUTPUT) + "/user_sample_window.png"));
 
     auto at = [&](int x, int y) { return fb.Pixel(x, y) | 0xFF000000u; };
     EXPECT_EQ(at(20, 20), ToColor(RGB(0, 0, 0))) << "outer frame line";
@@ -204,9 +218,11 @@ TEST_F(Painting, SampleWindowFrameAndPicture) {
     EXPECT_EQ(at(23, 100), ToColor(RGB(0, 0, 0))) << "inner frame line";
     EXPECT_EQ(at(20 + 4 + 1, 20 + 4 + 1), ToColor(GetSysColor(COLOR_BTNFACE))) << "system-menu box";
     EXPECT_EQ(at(20 + 4 + 18, 20 + 4 + 5), ToColor(RGB(0, 0, 0))) << "line after the box";
-    EXPECT_EQ(at(20 + 4 + 20, 20 + 4 + 1), ToColor(GetSysColor(COLOR_ACTIVECAPTION))) << "active caption";
+    EXPECT_EQ(at(20 + 4 + 20, 20 + 4 + 1), ToColor(GetSysColor(COLOR_ACTIVECAPTION)))
+        << "active caption";
     EXPECT_EQ(at(20 + 4 + 20, 20 + 4 + 18), ToColor(RGB(0, 0, 0))) << "line under the caption";
-    EXPECT_EQ(at(200 + 30, 150 + 3), ToColor(GetSysColor(COLOR_INACTIVECAPTION))) << "inactive caption";
+    EXPECT_EQ(at(200 + 30, 150 + 3), ToColor(GetSysColor(COLOR_INACTIVECAPTION)))
+        << "inactive caption";
     // The title is white on the active caption somewhere in its middle.
     int white = 0;
     for (int x = 60; x < 260; ++x) {

@@ -28,23 +28,25 @@ const char* const kClassName = "UserTestProbe";
 
 bool IsNoise(UINT message) {
     switch (message) {
-    case WM_NCHITTEST:
-    case WM_SETCURSOR:
-    case WM_NCMOUSEMOVE:
-    case WM_MOUSEMOVE:
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-    case WM_CTLCOLOR:
-    case WM_ERASEBKGND:
-    case WM_NCPAINT:
-    case WM_PAINT:
-        return true;
-    default:
-        return false;
+        case WM_NCHITTEST:
+        case WM_SETCURSOR:
+        case WM_NCMOUSEMOVE:
+        case WM_MOUSEMOVE:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_CTLCOLOR:
+        case WM_ERASEBKGND:
+        case WM_NCPAINT:
+        case WM_PAINT:
+            return true;
+        default:
+            return false;
     }
 }
 
-void SetHandler(Handler h) { handler = std::move(h); }
+void SetHandler(Handler h) {
+    handler = std::move(h);
+}
 
 void UserTest::SetUp() {
     logged.clear();
@@ -64,8 +66,8 @@ void UserTest::TearDown() {
     platform::user::SetIdleHook(nullptr);
 }
 
-HWND UserTest::Make(DWORD style, int x, int y, int width, int height, HWND parent, int id, DWORD exStyle,
-                    const char* title) {
+HWND UserTest::Make(DWORD style, int x, int y, int width, int height, HWND parent, int id,
+                    DWORD exStyle, const char* title) {
     return CreateWindowEx(exStyle, kClassName, title, style, x, y, width, height, parent,
                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
 }
@@ -80,9 +82,13 @@ std::vector<UINT> UserTest::Messages(HWND hwnd, bool all) const {
     return out;
 }
 
-std::vector<Logged> UserTest::Log() const { return logged; }
+std::vector<Logged> UserTest::Log() const {
+    return logged;
+}
 
-void UserTest::Clear() { logged.clear(); }
+void UserTest::Clear() {
+    logged.clear();
+}
 
 void UserTest::Pump() {
     MSG msg;
@@ -93,7 +99,9 @@ void UserTest::Pump() {
     }
 }
 
-void UserTest::Inject(const platform::screen::InputEvent& event) { platform::user::CurrentScreen().Inject(event); }
+void UserTest::Inject(const platform::screen::InputEvent& event) {
+    platform::user::CurrentScreen().Inject(event);
+}
 
 void UserTest::Click(int x, int y, int clicks) {
     platform::screen::InputEvent e;
@@ -120,24 +128,50 @@ void UserTest::Key(int virtualKey, bool alt) {
 }
 
 std::string Name(UINT message) {
-    switch (message) {
-#define NAME(m) \
-    case m:     \
-        return #m;
-        NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS)
-        NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND)
-        NAME(WM_SHOWWINDOW) NAME(WM_MOUSEACTIVATE) NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCCALCSIZE)
-        NAME(WM_NCHITTEST) NAME(WM_NCPAINT) NAME(WM_NCACTIVATE) NAME(WM_NCLBUTTONDOWN) NAME(WM_NCLBUTTONDBLCLK)
-        NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR)
-        NAME(WM_SYSCOMMAND) NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_LBUTTONDBLCLK) NAME(WM_USER)
-        NAME(WM_SETTEXT) NAME(WM_NCLBUTTONUP) NAME(WM_MOUSEWHEEL)
-#undef NAME
-    default: {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "0x%04X", message);
-        return buffer;
+    static const std::pair<UINT, const char*> kNames[] = {
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_ENABLE, "WM_ENABLE"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_MOUSEACTIVATE, "WM_MOUSEACTIVATE"},
+        {WM_NCCREATE, "WM_NCCREATE"},
+        {WM_NCDESTROY, "WM_NCDESTROY"},
+        {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+        {WM_NCHITTEST, "WM_NCHITTEST"},
+        {WM_NCPAINT, "WM_NCPAINT"},
+        {WM_NCACTIVATE, "WM_NCACTIVATE"},
+        {WM_NCLBUTTONDOWN, "WM_NCLBUTTONDOWN"},
+        {WM_NCLBUTTONDBLCLK, "WM_NCLBUTTONDBLCLK"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {WM_SYSCHAR, "WM_SYSCHAR"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+        {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+        {WM_USER, "WM_USER"},
+        {WM_SETTEXT, "WM_SETTEXT"},
+        {WM_NCLBUTTONUP, "WM_NCLBUTTONUP"},
+        {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+    };
+    for (const auto& [number, name] : kNames) {
+        if (number == message) return name;
     }
-    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%04X", message);
+    return buffer;
 }
 
 }  // namespace user_test

@@ -21,7 +21,8 @@ class WindowLifecycle : public UserTest {};
 TEST_F(WindowLifecycle, CreateWindowSendsNcCreateNcCalcSizeCreateSizeMoveInOrder) {
     HWND hwnd = Make(WS_POPUP | WS_CAPTION, 10, 20, 100, 80);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_THAT(Messages(hwnd), ElementsAre(WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE))
+    EXPECT_THAT(Messages(hwnd),
+                ElementsAre(WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE))
         << Names(Messages(hwnd));
     // WM_SIZE carries the client size, WM_MOVE the client area's origin on the screen.
     RECT client;
@@ -42,8 +43,8 @@ TEST_F(WindowLifecycle, CreateWindowSendsNcCreateNcCalcSizeCreateSizeMoveInOrder
 
 TEST_F(WindowLifecycle, VisibleTopLevelWindowIsShownActivatedAndFocusedAfterCreate) {
     HWND hwnd = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 20, 100, 80);
-    EXPECT_THAT(Messages(hwnd), ElementsAre(WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                            WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS))
+    EXPECT_THAT(Messages(hwnd), ElementsAre(WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                                            WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS))
         << Names(Messages(hwnd));
     EXPECT_EQ(GetActiveWindow(), hwnd);
     EXPECT_EQ(GetFocus(), hwnd);
@@ -88,7 +89,10 @@ TEST_F(WindowLifecycle, FailedCreationDestroysTheWindowAndReturnsNull) {
     };
     const Case cases[] = {
         {"WM_NCCREATE 0", WM_NCCREATE, 0, {WM_NCCREATE, WM_NCDESTROY}},
-        {"WM_CREATE -1", WM_CREATE, -1, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+        {"WM_CREATE -1",
+         WM_CREATE,
+         -1,
+         {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
     };
     for (const Case& c : cases) {
         Clear();
@@ -115,12 +119,13 @@ TEST_F(WindowLifecycle, DestroyWindowSendsDestroyParentFirstAndNcDestroyChildren
     ASSERT_TRUE(DestroyWindow(parent));
     std::vector<std::pair<HWND, UINT>> order;
     for (const Logged& l : Log()) {
-        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.emplace_back(l.hwnd, l.message);
+        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
+            order.emplace_back(l.hwnd, l.message);
     }
     std::vector<std::pair<HWND, UINT>> expected = {
-        {parent, WM_DESTROY},       {first, WM_DESTROY},        {grandchild, WM_DESTROY},
-        {second, WM_DESTROY},       {grandchild, WM_NCDESTROY}, {first, WM_NCDESTROY},
-        {second, WM_NCDESTROY},     {parent, WM_NCDESTROY},
+        {parent, WM_DESTROY},   {first, WM_DESTROY},        {grandchild, WM_DESTROY},
+        {second, WM_DESTROY},   {grandchild, WM_NCDESTROY}, {first, WM_NCDESTROY},
+        {second, WM_NCDESTROY}, {parent, WM_NCDESTROY},
     };
     EXPECT_EQ(order, expected);
     for (HWND h : {parent, first, grandchild, second}) EXPECT_FALSE(IsWindow(h));
@@ -175,7 +180,8 @@ TEST_F(WindowLifecycle, DestroyedWindowsAreFreedWhenTheCallTheyWereMadeInEnds) {
     EXPECT_EQ(deadInside, 3u) << "kept while the procedure runs";
     EXPECT_EQ(platform::user::DeadWindowCount(), 1u) << "the window made before the call waits";
     Pump();
-    EXPECT_EQ(platform::user::DeadWindowCount(), 0u) << "the message loop with nothing running frees it";
+    EXPECT_EQ(platform::user::DeadWindowCount(), 0u)
+        << "the message loop with nothing running frees it";
 }
 
 }  // namespace

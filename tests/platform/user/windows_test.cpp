@@ -10,7 +10,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-platform::gfx::Color ToColor(COLORREF c) { return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+platform::gfx::Color ToColor(COLORREF c) {
+    return platform::gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 class WindowApi : public UserTest {};
 
@@ -31,16 +33,21 @@ TEST_F(WindowApi, ClassesAreFoundByNameWithoutCaseAndRegisteredOnce) {
     ASSERT_TRUE(GetClassInfo(nullptr, "KALVERO selbstentpackendes archiv", &info));
     EXPECT_EQ(info.cbWndExtra, 4);
     EXPECT_EQ(info.hbrBackground, GetStockObject(GRAY_BRUSH));
-    HWND hwnd = CreateWindow(MAKEINTRESOURCE(atom), "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindow(MAKEINTRESOURCE(atom), "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr) << "by atom";
     char name[64];
     EXPECT_EQ(GetClassName(hwnd, name, sizeof name), 33);
     EXPECT_STREQ(name, "Kalvero Selbstentpackendes Archiv");
-    EXPECT_FALSE(UnregisterClass("Kalvero Selbstentpackendes Archiv", nullptr)) << "a window still uses it";
+    EXPECT_FALSE(UnregisterClass("Kalvero Selbstentpackendes Archiv", nullptr))
+        << "a window still uses it";
     DestroyWindow(hwnd);
     EXPECT_TRUE(UnregisterClass("Kalvero Selbstentpackendes Archiv", nullptr));
-    EXPECT_EQ(CreateWindow("Nothing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(CreateWindow(kClassName, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr)
+    EXPECT_EQ(CreateWindow("Nothing", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(
+        CreateWindow(kClassName, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr)
         << "a child needs a parent";
 }
 
@@ -61,7 +68,8 @@ TEST_F(WindowApi, WindowLongsAndExtraBytes) {
     HWND child = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, hwnd, 103);
     EXPECT_EQ(GetWindowWord(child, GWW_ID), 103);
     EXPECT_EQ(GetDlgCtrlID(child), 103);
-    EXPECT_EQ(GetWindowWord(child, GWW_HWNDPARENT), static_cast<WORD>(reinterpret_cast<uintptr_t>(hwnd)));
+    EXPECT_EQ(GetWindowWord(child, GWW_HWNDPARENT),
+              static_cast<WORD>(reinterpret_cast<uintptr_t>(hwnd)));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(hwnd) >> 16, 0u) << "window handles fit in 16 bits";
 }
 
@@ -123,7 +131,8 @@ TEST_F(WindowApi, SetWindowPosHonoursItsFlags) {
         SetWindowPos(hwnd, nullptr, c.x, c.y, c.cx, c.cy, c.flags);
         RECT r;
         GetWindowRect(hwnd, &r);
-        EXPECT_TRUE(EqualRect(&r, &c.expected)) << c.name << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        EXPECT_TRUE(EqualRect(&r, &c.expected))
+            << c.name << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
         EXPECT_EQ(GetActiveWindow(), other) << c.name;
         EXPECT_EQ(GetWindow(hwnd, GW_HWNDFIRST), other) << c.name << ": z order kept";
     }
@@ -201,13 +210,16 @@ TEST_F(WindowApi, EraseUsesTheClassBrushOrASystemColourIndex) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     wc.hbrBackground = red;
     RegisterClass(&wc);
-    CreateWindow("FaceBrush", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-    CreateWindow("RealBrush", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    CreateWindow("FaceBrush", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                 nullptr);
+    CreateWindow("RealBrush", "", WS_POPUP | WS_VISIBLE, 60, 0, 50, 50, nullptr, nullptr, nullptr,
+                 nullptr);
     Pump();
     const platform::gfx::Bitmap& fb = platform::user::ComposeScreen();
     EXPECT_EQ(fb.Pixel(25, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BTNFACE)));
     EXPECT_EQ(fb.Pixel(85, 25) | 0xFF000000u, ToColor(RGB(255, 0, 0)));
-    EXPECT_EQ(fb.Pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0))) << "no frame: the corner is client";
+    EXPECT_EQ(fb.Pixel(60, 0) | 0xFF000000u, ToColor(RGB(255, 0, 0)))
+        << "no frame: the corner is client";
     EXPECT_EQ(fb.Pixel(55, 25) | 0xFF000000u, ToColor(GetSysColor(COLOR_BACKGROUND)));
     DeleteObject(red);
 }
@@ -228,7 +240,8 @@ TEST_F(WindowApi, MetricsColoursAndDialogBaseUnits) {
     EXPECT_EQ(desktop.right, kWidth);
     EXPECT_EQ(desktop.bottom, kHeight);
     EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
-    HWND top = CreateWindow(kClassName, "", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(), nullptr, nullptr, nullptr);
+    HWND top = CreateWindow(kClassName, "", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(), nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(top, nullptr) << "a window of the desktop is a top-level window";
     EXPECT_EQ(GetParent(top), nullptr);
     EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), top);
@@ -285,19 +298,22 @@ TEST_F(WindowApi, DrawnTextsStayUntilPaintedOver) {
     dc = GetDC(child);
     TextOut(dc, 2, 2, "Kind", 4);
     ReleaseDC(child, dc);
-    EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Oben", "Unten")) << "the child's text is its own";
+    EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Oben", "Unten"))
+        << "the child's text is its own";
     EXPECT_THAT(platform::user::DrawnTexts(child), ElementsAre("Kind"));
 
     dc = GetDC(hwnd);
     TextOut(dc, 10, 10, "Neu", 3);
     ReleaseDC(hwnd, dc);
-    EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Unten", "Neu")) << "a text drawn over another replaces it";
+    EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Unten", "Neu"))
+        << "a text drawn over another replaces it";
 
     RECT lower{0, 50, 100, 100};
     InvalidateRect(hwnd, &lower, TRUE);
     Pump();
     EXPECT_THAT(platform::user::DrawnTexts(hwnd), ElementsAre("Neu")) << "erased by the repaint";
-    EXPECT_THAT(platform::user::DrawnTexts(child), ElementsAre("Kind")) << "the area did not reach the child";
+    EXPECT_THAT(platform::user::DrawnTexts(child), ElementsAre("Kind"))
+        << "the area did not reach the child";
     ShowWindow(child, SW_HIDE);
     EXPECT_TRUE(platform::user::DrawnTexts(child).empty()) << "a hidden window shows nothing";
 }

@@ -80,8 +80,14 @@ TEST_P(MembersPeerTest, UnzipAndZipfileExtractEveryMember) {
     mksfx::ArchiveContents contents;
     ASSERT_TRUE(mksfx::ParseArchive(dir / "out.exe", parse, &contents, &error)) << error;
     const std::map<std::string, int> methods = {
-        {"docs/", 0},           {"docs/readme.txt", 8},   {"docs/Größe.txt", 0},     {"empty.txt", 0},
-        {"noise.bin", 0},       {"forced-stored.txt", 0}, {"forced-deflate.bin", 8}, {"empty-deflate.txt", 8},
+        {"docs/", 0},
+        {"docs/readme.txt", 8},
+        {"docs/Größe.txt", 0},
+        {"empty.txt", 0},
+        {"noise.bin", 0},
+        {"forced-stored.txt", 0},
+        {"forced-deflate.bin", 8},
+        {"empty-deflate.txt", 8},
         {"Çà ñ/ÿ£.txt", 0},
     };
     ASSERT_EQ(contents.members.size(), methods.size());
@@ -95,8 +101,11 @@ TEST_P(MembersPeerTest, UnzipAndZipfileExtractEveryMember) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, MembersPeerTest, ::testing::Values("", "pw", "Geheim 123"),
-                         [](const auto& info) { return info.index == 0 ? std::string("plain") : "password" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, MembersPeerTest,
+                         ::testing::Values("", "pw", "Geheim 123"), [](const auto& info) {
+                             return info.index == 0 ? std::string("plain")
+                                                    : "password" + std::to_string(info.index);
+                         });
 
 TEST(PathsPeerTest, FoldersAndFilesFromTheCommandLine) {
     REQUIRE_PEER("unzip");
@@ -119,7 +128,8 @@ TEST(PathsPeerTest, FoldersAndFilesFromTheCommandLine) {
     ASSERT_EQ(::utime((dir / "in/pack/readme.txt").c_str(), &times), 0);
 
     // Trailing slash and "./" forms name the same folder.
-    const CommandResult built = RunMksfx({"-q", dir / "out.exe", dir / "in/pack/", dir / "other/./single.txt"});
+    const CommandResult built =
+        RunMksfx({"-q", dir / "out.exe", dir / "in/pack/", dir / "other/./single.txt"});
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_EQ(built.output, "") << "-q prints nothing";
     EXPECT_EQ(PeersCheck(dir / "out.exe", manifest, "", dir), "OK");
@@ -129,7 +139,8 @@ TEST(PathsPeerTest, FoldersAndFilesFromTheCommandLine) {
     ASSERT_TRUE(mksfx::ParseArchive(dir / "out.exe", {}, &contents, &error)) << error;
     std::map<std::string, const mksfx::ParsedMember*> byName;
     for (const auto& m : contents.members) byName[m.name] = &m;
-    ASSERT_TRUE(byName.count("pack/readme.txt") && byName.count("pack/sub/locked.txt") && byName.count("pack/sub/"));
+    ASSERT_TRUE(byName.count("pack/readme.txt") && byName.count("pack/sub/locked.txt") &&
+                byName.count("pack/sub/"));
     EXPECT_EQ(byName["pack/readme.txt"]->dosDate, (41 << 9) | (3 << 5) | 4);
     EXPECT_EQ(byName["pack/readme.txt"]->dosTime, (5 << 11) | (6 << 5) | 4);
     EXPECT_EQ(byName["pack/readme.txt"]->attributes, 0x20);
@@ -145,7 +156,9 @@ struct ZipMaker {
     const char* command;  // run in the folder holding pack/; writes in.zip
 };
 
-void PrintTo(const ZipMaker& maker, std::ostream* out) { *out << maker.name; }
+void PrintTo(const ZipMaker& maker, std::ostream* out) {
+    *out << maker.name;
+}
 
 class FromZipTest : public ::testing::TestWithParam<ZipMaker> {};
 
@@ -157,7 +170,8 @@ TEST_P(FromZipTest, AdjustedArchivePassesThePeers) {
     TempDir dir;
     // Größe.txt among them: its UTF-8 name reaches the peers as the extractor gets it, in CP850.
     const Manifest manifest = MakeTree(dir.Path());
-    ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);  // 7-Zip keeps modes; keep the peers simple
+    ::chmod((dir / "pack/sub/locked.txt").c_str(),
+            0644);  // 7-Zip keeps modes; keep the peers simple
     const CommandResult zipped = RunCommand("cd " + Quote(dir.Path()) + " && " + maker.command);
     ASSERT_EQ(zipped.status, 0) << zipped.output;
 
@@ -192,7 +206,8 @@ TEST(PathsPeerTest, PasswordFromAFile) {
         TempDir dir;
         WriteFile(dir / "pw.txt", std::string(file));
         WriteFile(dir / "a.txt", TextBytes(5000, 5));
-        const CommandResult built = RunMksfx({"-q", "--password-file", dir / "pw.txt", dir / "out.exe", dir / "a.txt"});
+        const CommandResult built =
+            RunMksfx({"-q", "--password-file", dir / "pw.txt", dir / "out.exe", dir / "a.txt"});
         ASSERT_EQ(built.status, 0) << built.output;
         const CommandResult tested = RunCommand("unzip -P Geheim -t " + Quote(dir / "out.exe"));
         EXPECT_EQ(tested.status, 0) << Quote(file) << ": " << tested.output;
@@ -208,8 +223,8 @@ TEST(FromZipTest, SevenZipEncryptedMembersKeepTheirPassword) {
     TempDir dir;
     const Manifest manifest = MakeTree(dir.Path());
     ::chmod((dir / "pack/sub/locked.txt").c_str(), 0644);
-    const CommandResult zipped =
-        RunCommand("cd " + Quote(dir.Path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack");
+    const CommandResult zipped = RunCommand(
+        "cd " + Quote(dir.Path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack");
     ASSERT_EQ(zipped.status, 0) << zipped.output;
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
@@ -240,7 +255,9 @@ TEST(FromZipTest, DataDescriptorSizesAreFilledIntoTheLocalHeader) {
     // The extractor reads CRC and sizes from the local header.
     const std::vector<uint8_t> out = ReadFile(dir / "out.exe");
     const uint8_t* local = out.data() + m.localHeaderOffset;
-    auto u32 = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+    auto u32 = [](const uint8_t* p) {
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
     EXPECT_EQ(u32(local + 14), m.crc32);
     EXPECT_EQ(u32(local + 18), m.compressedSize);
     EXPECT_EQ(u32(local + 22), m.uncompressedSize);
@@ -253,7 +270,9 @@ struct RefusedZip {
     const char* reason;
 };
 
-void PrintTo(const RefusedZip& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedZip& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedZipTest : public ::testing::TestWithParam<RefusedZip> {};
 
@@ -276,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, RefusedZipTest,
     ::testing::Values(RefusedZip{"Zip64", "zip -q -fz in.zip big.bin", "ZIP64"},
                       RefusedZip{"MultiDisk", "zip -q -s 64k in.zip big.bin", "multi-disk"},
-                      RefusedZip{"Bzip2", "zip -q -Z bzip2 in.zip big.bin", "compression method 12"}),
+                      RefusedZip{"Bzip2", "zip -q -Z bzip2 in.zip big.bin",
+                                 "compression method 12"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One row of a member table: length, size and name are what both listings show.
@@ -317,7 +337,8 @@ TEST(ListTest, AgreesWithUnzipList) {
         Row row;
         uint64_t compressed = 0;
         std::string method, encrypted, attributes, ymd, hms;
-        fields >> row.length >> compressed >> method >> encrypted >> attributes >> row.date >> row.time >> std::ws;
+        fields >> row.length >> compressed >> method >> encrypted >> attributes >> row.date >>
+            row.time >> std::ws;
         std::getline(fields, row.name);
         row.time.resize(5);  // unzip shows no seconds
         ours.push_back(row);
@@ -340,7 +361,8 @@ TEST(ListTest, AgreesWithUnzipList) {
         std::getline(fields, row.name);
         // Depending on the locale unzip shows MM-DD-YYYY or YYYY-MM-DD.
         if (row.date.size() == 10 && row.date[2] == '-') {
-            row.date = row.date.substr(6, 4) + "-" + row.date.substr(0, 2) + "-" + row.date.substr(3, 2);
+            row.date =
+                row.date.substr(6, 4) + "-" + row.date.substr(0, 2) + "-" + row.date.substr(3, 2);
         }
         reference.push_back(row);
     }

@@ -23,8 +23,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     // Read-only fixtures must not block the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(path_, ignored);
@@ -66,15 +66,19 @@ CommandResult RunMksfx(const std::vector<std::string>& arguments) {
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
 }
 
-void WriteFile(const std::string& path, const std::string& text) { WriteFile(path, Bytes(text)); }
+void WriteFile(const std::string& path, const std::string& text) {
+    WriteFile(path, Bytes(text));
+}
 
 uint16_t U16(const std::vector<uint8_t>& bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -94,7 +98,9 @@ mksfx::Member FileMember(std::string name, std::vector<uint8_t> data, int method
     return m;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed) {
     std::vector<uint8_t> data(size);
@@ -109,7 +115,8 @@ std::vector<uint8_t> NoiseBytes(size_t size, uint32_t seed) {
 }
 
 std::vector<uint8_t> TextBytes(size_t size, uint32_t seed) {
-    static const char* kWords[] = {"Diskette ", "Laufwerk ", "entpacken ", "Verzeichnis ", "Datei ", "\r\n"};
+    static const char* kWords[] = {"Diskette ",    "Laufwerk ", "entpacken ",
+                                   "Verzeichnis ", "Datei ",    "\r\n"};
     std::vector<uint8_t> data;
     const std::vector<uint8_t> noise = NoiseBytes(size, seed);
     for (size_t i = 0; data.size() < size; ++i) {
@@ -137,7 +144,8 @@ std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& stream, size_t expec
 
 std::vector<std::string> ListFolder(const std::string& path) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -154,7 +162,8 @@ Manifest ManifestFor(const std::vector<mksfx::Member>& members, const TempDir& s
 
 std::string PeersCheck(const std::string& archive, const Manifest& manifest,
                        const std::string& password, const TempDir& scratch) {
-    const std::string unzip = password.empty() ? "unzip -t " : "unzip -P " + Quote(password) + " -t ";
+    const std::string unzip =
+        password.empty() ? "unzip -t " : "unzip -P " + Quote(password) + " -t ";
     const CommandResult tested = RunCommand(unzip + Quote(archive));
     if (tested.status != 0 || tested.output.find("No errors detected") == std::string::npos ||
         tested.output.find("warning") != std::string::npos) {
@@ -204,8 +213,8 @@ print('OK')
     std::string text;
     for (const auto& [name, path] : manifest) text += name + "\t" + path + "\n";
     WriteFile(list, text);
-    const CommandResult result =
-        RunCommand("python3 " + Quote(script) + " " + Quote(archive) + " " + Quote(list) + " " + Quote(password));
+    const CommandResult result = RunCommand("python3 " + Quote(script) + " " + Quote(archive) +
+                                            " " + Quote(list) + " " + Quote(password));
     std::string output = result.output;
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;

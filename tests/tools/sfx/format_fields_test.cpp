@@ -24,8 +24,10 @@ TEST(FormatFieldsTest, Table) {
         {" Kopiert: %s", " Kopiert: ", std::vector<std::string>{""}},
         {" Kopiert: %s", " Kopieren Abgebrochen", std::nullopt},
         // The first %s takes the shortest text that lets the rest match.
-        {"%s aus %s: %s.", "A aus B aus C: D: E.", std::vector<std::string>{"A", "B aus C", "D: E"}},
-        {"Die Datei \"%s\" existiert.", "Die Datei \"a\" b\" existiert.", std::vector<std::string>{"a\" b"}},
+        {"%s aus %s: %s.", "A aus B aus C: D: E.",
+         std::vector<std::string>{"A", "B aus C", "D: E"}},
+        {"Die Datei \"%s\" existiert.", "Die Datei \"a\" b\" existiert.",
+         std::vector<std::string>{"a\" b"}},
         {"Teil %d von %d", "Teil 12 von -3", std::vector<std::string>{"12", "-3"}},
         {"Teil %d.", "Teil .", std::nullopt},
         {"Teil %d.", "Teil -.", std::nullopt},
@@ -39,7 +41,8 @@ TEST(FormatFieldsTest, Table) {
         {"%x", "1F", std::nullopt},  // a conversion the program's questions do not have
         {"offen %", "offen %", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(sfx::FormatFields(c.format, c.text), c.fields) << c.format << " / " << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(sfx::FormatFields(c.format, c.text), c.fields) << c.format << " / " << c.text;
 }
 
 TEST(FormatFieldsTest, SmallNumber) {
@@ -47,8 +50,15 @@ TEST(FormatFieldsTest, SmallNumber) {
         const char* field;
         std::optional<int> number;
     } cases[] = {
-        {"0", 0}, {"7", 7}, {"00012", 12}, {"32767", 32767}, {"32768", std::nullopt},
-        {"99999", std::nullopt}, {"123456", std::nullopt}, {"", std::nullopt}, {"-1", std::nullopt},
+        {"0", 0},
+        {"7", 7},
+        {"00012", 12},
+        {"32767", 32767},
+        {"32768", std::nullopt},
+        {"99999", std::nullopt},
+        {"123456", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(sfx::SmallNumber(c.field), c.number) << c.field;
 }

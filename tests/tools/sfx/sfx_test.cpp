@@ -23,7 +23,7 @@ using e2e::Lines;
 using e2e::Outcome;
 
 class Sfx : public ::testing::Test {
-  protected:
+protected:
     Sfx() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {}
 
     // SETUP.EXE in the scratch folder: one member, the default folder given.
@@ -58,10 +58,10 @@ TEST_F(Sfx, HelpAndVersion) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sfx [OPTION]... ARCHIVE\n", 0), 0u) << help.out;
-    for (const char* option : {"--headless", "--script FILE", "--winver", "--drive L=DIR",
-                               "--screen WxH", "--scale N", "--unattended DIR", "--overwrite WHAT",
-                               "--password-file FILE", "--report", "--run-after", "-q, --quiet",
-                               "-h, --help", "--version"})
+    for (const char* option :
+         {"--headless", "--script FILE", "--winver", "--drive L=DIR", "--screen WxH", "--scale N",
+          "--unattended DIR", "--overwrite WHAT", "--password-file FILE", "--report", "--run-after",
+          "-q, --quiet", "-h, --help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run({"-h"}).out, help.out);
     EXPECT_EQ(help.err, "");
@@ -110,13 +110,17 @@ TEST_F(Sfx, InputsThatCannotBeRead) {
         std::string message;
     } cases[] = {
         {{"--headless", missing}, 66, "sfx: " + missing + ": No such file or directory\n"},
-        {{"--headless", (folder_ / "ORDNER").string()}, 66,
+        {{"--headless", (folder_ / "ORDNER").string()},
+         66,
          "sfx: " + (folder_ / "ORDNER").string() + ": is a folder\n"},
-        {{"--headless", "--drive", "E=" + missing, archive}, 66,
+        {{"--headless", "--drive", "E=" + missing, archive},
+         66,
          "sfx: " + missing + ": no such folder (--drive E=)\n"},
-        {{"--headless", "--script", missing, archive}, 66,
+        {{"--headless", "--script", missing, archive},
+         66,
          "sfx: " + missing + ": No such file or directory\n"},
-        {{"--headless", "--drive", "C=" + (folder_ / "ORDNER").string(), archive}, 64,
+        {{"--headless", "--drive", "C=" + (folder_ / "ORDNER").string(), archive},
+         64,
          "sfx: " + archive + ": on no drive (map a folder holding it with --drive)\n"},
     };
     for (const auto& c : cases) {
@@ -183,7 +187,8 @@ TEST_F(Sfx, ScriptFailures) {
         std::string script;
         const char* reason;
     } cases[] = {
-        {"timeout", "timeout 1\nwait Kalvero Selbstentpackendes Archiv\nexpect Nichts dergleichen\n",
+        {"timeout",
+         "timeout 1\nwait Kalvero Selbstentpackendes Archiv\nexpect Nichts dergleichen\n",
          "timed out after 1 s"},
         {"ended early", "wait Kalvero Selbstentpackendes Archiv\nkey Escape\nexpect Zielordner\n",
          "the program ended before line 3"},

@@ -39,20 +39,36 @@ TEST(ProgressLineTest, Format) {
         int permille;
         std::string status;  // code page 1252
         int width;
-        std::string line;    // UTF-8
+        std::string line;  // UTF-8
     } cases[] = {
         {0, " Kopiert: C:\\A.TXT", 80, "   0\xE2\x80\xB0 Kopiert: C:\\A.TXT"},
         {1000, " Kopiert: C:\\A.TXT", 80, "1000\xE2\x80\xB0 Kopiert: C:\\A.TXT"},
-        {523, " Kopiert: C:\\\xDC" "BER.TXT", 80, " 523\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C" "BER.TXT"},
+        {523,
+         " Kopiert: C:\\\xDC"
+         "BER.TXT",
+         80,
+         " 523\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"
+         "BER.TXT"},
         // Cut to width - 1 columns, counted in characters: the umlaut is one.
-        {5, " Kopiert: C:\\\xDC" "BERSICHT", 20, "   5\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"},
+        {5,
+         " Kopiert: C:\\\xDC"
+         "BERSICHT",
+         20, "   5\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"},
         {5, "\tA\nB\x1B[2J", 80, "   5\xE2\x80\xB0 A B [2J"},
         // 0x92 is a quote mark; 0x9D is undefined and would decode to a C1 control (OSC)
-        {5, "A\x92" "B\x9D" "C", 80, "   5\xE2\x80\xB0" "A\xE2\x80\x99" "B C"},
+        {5,
+         "A\x92"
+         "B\x9D"
+         "C",
+         80,
+         "   5\xE2\x80\xB0"
+         "A\xE2\x80\x99"
+         "B C"},
         {5, "", 80, "   5\xE2\x80\xB0"},
         {5, "lang", 3, "   5\xE2\x80\xB0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ProgressLine::Format(c.permille, c.status, c.width), c.line) << c.status;
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressLine::Format(c.permille, c.status, c.width), c.line) << c.status;
 }
 
 // A thousand updates in a burst draw once or, on a slow moment, a few times; the line goes at
@@ -67,12 +83,15 @@ TEST(ProgressLineTest, RedrawsAtMostTenTimesASecondAndClearsAtTheEnd) {
         line.Update(1, &status);
         for (int i = 2; i < 1000; ++i) line.Update(i, nullptr);
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     const std::string written = ReadBack(file);
     EXPECT_EQ(written.rfind("\r\033[K   1\xE2\x80\xB0 Kopiert: C:\\A.TXT", 0), 0u) << written;
     EXPECT_EQ(written.substr(written.size() - 4), "\r\033[K") << "cleared at the end";
     size_t draws = 0;
-    for (size_t at = written.find("\xE2\x80\xB0"); at != std::string::npos; at = written.find("\xE2\x80\xB0", at + 1)) ++draws;
+    for (size_t at = written.find("\xE2\x80\xB0"); at != std::string::npos;
+         at = written.find("\xE2\x80\xB0", at + 1))
+        ++draws;
     EXPECT_LE(draws, 1 + static_cast<size_t>(elapsed.count() / 100)) << written;
 
     ProgressLine off(stderr, false);
@@ -84,15 +103,20 @@ TEST(WizardReadingTest, MemberErrorReason) {
         std::string question;
         std::string reason;
     } cases[] = {
-        {"Die Datei C:\\Z\\A.TXT aus dem Archiv SETUP.EXE kann nicht entpackt werden: das Archiv endet vor dem Ende "
+        {"Die Datei C:\\Z\\A.TXT aus dem Archiv SETUP.EXE kann nicht entpackt werden: das Archiv "
+         "endet vor dem Ende "
          "ihrer Daten.  Nochmals versuchen die Datei zu kopieren?",
          "das Archiv endet vor dem Ende ihrer Daten"},
-        {"Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade verwendet).  Nochmals "
+        {"Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade "
+         "verwendet).  Nochmals "
          "versuchen die Datei zu kopieren?",
-         "Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade verwendet)"},
-        {"Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4" "digt.  Nochmals versuchen die "
+         "Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade "
+         "verwendet)"},
+        {"Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4"
+         "digt.  Nochmals versuchen die "
          "Datei zu kopieren?",
-         "Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4" "digt"},
+         "Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4"
+         "digt"},
         {"Etwas ganz anderes", "Etwas ganz anderes"},
     };
     for (const auto& c : cases) EXPECT_EQ(MemberErrorReason(c.question), c.reason) << c.question;
@@ -112,9 +136,13 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
         MemberOutcomes outcomes([&](const std::string& line) { said.push_back(line); }, report);
         outcomes.Began("C:\\Z\\A", "A");
         outcomes.Began("C:\\Z\\A\\B.TXT", "A/B.TXT");
-        outcomes.Failed("Die Datei C:\\Z\\A\\B.TXT aus dem Archiv ...", "ihre Daten sind besch\xE4" "digt");
+        outcomes.Failed("Die Datei C:\\Z\\A\\B.TXT aus dem Archiv ...",
+                        "ihre Daten sind besch\xE4"
+                        "digt");
         outcomes.Began("C:\\Z\\C.TXT", "C.TXT");
-        outcomes.Failed("Der Eintrag 4 im Inhaltsverzeichnis ...", "Der Eintrag 4 ist besch\xE4" "digt");
+        outcomes.Failed("Der Eintrag 4 im Inhaltsverzeichnis ...",
+                        "Der Eintrag 4 ist besch\xE4"
+                        "digt");
         outcomes.Began("C:\\Z\\D.TXT", "D.TXT");
         outcomes.Skipped("exists");
         outcomes.Began("C:\\Z\\E.TXT", "E.TXT");
@@ -127,19 +155,23 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
     const std::string written = ReadBack(file);
     EXPECT_EQ(written,
               "OK      A\n"
-              "FAILED  A/B.TXT: ihre Daten sind besch\xC3\xA4" "digt\n"
+              "FAILED  A/B.TXT: ihre Daten sind besch\xC3\xA4"
+              "digt\n"
               "OK      C.TXT\n"
-              "FAILED  Der Eintrag 4 ist besch\xC3\xA4" "digt\n"
+              "FAILED  Der Eintrag 4 ist besch\xC3\xA4"
+              "digt\n"
               "SKIPPED D.TXT: exists\n"
               "FAILED  E.TXT: the password does not fit\n"
               "OK      F.TXT\n");
-    EXPECT_EQ(said, (std::vector<std::string>{"A/B.TXT: ihre Daten sind besch\xC3\xA4" "digt",
-                                              "Der Eintrag 4 ist besch\xC3\xA4" "digt"}))
+    EXPECT_EQ(said, (std::vector<std::string>{"A/B.TXT: ihre Daten sind besch\xC3\xA4"
+                                              "digt",
+                                              "Der Eintrag 4 ist besch\xC3\xA4"
+                                              "digt"}))
         << "without a report only the member failures are told; a stop is told by the run";
 }
 
 class DosFolderTest : public ::testing::Test {
-  protected:
+protected:
     DosFolderTest() : folder_(SFX_TEST_TMP, testsupport::CurrentTestName()) {
         platform::files::ResetForTests();
         platform::files::MapDrive('D', folder_.Path().string());
@@ -160,7 +192,11 @@ TEST_F(DosFolderTest, ExistingAndMissingFolders) {
         {"Daten/", "D:\\Daten", ""},
         {"Daten/neu/tiefer", "D:\\Daten\\neu\\tiefer", ""},
         {"Daten/../Daten/./neu", "D:\\Daten\\neu", ""},
-        {"\xC3\x9C" "bersicht", "D:\\\x9A" "bersicht", ""},
+        {"\xC3\x9C"
+         "bersicht",
+         "D:\\\x9A"
+         "bersicht",
+         ""},
         {"\xE2\x98\x83", "", "the name '\xE2\x98\x83' has no form in code page 850"},
         {std::string(260, 'x'), "", "is longer than 259 characters"},
     };
@@ -190,7 +226,9 @@ TEST(PasswordFileTest, FirstLineInCodePage1252) {
         {"M\xC3\xBCller\xE2\x82\xAC", 0, "M\xFCller\x80"},
         {"\n", 65, ""},
         {"", 65, ""},
-        {"a\x01" "b", 65, ""},
+        {"a\x01"
+         "b",
+         65, ""},
         {"\xE2\x98\x83", 65, ""},
         {std::string(5000, 'p'), 65, ""},
     };

@@ -34,8 +34,9 @@ int Fail(const std::string& message, int status) {
 
 std::string TextFromFile(const std::string& path, std::string* error) {
     Bytes bytes;
-    if (!ReadFileUpTo(path, kIntroFileMax, "an intro text of " + std::to_string(kIntroMax) +
-                                                       " characters", &bytes, error)) {
+    if (!ReadFileUpTo(path, kIntroFileMax,
+                      "an intro text of " + std::to_string(kIntroMax) + " characters", &bytes,
+                      error)) {
         return {};
     }
     std::string text(bytes.begin(), bytes.end());
@@ -80,17 +81,21 @@ int Run(int argc, char** argv) {
     if (line.passwordFile && !line.options.password.empty()) {
         return Fail("--password and --password-file cannot be combined", kExitUsage);
     }
-    if (line.passwordFile && line.fromZip) return Fail("--password-file cannot be combined with --from-zip", kExitUsage);
+    if (line.passwordFile && line.fromZip)
+        return Fail("--password-file cannot be combined with --from-zip", kExitUsage);
     if (line.test) {
-        if (!line.positional.empty() || line.fromZip || line.list) return Fail("--test takes one archive and nothing else", kExitUsage);
-        if (!line.options.password.empty()) return Fail("--test takes the password from --password-file", kExitUsage);
+        if (!line.positional.empty() || line.fromZip || line.list)
+            return Fail("--test takes one archive and nothing else", kExitUsage);
+        if (!line.options.password.empty())
+            return Fail("--test takes the password from --password-file", kExitUsage);
         const TestOptions test{*line.test, line.passwordFile.value_or(""), line.options.quiet};
         const int status = TestArchive(test, std::cout, &error);
         if (!error.empty()) Fail(error, kExitFailed);
         return status;
     }
     if (line.list) {
-        if (!line.positional.empty() || line.fromZip) return Fail("--list takes one archive and nothing else", kExitUsage);
+        if (!line.positional.empty() || line.fromZip)
+            return Fail("--list takes one archive and nothing else", kExitUsage);
         std::vector<std::string> problems;
         if (ListArchive(*line.list, std::cout, &problems)) return kExitOk;
         std::cout.flush();
@@ -106,22 +111,26 @@ int Run(int argc, char** argv) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, kExitFailed);
     }
-    if (line.stubFile && !ReadFileUpTo(*line.stubFile, kStubLimit,
-                                              "a stub image in front of the settings block at 0xA500",
-                                              &o.stub, &error)) {
+    if (line.stubFile &&
+        !ReadFileUpTo(*line.stubFile, kStubLimit,
+                      "a stub image in front of the settings block at 0xA500", &o.stub, &error)) {
         return Fail("--stub: " + error, kExitFailed);
     }
-    if (line.stubFile && o.stub.empty()) return Fail("--stub: " + *line.stubFile + " is empty", kExitFailed);
+    if (line.stubFile && o.stub.empty())
+        return Fail("--stub: " + *line.stubFile + " is empty", kExitFailed);
 
     bool built = false;
     std::vector<std::string> volumes;
     if (line.fromZip) {
-        if (line.positional.size() != 1) return Fail("--from-zip takes exactly one OUTPUT", kExitUsage);
-        if (!o.password.empty()) return Fail("--password cannot be combined with --from-zip", kExitUsage);
+        if (line.positional.size() != 1)
+            return Fail("--from-zip takes exactly one OUTPUT", kExitUsage);
+        if (!o.password.empty())
+            return Fail("--password cannot be combined with --from-zip", kExitUsage);
         if (line.levelGiven) return Fail("--level cannot be combined with --from-zip", kExitUsage);
         built = BuildFromZip(o, line.positional[0], *line.fromZip, &error, &volumes);
     } else {
-        if (line.positional.size() < 2) return Fail("need an OUTPUT and at least one INPUT", kExitUsage);
+        if (line.positional.size() < 2)
+            return Fail("need an OUTPUT and at least one INPUT", kExitUsage);
         const std::vector<std::string> inputs(line.positional.begin() + 1, line.positional.end());
         built = BuildFromPaths(o, line.positional[0], inputs, &error, &volumes);
     }
@@ -131,4 +140,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace mksfx
 
-int main(int argc, char** argv) { return mksfx::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return mksfx::Run(argc, argv);
+}

@@ -9,7 +9,8 @@
 namespace mksfx {
 namespace {
 
-constexpr const char* kHelp = R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
+constexpr const char* kHelp =
+    R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
        mksfx [options] --from-zip ZIP OUTPUT     put an existing ZIP archive behind the program
        mksfx --list ARCHIVE                      show the settings and members of an archive
        mksfx --test ARCHIVE                      extract an archive as the extractor does and check it
@@ -62,8 +63,20 @@ Exit status: 0 success, 1 failure, 2 usage error.
 )";
 
 enum OptionId {
-    kTitle = 256, kIntro, kFolder, kRun, kConfirm, kPassword, kLevel, kSpan, kStub, kFromZip, kList, kVersion,
-    kTest, kPasswordFile,
+    kTitle = 256,
+    kIntro,
+    kFolder,
+    kRun,
+    kConfirm,
+    kPassword,
+    kLevel,
+    kSpan,
+    kStub,
+    kFromZip,
+    kList,
+    kVersion,
+    kTest,
+    kPasswordFile,
 };
 
 constexpr option kOptions[] = {
@@ -103,11 +116,21 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
     while ((id = getopt_long(argc, argv, ":qhj:", kOptions, nullptr)) != -1) {
         const std::string v = optarg != nullptr ? optarg : "";
         switch (id) {
-            case 'h': line->help = true; break;
-            case kVersion: line->version = true; break;
-            case 'q': o.quiet = true; break;
-            case kConfirm: o.settings.confirmOverwrite = true; break;
-            case kTitle: o.settings.title = v; break;
+            case 'h':
+                line->help = true;
+                break;
+            case kVersion:
+                line->version = true;
+                break;
+            case 'q':
+                o.quiet = true;
+                break;
+            case kConfirm:
+                o.settings.confirmOverwrite = true;
+                break;
+            case kTitle:
+                o.settings.title = v;
+                break;
             case kIntro:
                 if (!v.empty() && v[0] == '@') {
                     line->introFile = v.substr(1);
@@ -115,14 +138,19 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                     o.settings.intro = v;
                 }
                 break;
-            case kFolder: o.settings.defaultFolder = v; break;
-            case kRun: o.settings.runAfter = v; break;
+            case kFolder:
+                o.settings.defaultFolder = v;
+                break;
+            case kRun:
+                o.settings.runAfter = v;
+                break;
             case kPassword:
                 if (v.empty()) return "--password needs a non-empty password";
                 o.password = v;
                 break;
             case kLevel:
-                if (v.size() != 1 || v[0] < '0' || v[0] > '9') return "--level takes 0..9, not '" + v + "'";
+                if (v.size() != 1 || v[0] < '0' || v[0] > '9')
+                    return "--level takes 0..9, not '" + v + "'";
                 o.level = v[0] - '0';
                 line->levelGiven = true;
                 break;
@@ -136,21 +164,35 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                 char* end = nullptr;
                 const long jobs = std::strtol(v.c_str(), &end, 10);
                 if (v.empty() || *end != '\0' || jobs < 1 || jobs > kJobsMax) {
-                    return "-j takes a number of threads from 1 to " + std::to_string(kJobsMax) + ", not '" + v + "'";
+                    return "-j takes a number of threads from 1 to " + std::to_string(kJobsMax) +
+                           ", not '" + v + "'";
                 }
                 o.jobs = static_cast<int>(jobs);
                 break;
             }
-            case kStub: line->stubFile = v; break;
-            case kFromZip: line->fromZip = v; break;
-            case kList: line->list = v; break;
-            case kTest: line->test = v; break;
-            case kPasswordFile: line->passwordFile = v; break;
-            case ':': return WrittenOption(argv[optind - 1]) + " needs a value";
+            case kStub:
+                line->stubFile = v;
+                break;
+            case kFromZip:
+                line->fromZip = v;
+                break;
+            case kList:
+                line->list = v;
+                break;
+            case kTest:
+                line->test = v;
+                break;
+            case kPasswordFile:
+                line->passwordFile = v;
+                break;
+            case ':':
+                return WrittenOption(argv[optind - 1]) + " needs a value";
             default:
-                // getopt names the option in optopt when it knows it: then a value was given to a flag.
-                if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                                [](const option& o) { return o.name != nullptr && o.val == optopt; })) {
+                // getopt names the option in optopt when it knows it: then a value was given to a
+                // flag.
+                if (std::any_of(std::begin(kOptions), std::end(kOptions), [](const option& o) {
+                        return o.name != nullptr && o.val == optopt;
+                    })) {
                     return "option " + WrittenOption(argv[optind - 1]) + " takes no value";
                 }
                 return "unknown option " + WrittenOption(argv[optind - 1]);
@@ -160,6 +202,8 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
     return {};
 }
 
-const char* HelpText() { return kHelp; }
+const char* HelpText() {
+    return kHelp;
+}
 
 }  // namespace mksfx

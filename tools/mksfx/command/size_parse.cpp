@@ -11,7 +11,8 @@ bool ParseSize(const std::string& text, uint64_t* bytes, std::string* error) {
     uint64_t whole = 0, fraction = 0, scale = 1;
     size_t pos = 0;
     bool anyDigit = false;
-    constexpr uint64_t kCap = uint64_t{1} << 40;  // far above any volume size, keeps the arithmetic safe
+    constexpr uint64_t kCap = uint64_t{1}
+                              << 40;  // far above any volume size, keeps the arithmetic safe
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
         whole = whole * 10 + static_cast<uint64_t>(text[pos++] - '0');
         anyDigit = true;
@@ -19,7 +20,8 @@ bool ParseSize(const std::string& text, uint64_t* bytes, std::string* error) {
     }
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && scale < 1000000000) {
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) &&
+               scale < 1000000000) {
             fraction = fraction * 10 + static_cast<uint64_t>(text[pos++] - '0');
             scale *= 10;
             anyDigit = true;
@@ -38,7 +40,8 @@ bool ParseSize(const std::string& text, uint64_t* bytes, std::string* error) {
         ++pos;
     }
     if (!anyDigit || unit == 0 || pos != text.size() || whole > kCap) {
-        *error = "size '" + text + "' is not a number of bytes with an optional k (1024) or m (1000k) suffix";
+        *error = "size '" + text +
+                 "' is not a number of bytes with an optional k (1024) or m (1000k) suffix";
         return false;
     }
     const uint64_t scaled = fraction * unit;

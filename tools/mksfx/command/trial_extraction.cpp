@@ -16,11 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Executable(const fs::path& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+bool Executable(const fs::path& path) {
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
 
 // A fresh folder under TMPDIR (or /tmp), removed with everything in it when this goes.
 class ScratchFolder {
-  public:
+public:
     ScratchFolder() {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mksfx-test.XXXXXX";
@@ -34,7 +36,7 @@ class ScratchFolder {
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const fs::path& Path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -60,7 +62,8 @@ std::string FindSfx() {
     if (const char* given = std::getenv("MKSFX_SFX"); given && *given) return given;
     std::error_code ignored;
     const fs::path self = fs::read_symlink("/proc/self/exe", ignored);
-    if (!self.empty() && Executable(self.parent_path() / "sfx")) return (self.parent_path() / "sfx").string();
+    if (!self.empty() && Executable(self.parent_path() / "sfx"))
+        return (self.parent_path() / "sfx").string();
 #ifdef MKSFX_BUILT_SFX
     if (Executable(MKSFX_BUILT_SFX)) return MKSFX_BUILT_SFX;
 #endif
@@ -80,7 +83,9 @@ std::string FindSfx() {
 int TestArchive(const TestOptions& options, std::ostream& out, std::string* error) {
     const std::string sfx = FindSfx();
     if (sfx.empty()) {
-        *error = "--test needs the sfx program: none beside mksfx, in the build tree or in PATH (or set MKSFX_SFX)";
+        *error =
+            "--test needs the sfx program: none beside mksfx, in the build tree or in PATH (or set "
+            "MKSFX_SFX)";
         return 1;
     }
     if (access(options.archive.c_str(), R_OK) != 0) {
@@ -92,8 +97,9 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
         *error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
         return 1;
     }
-    std::vector<std::string> arguments = {sfx, "--unattended", (scratch.Path() / "out").string(),
-                                          "--overwrite", "all", "--report", "--quiet"};
+    std::vector<std::string> arguments = {
+        sfx,        "--unattended", (scratch.Path() / "out").string(), "--overwrite", "all",
+        "--report", "--quiet"};
     if (!options.passwordFile.empty()) {
         arguments.push_back("--password-file");
         arguments.push_back(options.passwordFile);
@@ -140,7 +146,8 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
     const std::string name = fs::path(options.archive).filename().string();
     const bool good = status == 0 && counts.failed == 0;
     if (!options.quiet) {
-        const std::string members = std::to_string(counts.members) + (counts.members == 1 ? " member" : " members");
+        const std::string members =
+            std::to_string(counts.members) + (counts.members == 1 ? " member" : " members");
         if (good) {
             out << name << ": " << members << " OK\n";
         } else if (counts.failed > 0) {

@@ -5,7 +5,8 @@
 namespace mksfx {
 
 bool ReadInPieces(const ByteSource& source, uint64_t from, uint64_t to,
-                  const std::function<bool(ByteView piece, std::string* error)>& take, std::string* error) {
+                  const std::function<bool(ByteView piece, std::string* error)>& take,
+                  std::string* error) {
     Bytes piece;
     for (uint64_t at = from; at < to; at += piece.size()) {
         piece.resize(static_cast<size_t>(std::min<uint64_t>(kCopyPiece, to - at)));

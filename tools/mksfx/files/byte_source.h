@@ -32,7 +32,8 @@ constexpr size_t kCopyPiece = size_t{1} << 20;
 // Reads the bytes [from, to) of `source` in pieces of at most kCopyPiece bytes and hands each to
 // `take`, in order; stops at the first failure of either.
 bool ReadInPieces(const ByteSource& source, uint64_t from, uint64_t to,
-                  const std::function<bool(ByteView piece, std::string* error)>& take, std::string* error);
+                  const std::function<bool(ByteView piece, std::string* error)>& take,
+                  std::string* error);
 
 class MemoryByteSource final : public ByteSource {
 public:

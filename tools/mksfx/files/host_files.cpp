@@ -39,8 +39,8 @@ void Warn(bool quiet, const std::string& text) {
     if (!quiet) std::cerr << "mksfx: warning: " << platform::codepages::PrintableText(text) << "\n";
 }
 
-bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,
-                   std::string* error);
+bool CollectFolder(const std::string& path, const std::string& name, bool quiet,
+                   std::vector<HostEntry>* entries, std::string* error);
 
 // Adds a file, or a folder and everything below it.
 bool AddEntry(const std::string& path, const std::string& name, const struct stat& info, bool quiet,
@@ -53,8 +53,8 @@ bool IsFileOrFolder(const struct stat& info) {
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
-bool CollectFolder(const std::string& path, const std::string& name, bool quiet, std::vector<HostEntry>* entries,
-                   std::string* error) {
+bool CollectFolder(const std::string& path, const std::string& name, bool quiet,
+                   std::vector<HostEntry>* entries, std::string* error) {
     std::error_code code;
     std::vector<std::string> children;
     for (fs::directory_iterator it(path, code), end; !code && it != end; it.increment(code)) {
@@ -106,12 +106,14 @@ void ToDosDateTime(std::time_t when, uint16_t* dosDate, uint16_t* dosTime) {
         *dosTime = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
         return;
     }
-    *dosDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    *dosTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (std::min(local.tm_sec, 59) / 2));
+    *dosDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
+                                     local.tm_mday);
+    *dosTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
+                                     (std::min(local.tm_sec, 59) / 2));
 }
 
-bool CollectInputs(const std::vector<std::string>& inputs, bool quiet, std::vector<HostEntry>* entries,
-                   std::string* error) {
+bool CollectInputs(const std::vector<std::string>& inputs, bool quiet,
+                   std::vector<HostEntry>* entries, std::string* error) {
     for (const std::string& input : inputs) {
         struct stat info {};
         if (::stat(input.c_str(), &info) != 0) {

@@ -28,11 +28,13 @@ bool InputFile::Open(const std::string& path, std::string* error) {
 bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* error) const {
     size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            *error = n == 0 ? path_ + " ends at " + std::to_string(offset + done) + ", within a record"
-                            : "cannot read " + path_ + ": " + std::strerror(errno);
+            *error = n == 0
+                         ? path_ + " ends at " + std::to_string(offset + done) + ", within a record"
+                         : "cannot read " + path_ + ": " + std::strerror(errno);
             return false;
         }
         done += static_cast<size_t>(n);
@@ -40,7 +42,8 @@ bool InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out, std::string* err
     return true;
 }
 
-bool ReadFileUpTo(const std::string& path, size_t limit, const std::string& what, Bytes* data, std::string* error) {
+bool ReadFileUpTo(const std::string& path, size_t limit, const std::string& what, Bytes* data,
+                  std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -61,7 +64,8 @@ bool ReadFileUpTo(const std::string& path, size_t limit, const std::string& what
     }
     ::close(fd);
     if (done > limit) {
-        *error = path + " holds more than " + std::to_string(limit) + " bytes, the most " + what + " can take";
+        *error = path + " holds more than " + std::to_string(limit) + " bytes, the most " + what +
+                 " can take";
         data->clear();
         return false;
     }

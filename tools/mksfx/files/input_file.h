@@ -31,6 +31,7 @@ private:
 
 // Reads a whole file that may hold at most `limit` bytes: at most one byte more is read, so a
 // device or a growing file cannot make it take more. Fails with `what` and the limit named.
-bool ReadFileUpTo(const std::string& path, size_t limit, const std::string& what, Bytes* data, std::string* error);
+bool ReadFileUpTo(const std::string& path, size_t limit, const std::string& what, Bytes* data,
+                  std::string* error);
 
 }  // namespace mksfx

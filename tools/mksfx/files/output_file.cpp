@@ -24,7 +24,8 @@ OutputFile::~OutputFile() {
     if (!tempPath_.empty() && !committed_) ::unlink(tempPath_.c_str());
 }
 
-bool OutputFile::Open(const std::string& finalPath, std::string* error, std::shared_ptr<WriteBudget> budget) {
+bool OutputFile::Open(const std::string& finalPath, std::string* error,
+                      std::shared_ptr<WriteBudget> budget) {
     finalPath_ = finalPath;
     budget_ = std::move(budget);
     std::random_device random;
@@ -106,7 +107,8 @@ bool OutputFile::WriteAt(uint64_t offset, ByteView bytes, std::string* error) {
     }
     const bool wasClosed = fd_ < 0;
     if (!Reopen(error) || !Flush(error)) return false;
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) != static_cast<ssize_t>(bytes.size())) {
+    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) !=
+        static_cast<ssize_t>(bytes.size())) {
         *error = SystemError("cannot write", tempPath_);
         return false;
     }
@@ -119,7 +121,8 @@ bool OutputFile::Truncate(uint64_t size, std::string* error) {
         return false;
     }
     if (!Reopen(error) || !Flush(error)) return false;
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+        ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) {
         *error = SystemError("cannot write", tempPath_);
         return false;
     }

@@ -24,7 +24,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    bool Open(const std::string& finalPath, std::string* error, std::shared_ptr<WriteBudget> budget = nullptr);
+    bool Open(const std::string& finalPath, std::string* error,
+              std::shared_ptr<WriteBudget> budget = nullptr);
     bool Write(ByteView bytes, std::string* error);
     // Overwrites bytes already written (a field known only later); works on a closed file too.
     bool WriteAt(uint64_t offset, ByteView bytes, std::string* error);

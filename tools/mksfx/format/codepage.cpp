@@ -40,11 +40,13 @@ bool FromUtf8(std::string_view utf8, CodePage page, std::string* out, std::strin
 
 std::string NoFormReason(const std::string& bad, CodePage page) {
     if (bad == "invalid UTF-8") return bad;
-    return "character '" + bad + "' has no form in code page " + (page == CodePage::kCp850 ? "850" : "1252");
+    return "character '" + bad + "' has no form in code page " +
+           (page == CodePage::kCp850 ? "850" : "1252");
 }
 
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -59,7 +61,9 @@ std::string ToUtf8(std::string_view bytes, CodePage page) {
     std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        tables::AppendUtf8(out, tables::IsDefined(byte, TableOf(page)) ? tables::CodePointOf(byte, TableOf(page)) : 0xFFFD);
+        tables::AppendUtf8(out, tables::IsDefined(byte, TableOf(page))
+                                    ? tables::CodePointOf(byte, TableOf(page))
+                                    : 0xFFFD);
     }
     return out;
 }

@@ -20,7 +20,9 @@ std::string Utf8ToCp850(std::string_view utf8) {
     std::string out;
     for (size_t pos = 0; pos < utf8.size();) {
         const char32_t code = tables::NextCodePoint(utf8, pos);
-        const auto byte = tables::IsEscapedByte(code) ? std::nullopt : tables::ByteOf(code, tables::CodePage::Oem850);
+        const auto byte = tables::IsEscapedByte(code)
+                              ? std::nullopt
+                              : tables::ByteOf(code, tables::CodePage::Oem850);
         out.push_back(byte ? static_cast<char>(*byte) : '_');
     }
     return out;
@@ -45,13 +47,13 @@ bool FindUnicodePath(std::string_view stored, ByteView extra, std::string_view* 
 }
 
 // What the name checks ask of a byte; one table, so that a long name is read once.
-constexpr uint8_t kControl = 1;     // 0x00..0x1F, 0x7F
-constexpr uint8_t kZero = 2;        // 0x00
-constexpr uint8_t kSeparator = 4;   // '/' and '\'
-constexpr uint8_t kBackslash = 8;   // '\'
-constexpr uint8_t kDot = 16;        // '.'
-constexpr uint8_t kBlank = 32;      // ' '
-constexpr uint8_t kUnusable = 64;   // what Windows file names cannot hold
+constexpr uint8_t kControl = 1;    // 0x00..0x1F, 0x7F
+constexpr uint8_t kZero = 2;       // 0x00
+constexpr uint8_t kSeparator = 4;  // '/' and '\'
+constexpr uint8_t kBackslash = 8;  // '\'
+constexpr uint8_t kDot = 16;       // '.'
+constexpr uint8_t kBlank = 32;     // ' '
+constexpr uint8_t kUnusable = 64;  // what Windows file names cannot hold
 
 constexpr std::array<uint8_t, 256> kByteClasses = [] {
     std::array<uint8_t, 256> classes{};
@@ -66,7 +68,9 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
     return classes;
 }();
 
-uint8_t ClassOf(char c) { return kByteClasses[static_cast<uint8_t>(c)]; }
+uint8_t ClassOf(char c) {
+    return kByteClasses[static_cast<uint8_t>(c)];
+}
 
 // The builder's stricter rule, for the names it writes: what keeps a name inside the destination
 // folder whatever reads it. Returns an empty string when the name is fine.
@@ -121,14 +125,15 @@ NameCheck CheckMemberName(std::string_view name) {
     NameCheck check;
     // A drive's colon is reported as the drive; every other one is a character Windows refuses.
     const bool drive = name.size() >= 2 && name[1] == ':';
-    uint8_t seen = 0;             // every class met
-    std::string_view dotsPart;    // the first part of dots and blanks with two dots or more
-    std::string unusable;         // the characters Windows refuses, each once
+    uint8_t seen = 0;           // every class met
+    std::string_view dotsPart;  // the first part of dots and blanks with two dots or more
+    std::string unusable;       // the characters Windows refuses, each once
     size_t partStart = 0, dots = 0, others = 0;  // the part being read
     for (size_t i = 0; i <= name.size(); ++i) {
         const uint8_t cls = i < name.size() ? ClassOf(name[i]) : kSeparator;
         if (cls & kSeparator) {
-            if (dotsPart.empty() && dots >= 2 && others == 0) dotsPart = name.substr(partStart, i - partStart);
+            if (dotsPart.empty() && dots >= 2 && others == 0)
+                dotsPart = name.substr(partStart, i - partStart);
             partStart = i + 1;
             dots = others = 0;
             if (i == name.size()) break;
@@ -138,7 +143,8 @@ NameCheck CheckMemberName(std::string_view name) {
             ++others;
         }
         seen |= cls;
-        if ((cls & kUnusable) && !(drive && i == 1) && unusable.find(name[i]) == std::string::npos) unusable += name[i];
+        if ((cls & kUnusable) && !(drive && i == 1) && unusable.find(name[i]) == std::string::npos)
+            unusable += name[i];
     }
     if (!name.empty() && (name.front() == '/' || name.front() == '\\')) {
         check.refusal = "it is an absolute path";
@@ -147,7 +153,8 @@ NameCheck CheckMemberName(std::string_view name) {
     } else if (dotsPart == "..") {
         check.refusal = "it has a '..' part";
     } else if (!dotsPart.empty()) {
-        check.refusal = "it has the part '" + std::string(dotsPart) + "', which a file system may read as '..'";
+        check.refusal =
+            "it has the part '" + std::string(dotsPart) + "', which a file system may read as '..'";
     } else if (seen & kZero) {
         check.refusal = "it contains a zero byte";
     } else if (name.size() > kNameFitsMax) {
@@ -155,15 +162,19 @@ NameCheck CheckMemberName(std::string_view name) {
                         std::to_string(kNameFitsMax) + " fit behind the destination folder";
     }
     if (name.empty()) check.warnings.push_back("it is empty");
-    if (seen & kControl) check.warnings.push_back("it contains control characters (shown as \\xNN)");
-    if (seen & kBackslash) check.warnings.push_back("the extractor takes '\\' as a folder separator");
+    if (seen & kControl)
+        check.warnings.push_back("it contains control characters (shown as \\xNN)");
+    if (seen & kBackslash)
+        check.warnings.push_back("the extractor takes '\\' as a folder separator");
     if (!unusable.empty()) {
-        check.warnings.push_back("it contains " + std::string(unusable.size() == 1 ? "'" : "the characters '") +
+        check.warnings.push_back("it contains " +
+                                 std::string(unusable.size() == 1 ? "'" : "the characters '") +
                                  unusable + "', which Windows file names cannot hold");
     }
     if (name.size() > kNameLongWarning && name.size() <= kNameFitsMax) {
-        check.warnings.push_back("it is " + std::to_string(name.size()) +
-                                 " bytes long and may not fit behind the destination folder (paths hold 259)");
+        check.warnings.push_back(
+            "it is " + std::to_string(name.size()) +
+            " bytes long and may not fit behind the destination folder (paths hold 259)");
     }
     return check;
 }
@@ -172,14 +183,19 @@ std::string WrittenNameFault(std::string_view name, bool folder) {
     const std::string reason = UnsafeNameReason(name, folder);
     if (!reason.empty()) return "name " + reason;
     if (name.size() > kNameFitsMax) {
-        return "name is " + std::to_string(name.size()) + " characters long; the extractor's paths hold at most " +
+        return "name is " + std::to_string(name.size()) +
+               " characters long; the extractor's paths hold at most " +
                std::to_string(kNameFitsMax);
     }
     return {};
 }
 
-std::string Printable(std::string_view utf8) { return platform::codepages::PrintableText(utf8); }
+std::string Printable(std::string_view utf8) {
+    return platform::codepages::PrintableText(utf8);
+}
 
-std::string QuotedMember(std::string_view utf8Name) { return "member '" + Printable(utf8Name) + "'"; }
+std::string QuotedMember(std::string_view utf8Name) {
+    return "member '" + Printable(utf8Name) + "'";
+}
 
 }  // namespace mksfx

@@ -31,9 +31,8 @@ struct TextField {
 
 // Counts characters, not bytes, for the messages: a UTF-8 continuation byte starts none.
 size_t CharacterCount(std::string_view utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<uint8_t>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -75,8 +74,8 @@ bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* out, std
     return true;
 }
 
-bool DecodeSettingsBlock(ByteView bytes, Settings* settings, uint8_t* confirmByte, uint8_t* spannedByte,
-                         size_t* length, std::string* error) {
+bool DecodeSettingsBlock(ByteView bytes, Settings* settings, uint8_t* confirmByte,
+                         uint8_t* spannedByte, size_t* length, std::string* error) {
     if (bytes.size() < 2) {
         *error = "file ends before the settings block at 0xA500";
         return false;
@@ -89,14 +88,16 @@ bool DecodeSettingsBlock(ByteView bytes, Settings* settings, uint8_t* confirmByt
                               &settings->intro};
     size_t pos = 0;
     for (std::string* target : targets) {
-        const auto end = std::find(texts.begin() + static_cast<std::ptrdiff_t>(pos), texts.end(), 0);
+        const auto end =
+            std::find(texts.begin() + static_cast<std::ptrdiff_t>(pos), texts.end(), 0);
         if (end == texts.end()) {
             *error = "settings texts are not terminated within the 1700 bytes the extractor reads";
             return false;
         }
         const size_t stop = static_cast<size_t>(end - texts.begin());
-        *target = ToUtf8(std::string_view(reinterpret_cast<const char*>(texts.data()) + pos, stop - pos),
-                         CodePage::kCp1252);
+        *target =
+            ToUtf8(std::string_view(reinterpret_cast<const char*>(texts.data()) + pos, stop - pos),
+                   CodePage::kCp1252);
         pos = stop + 1;
     }
     *length = 2 + pos;

@@ -29,7 +29,7 @@ bool EncodeSettingsBlock(const Settings& settings, bool spanned, Bytes* out, std
 
 // Reads a block as the extractor does (texts end at their terminators, within 1700 bytes);
 // `bytes` starts at 0xA500. *length is the block's size, so the ZIP data starts at 0xA500 + length.
-bool DecodeSettingsBlock(ByteView bytes, Settings* settings, uint8_t* confirmByte, uint8_t* spannedByte,
-                         size_t* length, std::string* error);
+bool DecodeSettingsBlock(ByteView bytes, Settings* settings, uint8_t* confirmByte,
+                         uint8_t* spannedByte, size_t* length, std::string* error);
 
 }  // namespace mksfx

@@ -30,17 +30,17 @@ Bytes BuiltInStub() {
     uint8_t* h = image.data();
     h[0] = 'M';
     h[1] = 'Z';
-    SetU16(h + 0x02, static_cast<uint16_t>(imageSize % 512));        // e_cblp: bytes in last page
+    SetU16(h + 0x02, static_cast<uint16_t>(imageSize % 512));          // e_cblp: bytes in last page
     SetU16(h + 0x04, static_cast<uint16_t>((imageSize + 511) / 512));  // e_cp: pages
-    SetU16(h + 0x06, 0);                                              // e_crlc: no relocations
-    SetU16(h + 0x08, kHeaderSize / 16);                               // e_cparhdr
-    SetU16(h + 0x0A, 0x20);                                           // e_minalloc: 512 bytes of stack
-    SetU16(h + 0x0C, 0xFFFF);                                         // e_maxalloc
-    SetU16(h + 0x0E, 0);                                              // e_ss
-    SetU16(h + 0x10, 0x0200);                                         // e_sp
-    SetU16(h + 0x14, 0);                                              // e_ip
-    SetU16(h + 0x16, 0);                                              // e_cs
-    SetU16(h + 0x18, 0x40);                                           // e_lfarlc
+    SetU16(h + 0x06, 0);                                               // e_crlc: no relocations
+    SetU16(h + 0x08, kHeaderSize / 16);                                // e_cparhdr
+    SetU16(h + 0x0A, 0x20);    // e_minalloc: 512 bytes of stack
+    SetU16(h + 0x0C, 0xFFFF);  // e_maxalloc
+    SetU16(h + 0x0E, 0);       // e_ss
+    SetU16(h + 0x10, 0x0200);  // e_sp
+    SetU16(h + 0x14, 0);       // e_ip
+    SetU16(h + 0x16, 0);       // e_cs
+    SetU16(h + 0x18, 0x40);    // e_lfarlc
     std::copy(std::begin(kCode), std::end(kCode), image.begin() + kHeaderSize);
     std::copy(kMessage.begin(), kMessage.end(), image.begin() + kHeaderSize + sizeof(kCode));
     return image;
@@ -51,7 +51,8 @@ bool MakeFirstVolumePrefix(ByteView stub, Bytes* prefix, bool* spareWasUsed, std
     const ByteView image = stub.empty() ? ByteView(builtIn) : stub;
     if (image.size() <= kMoreVolumesOffset) {
         *error = "stub image is " + std::to_string(image.size()) + " bytes; it needs at least " +
-                 std::to_string(kMoreVolumesOffset + 1) + " to hold the volume fields at 0x1E0..0x1E2";
+                 std::to_string(kMoreVolumesOffset + 1) +
+                 " to hold the volume fields at 0x1E0..0x1E2";
         return false;
     }
     if (image.size() > kStubLimit) {

@@ -7,7 +7,8 @@ namespace mksfx {
 namespace {
 
 bool SameLetter(char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
 }
 
 }  // namespace
@@ -57,9 +58,10 @@ bool ContinuationVolumeName(std::string_view firstName, unsigned number, std::st
                             std::string* error) {
     const std::string pattern = VolumeSearchPattern(firstName);
     if (pattern.empty()) {
-        *error = "output name '" + std::string(firstName) +
-                 "' is too short: the extractor looks for further volumes only beside names of 5 or "
-                 "more characters";
+        *error =
+            "output name '" + std::string(firstName) +
+            "' is too short: the extractor looks for further volumes only beside names of 5 or "
+            "more characters";
         return false;
     }
     const std::string digits = std::to_string(number);
@@ -69,18 +71,21 @@ bool ContinuationVolumeName(std::string_view firstName, unsigned number, std::st
     std::string candidates[2];
     if (dot != std::string_view::npos && n - dot == 4) {
         std::string base(firstName.substr(0, dot));
-        if (shortName && base.size() + digits.size() > 8) base.resize(8 - std::min<size_t>(8, digits.size()));
+        if (shortName && base.size() + digits.size() > 8)
+            base.resize(8 - std::min<size_t>(8, digits.size()));
         candidates[0] = base + digits + std::string(firstName.substr(dot));
     }
-    candidates[1] = std::string(firstName.substr(0, n - 4)) + digits + std::string(firstName.substr(n - 4));
+    candidates[1] =
+        std::string(firstName.substr(0, n - 4)) + digits + std::string(firstName.substr(n - 4));
     for (const std::string& candidate : candidates) {
         if (candidate.empty() || !MatchesVolumePattern(pattern, candidate)) continue;
         if (shortName && !IsShortName(candidate)) continue;
         *name = candidate;
         return true;
     }
-    *error = "no name for volume " + digits + " of '" + std::string(firstName) + "' matches the search pattern " +
-             pattern + (shortName ? " and stays an 8.3 name" : "");
+    *error = "no name for volume " + digits + " of '" + std::string(firstName) +
+             "' matches the search pattern " + pattern +
+             (shortName ? " and stays an 8.3 name" : "");
     return false;
 }
 

@@ -19,7 +19,9 @@ constexpr auto kCrcTable = MakeCrcTable();
 static_assert(kCrcTable[1] == 0x77073096u && kCrcTable[255] == 0x2D02EF8Du);
 
 // One CRC-32 step without the inversions of a full CRC.
-constexpr uint32_t CrcStep(uint32_t crc, uint8_t byte) { return (crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFF]; }
+constexpr uint32_t CrcStep(uint32_t crc, uint8_t byte) {
+    return (crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFF];
+}
 
 }  // namespace
 
@@ -81,7 +83,8 @@ bool DecryptPayload(std::string_view password, uint8_t checkByte, ByteView paylo
     if (plain != checkByte) return false;
     data->clear();
     data->reserve(payload.size() - kEncryptionHeaderSize);
-    for (size_t i = kEncryptionHeaderSize; i < payload.size(); ++i) data->push_back(crypto.Decrypt(payload[i]));
+    for (size_t i = kEncryptionHeaderSize; i < payload.size(); ++i)
+        data->push_back(crypto.Decrypt(payload[i]));
     return true;
 }
 

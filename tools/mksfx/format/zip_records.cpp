@@ -47,7 +47,8 @@ Bytes Encode(const LocalHeader& header) {
 
 Bytes Encode(const CentralHeader& header) {
     Bytes out;
-    out.reserve(kCentralHeaderSize + header.name.size() + header.extra.size() + header.comment.size());
+    out.reserve(kCentralHeaderSize + header.name.size() + header.extra.size() +
+                header.comment.size());
     PutU32(out, kCentralHeaderSignature);
     PutU16(out, header.versionMadeBy);
     PutEntryFields(out, header);
@@ -79,7 +80,8 @@ Bytes Encode(const EndRecord& record) {
 }
 
 bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length) {
-    if (bytes.size() < kLocalHeaderSize || GetU32(bytes.data()) != kLocalHeaderSignature) return false;
+    if (bytes.size() < kLocalHeaderSize || GetU32(bytes.data()) != kLocalHeaderSignature)
+        return false;
     const uint8_t* p = bytes.data();
     GetEntryFields(p + 4, header);
     const size_t nameLength = GetU16(p + 26);
@@ -92,7 +94,8 @@ bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length) {
 }
 
 bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length) {
-    if (bytes.size() < kCentralHeaderSize || GetU32(bytes.data()) != kCentralHeaderSignature) return false;
+    if (bytes.size() < kCentralHeaderSize || GetU32(bytes.data()) != kCentralHeaderSignature)
+        return false;
     const uint8_t* p = bytes.data();
     header->versionMadeBy = GetU16(p + 4);
     GetEntryFields(p + 6, header);
@@ -106,7 +109,8 @@ bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length) 
     *length = kCentralHeaderSize + nameLength + extraLength + commentLength;
     if (bytes.size() < *length) return false;
     header->name = TextAt(bytes, kCentralHeaderSize, nameLength);
-    header->extra.assign(p + kCentralHeaderSize + nameLength, p + kCentralHeaderSize + nameLength + extraLength);
+    header->extra.assign(p + kCentralHeaderSize + nameLength,
+                         p + kCentralHeaderSize + nameLength + extraLength);
     header->comment = TextAt(bytes, kCentralHeaderSize + nameLength + extraLength, commentLength);
     return true;
 }
@@ -150,7 +154,8 @@ Bytes WithoutExtra(ByteView extra, uint16_t id) {
     size_t at = 0;
     while (at + 4 <= extra.size()) {
         const size_t end = std::min(extra.size(), at + 4 + GetU16(extra.data() + at + 2));
-        if (GetU16(extra.data() + at) != id) kept.insert(kept.end(), extra.data() + at, extra.data() + end);
+        if (GetU16(extra.data() + at) != id)
+            kept.insert(kept.end(), extra.data() + at, extra.data() + end);
         at = end;
     }
     // Bytes too few for a field header are kept as they were.
@@ -164,7 +169,8 @@ namespace mksfx {
 
 bool FindEndRecord(ByteView file, size_t* position) {
     if (file.size() < kEndRecordSize) return false;
-    const size_t lowest = file.size() > kEndRecordSize + 0xFFFF ? file.size() - kEndRecordSize - 0xFFFF : 0;
+    const size_t lowest =
+        file.size() > kEndRecordSize + 0xFFFF ? file.size() - kEndRecordSize - 0xFFFF : 0;
     bool found = false;
     for (size_t at = file.size() - kEndRecordSize + 1; at-- > lowest;) {
         if (GetU32(file.data() + at) != kEndRecordSignature) continue;

@@ -13,8 +13,8 @@ namespace {
 
 // Single file: behind the settings, the pieces LayOutCopy gives, then the central directory and
 // end record with the new offsets.
-bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source, InputZip& zip,
-             std::string* error, std::vector<std::string>* volumes) {
+bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source,
+             InputZip& zip, std::string* error, std::vector<std::string>* volumes) {
     Bytes start;
     if (!MakeProgramArea(options, &start, error) ||
         !EncodeSettingsBlock(options.settings, false, &start, error)) {
@@ -24,11 +24,14 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
     std::vector<CopyPiece> pieces;
     uint64_t archiveEnd = 0;
     Bytes directory, endRecord;
-    if (!LayOutCopy(zip, start.size(), &pieces, &archiveEnd, &directory, &endRecord, error)) return false;
+    if (!LayOutCopy(zip, start.size(), &pieces, &archiveEnd, &directory, &endRecord, error))
+        return false;
     VolumeWriter writer;
     if (options.failWritesAfter != 0) writer.FailWritesAfter(options.failWritesAfter);
     if (!writer.Open(outputPath, start, 0, error)) return false;
-    const auto write = [&writer](ByteView bytes, std::string* error) { return writer.WriteData(bytes, 0, error); };
+    const auto write = [&writer](ByteView bytes, std::string* error) {
+        return writer.WriteData(bytes, 0, error);
+    };
     for (const CopyPiece& piece : pieces) {
         if (!write(piece.header, error) ||
             !ReadInPieces(source, piece.from, piece.to, write, error)) {
@@ -40,7 +43,8 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
         return false;
     }
     if (!options.quiet) {
-        std::cerr << "mksfx: wrote " << outputPath << ": " << zip.members.size() << " members from the ZIP archive\n";
+        std::cerr << "mksfx: wrote " << outputPath << ": " << zip.members.size()
+                  << " members from the ZIP archive\n";
     }
     return true;
 }
@@ -48,8 +52,8 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
 // Spanned: every member gets a new local header (attributes in the flag word's high byte, no
 // data descriptor, and flag bit 3 only on encrypted members, for their check byte); its stored
 // bytes are copied unchanged.
-bool SpanZip(const Options& options, const std::string& outputPath, const ByteSource& source, const InputZip& zip,
-             std::string* error, std::vector<std::string>* volumes) {
+bool SpanZip(const Options& options, const std::string& outputPath, const ByteSource& source,
+             const InputZip& zip, std::string* error, std::vector<std::string>* volumes) {
     ArchiveWriter writer(options);
     if (!writer.Begin(outputPath, error)) return false;
     for (const InputMember& member : zip.members) {
@@ -74,7 +78,9 @@ bool SpanZip(const Options& options, const std::string& outputPath, const ByteSo
 bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
                   std::string* error, std::vector<std::string>* volumes) {
     if (!options.password.empty()) {
-        *error = "a password cannot be added to an existing ZIP archive; its members are copied as they are";
+        *error =
+            "a password cannot be added to an existing ZIP archive; its members are copied as they "
+            "are";
         return false;
     }
     InputFile source;

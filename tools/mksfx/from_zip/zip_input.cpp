@@ -41,8 +41,8 @@ bool CheckMember(const ByteSource& source, const InputZip& zip, InputMember* mem
     const CentralHeader& c = member->central;
     if (!ConvertInputName(c, &member->name, error)) return false;
     const std::string quoted = "member '" + member->name.display + "'";
-    if (c.compressedSize == 0xFFFFFFFF || c.uncompressedSize == 0xFFFFFFFF || c.localHeaderOffset == 0xFFFFFFFF ||
-        HasExtra(c.extra, kZip64ExtraId)) {
+    if (c.compressedSize == 0xFFFFFFFF || c.uncompressedSize == 0xFFFFFFFF ||
+        c.localHeaderOffset == 0xFFFFFFFF || HasExtra(c.extra, kZip64ExtraId)) {
         *error = quoted + " uses ZIP64, which the extractor cannot read";
         return false;
     }
@@ -69,9 +69,11 @@ bool CheckMember(const ByteSource& source, const InputZip& zip, InputMember* mem
     Bytes record;
     size_t length = 0;
     if (member->localOffset >= zip.directoryStart ||
-        !ReadRecord(source, member->localOffset, zip.directoryStart, kLocalHeaderSize, {26, 28}, &record, error) ||
+        !ReadRecord(source, member->localOffset, zip.directoryStart, kLocalHeaderSize, {26, 28},
+                    &record, error) ||
         !DecodeLocalHeader(record, &member->local, &length)) {
-        if (error->empty()) *error = quoted + ": no local header at offset " + std::to_string(c.localHeaderOffset);
+        if (error->empty())
+            *error = quoted + ": no local header at offset " + std::to_string(c.localHeaderOffset);
         return false;
     }
     *held += length;
@@ -101,9 +103,11 @@ bool LoadZip(const ByteSource& source, const std::string& path, InputZip* zip, s
     const uint64_t endAt = tailStart + endInTail;
     const EndRecord& end = zip->end;
     uint8_t locator[kZip64LocatorSize] = {};
-    if (endAt >= kZip64LocatorSize && !source.ReadAt(endAt - kZip64LocatorSize, locator, error)) return false;
-    if ((endAt >= kZip64LocatorSize && GetU32(locator) == kZip64LocatorSignature) || end.totalEntries == 0xFFFF ||
-        end.centralDirectorySize == 0xFFFFFFFF || end.centralDirectoryOffset == 0xFFFFFFFF) {
+    if (endAt >= kZip64LocatorSize && !source.ReadAt(endAt - kZip64LocatorSize, locator, error))
+        return false;
+    if ((endAt >= kZip64LocatorSize && GetU32(locator) == kZip64LocatorSignature) ||
+        end.totalEntries == 0xFFFF || end.centralDirectorySize == 0xFFFFFFFF ||
+        end.centralDirectoryOffset == 0xFFFFFFFF) {
         *error = path + " is a ZIP64 archive, which the extractor cannot read";
         return false;
     }
@@ -111,13 +115,15 @@ bool LoadZip(const ByteSource& source, const std::string& path, InputZip* zip, s
         *error = path + " is part of a multi-disk ZIP archive, which is not supported";
         return false;
     }
-    if (end.centralDirectorySize > endAt || end.centralDirectoryOffset > endAt - end.centralDirectorySize) {
+    if (end.centralDirectorySize > endAt ||
+        end.centralDirectoryOffset > endAt - end.centralDirectorySize) {
         *error = path + ": central directory offsets point outside the file";
         return false;
     }
     if (end.centralDirectorySize > kHeldHeadersMax) {
         *error = path + ": central directory of " + std::to_string(end.centralDirectorySize) +
-                 " bytes; mksfx takes at most " + std::to_string(kHeldHeadersMax >> 20) + " MiB of headers";
+                 " bytes; mksfx takes at most " + std::to_string(kHeldHeadersMax >> 20) +
+                 " MiB of headers";
         return false;
     }
     // Archives that already have something in front of them (or were adjusted for it) are read
@@ -131,7 +137,9 @@ bool LoadZip(const ByteSource& source, const std::string& path, InputZip* zip, s
         InputMember member;
         if (!ReadRecord(source, at, endAt, kCentralHeaderSize, {28, 30, 32}, &record, error) ||
             !DecodeCentralHeader(record, &member.central, &length)) {
-            if (error->empty()) *error = path + ": central directory entry " + std::to_string(i + 1) + " is damaged";
+            if (error->empty())
+                *error =
+                    path + ": central directory entry " + std::to_string(i + 1) + " is damaged";
             return false;
         }
         at += length;
@@ -153,8 +161,8 @@ bool LoadZip(const ByteSource& source, const std::string& path, InputZip* zip, s
         const InputMember& before = zip->members[zip->fileOrder[i - 1]];
         const InputMember& member = zip->members[zip->fileOrder[i]];
         if (member.localOffset < before.dataOffset + before.central.compressedSize) {
-            *error = "member '" + member.name.display + "' lies inside member '" + before.name.display +
-                     "'; overlapping members are not supported";
+            *error = "member '" + member.name.display + "' lies inside member '" +
+                     before.name.display + "'; overlapping members are not supported";
             return false;
         }
     }
@@ -202,11 +210,15 @@ bool LayOutCopy(InputZip& zip, uint64_t base, std::vector<CopyPiece>* pieces, ui
     const std::vector<size_t>& order = zip.fileOrder;
     // Whatever lies in front of the first local header (a split-archive marker, say) stays.
     pieces->clear();
-    pieces->push_back({{}, zip.zipStart, order.empty() ? zip.directoryStart : zip.members[order.front()].localOffset});
+    pieces->push_back(
+        {{},
+         zip.zipStart,
+         order.empty() ? zip.directoryStart : zip.members[order.front()].localOffset});
     uint64_t position = base + (pieces->back().to - pieces->back().from);
     for (size_t i = 0; i < order.size(); ++i) {
         InputMember& member = zip.members[order[i]];
-        const uint64_t next = i + 1 < order.size() ? zip.members[order[i + 1]].localOffset : zip.directoryStart;
+        const uint64_t next =
+            i + 1 < order.size() ? zip.members[order[i + 1]].localOffset : zip.directoryStart;
         if (position > kLargestArchive) break;
         member.central.localHeaderOffset = static_cast<uint32_t>(position);
         CopyPiece piece{Encode(member.local), member.dataOffset, next};
@@ -218,18 +230,22 @@ bool LayOutCopy(InputZip& zip, uint64_t base, std::vector<CopyPiece>* pieces, ui
         const Bytes record = Encode(member.central);
         directory->insert(directory->end(), record.begin(), record.end());
     }
-    if (position > kLargestArchive || directory->size() + kEndRecordSize > kLargestArchive - position) {
+    if (position > kLargestArchive ||
+        directory->size() + kEndRecordSize > kLargestArchive - position) {
         *error = "archive would exceed 2 GiB, more than the extractor can address";
         return false;
     }
     EndRecord end = zip.end;
     end.centralDirectoryOffset = static_cast<uint32_t>(position);
     end.centralDirectorySize = static_cast<uint32_t>(directory->size());
-    end.comment.clear();  // never shown by the extractor, and a comment can mislead its end-record search
+    end.comment
+        .clear();  // never shown by the extractor, and a comment can mislead its end-record search
     *endRecord = Encode(end);
     if (EndRecordHidesASecondSignature(*endRecord)) {
-        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
-                 "take";
+        *error =
+            "the end record's fields happen to form a second end-record signature, which the "
+            "extractor would "
+            "take";
         return false;
     }
     *archiveEnd = position + directory->size() + endRecord->size();

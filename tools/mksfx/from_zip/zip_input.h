@@ -45,7 +45,7 @@ void RewriteHeaders(InputMember* member, bool quiet);
 // from its data up to the next local header. Sets the members' new local header offsets and
 // gives the archive's size; fails when it would exceed what the extractor can address.
 struct CopyPiece {
-    Bytes header;                // a rewritten local header, or empty
+    Bytes header;               // a rewritten local header, or empty
     uint64_t from = 0, to = 0;  // then these bytes of the source
 };
 bool LayOutCopy(InputZip& zip, uint64_t base, std::vector<CopyPiece>* pieces, uint64_t* archiveEnd,

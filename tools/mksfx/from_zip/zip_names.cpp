@@ -28,7 +28,8 @@ bool ConvertInputName(const CentralHeader& central, InputName* out, std::string*
     } else if (central.flags & kFlagUtf8) {
         utf8 = central.name;
         source = "its UTF-8 flag";
-    } else if ((central.versionMadeBy >> 8) != 0 && !IsAscii(central.name) && IsValidUtf8(central.name)) {
+    } else if ((central.versionMadeBy >> 8) != 0 && !IsAscii(central.name) &&
+               IsValidUtf8(central.name)) {
         utf8 = central.name;
     } else {
         out->name = central.name;
@@ -39,7 +40,8 @@ bool ConvertInputName(const CentralHeader& central, InputName* out, std::string*
     out->converted = true;
     if (!IsValidUtf8(utf8)) {
         out->display = ToUtf8(utf8, CodePage::kCp850);
-        *error = "member '" + out->display + "': name is not valid UTF-8, though " + source + " says so";
+        *error =
+            "member '" + out->display + "': name is not valid UTF-8, though " + source + " says so";
         return false;
     }
     out->display = utf8;

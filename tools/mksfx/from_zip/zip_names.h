@@ -9,8 +9,8 @@
 namespace mksfx {
 
 struct InputName {
-    std::string name;     // as it is stored for the extractor: CP850
-    std::string display;  // UTF-8, for messages
+    std::string name;        // as it is stored for the extractor: CP850
+    std::string display;     // UTF-8, for messages
     bool converted = false;  // the input name was UTF-8 and has been converted
 };
 

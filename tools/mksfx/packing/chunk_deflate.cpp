@@ -62,7 +62,9 @@ bool EndWithoutFinalBlock(z_stream* walker, Bytes* stream, std::string* error) {
 
 }  // namespace
 
-DeflateEngine EngineForLevel(int) { return DeflateEngine::kLibdeflate; }
+DeflateEngine EngineForLevel(int) {
+    return DeflateEngine::kLibdeflate;
+}
 
 struct ChunkDeflater::State {
     int level = 6;
@@ -84,24 +86,28 @@ ChunkDeflater::ChunkDeflater(int level, DeflateEngine engine) : state_(std::make
 
 ChunkDeflater::~ChunkDeflater() = default;
 
-bool ChunkDeflater::UsesDictionary() const { return state_->engine == DeflateEngine::kZlib; }
+bool ChunkDeflater::UsesDictionary() const {
+    return state_->engine == DeflateEngine::kZlib;
+}
 
-bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Bytes* output, std::string* error) {
+bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Bytes* output,
+                            std::string* error) {
     State& s = *state_;
     if (input.size() > kChunkSize) {
         *error = "internal error: a chunk of " + std::to_string(input.size()) + " bytes";
         return false;
     }
     if (s.engine == DeflateEngine::kLibdeflate) {
-        if (s.libdeflate == nullptr && (s.libdeflate = libdeflate_alloc_compressor(s.level)) == nullptr) {
+        if (s.libdeflate == nullptr &&
+            (s.libdeflate = libdeflate_alloc_compressor(s.level)) == nullptr) {
             *error = "libdeflate: cannot set up the compressor (out of memory?)";
             return false;
         }
         const size_t bound = libdeflate_deflate_compress_bound(s.libdeflate, input.size());
         output->reserve(bound + 1 + sizeof kSyncMarker);  // room for the ending added below
         output->resize(bound);
-        const size_t size =
-            libdeflate_deflate_compress(s.libdeflate, input.data(), input.size(), output->data(), output->size());
+        const size_t size = libdeflate_deflate_compress(s.libdeflate, input.data(), input.size(),
+                                                        output->data(), output->size());
         if (size == 0) {
             *error = "internal error: libdeflate's output does not fit its own bound";
             return false;
@@ -119,7 +125,8 @@ bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Byte
     }
 
     if (!s.zlibReady) {
-        if (deflateInit2(&s.zlib, s.level, Z_DEFLATED, kRawWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (deflateInit2(&s.zlib, s.level, Z_DEFLATED, kRawWindowBits, kMemLevel,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
             *error = "zlib: deflateInit2 failed";
             return false;
         }
@@ -130,7 +137,8 @@ bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Byte
     }
     if (!dictionary.empty()) {
         const ByteView window = dictionary.last(std::min(dictionary.size(), kDictionarySize));
-        if (deflateSetDictionary(&s.zlib, window.data(), static_cast<uInt>(window.size())) != Z_OK) {
+        if (deflateSetDictionary(&s.zlib, window.data(), static_cast<uInt>(window.size())) !=
+            Z_OK) {
             *error = "zlib: deflateSetDictionary failed";
             return false;
         }
@@ -142,7 +150,8 @@ bool ChunkDeflater::Deflate(ByteView dictionary, ByteView input, bool last, Byte
     s.zlib.next_out = output->data();
     s.zlib.avail_out = static_cast<uInt>(output->size());
     const int result = deflate(&s.zlib, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if ((last ? result != Z_STREAM_END : result != Z_OK) || s.zlib.avail_in != 0 || s.zlib.avail_out == 0) {
+    if ((last ? result != Z_STREAM_END : result != Z_OK) || s.zlib.avail_in != 0 ||
+        s.zlib.avail_out == 0) {
         *error = "zlib: deflate failed";
         return false;
     }

@@ -27,8 +27,8 @@ ChunkRange ChunkAt(const MemberPlan& plan, size_t index) {
     return range;
 }
 
-bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
-              Bytes* output, uint32_t* crc32, std::string* error) {
+bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater,
+              ChunkScratch& scratch, Bytes* output, uint32_t* crc32, std::string* error) {
     if (!chunk.deflate) {
         output->resize(chunk.length);
         if (!source.ReadAt(chunk.offset, *output, error)) return false;
@@ -36,12 +36,15 @@ bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& 
         return true;
     }
     const size_t dictionary =
-        deflater.UsesDictionary() ? static_cast<size_t>(std::min<uint64_t>(chunk.offset, kDictionarySize)) : 0;
+        deflater.UsesDictionary()
+            ? static_cast<size_t>(std::min<uint64_t>(chunk.offset, kDictionarySize))
+            : 0;
     scratch.input.resize(dictionary + chunk.length);
     if (!source.ReadAt(chunk.offset - dictionary, scratch.input, error)) return false;
     const ByteView bytes(scratch.input);
     *crc32 = Crc32Continue(0, bytes.subspan(dictionary));
-    if (!deflater.Deflate(bytes.first(dictionary), bytes.subspan(dictionary), chunk.last, &scratch.compressed, error)) {
+    if (!deflater.Deflate(bytes.first(dictionary), bytes.subspan(dictionary), chunk.last,
+                          &scratch.compressed, error)) {
         return false;
     }
     // The chunk is kept until it is written: at its own size, not at the compressor's bound.
@@ -57,21 +60,24 @@ std::array<uint8_t, 11> HeaderRandom::Next() {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
         z ^= z >> 31;
-        for (size_t j = i; j < std::min(bytes.size(), i + 8); ++j) bytes[j] = static_cast<uint8_t>(z >> (8 * (j - i)));
+        for (size_t j = i; j < std::min(bytes.size(), i + 8); ++j)
+            bytes[j] = static_cast<uint8_t>(z >> (8 * (j - i)));
     }
     return bytes;
 }
 
 bool TailHidesSignature(const std::vector<Bytes>& pieces) {
     Bytes tail;
-    for (auto piece = pieces.rbegin(); piece != pieces.rend() && tail.size() < kEncryptionHeaderSize; ++piece) {
+    for (auto piece = pieces.rbegin();
+         piece != pieces.rend() && tail.size() < kEncryptionHeaderSize; ++piece) {
         const size_t take = std::min(piece->size(), kEncryptionHeaderSize - tail.size());
         tail.insert(tail.begin(), piece->end() - static_cast<std::ptrdiff_t>(take), piece->end());
     }
     return ContainsLocalHeaderSignature(tail);
 }
 
-PackPipeline::PackPipeline(PipelineSettings settings, std::vector<MemberPlan> plans) : settings_(std::move(settings)) {
+PackPipeline::PackPipeline(PipelineSettings settings, std::vector<MemberPlan> plans)
+    : settings_(std::move(settings)) {
     members_.resize(plans.size());
     for (size_t i = 0; i < plans.size(); ++i) {
         Member& m = members_[i];
@@ -190,13 +196,15 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
     uint32_t crc = 0;
     for (const Chunk* chunk : chunks) {
         if (!chunk->error.empty()) return chunk->error;
-        crc = chunk == chunks.front() ? chunk->crc32 : Crc32Combine(crc, chunk->crc32, chunk->range.length);
+        crc = chunk == chunks.front() ? chunk->crc32
+                                      : Crc32Combine(crc, chunk->crc32, chunk->range.length);
         compressed += chunk->output.size();
     }
     PackedMember& packed = m.packed;
     packed.crc32 = crc;
     const bool deflated = DeflatesChunks(m.plan);
-    packed.method = deflated && !(m.plan.method == -1 && compressed >= m.plan.size) ? kMethodDeflate : kMethodStored;
+    packed.method = deflated && !(m.plan.method == -1 && compressed >= m.plan.size) ? kMethodDeflate
+                                                                                    : kMethodStored;
     // Deflate that does not shrink the data: the member is stored, read once more.
     std::vector<ChunkRange> ranges;
     for (Chunk* chunk : chunks) {
@@ -207,10 +215,12 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
     std::string error;
     const auto produce = [&](size_t i, Bytes* piece) {
         uint32_t unused = 0;
-        return RunChunk(*m.source, ranges[i], worker.deflater, worker.scratch, piece, &unused, &error);
+        return RunChunk(*m.source, ranges[i], worker.deflater, worker.scratch, piece, &unused,
+                        &error);
     };
     for (size_t i = 0; i < chunks.size(); ++i) {
-        if (deflated && packed.method == kMethodStored && !produce(i, &chunks[i]->output)) return error;
+        if (deflated && packed.method == kMethodStored && !produce(i, &chunks[i]->output))
+            return error;
         packed.pieces.push_back(std::move(chunks[i]->output));
     }
     if (m.plan.encrypt) {
@@ -218,9 +228,11 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
         packed.pieces.insert(packed.pieces.begin(), Bytes());
         while (true) {
             ZipCrypto crypto(settings_.password);
-            const auto header = EncryptHeader(crypto, static_cast<uint8_t>(crc >> 24), random.Next());
+            const auto header =
+                EncryptHeader(crypto, static_cast<uint8_t>(crc >> 24), random.Next());
             packed.pieces[0].assign(header.begin(), header.end());
-            for (size_t i = 1; i < packed.pieces.size(); ++i) crypto.EncryptInPlace(packed.pieces[i]);
+            for (size_t i = 1; i < packed.pieces.size(); ++i)
+                crypto.EncryptInPlace(packed.pieces[i]);
             if (!TailHidesSignature(packed.pieces)) break;
             for (size_t i = 0; i < ranges.size(); ++i) {
                 if (!produce(i, &packed.pieces[i + 1])) return error;
@@ -260,7 +272,9 @@ bool PackPipeline::TakeChunk(size_t member, Bytes* output, uint32_t* crc32, std:
     Member& m = members_[member];
     Fill(lock);
     const size_t index = m.firstChunk + m.chunksTaken;
-    workDone_.wait(lock, [&] { return !m.error.empty() || (index < queuedChunks_ && ChunkByIndex(index).done); });
+    workDone_.wait(lock, [&] {
+        return !m.error.empty() || (index < queuedChunks_ && ChunkByIndex(index).done);
+    });
     if (!m.error.empty()) {
         *error = m.error;
         return false;
@@ -278,7 +292,8 @@ bool PackPipeline::TakeChunk(size_t member, Bytes* output, uint32_t* crc32, std:
     return true;
 }
 
-bool PackPipeline::Source(size_t member, std::shared_ptr<const ByteSource>* source, std::string* error) {
+bool PackPipeline::Source(size_t member, std::shared_ptr<const ByteSource>* source,
+                          std::string* error) {
     std::unique_lock<std::mutex> lock(mutex_);
     Member& m = members_[member];
     Fill(lock);

@@ -37,7 +37,8 @@ struct MemberPlan {
     // Opens the member's bytes; called once, when the member's first chunk is queued.
     std::function<bool(std::shared_ptr<const ByteSource>*, std::string*)> open;
     uint64_t size = 0;
-    int method = -1;  // -1: deflate when it makes the data smaller, else stored; 0 stored; 8 deflate
+    int method =
+        -1;  // -1: deflate when it makes the data smaller, else stored; 0 stored; 8 deflate
     bool encrypt = false;
     uint64_t seed = 0;  // the random bytes of its encryption headers come from this
 };
@@ -55,8 +56,9 @@ struct PipelineSettings {
 struct PackedMember {
     uint16_t method = 0;  // 0 stored, 8 deflate
     uint32_t crc32 = 0;
-    uint64_t storedSize = 0;    // the bytes of `pieces` together
-    std::vector<Bytes> pieces;  // the stored data in order, behind the encryption header if encrypted
+    uint64_t storedSize = 0;  // the bytes of `pieces` together
+    std::vector<Bytes>
+        pieces;  // the stored data in order, behind the encryption header if encrypted
 };
 
 // The chunks of a member in order: the chunk's bytes as read, compressed when `deflate`.
@@ -78,8 +80,8 @@ struct ChunkScratch {
 
 // Reads one chunk and, for a deflating one, compresses it; *crc32 is the CRC-32 of the bytes
 // read.
-bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater, ChunkScratch& scratch,
-              Bytes* output, uint32_t* crc32, std::string* error);
+bool RunChunk(const ByteSource& source, const ChunkRange& chunk, ChunkDeflater& deflater,
+              ChunkScratch& scratch, Bytes* output, uint32_t* crc32, std::string* error);
 
 // The 11 random bytes of an encryption header, try by try, from a member's seed.
 class HeaderRandom {
@@ -132,7 +134,8 @@ private:
         std::string error;
     };
     struct Worker {
-        explicit Worker(const PipelineSettings& settings) : deflater(settings.level, settings.engine) {}
+        explicit Worker(const PipelineSettings& settings)
+            : deflater(settings.level, settings.engine) {}
         ChunkDeflater deflater;
         ChunkScratch scratch;
     };
@@ -153,7 +156,7 @@ private:
     std::deque<Chunk*> queue_;                   // queued chunks no worker has taken yet
     size_t releasedChunks_ = 0, queuedChunks_ = 0;
     uint64_t bytesInFlight_ = 0;  // input bytes of the chunks in window_
-    size_t nextMember_ = 0;  // the first member whose chunks are not all queued
+    size_t nextMember_ = 0;       // the first member whose chunks are not all queued
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -22,7 +22,8 @@ std::string Where(unsigned volume, uint64_t offset) {
 }
 
 // Decrypts, decompresses and CRC-checks a member's stored bytes.
-bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& password, std::string* error) {
+bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& password,
+                  std::string* error) {
     const auto quoted = [member] { return QuotedMember(member->name); };
     const Bytes* compressed = &stored;
     Bytes decrypted;
@@ -32,8 +33,9 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
             return false;
         }
         // With a data descriptor the check byte is the high byte of the file time.
-        const uint8_t check = (member->flags & kFlagDataDescriptor) ? static_cast<uint8_t>(member->dosTime >> 8)
-                                                                     : static_cast<uint8_t>(member->crc32 >> 24);
+        const uint8_t check = (member->flags & kFlagDataDescriptor)
+                                  ? static_cast<uint8_t>(member->dosTime >> 8)
+                                  : static_cast<uint8_t>(member->crc32 >> 24);
         if (!DecryptPayload(password, check, stored, &decrypted)) {
             *error = quoted() + ": wrong password";
             return false;
@@ -42,8 +44,8 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
     }
     if (member->method == kMethodStored) {
         if (compressed->size() != member->uncompressedSize) {
-            *error = quoted() + ": stored size " + std::to_string(compressed->size()) + " differs from its size " +
-                     std::to_string(member->uncompressedSize);
+            *error = quoted() + ": stored size " + std::to_string(compressed->size()) +
+                     " differs from its size " + std::to_string(member->uncompressedSize);
             return false;
         }
         member->data = *compressed;
@@ -51,8 +53,9 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
         // Deflate expands at most about 1032 to 1; refuse sizes no stream can reach before
         // allocating for them.
         if (member->uncompressedSize > uint64_t{compressed->size()} * 1032 + 1024) {
-            *error = quoted() + ": size " + std::to_string(member->uncompressedSize) + " cannot come from " +
-                     std::to_string(compressed->size()) + " bytes of deflate data";
+            *error = quoted() + ": size " + std::to_string(member->uncompressedSize) +
+                     " cannot come from " + std::to_string(compressed->size()) +
+                     " bytes of deflate data";
             return false;
         }
         std::string reason;
@@ -61,7 +64,8 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
             return false;
         }
     } else {
-        *error = quoted() + ": compression method " + std::to_string(member->method) + " is not supported";
+        *error = quoted() + ": compression method " + std::to_string(member->method) +
+                 " is not supported";
         return false;
     }
     if (Crc32(member->data) != member->crc32) {
@@ -88,21 +92,23 @@ void FillFromLocal(const LocalHeader& local, ParsedMember* member) {
 // The 12-byte encryption header comes first in an encrypted member's data.
 bool EncryptionHeaderFits(const ParsedMember& member, std::string* error) {
     if (member.encrypted && member.compressedSize < kEncryptionHeaderSize) {
-        *error = QuotedMember(member.name) + ": encrypted, but its " + std::to_string(member.compressedSize) +
-                 " bytes cannot hold the " + std::to_string(kEncryptionHeaderSize) + "-byte encryption header";
+        *error = QuotedMember(member.name) + ": encrypted, but its " +
+                 std::to_string(member.compressedSize) + " bytes cannot hold the " +
+                 std::to_string(kEncryptionHeaderSize) + "-byte encryption header";
         return false;
     }
     return true;
 }
 
 std::string EntryCountMismatch(unsigned claimed, size_t found) {
-    return "the end record claims " + std::to_string(claimed) + " entries, but the central directory holds " +
-           std::to_string(found);
+    return "the end record claims " + std::to_string(claimed) +
+           " entries, but the central directory holds " + std::to_string(found);
 }
 
 std::string CommentMismatch(uint64_t commentLength, uint64_t left) {
     if (commentLength > left) {
-        return "the end record's comment of " + std::to_string(commentLength) + " bytes runs past the end of the file";
+        return "the end record's comment of " + std::to_string(commentLength) +
+               " bytes runs past the end of the file";
     }
     return std::to_string(left - commentLength) + " bytes follow the end record";
 }
@@ -147,12 +153,14 @@ struct Extent {
 // and the file: everything from the header to the end of the data lies in the ZIP data in front
 // of the central directory.
 bool ReadEntryMember(const ByteSource& file, const CentralHeader& central, uint32_t dataStart,
-                     uint64_t directoryStart, ParsedMember* member, Extent* extent, std::string* error) {
+                     uint64_t directoryStart, ParsedMember* member, Extent* extent,
+                     std::string* error) {
     const auto quoted = [&central] { return QuotedMember(ToUtf8(central.name, CodePage::kCp850)); };
     const uint64_t offset = central.localHeaderOffset;
     if (offset < dataStart || offset >= directoryStart) {
-        *error = quoted() + ": local header offset " + std::to_string(offset) + " lies outside the ZIP data (offsets " +
-                 std::to_string(dataStart) + " to " + std::to_string(directoryStart) + ")";
+        *error = quoted() + ": local header offset " + std::to_string(offset) +
+                 " lies outside the ZIP data (offsets " + std::to_string(dataStart) + " to " +
+                 std::to_string(directoryStart) + ")";
         return false;
     }
     const auto noHeader = [&] {
@@ -160,13 +168,16 @@ bool ReadEntryMember(const ByteSource& file, const CentralHeader& central, uint3
         return false;
     };
     Bytes header;
-    if (directoryStart - offset < kLocalHeaderSize || !file.ReadAt(offset, kLocalHeaderSize, &header, error) ||
+    if (directoryStart - offset < kLocalHeaderSize ||
+        !file.ReadAt(offset, kLocalHeaderSize, &header, error) ||
         GetU32(header.data()) != kLocalHeaderSignature) {
         return noHeader();
     }
-    const uint64_t headerLength = kLocalHeaderSize + GetU16(header.data() + 26) + GetU16(header.data() + 28);
+    const uint64_t headerLength =
+        kLocalHeaderSize + GetU16(header.data() + 26) + GetU16(header.data() + 28);
     if (headerLength > directoryStart - offset) {
-        *error = quoted() + ": local header at offset " + std::to_string(offset) + " runs into the central directory";
+        *error = quoted() + ": local header at offset " + std::to_string(offset) +
+                 " runs into the central directory";
         return false;
     }
     LocalHeader local;
@@ -183,8 +194,9 @@ bool ReadEntryMember(const ByteSource& file, const CentralHeader& central, uint3
         *error = quoted() + ": local header and central directory disagree";
         return false;
     }
-    member->extractedName = ExtractedName(central.name, central.extra,
-                                          IsUtf8Name(central.name, central.flags, central.versionMadeBy));
+    member->extractedName =
+        ExtractedName(central.name, central.extra,
+                      IsUtf8Name(central.name, central.flags, central.versionMadeBy));
     member->versionMadeBy = central.versionMadeBy;
     member->crc32 = central.crc32;
     member->compressedSize = central.compressedSize;
@@ -205,62 +217,69 @@ bool ReadEntryMember(const ByteSource& file, const CentralHeader& central, uint3
 
 // The end record must lie at the very end of the file, describe one disk, and put the central
 // directory right in front of itself, behind the settings block.
-bool CheckSingleFileEndRecord(const EndRecord& end, uint64_t commentLength, uint64_t endOffset, uint64_t fileSize,
-                              uint32_t dataStart, std::string* error) {
+bool CheckSingleFileEndRecord(const EndRecord& end, uint64_t commentLength, uint64_t endOffset,
+                              uint64_t fileSize, uint32_t dataStart, std::string* error) {
     const uint64_t left = fileSize - endOffset - kEndRecordSize;
     if (commentLength != left) {
         *error = CommentMismatch(commentLength, left);
         return false;
     }
     if (end.disk != 0 || end.centralDirectoryDisk != 0) {
-        *error = "the end record names disk " + std::to_string(end.disk) + " (central directory on disk " +
-                 std::to_string(end.centralDirectoryDisk) + "); a single-file archive has only disk 0";
+        *error = "the end record names disk " + std::to_string(end.disk) +
+                 " (central directory on disk " + std::to_string(end.centralDirectoryDisk) +
+                 "); a single-file archive has only disk 0";
         return false;
     }
     if (end.entriesOnDisk != end.totalEntries) {
-        *error = "the end record counts " + std::to_string(end.entriesOnDisk) + " entries on its disk and " +
-                 std::to_string(end.totalEntries) + " in all";
+        *error = "the end record counts " + std::to_string(end.entriesOnDisk) +
+                 " entries on its disk and " + std::to_string(end.totalEntries) + " in all";
         return false;
     }
     const uint64_t offset = end.centralDirectoryOffset;
     if (offset < dataStart || offset > endOffset) {
-        *error = "central directory offset " + std::to_string(offset) + " lies outside the ZIP data (offsets " +
-                 std::to_string(dataStart) + " to " + std::to_string(endOffset) + ")";
+        *error = "central directory offset " + std::to_string(offset) +
+                 " lies outside the ZIP data (offsets " + std::to_string(dataStart) + " to " +
+                 std::to_string(endOffset) + ")";
         return false;
     }
     if (offset + end.centralDirectorySize != endOffset) {
-        *error = "central directory of " + std::to_string(end.centralDirectorySize) + " bytes at offset " +
-                 std::to_string(offset) + " does not end where the end record starts (offset " +
-                 std::to_string(endOffset) + ")";
+        *error = "central directory of " + std::to_string(end.centralDirectorySize) +
+                 " bytes at offset " + std::to_string(offset) +
+                 " does not end where the end record starts (offset " + std::to_string(endOffset) +
+                 ")";
         return false;
     }
     return true;
 }
 
 // No two members share bytes: the extractor would write the same data twice.
-bool CheckNoOverlap(std::vector<Extent> extents, const ArchiveContents& contents, std::string* error) {
-    std::stable_sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
+bool CheckNoOverlap(std::vector<Extent> extents, const ArchiveContents& contents,
+                    std::string* error) {
+    std::stable_sort(extents.begin(), extents.end(),
+                     [](const Extent& a, const Extent& b) { return a.start < b.start; });
     for (size_t i = 1; i < extents.size(); ++i) {
         const Extent& before = extents[i - 1];
         const Extent& here = extents[i];
         if (here.start < before.end) {
-            *error = QuotedMember(contents.members[here.entry - 1].name) + " (entry " + std::to_string(here.entry) +
-                     ") at offset " + std::to_string(here.start) + " overlaps " +
-                     QuotedMember(contents.members[before.entry - 1].name) + " (entry " +
-                     std::to_string(before.entry) + ")";
+            *error = QuotedMember(contents.members[here.entry - 1].name) + " (entry " +
+                     std::to_string(here.entry) + ") at offset " + std::to_string(here.start) +
+                     " overlaps " + QuotedMember(contents.members[before.entry - 1].name) +
+                     " (entry " + std::to_string(before.entry) + ")";
             return false;
         }
     }
     return true;
 }
 
-bool ParseSingleFile(const ByteSource& file, const ParseOptions& options, const std::string& password,
-                     ArchiveContents* contents, std::string* error) {
+bool ParseSingleFile(const ByteSource& file, const ParseOptions& options,
+                     const std::string& password, ArchiveContents* contents, std::string* error) {
     // An end record in front of the ZIP data could not describe it: the search stops there.
     const uint64_t fileSize = file.Size();
-    const uint64_t tailStart = std::max<uint64_t>(contents->zipDataOffset, fileSize > kEndSearch ? fileSize - kEndSearch : 0);
+    const uint64_t tailStart = std::max<uint64_t>(
+        contents->zipDataOffset, fileSize > kEndSearch ? fileSize - kEndSearch : 0);
     Bytes tail;
-    if (!file.ReadAt(tailStart, static_cast<size_t>(fileSize - tailStart), &tail, error)) return false;
+    if (!file.ReadAt(tailStart, static_cast<size_t>(fileSize - tailStart), &tail, error))
+        return false;
     size_t at = 0;
     if (!FindLastEndSignature(tail, &at)) {
         *error = "no end-of-central-directory record";
@@ -269,17 +288,21 @@ bool ParseSingleFile(const ByteSource& file, const ParseOptions& options, const 
     const uint64_t endOffset = tailStart + at;
     EndRecord end;
     size_t length = 0;
-    if (tail.size() - at < kEndRecordSize || !DecodeEndRecord(ByteView(tail).subspan(at), &end, &length)) {
-        *error = "the end-of-central-directory record at offset " + std::to_string(endOffset) + " is cut short";
+    if (tail.size() - at < kEndRecordSize ||
+        !DecodeEndRecord(ByteView(tail).subspan(at), &end, &length)) {
+        *error = "the end-of-central-directory record at offset " + std::to_string(endOffset) +
+                 " is cut short";
         return false;
     }
     const uint16_t commentLength = GetU16(tail.data() + at + 20);
-    if (!CheckSingleFileEndRecord(end, commentLength, endOffset, fileSize, contents->zipDataOffset, error)) {
+    if (!CheckSingleFileEndRecord(end, commentLength, endOffset, fileSize, contents->zipDataOffset,
+                                  error)) {
         return false;
     }
 
     Bytes directory;
-    if (!file.ReadAt(end.centralDirectoryOffset, end.centralDirectorySize, &directory, error)) return false;
+    if (!file.ReadAt(end.centralDirectoryOffset, end.centralDirectorySize, &directory, error))
+        return false;
     std::vector<Extent> extents;
     for (size_t pos = 0; pos < directory.size();) {
         const size_t entry = extents.size() + 1;
@@ -287,19 +310,21 @@ bool ParseSingleFile(const ByteSource& file, const ParseOptions& options, const 
         CentralHeader central;
         if (rest.size() < 4 || GetU32(rest.data()) != kCentralHeaderSignature) {
             *error = "central directory entry " + std::to_string(entry) + " at offset " +
-                     std::to_string(end.centralDirectoryOffset + pos) + " is damaged: it has no entry signature";
+                     std::to_string(end.centralDirectoryOffset + pos) +
+                     " is damaged: it has no entry signature";
             return false;
         }
         if (!DecodeCentralHeader(rest, &central, &length)) {
-            *error = "central directory entry " + std::to_string(entry) + " runs past the end of the central directory";
+            *error = "central directory entry " + std::to_string(entry) +
+                     " runs past the end of the central directory";
             return false;
         }
         pos += length;
         ParsedMember member;
         Extent extent;
         extent.entry = entry;
-        if (!ReadEntryMember(file, central, contents->zipDataOffset, end.centralDirectoryOffset, &member, &extent,
-                             error)) {
+        if (!ReadEntryMember(file, central, contents->zipDataOffset, end.centralDirectoryOffset,
+                             &member, &extent, error)) {
             return false;
         }
         if (options.readData) {
@@ -325,7 +350,8 @@ bool ParseSingleFile(const ByteSource& file, const ParseOptions& options, const 
 
 class VolumeChain {
 public:
-    VolumeChain(ArchiveSource& source, ArchiveContents* contents) : source_(source), contents_(contents) {}
+    VolumeChain(ArchiveSource& source, ArchiveContents* contents)
+        : source_(source), contents_(contents) {}
 
     void Start(std::unique_ptr<ByteSource> first) {
         file_ = std::move(first);
@@ -344,18 +370,22 @@ public:
     bool Next(std::string* error) {
         const unsigned number = Volume() + 1;
         std::string name, identity;
-        std::unique_ptr<ByteSource> file = source_.OpenContinuation(number, &name, &identity, error);
+        std::unique_ptr<ByteSource> file =
+            source_.OpenContinuation(number, &name, &identity, error);
         if (!file) return false;
         const auto same = std::find(identities_.begin(), identities_.end(), identity);
         if (same != identities_.end()) {
             *error = "volume " + std::to_string(number) + " would be " +
-                     std::filesystem::path(name).filename().string() + ", which is already volume " +
-                     std::to_string(same - identities_.begin() + 1) + " of the set";
+                     std::filesystem::path(name).filename().string() +
+                     ", which is already volume " + std::to_string(same - identities_.begin() + 1) +
+                     " of the set";
             return false;
         }
         if (file->Size() < kContinuationDataOffset) {
-            *error = "volume " + std::to_string(number) + " (" + std::filesystem::path(name).filename().string() +
-                     ") is " + std::to_string(file->Size()) + " bytes long; a continuation volume's data starts at " +
+            *error = "volume " + std::to_string(number) + " (" +
+                     std::filesystem::path(name).filename().string() + ") is " +
+                     std::to_string(file->Size()) +
+                     " bytes long; a continuation volume's data starts at " +
                      std::to_string(kContinuationDataOffset);
             return false;
         }
@@ -400,8 +430,8 @@ bool NextRecordStart(VolumeChain& chain, bool* found, std::string* error) {
         }
         if (!chain.Next(error)) return false;
         if (chain.Carried() != 0) {
-            *error = Where(chain.Volume(), kCarriedSizeOffset) + ": carried size " + std::to_string(chain.Carried()) +
-                     " where no member runs on";
+            *error = Where(chain.Volume(), kCarriedSizeOffset) + ": carried size " +
+                     std::to_string(chain.Carried()) + " where no member runs on";
             return false;
         }
     }
@@ -410,10 +440,12 @@ bool NextRecordStart(VolumeChain& chain, bool* found, std::string* error) {
 }
 
 // Reads a record of `length` bytes that must lie whole in the current volume.
-bool ReadRecord(VolumeChain& chain, size_t length, const char* what, Bytes* out, std::string* error) {
+bool ReadRecord(VolumeChain& chain, size_t length, const char* what, Bytes* out,
+                std::string* error) {
     if (chain.Left() < length) {
-        *error = std::string(what) + " at " + Where(chain.Volume(), chain.Position()) +
-                 (chain.Last() ? " runs past the end of the last volume" : " is split across volumes");
+        *error =
+            std::string(what) + " at " + Where(chain.Volume(), chain.Position()) +
+            (chain.Last() ? " runs past the end of the last volume" : " is split across volumes");
         return false;
     }
     return chain.Read(length, out, error);
@@ -423,7 +455,8 @@ bool ReadRecord(VolumeChain& chain, size_t length, const char* what, Bytes* out,
 // part of `fixedSize` bytes, then the variable parts whose 16-bit lengths lie at `lengthFields`.
 // The whole record must lie in the current volume.
 bool ReadRestOfRecord(VolumeChain& chain, const Bytes& signature, size_t fixedSize,
-                      std::initializer_list<size_t> lengthFields, const char* what, Bytes* record, std::string* error) {
+                      std::initializer_list<size_t> lengthFields, const char* what, Bytes* record,
+                      std::string* error) {
     if (!ReadRecord(chain, fixedSize - 4, what, record, error)) return false;
     record->insert(record->begin(), signature.begin(), signature.end());
     if (lengthFields.size() == 0) return true;
@@ -437,8 +470,8 @@ bool ReadRestOfRecord(VolumeChain& chain, const Bytes& signature, size_t fixedSi
 
 // Reads (or skips) member data, which may run on over further volumes; each volume it runs into
 // must carry the member's compressed size.
-bool ReadData(VolumeChain& chain, const ParsedMember& member, uint64_t length, bool keep, Bytes* out,
-              std::string* error) {
+bool ReadData(VolumeChain& chain, const ParsedMember& member, uint64_t length, bool keep,
+              Bytes* out, std::string* error) {
     while (length > 0) {
         if (chain.Left() == 0) {
             if (chain.Last()) {
@@ -448,8 +481,8 @@ bool ReadData(VolumeChain& chain, const ParsedMember& member, uint64_t length, b
             if (!chain.Next(error)) return false;
             if (chain.Carried() != member.compressedSize) {
                 *error = Where(chain.Volume(), kCarriedSizeOffset) + ": carried size " +
-                         std::to_string(chain.Carried()) + ", but " + QuotedMember(member.name) + " runs on with " +
-                         std::to_string(member.compressedSize);
+                         std::to_string(chain.Carried()) + ", but " + QuotedMember(member.name) +
+                         " runs on with " + std::to_string(member.compressedSize);
                 return false;
             }
         }
@@ -472,12 +505,14 @@ struct DirectoryPlacement {
 };
 
 // The end record, read at `here`, against the central directory in front of it and the set.
-bool CheckSpannedEndRecord(VolumeChain& chain, const EndRecord& end, uint16_t commentLength, DirectoryPlacement here,
-                           const std::vector<DirectoryPlacement>& placements, uint64_t directoryBytes,
-                           std::string* error) {
+bool CheckSpannedEndRecord(VolumeChain& chain, const EndRecord& end, uint16_t commentLength,
+                           DirectoryPlacement here,
+                           const std::vector<DirectoryPlacement>& placements,
+                           uint64_t directoryBytes, std::string* error) {
     const unsigned last = chain.Volume();
     if (!chain.Last()) {
-        *error = "volume " + std::to_string(last) + ", which holds the end record, says that more volumes follow";
+        *error = "volume " + std::to_string(last) +
+                 ", which holds the end record, says that more volumes follow";
         return false;
     }
     if (commentLength != chain.Left()) {
@@ -488,11 +523,13 @@ bool CheckSpannedEndRecord(VolumeChain& chain, const EndRecord& end, uint16_t co
         *error = EntryCountMismatch(end.totalEntries, placements.size());
         return false;
     }
-    const size_t onLast = std::count_if(placements.begin(), placements.end(),
-                                        [&](const DirectoryPlacement& p) { return p.volume == last; });
+    const size_t onLast =
+        std::count_if(placements.begin(), placements.end(),
+                      [&](const DirectoryPlacement& p) { return p.volume == last; });
     if (end.entriesOnDisk != onLast) {
-        *error = "the end record counts " + std::to_string(end.entriesOnDisk) + " entries on its disk, but " +
-                 std::to_string(onLast) + " of the central directory's entries lie in volume " + std::to_string(last);
+        *error = "the end record counts " + std::to_string(end.entriesOnDisk) +
+                 " entries on its disk, but " + std::to_string(onLast) +
+                 " of the central directory's entries lie in volume " + std::to_string(last);
         return false;
     }
     if (end.disk != last - 1) {
@@ -501,9 +538,11 @@ bool CheckSpannedEndRecord(VolumeChain& chain, const EndRecord& end, uint16_t co
         return false;
     }
     const DirectoryPlacement first = placements.empty() ? here : placements.front();
-    if (end.centralDirectoryDisk != first.volume - 1 || end.centralDirectoryOffset != first.offset) {
-        *error = "the end record places the central directory at disk " + std::to_string(end.centralDirectoryDisk) +
-                 " offset " + std::to_string(end.centralDirectoryOffset) + ", but it starts at " +
+    if (end.centralDirectoryDisk != first.volume - 1 ||
+        end.centralDirectoryOffset != first.offset) {
+        *error = "the end record places the central directory at disk " +
+                 std::to_string(end.centralDirectoryDisk) + " offset " +
+                 std::to_string(end.centralDirectoryOffset) + ", but it starts at " +
                  Where(first.volume, first.offset);
         return false;
     }
@@ -517,7 +556,8 @@ bool CheckSpannedEndRecord(VolumeChain& chain, const EndRecord& end, uint16_t co
 }
 
 // The central directory and end record behind the last member, checked against the walk.
-bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, std::string* error) {
+bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents,
+                           std::string* error) {
     std::vector<CentralHeader> entries;
     std::vector<DirectoryPlacement> placements;
     uint64_t directoryBytes = 0;
@@ -542,13 +582,15 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
             size_t length = 0;
             DecodeEndRecord(record, &end, &length);
             const uint16_t commentLength = GetU16(record.data() + 20);
-            if (!CheckSpannedEndRecord(chain, end, commentLength, here, placements, directoryBytes, error)) {
+            if (!CheckSpannedEndRecord(chain, end, commentLength, here, placements, directoryBytes,
+                                       error)) {
                 return false;
             }
             break;
         }
         if (signature != kCentralHeaderSignature) {
-            *error = "unexpected bytes at " + Where(here.volume, here.offset) + " in the central directory";
+            *error = "unexpected bytes at " + Where(here.volume, here.offset) +
+                     " in the central directory";
             return false;
         }
         Bytes record;
@@ -564,17 +606,20 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
         placements.push_back(here);
     }
     if (entries.size() != contents.members.size()) {
-        *error = "the central directory holds " + std::to_string(entries.size()) + " entries, but the local headers give " +
-                 std::to_string(contents.members.size()) + " members";
+        *error = "the central directory holds " + std::to_string(entries.size()) +
+                 " entries, but the local headers give " + std::to_string(contents.members.size()) +
+                 " members";
         return false;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const CentralHeader& c = entries[i];
         const ParsedMember& m = contents.members[i];
-        if (c.name != m.rawName || c.diskStart != m.volume - 1 || c.localHeaderOffset != m.localHeaderOffset ||
-            c.crc32 != m.crc32 || c.compressedSize != m.compressedSize || c.uncompressedSize != m.uncompressedSize ||
+        if (c.name != m.rawName || c.diskStart != m.volume - 1 ||
+            c.localHeaderOffset != m.localHeaderOffset || c.crc32 != m.crc32 ||
+            c.compressedSize != m.compressedSize || c.uncompressedSize != m.uncompressedSize ||
             c.method != m.method) {
-            *error = "central directory entry " + std::to_string(i + 1) + " does not match " + QuotedMember(m.name);
+            *error = "central directory entry " + std::to_string(i + 1) + " does not match " +
+                     QuotedMember(m.name);
             return false;
         }
     }
@@ -583,9 +628,9 @@ bool CheckSpannedDirectory(VolumeChain& chain, const ArchiveContents& contents, 
 
 // Walks the members by their local headers; *directoryConfirmed tells whether the central
 // directory at the end of the set was found and agrees with them.
-bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, const ParseOptions& options,
-                  const std::string& password, ArchiveContents* contents, bool* directoryConfirmed,
-                  std::string* error) {
+bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first,
+                  const ParseOptions& options, const std::string& password,
+                  ArchiveContents* contents, bool* directoryConfirmed, std::string* error) {
     VolumeChain chain(source, contents);
     chain.Start(std::move(first));
     while (true) {
@@ -594,8 +639,10 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, cons
         if (!found) {
             // The builder ends every set with its central directory: without it, members behind
             // the last one found may have been cut off.
-            *error = "the last volume " + std::filesystem::path(contents->volumes.back().path).filename().string() +
-                     " ends without a central directory; members behind the last one found may be missing";
+            *error = "the last volume " +
+                     std::filesystem::path(contents->volumes.back().path).filename().string() +
+                     " ends without a central directory; members behind the last one found may be "
+                     "missing";
             return false;
         }
         const unsigned volume = chain.Volume();
@@ -609,7 +656,8 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, cons
             return *directoryConfirmed;
         }
         if (signature != kLocalHeaderSignature) {
-            *error = "unexpected bytes at " + Where(volume, offset) + " where a local header should follow";
+            *error = "unexpected bytes at " + Where(volume, offset) +
+                     " where a local header should follow";
             return false;
         }
         Bytes record;
@@ -633,7 +681,8 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, cons
         uint64_t dataLength = member.compressedSize;
         if (member.encrypted) {
             // The extractor reads the encryption header in one piece behind the local header.
-            if (!ReadRecord(chain, kEncryptionHeaderSize, "an encryption header", &stored, error)) return false;
+            if (!ReadRecord(chain, kEncryptionHeaderSize, "an encryption header", &stored, error))
+                return false;
             dataLength -= kEncryptionHeaderSize;
         }
         if (!ReadData(chain, member, dataLength, options.readData, &stored, error)) return false;
@@ -644,7 +693,8 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first, cons
 
 }  // namespace
 
-Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, ArchiveContents* contents) {
+Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
+                          ArchiveContents* contents) {
     *contents = ArchiveContents{};
     Inspection inspection;
     const std::string& name = source.FirstName();
@@ -660,12 +710,14 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
         return inspection;
     }
     if (file->Size() <= kSettingsOffset + 2) {
-        inspection.damage = name + " is too short for an archive: it ends before the settings block at 0xA500";
+        inspection.damage =
+            name + " is too short for an archive: it ends before the settings block at 0xA500";
         return inspection;
     }
     VolumeInfo first;
     Bytes block;
-    const size_t blockLength = static_cast<size_t>(std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
+    const size_t blockLength = static_cast<size_t>(
+        std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
     if (!ReadVolumeFields(*file, name, &first, &error) ||
         !file->ReadAt(kSettingsOffset, blockLength, &block, &error)) {
         inspection.damage = error;
@@ -673,8 +725,8 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
     }
     contents->volumes.push_back(first);
     size_t length = 0;
-    if (!DecodeSettingsBlock(block, &contents->settings,
-                             &contents->confirmOverwriteByte, &contents->spannedByte, &length, &error)) {
+    if (!DecodeSettingsBlock(block, &contents->settings, &contents->confirmOverwriteByte,
+                             &contents->spannedByte, &length, &error)) {
         inspection.damage = name + ": " + error;
         return inspection;
     }
@@ -685,8 +737,8 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
         ok = ParseSingleFile(*file, options, password, contents, &error);
         inspection.directoryConfirmed = ok;
     } else {
-        ok = ParseSpanned(source, std::move(file), options, password, contents, &inspection.directoryConfirmed,
-                          &error);
+        ok = ParseSpanned(source, std::move(file), options, password, contents,
+                          &inspection.directoryConfirmed, &error);
     }
     if (!ok) inspection.damage = name + ": " + error;
     return inspection;
@@ -694,7 +746,8 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, Ar
 
 namespace {
 
-bool Parse(ArchiveSource& source, const ParseOptions& options, ArchiveContents* contents, std::string* error) {
+bool Parse(ArchiveSource& source, const ParseOptions& options, ArchiveContents* contents,
+           std::string* error) {
     const Inspection inspection = InspectArchive(source, options, contents);
     if (!inspection.damage.empty()) *error = inspection.damage;
     return inspection.damage.empty();
@@ -707,8 +760,8 @@ bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveC
     return Parse(*FileArchiveSource(path), options, contents, error);
 }
 
-bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options, ArchiveContents* contents,
-                  std::string* error) {
+bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options,
+                  ArchiveContents* contents, std::string* error) {
     return Parse(*MemoryArchiveSource(volumes), options, contents, error);
 }
 

@@ -10,9 +10,10 @@
 namespace mksfx {
 
 struct Inspection {
-    bool settingsRead = false;        // the first volume's settings block is in contents->settings
-    bool directoryConfirmed = false;  // the central directory was read whole and agrees with the members
-    std::string damage;               // the first fault found, naming the archive; empty when there is none
+    bool settingsRead = false;  // the first volume's settings block is in contents->settings
+    bool directoryConfirmed =
+        false;           // the central directory was read whole and agrees with the members
+    std::string damage;  // the first fault found, naming the archive; empty when there is none
 };
 
 // Reads the settings block, then the members: of a single-file archive through its central
@@ -20,6 +21,7 @@ struct Inspection {
 // central directory at the end of the set against them. Every count, size and offset is checked
 // against the volumes before it is used. On damage, contents->members holds the members read
 // before it.
-Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options, ArchiveContents* contents);
+Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
+                          ArchiveContents* contents);
 
 }  // namespace mksfx

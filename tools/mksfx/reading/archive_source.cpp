@@ -28,21 +28,27 @@ long NumberOf(const std::string& path) {
     InputFile file;
     Bytes word;
     std::string ignored;
-    if (!file.Open(path, &ignored) || !file.ReadAt(kVolumeNumberOffset, 2, &word, &ignored)) return -1;
+    if (!file.Open(path, &ignored) || !file.ReadAt(kVolumeNumberOffset, 2, &word, &ignored))
+        return -1;
     return GetU16(word.data());
 }
 
 class FileSource : public ArchiveSource {
 public:
     explicit FileSource(const std::string& path)
-        : path_(path), folder_(fs::path(path).parent_path()), firstName_(fs::path(path).filename().string()) {}
+        : path_(path),
+          folder_(fs::path(path).parent_path()),
+          firstName_(fs::path(path).filename().string()) {}
 
     const std::string& FirstName() const override { return path_; }
     std::string FirstIdentity() const override { return FileIdentity(path_); }
 
-    std::unique_ptr<ByteSource> OpenFirst(std::string* error) override { return Open(path_, error); }
+    std::unique_ptr<ByteSource> OpenFirst(std::string* error) override {
+        return Open(path_, error);
+    }
 
-    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name,
+                                                 std::string* identity,
                                                  std::string* error) override {
         std::string path;
         if (!Find(number, &path, error)) return nullptr;
@@ -63,7 +69,8 @@ private:
         if (ContinuationVolumeName(firstName_, number, &named, error)) {
             const fs::path candidate = folder_ / named;
             std::error_code code;
-            if (fs::is_regular_file(candidate, code) && NumberOf(candidate.string()) == long{number}) {
+            if (fs::is_regular_file(candidate, code) &&
+                NumberOf(candidate.string()) == long{number}) {
                 *path = candidate.string();
                 return true;
             }
@@ -75,7 +82,8 @@ private:
         for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
             const std::string file = it->path().filename().string();
             std::error_code kind;
-            if (it->is_regular_file(kind) && MatchesVolumePattern(pattern, file)) matches.push_back(it->path().string());
+            if (it->is_regular_file(kind) && MatchesVolumePattern(pattern, file))
+                matches.push_back(it->path().string());
         }
         std::sort(matches.begin(), matches.end());
         for (const std::string& match : matches) {
@@ -100,7 +108,9 @@ class MemorySource : public ArchiveSource {
 public:
     explicit MemorySource(std::span<const MemoryVolume> volumes) : volumes_(volumes) {}
 
-    const std::string& FirstName() const override { return volumes_.empty() ? none_ : volumes_[0].name; }
+    const std::string& FirstName() const override {
+        return volumes_.empty() ? none_ : volumes_[0].name;
+    }
     std::string FirstIdentity() const override { return "0"; }
 
     std::unique_ptr<ByteSource> OpenFirst(std::string* error) override {
@@ -111,12 +121,14 @@ public:
         return std::make_unique<MemoryByteSource>(volumes_[0].bytes, volumes_[0].name);
     }
 
-    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+    std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name,
+                                                 std::string* identity,
                                                  std::string* error) override {
         const std::string pattern = VolumeSearchPattern(FirstName());
         for (size_t i = 0; i < volumes_.size(); ++i) {
             const MemoryVolume& v = volumes_[i];
-            if (!MatchesVolumePattern(pattern, v.name) || v.bytes.size() < kVolumeNumberOffset + 2 ||
+            if (!MatchesVolumePattern(pattern, v.name) ||
+                v.bytes.size() < kVolumeNumberOffset + 2 ||
                 GetU16(v.bytes.data() + kVolumeNumberOffset) != number) {
                 continue;
             }
@@ -135,7 +147,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ArchiveSource> FileArchiveSource(const std::string& path) { return std::make_unique<FileSource>(path); }
+std::unique_ptr<ArchiveSource> FileArchiveSource(const std::string& path) {
+    return std::make_unique<FileSource>(path);
+}
 
 std::unique_ptr<ArchiveSource> MemoryArchiveSource(std::span<const MemoryVolume> volumes) {
     return std::make_unique<MemorySource>(volumes);

@@ -25,7 +25,8 @@ public:
     // matches the pattern made from the first volume's name and whose word at 0x1E0 is the
     // number. *name is the volume's name; *identity tells the file apart from every other one
     // (the first volume included), so that a set that uses one file twice is caught.
-    virtual std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name, std::string* identity,
+    virtual std::unique_ptr<ByteSource> OpenContinuation(unsigned number, std::string* name,
+                                                         std::string* identity,
                                                          std::string* error) = 0;
     // The identity of the first volume, in the same terms.
     virtual std::string FirstIdentity() const = 0;
@@ -45,8 +46,9 @@ struct MemoryVolume {
 std::unique_ptr<ArchiveSource> MemoryArchiveSource(std::span<const MemoryVolume> volumes);
 
 // ParseArchive and ListArchive over a set held in memory.
-bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options, ArchiveContents* contents,
-                  std::string* error);
-bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out, std::vector<std::string>* problems);
+bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options,
+                  ArchiveContents* contents, std::string* error);
+bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out,
+                 std::vector<std::string>* problems);
 
 }  // namespace mksfx

@@ -38,7 +38,8 @@ bool InflateRaw(ByteView input, uint32_t expectedSize, Bytes* output, std::strin
         return false;
     }
     if (produced > expectedSize) {
-        *error = "deflate data produces more than the recorded " + std::to_string(expectedSize) + " bytes";
+        *error = "deflate data produces more than the recorded " + std::to_string(expectedSize) +
+                 " bytes";
         return false;
     }
     if (result != Z_STREAM_END) {

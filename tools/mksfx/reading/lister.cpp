@@ -55,13 +55,14 @@ void PrintIntro(std::ostream& out, const std::string& intro) {
 }
 
 // The flags behind a member's name in the table; refusals also go to *problems.
-std::string NameFlags(const std::string& archive, const ParsedMember& m, const std::string& printable,
-                      std::vector<std::string>* problems) {
+std::string NameFlags(const std::string& archive, const ParsedMember& m,
+                      const std::string& printable, std::vector<std::string>* problems) {
     const NameCheck check = CheckMemberName(m.extractedName);
     std::string flags;
     if (!check.refusal.empty()) {
         flags += "  [refused on extraction: " + check.refusal + "]";
-        problems->push_back(archive + ": member '" + printable + "' would be refused on extraction: " + check.refusal);
+        problems->push_back(archive + ": member '" + printable +
+                            "' would be refused on extraction: " + check.refusal);
     }
     for (const std::string& warning : check.warnings) flags += "  [warning: " + warning + "]";
     return flags;
@@ -90,12 +91,14 @@ bool List(ArchiveSource& source, std::ostream& out, std::vector<std::string>* pr
     if (spanned) {
         out << "Volumes:            " << contents.volumes.size() << "\n";
         for (const VolumeInfo& volume : contents.volumes) {
-            out << Row("  %5u  more=%u  carried=%-10u %10llu bytes  ", volume.number, volume.moreVolumes,
-                       volume.carriedSize, static_cast<unsigned long long>(volume.size))
+            out << Row("  %5u  more=%u  carried=%-10u %10llu bytes  ", volume.number,
+                       volume.moreVolumes, volume.carriedSize,
+                       static_cast<unsigned long long>(volume.size))
                 << Printable(volume.path) << "\n";
         }
         if (!inspection.directoryConfirmed) {
-            out << "Members:            rebuilt from the local headers (no sound central directory at the end of "
+            out << "Members:            rebuilt from the local headers (no sound central directory "
+                   "at the end of "
                    "the set)\n";
         }
     }
@@ -105,12 +108,13 @@ bool List(ArchiveSource& source, std::ostream& out, std::vector<std::string>* pr
     uint64_t length = 0, compressed = 0;
     for (const ParsedMember& m : contents.members) {
         // The name as the extractor will write it, which a UTF-8 name's field may change.
-        const std::string shown =
-            Printable(m.extractedName == m.rawName ? m.name : ToUtf8(m.extractedName, CodePage::kCp850));
-        out << Row("%10u  %10u  %-7s  %-9s  %s  %04u-%02u-%02u  %02u:%02u:%02u  ", m.uncompressedSize,
-                   m.compressedSize, MethodName(m.method).c_str(), m.encrypted ? "yes" : "no",
-                   AttributeLetters(m.attributes).c_str(), (m.dosDate >> 9) + 1980u, (m.dosDate >> 5) & 15u,
-                   m.dosDate & 31u, m.dosTime >> 11, (m.dosTime >> 5) & 63u, (m.dosTime & 31u) * 2)
+        const std::string shown = Printable(
+            m.extractedName == m.rawName ? m.name : ToUtf8(m.extractedName, CodePage::kCp850));
+        out << Row("%10u  %10u  %-7s  %-9s  %s  %04u-%02u-%02u  %02u:%02u:%02u  ",
+                   m.uncompressedSize, m.compressedSize, MethodName(m.method).c_str(),
+                   m.encrypted ? "yes" : "no", AttributeLetters(m.attributes).c_str(),
+                   (m.dosDate >> 9) + 1980u, (m.dosDate >> 5) & 15u, m.dosDate & 31u,
+                   m.dosTime >> 11, (m.dosTime >> 5) & 63u, (m.dosTime & 31u) * 2)
             << shown << NameFlags(path, m, shown, problems) << "\n";
         length += m.uncompressedSize;
         compressed += m.compressedSize;
@@ -127,7 +131,8 @@ bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::st
     return List(*FileArchiveSource(path), out, problems);
 }
 
-bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out, std::vector<std::string>* problems) {
+bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out,
+                 std::vector<std::string>* problems) {
     return List(*MemoryArchiveSource(volumes), out, problems);
 }
 

@@ -36,7 +36,9 @@ constexpr size_t kWindowChunks = 256;
 // The local header's CRC-32 and compressed size, patched behind a streamed member.
 constexpr uint32_t kLocalCrcOffset = 14;
 
-std::string Quoted(const std::string& name) { return QuotedMember(name); }
+std::string Quoted(const std::string& name) {
+    return QuotedMember(name);
+}
 
 int CoresAvailable() {
     cpu_set_t set;
@@ -46,20 +48,24 @@ int CoresAvailable() {
 
 // Keeps the last bytes of a payload as it is written, for the signature test.
 void KeepTail(Bytes* tail, ByteView bytes) {
-    tail->insert(tail->end(), bytes.end() - static_cast<std::ptrdiff_t>(std::min(bytes.size(), kEncryptionHeaderSize)),
-                 bytes.end());
-    if (tail->size() > kEncryptionHeaderSize) tail->erase(tail->begin(), tail->end() - kEncryptionHeaderSize);
+    tail->insert(
+        tail->end(),
+        bytes.end() - static_cast<std::ptrdiff_t>(std::min(bytes.size(), kEncryptionHeaderSize)),
+        bytes.end());
+    if (tail->size() > kEncryptionHeaderSize)
+        tail->erase(tail->begin(), tail->end() - kEncryptionHeaderSize);
 }
 
 // Header fields for what packing decided.
-PreparedMember WithPacking(const PreparedMember& member, uint16_t method, bool encrypted, uint32_t crc32,
-                                  uint64_t storedSize) {
+PreparedMember WithPacking(const PreparedMember& member, uint16_t method, bool encrypted,
+                           uint32_t crc32, uint64_t storedSize) {
     PreparedMember m = member;
     m.method = method;
     m.crc32 = crc32;
     m.compressedSize = static_cast<uint32_t>(storedSize);
     m.flags = encrypted ? kFlagEncrypted : 0;
-    m.versionNeeded = (method == kMethodDeflate || encrypted) ? kVersionDeflateOrEncrypted : kVersionStored;
+    m.versionNeeded =
+        (method == kMethodDeflate || encrypted) ? kVersionDeflateOrEncrypted : kVersionStored;
     return m;
 }
 
@@ -69,12 +75,14 @@ bool MakeProgramArea(const Options& options, Bytes* start, std::string* error) {
     bool spareWasUsed = false;
     if (!MakeFirstVolumePrefix(options.stub, start, &spareWasUsed, error)) return false;
     if (spareWasUsed && !options.quiet) {
-        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the volume fields\n";
+        std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the "
+                     "volume fields\n";
     }
     return true;
 }
 
-bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, std::string* error) {
+bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared,
+                            std::string* error) {
     std::string name = input.name;
     if (input.folder && (name.empty() || name.back() != '/')) name += '/';
     const std::string quoted = Quoted(name);
@@ -99,8 +107,9 @@ bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, 
         return false;
     }
     if (input.size > kLargestMember) {
-        *error = quoted + " is " + std::to_string(input.size) + " bytes; the extractor addresses at most " +
-                 std::to_string(kLargestMember) + " bytes (2 GiB) a member, and ZIP without ZIP64 less than 4 GiB";
+        *error = quoted + " is " + std::to_string(input.size) +
+                 " bytes; the extractor addresses at most " + std::to_string(kLargestMember) +
+                 " bytes (2 GiB) a member, and ZIP without ZIP64 less than 4 GiB";
         return false;
     }
     if (input.method != -1 && input.method != kMethodStored && input.method != kMethodDeflate) {
@@ -111,19 +120,23 @@ bool ArchiveWriter::Prepare(const MemberInput& input, PreparedMember* prepared, 
     prepared->folder = input.folder;
     prepared->dosTime = input.dosTime;
     prepared->dosDate = input.dosDate;
-    prepared->attributes =
-        input.folder ? static_cast<uint8_t>((input.attributes & 0x07) | kAttributeFolder) : input.attributes;
+    prepared->attributes = input.folder
+                               ? static_cast<uint8_t>((input.attributes & 0x07) | kAttributeFolder)
+                               : input.attributes;
     prepared->externalAttributes = prepared->attributes;
     prepared->uncompressedSize = static_cast<uint32_t>(input.size);
     // Two headers with the name; the data of a member that is stored for certain.
-    const bool stored = input.folder || input.method == kMethodStored || (input.method == -1 && options_.level == 0);
-    leastSize_ += kLocalHeaderSize + kCentralHeaderSize + 2 * prepared->name.size() + (stored ? input.size : 0);
+    const bool stored = input.folder || input.method == kMethodStored ||
+                        (input.method == -1 && options_.level == 0);
+    leastSize_ += kLocalHeaderSize + kCentralHeaderSize + 2 * prepared->name.size() +
+                  (stored ? input.size : 0);
     return CheckUnique(*prepared, error);
 }
 
 bool ArchiveWriter::CheckUnique(const PreparedMember& member, std::string* error) {
     if (names_.size() >= kMembersMax) {
-        *error = "more than " + std::to_string(kMembersMax) + " members; a ZIP archive without ZIP64 holds at most " +
+        *error = "more than " + std::to_string(kMembersMax) +
+                 " members; a ZIP archive without ZIP64 holds at most " +
                  std::to_string(kMembersMax);
         return false;
     }
@@ -146,8 +159,8 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
         return false;
     }
     if (password_.size() > kPasswordMax) {
-        *error = "password is " + std::to_string(password_.size()) + " characters long; the extractor takes at most " +
-                 std::to_string(kPasswordMax);
+        *error = "password is " + std::to_string(password_.size()) +
+                 " characters long; the extractor takes at most " + std::to_string(kPasswordMax);
         return false;
     }
     if (password_.find('\0') != std::string::npos) {
@@ -157,19 +170,22 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     seedState_ = options_.encryptionSeed;
     Bytes start;
     if (!MakeProgramArea(options_, &start, error)) return false;
-    if (!options_.stub.empty() && !(options_.stub[0] == 'M' && options_.stub[1] == 'Z') && !options_.quiet) {
+    if (!options_.stub.empty() && !(options_.stub[0] == 'M' && options_.stub[1] == 'Z') &&
+        !options_.quiet) {
         std::cerr << "mksfx: warning: stub image does not start with an MS-DOS header ('MZ')\n";
     }
     if (!EncodeSettingsBlock(options_.settings, Spanned(), &start, error)) return false;
     if (Spanned()) {
         const uint64_t smallest = start.size() + kLocalHeaderSize + 1;
         if (options_.spanSize < smallest) {
-            *error = "volume size " + std::to_string(options_.spanSize) + " too small: the first volume needs at least " +
-                     std::to_string(smallest) + " bytes for the program, the settings and one local header";
+            *error = "volume size " + std::to_string(options_.spanSize) +
+                     " too small: the first volume needs at least " + std::to_string(smallest) +
+                     " bytes for the program, the settings and one local header";
             return false;
         }
         if (options_.spanSize > 0x7FFFFFFF) {
-            *error = "volume size " + std::to_string(options_.spanSize) + " exceeds 2 GiB, more than the extractor can address";
+            *error = "volume size " + std::to_string(options_.spanSize) +
+                     " exceeds 2 GiB, more than the extractor can address";
             return false;
         }
         std::string firstName = std::filesystem::path(outputPath).filename().string(), unused;
@@ -178,7 +194,8 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     // A single file beyond 2 GiB is refused before it is begun when that is certain already;
     // how far deflate shrinks the data is known only while it is written.
     if (!Spanned() && start.size() + leastSize_ + kEndRecordSize > kLargestStored) {
-        *error = "archive would take at least " + std::to_string(start.size() + leastSize_ + kEndRecordSize) +
+        *error = "archive would take at least " +
+                 std::to_string(start.size() + leastSize_ + kEndRecordSize) +
                  " bytes; the extractor addresses at most 2147483647 (2 GiB); split it with --span";
         return false;
     }
@@ -194,8 +211,8 @@ uint64_t ArchiveWriter::NextSeed() {
     return z ^ (z >> 31);
 }
 
-bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs, const std::vector<PreparedMember>& prepared,
-                         std::string* error) {
+bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs,
+                         const std::vector<PreparedMember>& prepared, std::string* error) {
     std::vector<MemberPlan> plans;
     for (size_t i = 0; i < inputs.size(); ++i) {
         MemberPlan plan;
@@ -221,7 +238,9 @@ bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs, const std::vect
     for (size_t i = 0; i < prepared.size(); ++i) {
         if (pipeline.Buffered(i)) {
             PackedMember packed;
-            if (!pipeline.TakeMember(i, &packed, error) || !WriteBuffered(prepared[i], packed, error)) return false;
+            if (!pipeline.TakeMember(i, &packed, error) ||
+                !WriteBuffered(prepared[i], packed, error))
+                return false;
         } else if (!WriteStreamed(pipeline, i, prepared[i], error)) {
             return false;
         }
@@ -231,35 +250,42 @@ bool ArchiveWriter::Pack(const std::vector<MemberInput>& inputs, const std::vect
     return true;
 }
 
-bool ArchiveWriter::WriteHeader(const PreparedMember& member, ByteView encryptionHeader, bool hasData,
-                                Written* written, std::string* error) {
+bool ArchiveWriter::WriteHeader(const PreparedMember& member, ByteView encryptionHeader,
+                                bool hasData, Written* written, std::string* error) {
     LocalHeader local;
     static_cast<EntryFields&>(local) = member;
     // Spanned archives carry the MS-DOS attributes in the flag word's high byte: the extractor
     // takes everything from the local headers there.
-    local.flags = static_cast<uint16_t>((member.flags & 0xFF) | (Spanned() ? member.attributes << 8 : 0));
+    local.flags =
+        static_cast<uint16_t>((member.flags & 0xFF) | (Spanned() ? member.attributes << 8 : 0));
     local.name = member.name;
     Bytes record = Encode(local);
     // The encryption header is read in one piece together with the local header.
     record.insert(record.end(), encryptionHeader.begin(), encryptionHeader.end());
-    if (!volumes_.WriteRecord(record, hasData ? 1 : 0, "the local header of '" + member.displayName + "'",
-                              &written->header, error)) {
+    if (!volumes_.WriteRecord(record, hasData ? 1 : 0,
+                              "the local header of '" + member.displayName + "'", &written->header,
+                              error)) {
         return false;
     }
     written->afterHeader = volumes_.Here();
     return true;
 }
 
-bool ArchiveWriter::WriteBuffered(const PreparedMember& member, PackedMember& packed, std::string* error) {
+bool ArchiveWriter::WriteBuffered(const PreparedMember& member, PackedMember& packed,
+                                  std::string* error) {
     if (packed.storedSize > kLargestStored) {
-        *error = Quoted(member.displayName) + ": its stored data would take 2 GiB or more, beyond the extractor";
+        *error = Quoted(member.displayName) +
+                 ": its stored data would take 2 GiB or more, beyond the extractor";
         return false;
     }
     const bool encrypted = !member.folder && !password_.empty();
-    const PreparedMember m = WithPacking(member, packed.method, encrypted, packed.crc32, packed.storedSize);
+    const PreparedMember m =
+        WithPacking(member, packed.method, encrypted, packed.crc32, packed.storedSize);
     const ByteView encryptionHeader = encrypted ? ByteView(packed.pieces.front()) : ByteView();
     Written written;
-    if (!WriteHeader(m, encryptionHeader, packed.storedSize > encryptionHeader.size(), &written, error)) return false;
+    if (!WriteHeader(m, encryptionHeader, packed.storedSize > encryptionHeader.size(), &written,
+                     error))
+        return false;
     for (size_t i = encrypted ? 1 : 0; i < packed.pieces.size(); ++i) {
         if (!volumes_.WriteData(packed.pieces[i], m.compressedSize, error)) return false;
     }
@@ -274,8 +300,8 @@ bool ArchiveWriter::WriteBuffered(const PreparedMember& member, PackedMember& pa
 // to shrink the data, or when an encrypted member's last 12 bytes happen to hold a local header
 // signature, the member is taken back and written again (stored, or with another encryption
 // header); those tries read the data from the source once more.
-bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const PreparedMember& member,
-                                  std::string* error) {
+bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index,
+                                  const PreparedMember& member, std::string* error) {
     const MemberPlan& plan = pipeline.Plan(index);
     std::shared_ptr<const ByteSource> source;
     if (!pipeline.Source(index, &source, error)) return false;
@@ -315,9 +341,11 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
                 if (!pipeline.TakeChunk(index, &piece, &pieceCrc, error)) return false;
             } else {
                 if (deflater == nullptr) {
-                    deflater = std::make_unique<ChunkDeflater>(options_.level, EngineForLevel(options_.level));
+                    deflater = std::make_unique<ChunkDeflater>(options_.level,
+                                                               EngineForLevel(options_.level));
                 }
-                if (!RunChunk(*source, range, *deflater, scratch, &piece, &pieceCrc, error)) return false;
+                if (!RunChunk(*source, range, *deflater, scratch, &piece, &pieceCrc, error))
+                    return false;
             }
             dataCrc = k == 0 ? pieceCrc : Crc32Combine(dataCrc, pieceCrc, range.length);
             stored += piece.size();
@@ -329,7 +357,8 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
         }
         bytesIn_ = bytesBefore;
         crc = dataCrc;
-        const bool grew = method == kMethodDeflate && plan.method == -1 && stored - encryptionHeader.size() >= plan.size;
+        const bool grew = method == kMethodDeflate && plan.method == -1 &&
+                          stored - encryptionHeader.size() >= plan.size;
         const bool hidesSignature = plan.encrypt && ContainsLocalHeaderSignature(tail);
         if (grew || hidesSignature) {
             if (!volumes_.Rewind(mark, error)) return false;
@@ -338,7 +367,8 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
             continue;
         }
         if (stored > kLargestStored) {
-            *error = Quoted(member.displayName) + ": its stored data would take 2 GiB or more, beyond the extractor";
+            *error = Quoted(member.displayName) +
+                     ": its stored data would take 2 GiB or more, beyond the extractor";
             return false;
         }
         m = WithPacking(member, method, plan.encrypt, crc, stored);
@@ -356,11 +386,12 @@ bool ArchiveWriter::WriteStreamed(PackPipeline& pipeline, size_t index, const Pr
     }
 }
 
-bool ArchiveWriter::AddCopied(const PreparedMember& member, const ByteSource& source, uint64_t offset,
-                              std::string* error) {
+bool ArchiveWriter::AddCopied(const PreparedMember& member, const ByteSource& source,
+                              uint64_t offset, std::string* error) {
     if (!CheckUnique(member, error)) return false;
     const bool encrypted = (member.flags & kFlagEncrypted) != 0;
-    Bytes encryptionHeader(encrypted ? std::min<size_t>(member.compressedSize, kEncryptionHeaderSize) : 0);
+    Bytes encryptionHeader(
+        encrypted ? std::min<size_t>(member.compressedSize, kEncryptionHeaderSize) : 0);
     if (!source.ReadAt(offset, encryptionHeader, error)) return false;
     const uint64_t dataSize = member.compressedSize - encryptionHeader.size();
     Written written;
@@ -401,8 +432,9 @@ bool ArchiveWriter::Finish(std::vector<std::string>* volumes, std::string* error
     for (size_t i = 0; i < directory_.size(); ++i) {
         const Bytes record = Encode(directory_[i].header);
         Placement where;
-        if (!volumes_.WriteRecord(record, 0, "the central directory entry of '" + directory_[i].displayName + "'",
-                                  &where, error)) {
+        if (!volumes_.WriteRecord(
+                record, 0, "the central directory entry of '" + directory_[i].displayName + "'",
+                &where, error)) {
             return false;
         }
         if (i == 0) start = where;
@@ -414,8 +446,10 @@ bool ArchiveWriter::Finish(std::vector<std::string>* volumes, std::string* error
     const Placement last = volumes_.Position();
     EndRecord end;
     end.disk = static_cast<uint16_t>(last.volume - 1);
-    end.centralDirectoryDisk = static_cast<uint16_t>((directory_.empty() ? last.volume : start.volume) - 1);
-    for (const DirectoryEntry& entry : directory_) end.entriesOnDisk += entry.local.volume == last.volume ? 1 : 0;
+    end.centralDirectoryDisk =
+        static_cast<uint16_t>((directory_.empty() ? last.volume : start.volume) - 1);
+    for (const DirectoryEntry& entry : directory_)
+        end.entriesOnDisk += entry.local.volume == last.volume ? 1 : 0;
     end.totalEntries = static_cast<uint16_t>(directory_.size());
     end.centralDirectorySize = size;
     end.centralDirectoryOffset = directory_.empty() ? last.offset : start.offset;
@@ -424,22 +458,27 @@ bool ArchiveWriter::Finish(std::vector<std::string>* volumes, std::string* error
     // In a spanned archive the extractor finds members by scanning for local header signatures,
     // and after the last member that scan runs over the central directory.
     if (Spanned() && ContainsLocalHeaderSignature(directoryBytes)) {
-        *error = "the central directory happens to contain a local header signature, which the extractor would "
-                 "take for a member; change a file's time and build again";
+        *error =
+            "the central directory happens to contain a local header signature, which the "
+            "extractor would "
+            "take for a member; change a file's time and build again";
         return false;
     }
     if (!Spanned() && EndRecordHidesASecondSignature(record)) {
-        *error = "the end record's fields happen to form a second end-record signature, which the extractor would "
-                 "take; add or remove a member and build again";
+        *error =
+            "the end record's fields happen to form a second end-record signature, which the "
+            "extractor would "
+            "take; add or remove a member and build again";
         return false;
     }
     if (!volumes_.WriteRecord(record, 0, "the end record", nullptr, error)) return false;
     if (!volumes_.Commit(volumes, error)) return false;
     if (!options_.quiet) {
         std::cerr << "mksfx: wrote " << outputPath_;
-        if (volumes_.VolumeCount() > 1) std::cerr << " and " << volumes_.VolumeCount() - 1 << " further volumes";
-        std::cerr << ": " << directory_.size() << " members, " << bytesIn_ << " bytes packed into " << volumes_.DataBytes()
-                  << "\n";
+        if (volumes_.VolumeCount() > 1)
+            std::cerr << " and " << volumes_.VolumeCount() - 1 << " further volumes";
+        std::cerr << ": " << directory_.size() << " members, " << bytesIn_ << " bytes packed into "
+                  << volumes_.DataBytes() << "\n";
     }
     return true;
 }

@@ -63,7 +63,8 @@ public:
               std::string* error);
     // Writes a member whose data is taken as it is: `member.compressedSize` bytes of `source`
     // from `offset` (for an encrypted member the encryption header first).
-    bool AddCopied(const PreparedMember& member, const ByteSource& source, uint64_t offset, std::string* error);
+    bool AddCopied(const PreparedMember& member, const ByteSource& source, uint64_t offset,
+                   std::string* error);
     bool Finish(std::vector<std::string>* volumes, std::string* error);
 
     bool Spanned() const { return options_.spanSize != 0; }
@@ -81,12 +82,14 @@ private:
     };
 
     // The data of one try at writing a streamed member, piece by piece.
-    using NextPiece = std::function<bool(Bytes* piece, uint32_t* crc32, uint64_t* length, std::string* error)>;
+    using NextPiece =
+        std::function<bool(Bytes* piece, uint32_t* crc32, uint64_t* length, std::string* error)>;
 
     bool WriteBuffered(const PreparedMember& member, PackedMember& packed, std::string* error);
-    bool WriteStreamed(PackPipeline& pipeline, size_t index, const PreparedMember& member, std::string* error);
-    bool WriteHeader(const PreparedMember& member, ByteView encryptionHeader, bool hasData, Written* written,
-                     std::string* error);
+    bool WriteStreamed(PackPipeline& pipeline, size_t index, const PreparedMember& member,
+                       std::string* error);
+    bool WriteHeader(const PreparedMember& member, ByteView encryptionHeader, bool hasData,
+                     Written* written, std::string* error);
     void AddDirectoryEntry(const PreparedMember& member, const Placement& local);
     bool CheckUnique(const PreparedMember& member, std::string* error);
     uint64_t NextSeed();

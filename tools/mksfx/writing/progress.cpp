@@ -12,21 +12,25 @@ constexpr double kMegabyte = 1e6;
 
 }  // namespace
 
-std::string FormatProgress(uint64_t bytesDone, uint64_t bytesTotal, size_t membersDone, size_t membersTotal,
-                           double seconds) {
+std::string FormatProgress(uint64_t bytesDone, uint64_t bytesTotal, size_t membersDone,
+                           size_t membersTotal, double seconds) {
     char line[160];
-    int n = std::snprintf(line, sizeof line, "mksfx: %zu/%zu members, %.1f of %.1f MB", membersDone, membersTotal,
-                          static_cast<double>(bytesDone) / kMegabyte, static_cast<double>(bytesTotal) / kMegabyte);
+    int n = std::snprintf(line, sizeof line, "mksfx: %zu/%zu members, %.1f of %.1f MB", membersDone,
+                          membersTotal, static_cast<double>(bytesDone) / kMegabyte,
+                          static_cast<double>(bytesTotal) / kMegabyte);
     if (seconds >= 0.5 && bytesDone > 0 && n > 0) {
         const double rate = static_cast<double>(bytesDone) / seconds;
-        const double left = static_cast<double>(bytesTotal > bytesDone ? bytesTotal - bytesDone : 0) / rate;
+        const double left =
+            static_cast<double>(bytesTotal > bytesDone ? bytesTotal - bytesDone : 0) / rate;
         const auto whole = static_cast<unsigned long long>(left + 0.5);
         if (whole >= 3600) {
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", %.1f MB/s, %llu:%02llu:%02llu left",
-                          rate / kMegabyte, whole / 3600, whole / 60 % 60, whole % 60);
+            std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
+                          ", %.1f MB/s, %llu:%02llu:%02llu left", rate / kMegabyte, whole / 3600,
+                          whole / 60 % 60, whole % 60);
         } else {
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n), ", %.1f MB/s, %llu:%02llu left",
-                          rate / kMegabyte, whole / 60, whole % 60);
+            std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
+                          ", %.1f MB/s, %llu:%02llu left", rate / kMegabyte, whole / 60,
+                          whole % 60);
         }
     }
     return line;
@@ -46,8 +50,9 @@ void ProgressMeter::Update(uint64_t bytesDone, size_t membersDone) {
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     // \r goes back to the start of the line, \x1b[K erases what a longer line left behind.
-    std::fprintf(stderr, "\r%s\x1b[K",
-                 FormatProgress(bytesDone, bytesTotal_, membersDone, membersTotal_, seconds).c_str());
+    std::fprintf(
+        stderr, "\r%s\x1b[K",
+        FormatProgress(bytesDone, bytesTotal_, membersDone, membersTotal_, seconds).c_str());
     std::fflush(stderr);
     shown_ = true;
 }

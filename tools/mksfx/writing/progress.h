@@ -11,8 +11,8 @@ namespace mksfx {
 
 // "mksfx: 120/5006 members, 81.2 of 230.4 MB, 95.3 MB/s, 0:02 left"; before a rate can be told
 // (under half a second, or nothing done yet), the rate and the time left are left out.
-std::string FormatProgress(uint64_t bytesDone, uint64_t bytesTotal, size_t membersDone, size_t membersTotal,
-                           double seconds);
+std::string FormatProgress(uint64_t bytesDone, uint64_t bytesTotal, size_t membersDone,
+                           size_t membersTotal, double seconds);
 
 class ProgressMeter {
 public:

@@ -23,7 +23,8 @@ constexpr uint64_t kLargestVolumeNumber = 0xFFFF;
 bool NothingInTheWay(const std::string& path, std::string* error) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
-    *error = "cannot write " + path + ": " + (S_ISDIR(info.st_mode) ? "a folder" : "something other than a file") +
+    *error = "cannot write " + path + ": " +
+             (S_ISDIR(info.st_mode) ? "a folder" : "something other than a file") +
              " of that name is in the way";
     return false;
 }
@@ -49,7 +50,8 @@ bool VolumeWriter::Open(const std::string& firstPath, ByteView firstVolumeStart,
     limit_ = spanned_ ? std::min(spanSize, kLargestVolume) : kLargestVolume;
     if (!NothingInTheWay(firstPath, error)) return false;
     auto file = std::make_unique<OutputFile>();
-    if (!file->Open(firstPath, error, budget_) || !file->Write(firstVolumeStart, error)) return false;
+    if (!file->Open(firstPath, error, budget_) || !file->Write(firstVolumeStart, error))
+        return false;
     files_.push_back(std::move(file));
     names_.push_back(firstName_);
     starts_.push_back(firstVolumeStart.size());
@@ -67,18 +69,22 @@ bool VolumeWriter::StartVolume(uint32_t carriedSize, std::string* error) {
         return false;
     }
     std::string name;
-    if (!ContinuationVolumeName(firstName_, static_cast<unsigned>(number), &name, error)) return false;
+    if (!ContinuationVolumeName(firstName_, static_cast<unsigned>(number), &name, error))
+        return false;
     for (const std::string& earlier : names_) {
         if (SameNameIgnoringCase(earlier, name)) {
-            *error = "volume names collide: volume " + std::to_string(number) + " would be " + name + " again";
+            *error = "volume names collide: volume " + std::to_string(number) + " would be " +
+                     name + " again";
             return false;
         }
     }
-    const std::string path = folder_.empty() ? name : (std::filesystem::path(folder_) / name).string();
+    const std::string path =
+        folder_.empty() ? name : (std::filesystem::path(folder_) / name).string();
     if (!NothingInTheWay(path, error)) return false;
     // The previous volume now has a successor.
     const uint8_t more = 1;
-    if (!files_.back()->WriteAt(kMoreVolumesOffset, ByteView(&more, 1), error) || !files_.back()->Close(error)) {
+    if (!files_.back()->WriteAt(kMoreVolumesOffset, ByteView(&more, 1), error) ||
+        !files_.back()->Close(error)) {
         return false;
     }
     auto file = std::make_unique<OutputFile>();
@@ -95,13 +101,13 @@ bool VolumeWriter::EnsureRoom(size_t bytes, std::string* error) {
     return StartVolume(0, error);
 }
 
-bool VolumeWriter::WriteRecord(ByteView bytes, size_t following, const std::string& what, Placement* where,
-                               std::string* error) {
+bool VolumeWriter::WriteRecord(ByteView bytes, size_t following, const std::string& what,
+                               Placement* where, std::string* error) {
     const uint64_t needed = bytes.size() + (spanned_ ? following : 0);
     const auto tooSmall = [&] {
         *error = "volume size " + std::to_string(limit_) + " too small: " + what + " needs " +
-                 std::to_string(needed) + " bytes behind a volume's " + std::to_string(starts_.back()) +
-                 "-byte header";
+                 std::to_string(needed) + " bytes behind a volume's " +
+                 std::to_string(starts_.back()) + "-byte header";
         return false;
     };
     if (Offset() + needed > limit_) {
@@ -111,8 +117,9 @@ bool VolumeWriter::WriteRecord(ByteView bytes, size_t following, const std::stri
         }
         if (Fresh()) {
             if (files_.size() > 1) return tooSmall();
-            *error = "volume size " + std::to_string(limit_) + " too small: the first volume needs " +
-                     std::to_string(Offset() + needed) + " bytes for the program, the settings and " + what;
+            *error = "volume size " + std::to_string(limit_) +
+                     " too small: the first volume needs " + std::to_string(Offset() + needed) +
+                     " bytes for the program, the settings and " + what;
             return false;
         }
         if (!StartVolume(0, error)) return false;
@@ -131,7 +138,8 @@ bool VolumeWriter::WriteData(ByteView bytes, uint32_t carriedSize, std::string* 
             }
             if (!StartVolume(carriedSize, error)) return false;
         }
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(bytes.size(), limit_ - Offset()));
+        const size_t piece =
+            static_cast<size_t>(std::min<uint64_t>(bytes.size(), limit_ - Offset()));
         if (!files_.back()->Write(bytes.first(piece), error)) return false;
         bytes = bytes.subspan(piece);
     }
@@ -153,7 +161,8 @@ bool VolumeWriter::Rewind(const Mark& mark, std::string* error) {
     if (!files_.back()->Truncate(mark.offset, error)) return false;
     // The volume may have been given a successor that is gone now.
     const uint8_t last = 0;
-    return mark.offset <= kMoreVolumesOffset || files_.back()->WriteAt(kMoreVolumesOffset, ByteView(&last, 1), error);
+    return mark.offset <= kMoreVolumesOffset ||
+           files_.back()->WriteAt(kMoreVolumesOffset, ByteView(&last, 1), error);
 }
 
 bool VolumeWriter::Patch(const Placement& where, ByteView bytes, std::string* error) {

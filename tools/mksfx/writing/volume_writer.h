@@ -30,7 +30,8 @@ public:
 
     // `firstVolumeStart` is everything in front of the ZIP data (program area and settings).
     // spanSize 0 writes a single file.
-    bool Open(const std::string& firstPath, ByteView firstVolumeStart, uint64_t spanSize, std::string* error);
+    bool Open(const std::string& firstPath, ByteView firstVolumeStart, uint64_t spanSize,
+              std::string* error);
 
     // Writes bytes that must stay in one volume. When spanning, `following` more bytes must also
     // fit behind them in that volume (the first byte of a member's data). Starts a new volume

@@ -14,7 +14,8 @@ namespace {
 
 struct ErrorCase {
     const char* name;
-    std::function<std::vector<std::string>(const TempDir&)> arguments;  // prepares files, returns the arguments
+    std::function<std::vector<std::string>(const TempDir&)>
+        arguments;  // prepares files, returns the arguments
     int status;
     const char* message;  // a part of the one-line reason
 };
@@ -33,30 +34,57 @@ std::string Repeat(size_t n, const std::string& text) {
 }
 
 const ErrorCase kCases[] = {
-    {"TitleTooLong", [](const TempDir& d) { return Pack(d, {"--title", std::string(80, 't')}); }, 1,
-     "title is 80 characters long; the extractor takes at most 79"},
-    {"TitleTooLongInCharacters", [](const TempDir& d) { return Pack(d, {"--title", Repeat(80, "ä")}); }, 1,
-     "title is 80 characters long"},
-    {"FolderTooLong", [](const TempDir& d) { return Pack(d, {"--folder", std::string(260, 'f')}); }, 1,
-     "default folder is 260 characters long; the extractor takes at most 259"},
-    {"RunTooLong", [](const TempDir& d) { return Pack(d, {"--run", std::string(300, 'r')}); }, 1,
-     "run-after file is 300 characters long; the extractor takes at most 299"},
-    {"IntroTooLong", [](const TempDir& d) { return Pack(d, {"--intro", std::string(1000, 'i')}); }, 1,
-     "intro text is 1000 characters long; the extractor takes at most 999"},
-    {"IntroTooLongAfterCrLf", [](const TempDir& d) { return Pack(d, {"--intro", std::string(500, '\n')}); }, 1,
-     "intro text is 1000 characters long"},
+    {"TitleTooLong",
+     [](const TempDir& d) {
+         return Pack(d, {"--title", std::string(80, 't')});
+     },
+     1, "title is 80 characters long; the extractor takes at most 79"},
+    {"TitleTooLongInCharacters",
+     [](const TempDir& d) {
+         return Pack(d, {"--title", Repeat(80, "ä")});
+     },
+     1, "title is 80 characters long"},
+    {"FolderTooLong",
+     [](const TempDir& d) {
+         return Pack(d, {"--folder", std::string(260, 'f')});
+     },
+     1, "default folder is 260 characters long; the extractor takes at most 259"},
+    {"RunTooLong",
+     [](const TempDir& d) {
+         return Pack(d, {"--run", std::string(300, 'r')});
+     },
+     1, "run-after file is 300 characters long; the extractor takes at most 299"},
+    {"IntroTooLong",
+     [](const TempDir& d) {
+         return Pack(d, {"--intro", std::string(1000, 'i')});
+     },
+     1, "intro text is 1000 characters long; the extractor takes at most 999"},
+    {"IntroTooLongAfterCrLf",
+     [](const TempDir& d) {
+         return Pack(d, {"--intro", std::string(500, '\n')});
+     },
+     1, "intro text is 1000 characters long"},
     {"IntroFileTooLong",
      [](const TempDir& d) {
          WriteFile(d / "intro.txt", std::string(1000, 'i') + "\n");
          return Pack(d, {"--intro", "@" + d / "intro.txt"});
      },
      1, "intro text is 1000 characters long"},
-    {"IntroFileMissing", [](const TempDir& d) { return Pack(d, {"--intro", "@" + d / "none.txt"}); }, 1,
-     "cannot open"},
-    {"TitleNotInCp1252", [](const TempDir& d) { return Pack(d, {"--title", "Pfeil \u2192"}); }, 1,
-     "title: character '\u2192' has no form in code page 1252"},
-    {"FolderNotInCp1252", [](const TempDir& d) { return Pack(d, {"--folder", "C:\\\u0416"}); }, 1,
-     "default folder: character '\u0416' has no form in code page 1252"},
+    {"IntroFileMissing",
+     [](const TempDir& d) {
+         return Pack(d, {"--intro", "@" + d / "none.txt"});
+     },
+     1, "cannot open"},
+    {"TitleNotInCp1252",
+     [](const TempDir& d) {
+         return Pack(d, {"--title", "Pfeil \u2192"});
+     },
+     1, "title: character '\u2192' has no form in code page 1252"},
+    {"FolderNotInCp1252",
+     [](const TempDir& d) {
+         return Pack(d, {"--folder", "C:\\\u0416"});
+     },
+     1, "default folder: character '\u0416' has no form in code page 1252"},
     {"NameNotInCp850",
      [](const TempDir& d) {
          WriteFile(d / "in.txt", std::string("x\n"));
@@ -81,12 +109,20 @@ const ErrorCase kCases[] = {
          WriteFile(d / "stub.bin", NoiseBytes(0xA501, 1));
          return Pack(d, {"--stub", d / "stub.bin"});
      },
-     1, "stub.bin holds more than 42240 bytes, the most a stub image in front of the settings block at 0xA500"},
+     1,
+     "stub.bin holds more than 42240 bytes, the most a stub image in front of the settings block "
+     "at 0xA500"},
     // Devices and growing files: no more than one byte beyond the limit is read.
-    {"StubEndless", [](const TempDir& d) { return Pack(d, {"--stub", "/dev/zero"}); }, 1,
-     "--stub: /dev/zero holds more than 42240 bytes"},
-    {"IntroEndless", [](const TempDir& d) { return Pack(d, {"--intro", "@/dev/zero"}); }, 1,
-     "--intro: /dev/zero holds more than 2999 bytes, the most an intro text of 999 characters"},
+    {"StubEndless",
+     [](const TempDir& d) {
+         return Pack(d, {"--stub", "/dev/zero"});
+     },
+     1, "--stub: /dev/zero holds more than 42240 bytes"},
+    {"IntroEndless",
+     [](const TempDir& d) {
+         return Pack(d, {"--intro", "@/dev/zero"});
+     },
+     1, "--intro: /dev/zero holds more than 2999 bytes, the most an intro text of 999 characters"},
     {"IntroFileBeyondAnyText",
      [](const TempDir& d) {
          WriteFile(d / "intro.txt", std::string(3000, 'i'));
@@ -99,14 +135,18 @@ const ErrorCase kCases[] = {
          return Pack(d, {"--stub", d / "stub.bin"});
      },
      1, "stub image is 482 bytes; it needs at least 483"},
-    {"SpanTooSmall", [](const TempDir& d) { return Pack(d, {"--span", "40k"}); }, 1,
-     "volume size 40960 too small: the first volume needs at least"},
+    {"SpanTooSmall",
+     [](const TempDir& d) {
+         return Pack(d, {"--span", "40k"});
+     },
+     1, "volume size 40960 too small: the first volume needs at least"},
     {"SpanTooSmallForTheFirstHeader",
      [](const TempDir& d) {
          // Room for a 30-byte header, but not for this one with its long name.
          const std::string name = std::string(200, 'n') + ".txt";
          WriteFile(d / name, std::string("x\n"));
-         return std::vector<std::string>{"--span", std::to_string(0xA500 + 2 + 4 + 40), d / "out.exe", d / name};
+         return std::vector<std::string>{"--span", std::to_string(0xA500 + 2 + 4 + 40),
+                                         d / "out.exe", d / name};
      },
      1, "the first volume needs"},
     {"SpanNameTooShort",
@@ -115,10 +155,16 @@ const ErrorCase kCases[] = {
          return std::vector<std::string>{"--span", "1.44m", d / "A.EX", d / "in.txt"};
      },
      1, "output name 'A.EX' is too short"},
-    {"PasswordTooLong", [](const TempDir& d) { return Pack(d, {"--password", std::string(41, 'p')}); }, 1,
-     "password is 41 characters long; the extractor takes at most 40"},
-    {"PasswordFileMissing", [](const TempDir& d) { return Pack(d, {"--password-file", d / "none.txt"}); }, 1,
-     "--password-file: cannot open"},
+    {"PasswordTooLong",
+     [](const TempDir& d) {
+         return Pack(d, {"--password", std::string(41, 'p')});
+     },
+     1, "password is 41 characters long; the extractor takes at most 40"},
+    {"PasswordFileMissing",
+     [](const TempDir& d) {
+         return Pack(d, {"--password-file", d / "none.txt"});
+     },
+     1, "--password-file: cannot open"},
     {"PasswordFileWithAnEmptyFirstLine",
      [](const TempDir& d) {
          WriteFile(d / "pw.txt", std::string("\r\nsecond line\n"));
@@ -131,21 +177,47 @@ const ErrorCase kCases[] = {
          return Pack(d, {"--password", "pw", "--password-file", d / "pw.txt"});
      },
      2, "--password and --password-file cannot be combined"},
-    {"InputMissing", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe", d / "nothing"}; }, 1,
-     "cannot read"},
-    {"LevelOutOfRange", [](const TempDir& d) { return Pack(d, {"--level", "10"}); }, 2, "--level takes 0..9"},
-    {"JobsZero", [](const TempDir& d) { return Pack(d, {"-j", "0"}); }, 2, "-j takes a number of threads from 1 to 16"},
-    {"JobsBeyondTheMemoryBound", [](const TempDir& d) { return Pack(d, {"--jobs=17"}); }, 2, "not '17'"},
-    {"JobsNotANumber", [](const TempDir& d) { return Pack(d, {"-j", "4x"}); }, 2, "not '4x'"},
-    {"ValueMissing", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe", "--title"}; }, 2,
-     "--title needs a value"},
+    {"InputMissing",
+     [](const TempDir& d) {
+         return std::vector<std::string>{d / "out.exe", d / "nothing"};
+     },
+     1, "cannot read"},
+    {"LevelOutOfRange",
+     [](const TempDir& d) {
+         return Pack(d, {"--level", "10"});
+     },
+     2, "--level takes 0..9"},
+    {"JobsZero",
+     [](const TempDir& d) {
+         return Pack(d, {"-j", "0"});
+     },
+     2, "-j takes a number of threads from 1 to 16"},
+    {"JobsBeyondTheMemoryBound", [](const TempDir& d) { return Pack(d, {"--jobs=17"}); }, 2,
+     "not '17'"},
+    {"JobsNotANumber",
+     [](const TempDir& d) {
+         return Pack(d, {"-j", "4x"});
+     },
+     2, "not '4x'"},
+    {"ValueMissing",
+     [](const TempDir& d) {
+         return std::vector<std::string>{d / "out.exe", "--title"};
+     },
+     2, "--title needs a value"},
     {"FlagWithAValue", [](const TempDir& d) { return Pack(d, {"--quiet=yes"}); }, 2, "--quiet"},
-    {"SpanNotASize", [](const TempDir& d) { return Pack(d, {"--span", "1.3k"}); }, 2, "not a whole number of bytes"},
-    {"NoInput", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe"}; }, 2, "need an OUTPUT"},
-    {"UnknownOption", [](const TempDir& d) { return Pack(d, {"--colour"}); }, 2, "unknown option --colour"},
+    {"SpanNotASize",
+     [](const TempDir& d) {
+         return Pack(d, {"--span", "1.3k"});
+     },
+     2, "not a whole number of bytes"},
+    {"NoInput", [](const TempDir& d) { return std::vector<std::string>{d / "out.exe"}; }, 2,
+     "need an OUTPUT"},
+    {"UnknownOption", [](const TempDir& d) { return Pack(d, {"--colour"}); }, 2,
+     "unknown option --colour"},
     {"FromZipWithPassword",
      [](const TempDir& d) {
-         return std::vector<std::string>{"--password", "pw", "--from-zip", d / "in.zip", d / "out.exe"};
+         return std::vector<std::string>{"--password", "pw", "--from-zip", d / "in.zip",
+                                         d / "out.exe"};
      },
      2, "--password cannot be combined with --from-zip"},
     {"FromZipNotAZip",
@@ -156,7 +228,9 @@ const ErrorCase kCases[] = {
      1, "is not a ZIP archive"},
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -170,7 +244,8 @@ TEST_P(ErrorTest, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(result.output.rfind("mksfx: ", 0), 0u) << c.name << ": " << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
     if (c.status == 1) {
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << c.name << ": " << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1)
+            << c.name << ": " << result.output;
     }
     EXPECT_EQ(ListFolder(dir.Path()), before) << c.name << ": the folder changed";
 }
@@ -185,12 +260,14 @@ TEST(ErrorTest, AFailedBuildLeavesAnExistingOutputAlone) {
     WriteFile(dir / "a.txt", TextBytes(100000, 1));
     WriteFile(dir / "\u20acuro.txt", std::string("euro\n"));
     for (const char* span : {"", "50000"}) {
-        std::vector<std::string> arguments = {dir / "out.exe", dir / "a.txt", dir / "\u20acuro.txt"};
+        std::vector<std::string> arguments = {dir / "out.exe", dir / "a.txt",
+                                              dir / "\u20acuro.txt"};
         if (*span) arguments.insert(arguments.begin(), {"--span", span, "--level", "0"});
         const CommandResult result = RunMksfx(arguments);
         EXPECT_EQ(result.status, 1) << "span '" << span << "': " << result.output;
         EXPECT_EQ(ReadFile(dir / "out.exe"), Bytes("old archive")) << "span '" << span << "'";
-        EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"a.txt", "out.exe", "\u20acuro.txt"}))
+        EXPECT_EQ(ListFolder(dir.Path()),
+                  (std::vector<std::string>{"a.txt", "out.exe", "\u20acuro.txt"}))
             << "span '" << span << "'";
     }
 }
@@ -198,9 +275,9 @@ TEST(ErrorTest, AFailedBuildLeavesAnExistingOutputAlone) {
 TEST(ErrorTest, HelpDescribesTheOptions) {
     const CommandResult result = RunMksfx({"-h"});
     EXPECT_EQ(result.status, 0);
-    for (const char* option : {"--title", "--intro", "--folder", "--run", "--confirm-overwrite", "--password",
-                               "--level", "--span", "--stub", "--from-zip", "--list", "-q", "1.44m = 1440k", "--jobs",
-                               "--version"}) {
+    for (const char* option : {"--title", "--intro", "--folder", "--run", "--confirm-overwrite",
+                               "--password", "--level", "--span", "--stub", "--from-zip", "--list",
+                               "-q", "1.44m = 1440k", "--jobs", "--version"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
     const CommandResult version = RunMksfx({"--version"});
@@ -211,7 +288,8 @@ TEST(ErrorTest, HelpDescribesTheOptions) {
 TEST(ErrorTest, OptionsMayFollowTheOperandsAndEndAtDoubleDash) {
     TempDir dir;
     WriteFile(dir / "-in.txt", std::string("dash\n"));
-    const CommandResult result = RunMksfx({dir / "out.exe", "-q", "--level=0", "--", dir / "-in.txt"});
+    const CommandResult result =
+        RunMksfx({dir / "out.exe", "-q", "--level=0", "--", dir / "-in.txt"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "");
     std::vector<mksfx::Member> members;

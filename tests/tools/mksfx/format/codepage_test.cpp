@@ -15,16 +15,19 @@ struct PageCase {
     mksfx::CodePage page;
 };
 
-void PrintTo(const PageCase& c, std::ostream* out) { *out << c.codec; }
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.codec;
+}
 
 class CodePageTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(CodePageTest, HighHalfAgreesWithPythonCodec) {
     REQUIRE_PEER("python3");
     const PageCase c = GetParam();
-    const CommandResult python = RunCommand(std::string("python3 -c \"import sys\nfor b in range(128, 256):\n") +
-                                     "    try: print(bytes([b]).decode('" + c.codec + "').encode('utf-8').hex())\n" +
-                                     "    except UnicodeDecodeError: print('-')\"");
+    const CommandResult python =
+        RunCommand(std::string("python3 -c \"import sys\nfor b in range(128, 256):\n") +
+                   "    try: print(bytes([b]).decode('" + c.codec + "').encode('utf-8').hex())\n" +
+                   "    except UnicodeDecodeError: print('-')\"");
     ASSERT_EQ(python.status, 0) << python.output;
     std::istringstream lines(python.output);
     std::string line;
@@ -41,7 +44,8 @@ TEST_P(CodePageTest, HighHalfAgreesWithPythonCodec) {
             continue;
         }
         EXPECT_EQ(mksfx::ToUtf8(single, c.page), expected) << c.codec << " byte " << byte;
-        ASSERT_TRUE(mksfx::FromUtf8(expected, c.page, &back, &bad)) << c.codec << " byte " << byte << ": " << bad;
+        ASSERT_TRUE(mksfx::FromUtf8(expected, c.page, &back, &bad))
+            << c.codec << " byte " << byte << ": " << bad;
         EXPECT_EQ(back, single) << c.codec << " byte " << byte;
     }
 }

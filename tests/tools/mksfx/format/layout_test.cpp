@@ -25,7 +25,8 @@ TEST(LayoutTest, ASettingsBlockOf0x61BytesPutsTheFirstLocalHeaderAt0xA561) {
     mksfx::Options options;
     options.settings.defaultFolder = "a:\\";
     options.settings.title = "Verzeichnis entpacken";
-    options.settings.intro = "\r\nLegen Sie eine formatierte Diskette in das Diskettenlaufwerk ein.";
+    options.settings.intro =
+        "\r\nLegen Sie eine formatierte Diskette in das Diskettenlaufwerk ein.";
     std::string error;
     ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", {OneFile()}, &error)) << error;
     const std::vector<uint8_t> file = ReadFile(dir / "out.exe");
@@ -41,9 +42,10 @@ TEST(LayoutTest, ASettingsBlockOf0x61BytesPutsTheFirstLocalHeaderAt0xA561) {
     ASSERT_LT(stub.size(), 0xA500u);
     for (size_t i = stub.size(); i < 0xA500; ++i) ASSERT_EQ(file[i], 0) << "padding at " << i;
 
-    const std::string expected = std::string("\0\0a:\\\0\0Verzeichnis entpacken\0", 29) +
-                                 "\r\nLegen Sie eine formatierte Diskette in das Diskettenlaufwerk ein." +
-                                 std::string(1, '\0');
+    const std::string expected =
+        std::string("\0\0a:\\\0\0Verzeichnis entpacken\0", 29) +
+        "\r\nLegen Sie eine formatierte Diskette in das Diskettenlaufwerk ein." +
+        std::string(1, '\0');
     ASSERT_EQ(expected.size(), 0x61u);
     EXPECT_EQ(std::string(file.begin() + 0xA500, file.begin() + 0xA561), expected);
     EXPECT_EQ(U32(file, 0xA561), 0x04034B50u) << "local header signature at 0xA561";
@@ -52,7 +54,8 @@ TEST(LayoutTest, ASettingsBlockOf0x61BytesPutsTheFirstLocalHeaderAt0xA561) {
     EXPECT_EQ(U32(file, end), 0x06054B50u);
     const uint32_t directory = U32(file, end + 16);
     EXPECT_EQ(U32(file, directory), 0x02014B50u);
-    EXPECT_EQ(U32(file, directory + 42), 0xA561u) << "local header offset counted from the file's start";
+    EXPECT_EQ(U32(file, directory + 42), 0xA561u)
+        << "local header offset counted from the file's start";
 }
 
 TEST(LayoutTest, TextsAreStoredInCodePage1252WithCrLf) {
@@ -66,10 +69,13 @@ TEST(LayoutTest, TextsAreStoredInCodePage1252WithCrLf) {
     std::string error;
     ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", {OneFile()}, &error)) << error;
     const std::vector<uint8_t> file = ReadFile(dir / "out.exe");
-    const std::string expected = std::string("\x01\x00", 2) + "C:\\Programme\\Gr\xF6\xDF" "e" + '\0' +
-                                 "LIESMICH.TXT" + '\0' + "Preis: 5 \x80 \x96 \x84gut\x93" + '\0' +
-                                 "Zeile 1\r\nZeile 2\r\nZeile 3\r\nEnde" + '\0';
-    EXPECT_EQ(std::string(file.begin() + 0xA500, file.begin() + 0xA500 + static_cast<long>(expected.size())),
+    const std::string expected = std::string("\x01\x00", 2) +
+                                 "C:\\Programme\\Gr\xF6\xDF"
+                                 "e" +
+                                 '\0' + "LIESMICH.TXT" + '\0' + "Preis: 5 \x80 \x96 \x84gut\x93" +
+                                 '\0' + "Zeile 1\r\nZeile 2\r\nZeile 3\r\nEnde" + '\0';
+    EXPECT_EQ(std::string(file.begin() + 0xA500,
+                          file.begin() + 0xA500 + static_cast<long>(expected.size())),
               expected);
 
     mksfx::ArchiveContents contents;
@@ -87,7 +93,7 @@ TEST(LayoutTest, TextsAtTheirLimitsAreAccepted) {
     mksfx::Options options;
     options.settings.defaultFolder = std::string(259, 'f');
     options.settings.runAfter = std::string(299, 'r');
-    options.settings.title = std::string(78, 't') + "ä";  // characters, not UTF-8 bytes, count
+    options.settings.title = std::string(78, 't') + "ä";    // characters, not UTF-8 bytes, count
     options.settings.intro = std::string(997, 'i') + "\n";  // the LF becomes CR LF: 999
     std::string error;
     ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", {OneFile()}, &error)) << error;
@@ -109,14 +115,16 @@ TEST(LayoutTest, CustomStubKeepsItsBytesAndGetsTheVolumeFields) {
         mksfx::Options options;
         options.stub = stub;
         std::string error;
-        ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", {OneFile()}, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "out.exe", {OneFile()}, &error))
+            << c.name << ": " << error;
         const std::vector<uint8_t> file = ReadFile(dir / "out.exe");
         // Bytes 0x1E0..0x1E2 are overwritten with volume 1 and no further volume.
         stub[0x1E0] = 1;
         stub[0x1E1] = 0;
         stub[0x1E2] = 0;
         EXPECT_TRUE(std::equal(stub.begin(), stub.end(), file.begin())) << c.name;
-        for (size_t i = stub.size(); i < 0xA500; ++i) ASSERT_EQ(file[i], 0) << c.name << ": padding at " << i;
+        for (size_t i = stub.size(); i < 0xA500; ++i)
+            ASSERT_EQ(file[i], 0) << c.name << ": padding at " << i;
         EXPECT_EQ(file[0xA500], 0) << c.name;
     }
 }

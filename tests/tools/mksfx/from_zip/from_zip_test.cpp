@@ -31,7 +31,8 @@ std::vector<StoredMember> ReadHeaders(const std::vector<uint8_t>& file) {
     std::vector<StoredMember> members;
     size_t endAt = 0, length = 0;
     mksfx::EndRecord end;
-    if (!mksfx::FindEndRecord(file, &endAt) || !mksfx::DecodeEndRecord(mksfx::ByteView(file).subspan(endAt), &end, &length)) {
+    if (!mksfx::FindEndRecord(file, &endAt) ||
+        !mksfx::DecodeEndRecord(mksfx::ByteView(file).subspan(endAt), &end, &length)) {
         ADD_FAILURE() << "no end record";
         return members;
     }
@@ -43,7 +44,8 @@ std::vector<StoredMember> ReadHeaders(const std::vector<uint8_t>& file) {
             return members;
         }
         at += length;
-        if (!mksfx::DecodeLocalHeader(mksfx::ByteView(file).subspan(m.central.localHeaderOffset), &m.local, &length)) {
+        if (!mksfx::DecodeLocalHeader(mksfx::ByteView(file).subspan(m.central.localHeaderOffset),
+                                      &m.local, &length)) {
             ADD_FAILURE() << "no local header for entry " << i;
             return members;
         }
@@ -85,7 +87,8 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
     for (const StoredMember& m : ReadHeaders(ReadFile(dir / "in.zip"))) {
         if (m.central.flags & 1) described += (m.central.flags & 0x08) ? 1 : 0;
     }
-    ASSERT_EQ(described, 4u) << "the input should have four encrypted members with data descriptors";
+    ASSERT_EQ(described, 4u)
+        << "the input should have four encrypted members with data descriptors";
 
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
@@ -102,22 +105,26 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
         const std::string& name = m.central.name;
         if (!(m.local.flags & 1)) continue;
         ++checked;
-        EXPECT_NE(m.local.flags & 0x08, 0) << name << ": bit 3 tells the extractor where the check byte comes from";
+        EXPECT_NE(m.local.flags & 0x08, 0)
+            << name << ": bit 3 tells the extractor where the check byte comes from";
         EXPECT_EQ(m.local.crc32, m.central.crc32) << name;
         EXPECT_EQ(m.local.compressedSize, m.central.compressedSize) << name;
         EXPECT_EQ(m.local.uncompressedSize, m.central.uncompressedSize) << name;
         ASSERT_GE(m.central.compressedSize, mksfx::kEncryptionHeaderSize) << name;
         mksfx::ZipCrypto crypto("pw");
         uint8_t plain = 0;
-        for (size_t i = 0; i < mksfx::kEncryptionHeaderSize; ++i) plain = crypto.Decrypt(out[m.dataOffset + i]);
-        EXPECT_EQ(plain, m.local.dosTime >> 8) << name << ": the check byte is the time's high byte";
+        for (size_t i = 0; i < mksfx::kEncryptionHeaderSize; ++i)
+            plain = crypto.Decrypt(out[m.dataOffset + i]);
+        EXPECT_EQ(plain, m.local.dosTime >> 8)
+            << name << ": the check byte is the time's high byte";
     }
     EXPECT_EQ(checked, 4u);
 
     // Spanned, the members get new headers: bit 3 stays on them (no descriptor is written), and
     // the reader, which takes the check byte from the time when bit 3 is set, decrypts them.
     fs::create_directory(dir / "vol");
-    const CommandResult spanned = RunMksfx({"-q", "--span", "48k", "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
+    const CommandResult spanned =
+        RunMksfx({"-q", "--span", "48k", "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
     ASSERT_EQ(spanned.status, 0) << spanned.output;
     EXPECT_GE(ListFolder(dir / "vol").size(), 2u);
     ASSERT_TRUE(mksfx::ParseArchive(dir / "vol/SETUP.EXE", parse, &contents, &error)) << error;
@@ -128,7 +135,8 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
         ASSERT_TRUE(byName.count(name)) << name;
         const mksfx::ParsedMember& m = *byName[name];
         EXPECT_EQ(m.data, path.empty() ? std::vector<uint8_t>{} : ReadFile(path)) << name;
-        EXPECT_EQ(m.flags & 0x08, m.encrypted ? 0x08 : 0) << name << ": bit 3 on encrypted members only";
+        EXPECT_EQ(m.flags & 0x08, m.encrypted ? 0x08 : 0)
+            << name << ": bit 3 on encrypted members only";
     }
 }
 
@@ -157,9 +165,12 @@ mksfx::Bytes UnicodePathField(const std::string& headerName, const std::string& 
 }
 
 // An extended timestamp field, to see that other fields stay.
-mksfx::Bytes TimeField() { return {0x55, 0x54, 5, 0, 1, 0x10, 0x20, 0x30, 0x40}; }
+mksfx::Bytes TimeField() {
+    return {0x55, 0x54, 5, 0, 1, 0x10, 0x20, 0x30, 0x40};
+}
 
-void WriteZip(const std::string& path, const std::vector<RawMember>& members, bool shareFirstLocalHeader = false) {
+void WriteZip(const std::string& path, const std::vector<RawMember>& members,
+              bool shareFirstLocalHeader = false) {
     mksfx::Bytes out, directory;
     uint32_t firstOffset = 0;
     for (size_t i = 0; i < members.size(); ++i) {
@@ -218,7 +229,9 @@ struct NameCase {
     bool keepsTimeField = false;               // the hand-made extra field must survive
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void Shell(const TempDir& dir, const std::string& command) {
     const CommandResult result = RunCommand("cd " + Quote(dir.Path()) + " && " + command);
@@ -226,8 +239,9 @@ void Shell(const TempDir& dir, const std::string& command) {
 }
 
 // Three members with the given stored forms of "Größe/" and "Größe/Maß.txt".
-void HandMade(const TempDir& dir, const std::string& folder, const std::string& file, uint16_t flags,
-              uint16_t versionMadeBy, const std::function<mksfx::Bytes(const std::string&)>& extra) {
+void HandMade(const TempDir& dir, const std::string& folder, const std::string& file,
+              uint16_t flags, uint16_t versionMadeBy,
+              const std::function<mksfx::Bytes(const std::string&)>& extra) {
     WriteZip(dir / "in.zip", {
                                  {folder, flags, versionMadeBy, extra(folder), "", ""},
                                  {file, flags, versionMadeBy, extra(file), kMassText, ""},
@@ -235,20 +249,31 @@ void HandMade(const TempDir& dir, const std::string& folder, const std::string& 
                              });
 }
 
-const std::string kFolderCp850 = "Gr\x94\xE1" "e/";
-const std::string kFileCp850 = "Gr\x94\xE1" "e/Ma\xE1.txt";
-const std::string kFolderLatin1 = "Gr\xF6\xDF" "e/";
-const std::string kFileLatin1 = "Gr\xF6\xDF" "e/Ma\xDF.txt";
+const std::string kFolderCp850 =
+    "Gr\x94\xE1"
+    "e/";
+const std::string kFileCp850 =
+    "Gr\x94\xE1"
+    "e/Ma\xE1.txt";
+const std::string kFolderLatin1 =
+    "Gr\xF6\xDF"
+    "e/";
+const std::string kFileLatin1 =
+    "Gr\xF6\xDF"
+    "e/Ma\xDF.txt";
 
 const NameCase kNameCases[] = {
     // On this host Info-ZIP zip 3.0 writes the UTF-8 bytes it finds without flag or field when
     // the locale is C.UTF-8, and sets bit 11 in a locale it knows as UTF-8.
     {"InfoZip", "zip", "", [](const TempDir& d) { Shell(d, "zip -q -r in.zip Größe plain.txt"); }},
-    {"InfoZipEncrypted", "zip", "pw", [](const TempDir& d) { Shell(d, "zip -q -r -P pw in.zip Größe plain.txt"); }},
-    {"SevenZip", "7z", "", [](const TempDir& d) { Shell(d, "7z a -tzip -bd -bso0 in.zip Größe plain.txt"); }},
+    {"InfoZipEncrypted", "zip", "pw",
+     [](const TempDir& d) { Shell(d, "zip -q -r -P pw in.zip Größe plain.txt"); }},
+    {"SevenZip", "7z", "",
+     [](const TempDir& d) { Shell(d, "7z a -tzip -bd -bso0 in.zip Größe plain.txt"); }},
     {"Bit11", "", "",
      [](const TempDir& d) {
-         HandMade(d, "Größe/", "Größe/Maß.txt", 0x0800, 20, [](const std::string&) { return TimeField(); });
+         HandMade(d, "Größe/", "Größe/Maß.txt", 0x0800, 20,
+                  [](const std::string&) { return TimeField(); });
      },
      true},
     // Latin-1 header names, as a Unix zip in a Latin-1 locale stores them, with the field that
@@ -257,7 +282,8 @@ const NameCase kNameCases[] = {
      [](const TempDir& d) {
          HandMade(d, kFolderLatin1, kFileLatin1, 0, 3 << 8 | 30, [](const std::string& name) {
              mksfx::Bytes extra = TimeField();
-             const mksfx::Bytes field = UnicodePathField(name, name == kFolderLatin1 ? "Größe/" : "Größe/Maß.txt", false);
+             const mksfx::Bytes field =
+                 UnicodePathField(name, name == kFolderLatin1 ? "Größe/" : "Größe/Maß.txt", false);
              extra.insert(extra.begin(), field.begin(), field.end());
              return extra;
          });
@@ -278,7 +304,8 @@ const NameCase kNameCases[] = {
     // What MS-DOS tools wrote: CP850 bytes, no flag.
     {"Cp850Bytes", "", "",
      [](const TempDir& d) {
-         HandMade(d, kFolderCp850, kFileCp850, 0, 20, [](const std::string&) { return TimeField(); });
+         HandMade(d, kFolderCp850, kFileCp850, 0, 20,
+                  [](const std::string&) { return TimeField(); });
      },
      true},
 };
@@ -294,15 +321,18 @@ TEST_P(FromZipNamesTest, NamesReachTheExtractorInCp850) {
     MakeFiles(dir);
     c.make(dir);
     const std::string password = c.password;
-    const std::string unzip = "unzip " + (password.empty() ? std::string() : "-P " + password + " ");
-    ASSERT_EQ(RunCommand(unzip + "-t " + Quote(dir / "in.zip")).status, 0) << c.name << ": the input itself is sound";
+    const std::string unzip =
+        "unzip " + (password.empty() ? std::string() : "-P " + password + " ");
+    ASSERT_EQ(RunCommand(unzip + "-t " + Quote(dir / "in.zip")).status, 0)
+        << c.name << ": the input itself is sound";
 
     const CommandResult built = RunMksfx({"-q", "--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << c.name << ": " << built.output;
     const CommandResult tested = RunCommand(unzip + "-t " + Quote(dir / "out.exe"));
     EXPECT_EQ(tested.status, 0) << c.name << ": " << tested.output;
     EXPECT_EQ(tested.output.find("warning"), std::string::npos) << c.name << ": " << tested.output;
-    const Manifest manifest = {{"Größe/", ""}, {"Größe/Maß.txt", dir / "Größe/Maß.txt"}, {"plain.txt", dir / "plain.txt"}};
+    const Manifest manifest = {
+        {"Größe/", ""}, {"Größe/Maß.txt", dir / "Größe/Maß.txt"}, {"plain.txt", dir / "plain.txt"}};
     EXPECT_EQ(PythonCheck(dir / "out.exe", manifest, password, dir), "OK") << c.name;
     // unzip takes names without bit 11 from MS-DOS hosts as the OEM code page and shows them in
     // Latin-1 here.
@@ -320,27 +350,32 @@ TEST_P(FromZipNamesTest, NamesReachTheExtractorInCp850) {
         EXPECT_FALSE(HasExtra(m.central.extra, 0x7075)) << c.name << " " << name;
         EXPECT_FALSE(HasExtra(m.local.extra, 0x7075)) << c.name << " " << name;
         if (c.keepsTimeField) {
-            EXPECT_TRUE(HasExtra(m.central.extra, 0x5455) && HasExtra(m.local.extra, 0x5455)) << c.name << " " << name;
+            EXPECT_TRUE(HasExtra(m.central.extra, 0x5455) && HasExtra(m.local.extra, 0x5455))
+                << c.name << " " << name;
         }
         if (name != "plain.txt") {
-            EXPECT_EQ(m.central.versionMadeBy >> 8, 0) << c.name << " " << name << ": made by MS-DOS, so CP850";
+            EXPECT_EQ(m.central.versionMadeBy >> 8, 0)
+                << c.name << " " << name << ": made by MS-DOS, so CP850";
         }
     }
     EXPECT_EQ(names, expected) << c.name;
 
     // Spanned volumes get the same names.
     fs::create_directory(dir / "vol");
-    const CommandResult spanned = RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
+    const CommandResult spanned =
+        RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
     ASSERT_EQ(spanned.status, 0) << c.name << ": " << spanned.output;
     mksfx::ParseOptions parse;
     parse.password = password;
     mksfx::ArchiveContents contents;
     std::string error;
-    ASSERT_TRUE(mksfx::ParseArchive(dir / "vol/SETUP.EXE", parse, &contents, &error)) << c.name << ": " << error;
+    ASSERT_TRUE(mksfx::ParseArchive(dir / "vol/SETUP.EXE", parse, &contents, &error))
+        << c.name << ": " << error;
     std::map<std::string, std::vector<uint8_t>> data;
     for (const mksfx::ParsedMember& m : contents.members) data[m.rawName] = m.data;
-    EXPECT_EQ(data, (std::map<std::string, std::vector<uint8_t>>{
-                        {kFolderCp850, {}}, {kFileCp850, Bytes(kMassText)}, {"plain.txt", Bytes(kPlainText)}}))
+    EXPECT_EQ(data, (std::map<std::string, std::vector<uint8_t>>{{kFolderCp850, {}},
+                                                                 {kFileCp850, Bytes(kMassText)},
+                                                                 {"plain.txt", Bytes(kPlainText)}}))
         << c.name;
 }
 
@@ -355,7 +390,8 @@ TEST(FromZipNamesTest, CommentsOfConvertedEntries) {
                               {"plain.txt", 0, 20, {}, "z", "Ma\xE1"}});
     const CommandResult built = RunMksfx({"--from-zip", dir / "in.zip", dir / "out.exe"});
     ASSERT_EQ(built.status, 0) << built.output;
-    EXPECT_NE(built.output.find("warning: member 'Maß.txt': comment dropped"), std::string::npos) << built.output;
+    EXPECT_NE(built.output.find("warning: member 'Maß.txt': comment dropped"), std::string::npos)
+        << built.output;
     const std::vector<StoredMember> members = ReadHeaders(ReadFile(dir / "out.exe"));
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0].central.comment, "Ma\xE1") << "converted";
@@ -370,7 +406,9 @@ struct RefusedInput {
     const char* reason;
 };
 
-void PrintTo(const RefusedInput& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedInput& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RefusedInput kRefused[] = {
     {"NoCp850Form", "7z",
@@ -381,14 +419,26 @@ const RefusedInput kRefused[] = {
      "member '日本.txt': character '日' has no form in code page 850"},
     {"NoCp850FormInUnicodePathField", "",
      [](const TempDir& d) {
-         WriteZip(d / "in.zip", {{"x.txt", 0, 20, UnicodePathField("x.txt", "Pfeil→.txt", false), "x", ""}});
+         WriteZip(d / "in.zip",
+                  {{"x.txt", 0, 20, UnicodePathField("x.txt", "Pfeil→.txt", false), "x", ""}});
      },
      "member 'Pfeil→.txt': character '→' has no form in code page 850"},
     {"Bit11WithoutUtf8", "",
-     [](const TempDir& d) { WriteZip(d / "in.zip", {{"Gr\x94\xE1" "e.txt", 0x0800, 20, {}, "x", ""}}); },
+     [](const TempDir& d) {
+         WriteZip(d / "in.zip", {{"Gr\x94\xE1"
+                                  "e.txt",
+                                  0x0800,
+                                  20,
+                                  {},
+                                  "x",
+                                  ""}});
+     },
      "member 'Größe.txt': name is not valid UTF-8, though its UTF-8 flag says so"},
     {"SharedLocalHeader", "",
-     [](const TempDir& d) { WriteZip(d / "in.zip", {{"a.txt", 0, 20, {}, "a", ""}, {"b.txt", 0, 20, {}, "b", ""}}, true); },
+     [](const TempDir& d) {
+         WriteZip(d / "in.zip", {{"a.txt", 0, 20, {}, "a", ""}, {"b.txt", 0, 20, {}, "b", ""}},
+                  true);
+     },
      "overlapping members are not supported"},
 };
 
@@ -404,9 +454,11 @@ TEST_P(FromZipRefusedTest, ClearErrorAndNoOutput) {
         if (*span) arguments.insert(arguments.begin(), {"--span", span});
         const CommandResult built = RunMksfx(arguments);
         EXPECT_EQ(built.status, 1) << c.name << " " << span << ": " << built.output;
-        EXPECT_NE(built.output.find(c.reason), std::string::npos) << c.name << " " << span << ": " << built.output;
+        EXPECT_NE(built.output.find(c.reason), std::string::npos)
+            << c.name << " " << span << ": " << built.output;
         for (const std::string& name : ListFolder(dir.Path())) {
-            EXPECT_EQ(name.find("out.exe"), std::string::npos) << c.name << " " << span << ": left " << name;
+            EXPECT_EQ(name.find("out.exe"), std::string::npos)
+                << c.name << " " << span << ": left " << name;
         }
     }
 }

@@ -190,7 +190,9 @@ const Case kCases[] = {
      "lies on another disk"},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ZipInputTest : public ::testing::TestWithParam<Case> {};
 
@@ -224,7 +226,8 @@ TEST(ZipInputTest, EveryTruncationIsRefusedOrLaidOutInsideTheBytes) {
             continue;
         }
         for (const mksfx::InputMember& member : zip.members) {
-            EXPECT_LE(member.dataOffset + member.central.compressedSize, zip.directoryStart) << "cut at " << size;
+            EXPECT_LE(member.dataOffset + member.central.compressedSize, zip.directoryStart)
+                << "cut at " << size;
         }
         EXPECT_LE(zip.directoryStart, size) << "cut at " << size;
     }

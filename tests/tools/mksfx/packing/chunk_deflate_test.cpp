@@ -17,8 +17,8 @@ using mksfx::DeflateEngine;
 namespace {
 
 // Compresses `data` in chunks of the given lengths (the last one ends the stream) and joins them.
-std::vector<uint8_t> Joined(const std::vector<uint8_t>& data, const std::vector<size_t>& lengths, int level,
-                            DeflateEngine engine) {
+std::vector<uint8_t> Joined(const std::vector<uint8_t>& data, const std::vector<size_t>& lengths,
+                            int level, DeflateEngine engine) {
     mksfx::ChunkDeflater deflater(level, engine);
     std::vector<uint8_t> joined;
     size_t at = 0;
@@ -26,7 +26,8 @@ std::vector<uint8_t> Joined(const std::vector<uint8_t>& data, const std::vector<
         mksfx::Bytes out;
         std::string error;
         const ByteView all(data);
-        EXPECT_TRUE(deflater.Deflate(all.first(at), all.subspan(at, lengths[i]), i + 1 == lengths.size(), &out, &error))
+        EXPECT_TRUE(deflater.Deflate(all.first(at), all.subspan(at, lengths[i]),
+                                     i + 1 == lengths.size(), &out, &error))
             << error;
         joined.insert(joined.end(), out.begin(), out.end());
         at += lengths[i];
@@ -55,11 +56,14 @@ TEST_P(ChunkJoinTest, ChunksOfEveryLengthJoinIntoOneStream) {
                 lengths.push_back(1 + random() % 20000);
                 total += lengths.back();
             }
-            const std::vector<uint8_t> data(kinds[kind].begin(), kinds[kind].begin() + static_cast<long>(total));
+            const std::vector<uint8_t> data(kinds[kind].begin(),
+                                            kinds[kind].begin() + static_cast<long>(total));
             const int level = 1 + round % 9;
             int result = 0;
-            const std::vector<uint8_t> back = InflateRaw(Joined(data, lengths, level, engine.engine), total, &result);
-            EXPECT_EQ(result, Z_STREAM_END) << engine.name << " kind " << kind << " round " << round;
+            const std::vector<uint8_t> back =
+                InflateRaw(Joined(data, lengths, level, engine.engine), total, &result);
+            EXPECT_EQ(result, Z_STREAM_END)
+                << engine.name << " kind " << kind << " round " << round;
             EXPECT_EQ(back, data) << engine.name << " kind " << kind << " round " << round;
         }
     }
@@ -71,9 +75,11 @@ TEST_P(ChunkJoinTest, SizesAtTheChunkBoundaries) {
     for (const size_t size : {size_t{0}, size_t{1}, C - 1, C, C + 1, 3 * C + 17}) {
         const std::vector<uint8_t> data = TextBytes(size, static_cast<uint32_t>(size));
         std::vector<size_t> lengths;
-        for (size_t at = 0; at < size || lengths.empty(); at += C) lengths.push_back(std::min(C, size - at));
+        for (size_t at = 0; at < size || lengths.empty(); at += C)
+            lengths.push_back(std::min(C, size - at));
         int result = 0;
-        EXPECT_EQ(InflateRaw(Joined(data, lengths, 6, engine.engine), size, &result), data) << engine.name << " " << size;
+        EXPECT_EQ(InflateRaw(Joined(data, lengths, 6, engine.engine), size, &result), data)
+            << engine.name << " " << size;
         EXPECT_EQ(result, Z_STREAM_END) << engine.name << " " << size;
     }
 }
@@ -91,7 +97,8 @@ TEST(ChunkJoinTest, ZlibChunksArePrimedWithTheBytesBeforeThem) {
     mksfx::ChunkDeflater deflater(6, DeflateEngine::kZlib);
     mksfx::Bytes out;
     std::string error;
-    ASSERT_TRUE(deflater.Deflate(ByteView(data).first(30000), ByteView(data).subspan(30000), true, &out, &error));
+    ASSERT_TRUE(deflater.Deflate(ByteView(data).first(30000), ByteView(data).subspan(30000), true,
+                                 &out, &error));
     EXPECT_LT(out.size(), 1000u) << "30000 bytes of noise again";
 }
 

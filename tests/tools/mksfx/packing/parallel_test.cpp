@@ -77,8 +77,10 @@ TEST_P(ThreadsTest, OneAndSixteenThreadsWriteTheSameArchiveThePeersRead) {
     const std::string password = variant.password.empty() ? "" : " -P " + Quote(variant.password);
     const CommandResult unzip = RunCommand("unzip -t" + password + " " + Quote(dir / "one.exe"));
     EXPECT_EQ(unzip.status, 0) << variant.name << ": " << unzip.output;
-    const std::string sevenPassword = variant.password.empty() ? "" : " -p" + Quote(variant.password);
-    const CommandResult seven = RunCommand("7z t -tzip -bd" + sevenPassword + " " + Quote(dir / "one.exe"));
+    const std::string sevenPassword =
+        variant.password.empty() ? "" : " -p" + Quote(variant.password);
+    const CommandResult seven =
+        RunCommand("7z t -tzip -bd" + sevenPassword + " " + Quote(dir / "one.exe"));
     EXPECT_EQ(seven.status, 0) << variant.name << ": " << seven.output;
     EXPECT_EQ(PythonCheck(pythonChecks, ManifestFor(checked, dir), variant.password, dir), "OK")
         << variant.name;
@@ -89,14 +91,16 @@ TEST_P(ThreadsTest, OneAndSixteenThreadsWriteTheSameArchiveThePeersRead) {
     mksfx::ArchiveContents contents;
     ASSERT_TRUE(mksfx::ParseArchive(dir / "one.exe", parse, &contents, &error)) << error;
     const std::map<std::string, int> methods = {
-        {"big/", 0},           {"big/ten.txt", 8},       {"big/noise.bin", 0},     {"two-chunks.txt", 8},
-        {"noise-small.bin", 0}, {"empty", 0},            {"empty-deflate", 8},     {"forced-stored.txt", 0},
-        {"forced-deflate.bin", 8}, {"small.txt", 8},
+        {"big/", 0},           {"big/ten.txt", 8},       {"big/noise.bin", 0},
+        {"two-chunks.txt", 8}, {"noise-small.bin", 0},   {"empty", 0},
+        {"empty-deflate", 8},  {"forced-stored.txt", 0}, {"forced-deflate.bin", 8},
+        {"small.txt", 8},
     };
     ASSERT_EQ(contents.members.size(), methods.size());
     for (const mksfx::ParsedMember& m : contents.members) {
         EXPECT_EQ(m.method, methods.at(m.name)) << variant.name << ": " << m.name;
-        EXPECT_EQ(m.encrypted, !variant.password.empty() && !m.folder) << variant.name << ": " << m.name;
+        EXPECT_EQ(m.encrypted, !variant.password.empty() && !m.folder)
+            << variant.name << ": " << m.name;
     }
 }
 
@@ -109,7 +113,8 @@ TEST(ThreadsTest, FilesFromTheCommandLineGiveTheSameArchiveWithAnyNumberOfThread
     std::filesystem::create_directories(dir / "in/sub");
     WriteFile(dir / "in/a.txt", TextBytes(9 * kMiB + 1, 8));
     WriteFile(dir / "in/sub/b.bin", NoiseBytes(500000, 9));
-    for (int i = 0; i < 50; ++i) WriteFile(dir / ("in/sub/t" + std::to_string(i)), TextBytes(100 * i, i));
+    for (int i = 0; i < 50; ++i)
+        WriteFile(dir / ("in/sub/t" + std::to_string(i)), TextBytes(100 * i, i));
     std::vector<uint8_t> first;
     for (const char* jobs : {"1", "2", "3", "16"}) {
         const std::string out = dir / (std::string("out") + jobs + ".exe");

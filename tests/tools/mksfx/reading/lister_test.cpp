@@ -25,8 +25,9 @@ namespace {
 // Fields of the end record and of a central directory entry, as offsets into the record.
 constexpr size_t kEndDisk = 4, kEndEntriesOnDisk = 8, kEndEntries = 10, kEndDirectorySize = 12,
                  kEndDirectoryOffset = 16, kEndCommentLength = 20;
-constexpr size_t kCentralFlags = 8, kCentralCrc = 16, kCentralCompressed = 20, kCentralNameLength = 28,
-                 kCentralExtraLength = 30, kCentralCommentLength = 32, kCentralLocalOffset = 42;
+constexpr size_t kCentralFlags = 8, kCentralCrc = 16, kCentralCompressed = 20,
+                 kCentralNameLength = 28, kCentralExtraLength = 30, kCentralCommentLength = 32,
+                 kCentralLocalOffset = 42;
 constexpr size_t kLocalFlags = 6, kLocalCompressed = 18;
 
 // A sound archive on disk that a case damages: its volumes' bytes, changed and written back.
@@ -82,7 +83,8 @@ Archive Build(const TempDir& dir, bool spanned, const std::string& password = {}
     options.spanSize = spanned ? 48000 : 0;
     Archive archive;
     std::string error;
-    if (!mksfx::BuildFromMembers(options, dir / "SETUP.EXE", FixtureMembers(spanned), &error, &archive.paths)) {
+    if (!mksfx::BuildFromMembers(options, dir / "SETUP.EXE", FixtureMembers(spanned), &error,
+                                 &archive.paths)) {
         ADD_FAILURE() << error;
         return archive;
     }
@@ -124,16 +126,22 @@ const DamageCase kDamage[] = {
      "the end record claims 5 entries, but the central directory holds 3"},
     {"EntriesOnDiskDisagree", false, [](Archive& a) { SetU16(a.End() + kEndEntriesOnDisk, 2); },
      "the end record counts 2 entries on its disk and 3 in all"},
-    {"DirectorySizeAllOnes", false, [](Archive& a) { SetU32(a.End() + kEndDirectorySize, 0xFFFFFFFF); },
+    {"DirectorySizeAllOnes", false,
+     [](Archive& a) { SetU32(a.End() + kEndDirectorySize, 0xFFFFFFFF); },
      "central directory of 4294967295 bytes"},
     {"DirectorySizeOneShort", false,
-     [](Archive& a) { SetU32(a.End() + kEndDirectorySize, GetU32(a.End() + kEndDirectorySize) - 1); },
+     [](Archive& a) {
+         SetU32(a.End() + kEndDirectorySize, GetU32(a.End() + kEndDirectorySize) - 1);
+     },
      "does not end where the end record starts"},
-    {"DirectoryOffsetInTheSettingsBlock", false, [](Archive& a) { SetU32(a.End() + kEndDirectoryOffset, 0xA500); },
+    {"DirectoryOffsetInTheSettingsBlock", false,
+     [](Archive& a) { SetU32(a.End() + kEndDirectoryOffset, 0xA500); },
      "central directory offset 42240 lies outside the ZIP data"},
-    {"DirectoryOffsetPastTheEnd", false, [](Archive& a) { SetU32(a.End() + kEndDirectoryOffset, 0xFFFFFFF0); },
+    {"DirectoryOffsetPastTheEnd", false,
+     [](Archive& a) { SetU32(a.End() + kEndDirectoryOffset, 0xFFFFFFF0); },
      "central directory offset 4294967280 lies outside the ZIP data"},
-    {"CommentLongerThanTheFile", false, [](Archive& a) { SetU16(a.End() + kEndCommentLength, 0xFFFF); },
+    {"CommentLongerThanTheFile", false,
+     [](Archive& a) { SetU16(a.End() + kEndCommentLength, 0xFFFF); },
      "comment of 65535 bytes runs past the end of the file"},
     {"BytesBehindTheEndRecord", false,
      [](Archive& a) {
@@ -141,20 +149,28 @@ const DamageCase kDamage[] = {
          a.bytes[0].insert(a.bytes[0].end(), junk.begin(), junk.end());
      },
      "7 bytes follow the end record"},
-    {"DiskNumber", false, [](Archive& a) { SetU16(a.End() + kEndDisk, 1); }, "the end record names disk 1"},
-    {"CutInTheDirectory", false, [](Archive& a) { a.bytes[0].resize(GetU32(a.End() + kEndDirectoryOffset) + 10); },
+    {"DiskNumber", false, [](Archive& a) { SetU16(a.End() + kEndDisk, 1); },
+     "the end record names disk 1"},
+    {"CutInTheDirectory", false,
+     [](Archive& a) { a.bytes[0].resize(GetU32(a.End() + kEndDirectoryOffset) + 10); },
      "no end-of-central-directory record"},
     {"EntryDamaged", false, [](Archive& a) { a.Entry(1)[0] = 'X'; },
      "central directory entry 2 at offset"},
     {"EntryRunsPastTheDirectory", false,
-     [](Archive& a) { SetU16(a.Entry(2) + kCentralNameLength, GetU16(a.Entry(2) + kCentralNameLength) + 100); },
+     [](Archive& a) {
+         SetU16(a.Entry(2) + kCentralNameLength, GetU16(a.Entry(2) + kCentralNameLength) + 100);
+     },
      "central directory entry 3 runs past the end of the central directory"},
     {"EntryPointsNowhere", false,
-     [](Archive& a) { SetU32(a.Entry(1) + kCentralLocalOffset, GetU32(a.Entry(1) + kCentralLocalOffset) + 1); },
+     [](Archive& a) {
+         SetU32(a.Entry(1) + kCentralLocalOffset, GetU32(a.Entry(1) + kCentralLocalOffset) + 1);
+     },
      "member 'b.txt': no local header at offset"},
-    {"EntryPointsIntoTheSettingsBlock", false, [](Archive& a) { SetU32(a.Entry(0) + kCentralLocalOffset, 0xA500); },
+    {"EntryPointsIntoTheSettingsBlock", false,
+     [](Archive& a) { SetU32(a.Entry(0) + kCentralLocalOffset, 0xA500); },
      "member 'a.txt': local header offset 42240 lies outside the ZIP data"},
-    {"EntryPointsPastTheEnd", false, [](Archive& a) { SetU32(a.Entry(0) + kCentralLocalOffset, 0xFFFFFF00); },
+    {"EntryPointsPastTheEnd", false,
+     [](Archive& a) { SetU32(a.Entry(0) + kCentralLocalOffset, 0xFFFFFF00); },
      "member 'a.txt': local header offset 4294967040 lies outside the ZIP data"},
     {"DataRunsIntoTheDirectory", false,
      [](Archive& a) {
@@ -178,15 +194,17 @@ const DamageCase kDamage[] = {
      "member 'c.txt': encrypted, but its 5 bytes cannot hold the 12-byte encryption header"},
 
     // Spanned sets: the walk over the local headers and the directory at the end.
-    {"CutBeforeTheDirectory", true, [](Archive& a) { a.bytes[2].resize(GetU32(a.End() + kEndDirectoryOffset)); },
-     kCut},
-    {"CutBeforeTheLastMember", true, [](Archive& a) { a.bytes[2].resize(a.contents.members[2].localHeaderOffset); },
-     kCut},
+    {"CutBeforeTheDirectory", true,
+     [](Archive& a) { a.bytes[2].resize(GetU32(a.End() + kEndDirectoryOffset)); }, kCut},
+    {"CutBeforeTheLastMember", true,
+     [](Archive& a) { a.bytes[2].resize(a.contents.members[2].localHeaderOffset); }, kCut},
     {"SpannedClaimsZeroEntries", true, [](Archive& a) { ClaimEntries(a, 0); },
      "the end record claims 0 entries, but the central directory holds 3"},
-    {"SpannedDirectorySizeAllOnes", true, [](Archive& a) { SetU32(a.End() + kEndDirectorySize, 0xFFFFFFFF); },
+    {"SpannedDirectorySizeAllOnes", true,
+     [](Archive& a) { SetU32(a.End() + kEndDirectorySize, 0xFFFFFFFF); },
      "central directory of 4294967295 bytes"},
-    {"SpannedCommentLongerThanTheFile", true, [](Archive& a) { SetU16(a.End() + kEndCommentLength, 0xFFFF); },
+    {"SpannedCommentLongerThanTheFile", true,
+     [](Archive& a) { SetU16(a.End() + kEndCommentLength, 0xFFFF); },
      "comment of 65535 bytes runs past the end of the file"},
     {"SpannedEntryDisagrees", true, [](Archive& a) { a.Entry(2)[kCentralCrc] ^= 1; },
      "central directory entry 3 does not match member 'c.txt'"},
@@ -216,11 +234,13 @@ TEST_P(DamageTest, ExitsOneAndSaysWhatIsWrong) {
     const CommandResult listed = RunMksfx({"--list", archive.paths[0]});
     EXPECT_EQ(listed.status, 1) << c.name << "\n" << listed.output;
     EXPECT_NE(listed.output.find("mksfx: " + archive.paths[0] + ": "), std::string::npos)
-        << c.name << ": the message names the archive\n" << listed.output;
+        << c.name << ": the message names the archive\n"
+        << listed.output;
     EXPECT_NE(listed.output.find(c.message), std::string::npos) << c.name << "\n" << listed.output;
     if (c.message == kCut) {
-        EXPECT_NE(listed.output.find("rebuilt from the local headers"), std::string::npos) << c.name << "\n"
-                                                                                             << listed.output;
+        EXPECT_NE(listed.output.find("rebuilt from the local headers"), std::string::npos)
+            << c.name << "\n"
+            << listed.output;
     }
 }
 
@@ -265,13 +285,17 @@ const NameCase kNames[] = {
     {"Drive", "C:evil.txt", 1, "C:evil.txt", "it carries a drive letter"},
     {"DriveAndRoot", "c:\\autoexec.bat", 1, "c:\\autoexec.bat", "it carries a drive letter"},
     {"TooLongForAnyFolder", k259, 1, k259, "it is 259 bytes long; at most 258 fit"},
-    {"ControlBytes", "esc\x1b[2Jred\x7f.txt", 0, "esc\\x1B[2Jred\\x7F.txt", "warning: it contains control characters"},
-    {"Backslash", "dir\\file.txt", 0, "dir\\file.txt", "warning: the extractor takes '\\' as a folder separator"},
+    {"ControlBytes", "esc\x1b[2Jred\x7f.txt", 0, "esc\\x1B[2Jred\\x7F.txt",
+     "warning: it contains control characters"},
+    {"Backslash", "dir\\file.txt", 0, "dir\\file.txt",
+     "warning: the extractor takes '\\' as a folder separator"},
     {"Long", k210, 0, k210, "warning: it is 210 bytes long"},
-    {"ThreeDots", "a/.../b.txt", 1, "a/.../b.txt", "it has the part '...', which a file system may read as '..'"},
+    {"ThreeDots", "a/.../b.txt", 1, "a/.../b.txt",
+     "it has the part '...', which a file system may read as '..'"},
     {"DotsAndBlanks", ". ./b.txt", 1, ". ./b.txt", "it has the part '. .'"},
     {"DriveOfADigit", "1:evil.txt", 1, "1:evil.txt", "it carries a drive letter"},
-    {"ZeroByte", std::string("evil.txt\0../x", 13), 1, "evil.txt\\x00../x", "it contains a zero byte"},
+    {"ZeroByte", std::string("evil.txt\0../x", 13), 1, "evil.txt\\x00../x",
+     "it contains a zero byte"},
     {"DotsInFront", "..foo.txt", 0, "..foo.txt", ""},
     {"DotsInside", "a/b..c/..d", 0, "a/b..c/..d", ""},
 };
@@ -289,18 +313,21 @@ TEST_P(NameTest, HostileNamesAreEscapedAndFlagged) {
     members[1].name = c.member;
     members[1].data = Bytes("hostile\n");
     std::string error;
-    ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error)) << c.name << ": " << error;
+    ASSERT_TRUE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error))
+        << c.name << ": " << error;
     const CommandResult listed = RunMksfx({"--list", dir / "SETUP.EXE"});
     EXPECT_EQ(listed.status, c.status) << c.name << "\n" << listed.output;
     const std::string row = "  " + c.shown + (*c.flag ? "  [" : "\n");
-    EXPECT_NE(listed.output.find(row), std::string::npos) << c.name << ": listed as\n" << listed.output;
+    EXPECT_NE(listed.output.find(row), std::string::npos) << c.name << ": listed as\n"
+                                                          << listed.output;
     if (*c.flag) {
         EXPECT_NE(listed.output.find(c.flag), std::string::npos) << c.name << "\n" << listed.output;
     } else {
         EXPECT_EQ(listed.output.find("  ["), std::string::npos) << c.name << "\n" << listed.output;
     }
     if (c.status == 1) {
-        const std::string line = "mksfx: " + dir / "SETUP.EXE" + ": member '" + c.shown + "' would be refused";
+        const std::string line =
+            "mksfx: " + dir / "SETUP.EXE" + ": member '" + c.shown + "' would be refused";
         EXPECT_NE(listed.output.find(line), std::string::npos) << c.name << "\n" << listed.output;
     }
     for (const char raw : {'\x1b', '\x7f'}) {
@@ -353,13 +380,15 @@ TEST_P(UnicodePathTest, TheFieldsNameIsChecked) {
     mksfx::PutU32(field, c.matching ? crc : crc ^ 1);
     mksfx::PutText(field, c.field);
     SetU16(archive.Entry(0) + kCentralExtraLength, static_cast<uint16_t>(field.size()));
-    SetU32(archive.End() + kEndDirectorySize, GetU32(archive.End() + kEndDirectorySize) + field.size());
+    SetU32(archive.End() + kEndDirectorySize,
+           GetU32(archive.End() + kEndDirectorySize) + field.size());
     std::vector<uint8_t>& bytes = archive.bytes[0];
     bytes.insert(bytes.end() - 22, field.begin(), field.end());
     archive.Save();
     const CommandResult listed = RunMksfx({"--list", archive.paths[0]});
     EXPECT_EQ(listed.status, c.status) << c.name << "\n" << listed.output;
-    EXPECT_NE(listed.output.find("  " + c.shown), std::string::npos) << c.name << "\n" << listed.output;
+    EXPECT_NE(listed.output.find("  " + c.shown), std::string::npos) << c.name << "\n"
+                                                                     << listed.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnicodePathTest, ::testing::ValuesIn(kUnicodePaths),
@@ -401,10 +430,13 @@ const GoodCase kGood[] = {
     {"InfoZipEncrypted", "zip", "zip -q -r -P pw in.zip pack", {}, 5},
     {"InfoZipSpanned", "zip", "zip -q -r in.zip pack", {"--span", "46000"}, 5},
     {"SevenZip", "7z", "7z a -tzip -bd -bso0 in.zip pack", {}, 5},
-    {"PythonZipfile", "python3",
-     "python3 -c \"import zipfile,os\nwith zipfile.ZipFile('in.zip','w',zipfile.ZIP_DEFLATED) as z:\n"
+    {"PythonZipfile",
+     "python3",
+     "python3 -c \"import zipfile,os\nwith zipfile.ZipFile('in.zip','w',zipfile.ZIP_DEFLATED) as "
+     "z:\n"
      " [z.write(os.path.join(r,n)) for r,ds,fs in os.walk('pack') for n in ds+fs]\"",
-     {}, 4},
+     {},
+     4},
 };
 
 class GoodTest : public ::testing::TestWithParam<GoodCase> {};
@@ -432,10 +464,13 @@ TEST_P(GoodTest, ListsWithExitZero) {
     const CommandResult listed = RunMksfx({"--list", dir / "out/SETUP.EXE"});
     EXPECT_EQ(listed.status, 0) << c.name << "\n" << listed.output;
     EXPECT_NE(listed.output.find(" " + std::to_string(c.members) + " members\n"), std::string::npos)
-        << c.name << "\n" << listed.output;
-    EXPECT_NE(listed.output.find("..two dots.txt\n"), std::string::npos) << c.name << "\n" << listed.output;
+        << c.name << "\n"
+        << listed.output;
+    EXPECT_NE(listed.output.find("..two dots.txt\n"), std::string::npos) << c.name << "\n"
+                                                                         << listed.output;
     for (const char* absent : {"mksfx:", "  [", "rebuilt"}) {
-        EXPECT_EQ(listed.output.find(absent), std::string::npos) << c.name << ": " << absent << "\n" << listed.output;
+        EXPECT_EQ(listed.output.find(absent), std::string::npos) << c.name << ": " << absent << "\n"
+                                                                 << listed.output;
     }
 }
 
@@ -461,7 +496,8 @@ TEST(MemoryTest, ReadsAsTheFilesRead) {
         mksfx::ArchiveContents fromFiles, fromMemory;
         std::string error;
         ASSERT_TRUE(mksfx::ParseArchive(archive.paths[0], options, &fromFiles, &error)) << error;
-        ASSERT_TRUE(mksfx::ParseArchive(InMemory(archive), options, &fromMemory, &error)) << spanned << ": " << error;
+        ASSERT_TRUE(mksfx::ParseArchive(InMemory(archive), options, &fromMemory, &error))
+            << spanned << ": " << error;
         ASSERT_EQ(fromMemory.members.size(), fromFiles.members.size()) << spanned;
         for (size_t i = 0; i < fromFiles.members.size(); ++i) {
             const mksfx::ParsedMember& a = fromFiles.members[i];
@@ -490,7 +526,8 @@ TEST(MemoryTest, EveryTruncationIsDamage) {
                 std::ostringstream out;
                 std::vector<std::string> problems;
                 ASSERT_FALSE(mksfx::ListArchive(volumes, out, &problems))
-                    << (spanned ? "spanned" : "single") << ": volume " << v + 1 << " cut at " << size;
+                    << (spanned ? "spanned" : "single") << ": volume " << v + 1 << " cut at "
+                    << size;
                 ASSERT_FALSE(problems.empty()) << size;
             }
             volumes[v].bytes = archive.bytes[v];

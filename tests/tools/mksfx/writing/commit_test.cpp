@@ -55,13 +55,16 @@ TEST(CommitTest, AFailedWriteInAnyVolumeLeavesTheOldSetAsItWas) {
         bool spanned;
     };
     const Case cases[] = {
-        {"first volume", 50000, true},  {"third volume", 210000, true}, {"last volume", 290000, true},
-        {"end record", 0, true},        {"single file", 100000, false},
+        {"first volume", 50000, true},  {"third volume", 210000, true},
+        {"last volume", 290000, true},  {"end record", 0, true},
+        {"single file", 100000, false},
     };
     TempDir reference;
     std::string error;
     std::vector<std::string> volumes;
-    ASSERT_TRUE(mksfx::BuildFromMembers(Spanned(), reference / "SETUP.EXE", members, &error, &volumes)) << error;
+    ASSERT_TRUE(
+        mksfx::BuildFromMembers(Spanned(), reference / "SETUP.EXE", members, &error, &volumes))
+        << error;
     ASSERT_EQ(volumes.size(), 4u);
     uint64_t total = 0;
     for (const std::string& volume : volumes) total += fs::file_size(volume);
@@ -70,10 +73,13 @@ TEST(CommitTest, AFailedWriteInAnyVolumeLeavesTheOldSetAsItWas) {
         WriteOldSet(dir.Path());
         mksfx::Options options = c.spanned ? Spanned() : mksfx::Options{};
         options.failWritesAfter = c.budget != 0 ? c.budget : total - 1;
-        EXPECT_FALSE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error)) << c.name;
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(mksfx::BuildFromMembers(options, dir / "SETUP.EXE", members, &error))
+            << c.name;
+        EXPECT_NE(error.find("No space left on device"), std::string::npos)
+            << c.name << ": " << error;
         ExpectOldSet(dir.Path(), c.name);
-        EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}))
+        EXPECT_EQ(ListFolder(dir.Path()),
+                  (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}))
             << c.name << ": temporary files left behind";
     }
 }
@@ -85,9 +91,11 @@ TEST(CommitTest, AFolderInTheWayOfAVolumeFailsTheBuildBeforeAnythingIsReplaced) 
         if (std::string(inTheWay) != "SETUP.EXE") WriteOldSet(dir.Path());
         fs::create_directory(dir / inTheWay);
         const std::vector<std::string> before = ListFolder(dir.Path());
-        const CommandResult result = RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
+        const CommandResult result =
+            RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
         EXPECT_EQ(result.status, 1) << inTheWay << ": " << result.output;
-        EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"), std::string::npos)
+        EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"),
+                  std::string::npos)
             << inTheWay << ": " << result.output;
         EXPECT_EQ(ListFolder(dir.Path()), before) << inTheWay;
         if (std::string(inTheWay) != "SETUP.EXE") ExpectOldSet(dir.Path(), inTheWay);
@@ -99,7 +107,8 @@ TEST(CommitTest, ASuccessfulBuildReplacesTheOldSetWhole) {
     WriteOldSet(dir.Path());
     std::string error;
     std::vector<std::string> volumes;
-    ASSERT_TRUE(mksfx::BuildFromMembers(Spanned(), dir / "SETUP.EXE", Fixture(), &error, &volumes)) << error;
+    ASSERT_TRUE(mksfx::BuildFromMembers(Spanned(), dir / "SETUP.EXE", Fixture(), &error, &volumes))
+        << error;
     EXPECT_EQ(ListFolder(dir.Path()),
               (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE", "SETUP4.EXE"}));
     std::vector<mksfx::Member> members;
@@ -134,7 +143,8 @@ TEST(CommitTest, AFullDiskLeavesNothingBehind) {
     const bool built = mksfx::BuildFromMembers(options, dir / "small/SETUP.EXE", members, &error);
     EXPECT_FALSE(built);
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-    EXPECT_EQ(ListFolder(dir / "small"), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
+    EXPECT_EQ(ListFolder(dir / "small"),
+              (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
     ExpectOldSet(dir / "small", "full tmpfs");
 }
 

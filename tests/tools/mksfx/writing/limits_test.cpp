@@ -77,23 +77,34 @@ TEST(MemoryTest, LargeInputsPackInBoundedMemory) {
     };
     const Case cases[] = {
         {"pack 1 GiB", {"-q", dir / "huge.exe", dir / "huge.bin"}, "huge.exe"},
-        {"pack 300 MiB stored", {"-q", "--level", "0", dir / "large.exe", dir / "large.bin"}, "large.exe"},
-        {"from-zip of 300 MiB", {"-q", "--from-zip", dir / "large.exe", dir / "copy.exe"}, "copy.exe"},
-        {"span 300 MiB", {"-q", "--level", "0", "--span", "100m", dir / "SETUP.EXE", dir / "large.bin"}, "SETUP.EXE"},
-        {"span from-zip", {"-q", "--span", "100m", "--from-zip", dir / "large.exe", dir / "PARTS.EXE"}, "PARTS.EXE"},
+        {"pack 300 MiB stored",
+         {"-q", "--level", "0", dir / "large.exe", dir / "large.bin"},
+         "large.exe"},
+        {"from-zip of 300 MiB",
+         {"-q", "--from-zip", dir / "large.exe", dir / "copy.exe"},
+         "copy.exe"},
+        {"span 300 MiB",
+         {"-q", "--level", "0", "--span", "100m", dir / "SETUP.EXE", dir / "large.bin"},
+         "SETUP.EXE"},
+        {"span from-zip",
+         {"-q", "--span", "100m", "--from-zip", dir / "large.exe", dir / "PARTS.EXE"},
+         "PARTS.EXE"},
     };
     for (const Case& c : cases) {
         const MeasuredRun run = RunMeasured(c.arguments);
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_GT(run.peakBytes, 0u) << c.name;
-        EXPECT_LT(run.peakBytes, kMemoryBound) << c.name << ": peak " << run.peakBytes / kMiB << " MiB";
+        EXPECT_LT(run.peakBytes, kMemoryBound)
+            << c.name << ": peak " << run.peakBytes / kMiB << " MiB";
         mksfx::ArchiveContents contents;
         mksfx::ParseOptions parse;
         parse.readData = false;
         std::string error;
-        ASSERT_TRUE(mksfx::ParseArchive(dir / c.output, parse, &contents, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(mksfx::ParseArchive(dir / c.output, parse, &contents, &error))
+            << c.name << ": " << error;
         ASSERT_EQ(contents.members.size(), 1u) << c.name;
-        EXPECT_EQ(contents.members[0].uncompressedSize, c.output == std::string("huge.exe") ? 1024 * kMiB : 300 * kMiB)
+        EXPECT_EQ(contents.members[0].uncompressedSize,
+                  c.output == std::string("huge.exe") ? 1024 * kMiB : 300 * kMiB)
             << c.name;
     }
     // The CRC-32 of a long run of zeros, as zlib computes it, checked by a peer.
@@ -104,8 +115,8 @@ TEST(MemoryTest, LargeInputsPackInBoundedMemory) {
 }
 
 // Each refusal exits 1 with the limit named and leaves the folder as it was.
-void ExpectRefused(const std::string& label, const TempDir& dir, const std::vector<std::string>& arguments,
-                   const std::string& limit) {
+void ExpectRefused(const std::string& label, const TempDir& dir,
+                   const std::vector<std::string>& arguments, const std::string& limit) {
     const std::vector<std::string> before = ListFolder(dir.Path());
     const CommandResult result = RunMksfx(arguments);
     EXPECT_EQ(result.status, 1) << label << ": " << result.output;
@@ -117,15 +128,18 @@ TEST(LimitsTest, AMemberOf4GiBIsRefusedWithTheLimitNamed) {
     TempDir dir;
     MakeSparse(dir / "four.bin", uint64_t{4} << 30);
     MakeSparse(dir / "two.bin", (uint64_t{2} << 30) - 11);
-    ExpectRefused("4 GiB", dir, {dir / "out.exe", dir / "four.bin"}, "is 4294967296 bytes; the extractor addresses at most 2147483635 bytes (2 GiB)");
-    ExpectRefused("2 GiB - 11", dir, {"--span", "1.44m", dir / "SETUP.EXE", dir / "two.bin"}, "at most 2147483635 bytes");
+    ExpectRefused("4 GiB", dir, {dir / "out.exe", dir / "four.bin"},
+                  "is 4294967296 bytes; the extractor addresses at most 2147483635 bytes (2 GiB)");
+    ExpectRefused("2 GiB - 11", dir, {"--span", "1.44m", dir / "SETUP.EXE", dir / "two.bin"},
+                  "at most 2147483635 bytes");
 }
 
 TEST(LimitsTest, AStoredArchiveBeyond2GiBIsRefusedBeforeItIsBegun) {
     TempDir dir;
     MakeSparse(dir / "a.bin", uint64_t{1} << 30);
     MakeSparse(dir / "b.bin", uint64_t{1} << 30);
-    ExpectRefused("two stored GiB", dir, {"--level", "0", dir / "out.exe", dir / "a.bin", dir / "b.bin"},
+    ExpectRefused("two stored GiB", dir,
+                  {"--level", "0", dir / "out.exe", dir / "a.bin", dir / "b.bin"},
                   "the extractor addresses at most 2147483647 (2 GiB); split it with --span");
 }
 
@@ -134,7 +148,8 @@ TEST(LimitsTest, MoreThan65535MembersAreRefusedBeforeAnythingIsRead) {
     fs::create_directory(dir / "many");
     // The folder is a member too: 65535 files and the folder make 65536.
     for (int i = 0; i < 65535; ++i) {
-        const int fd = ::open((dir / ("many/" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT, 0644);
+        const int fd =
+            ::open((dir / ("many/" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         ::close(fd);
     }

@@ -40,7 +40,8 @@ struct WalkedMember {
 class ExtractorWalk {
 public:
     explicit ExtractorWalk(const std::string& firstPath)
-        : folder_(fs::path(firstPath).parent_path().string()), firstName_(fs::path(firstPath).filename().string()) {
+        : folder_(fs::path(firstPath).parent_path().string()),
+          firstName_(fs::path(firstPath).filename().string()) {
         volume_ = ReadFile(firstPath);
         moreVolumes_ = volume_.at(0x1E2);
         // Behind the two flag bytes and the four zero-terminated texts.
@@ -59,13 +60,15 @@ public:
             WalkedMember m;
             m.headerVolume = volumeIndex_;
             m.headerOffset = static_cast<uint32_t>(archivePos_);
-            if (archivePos_ + 30 > volume_.size()) return Fail(failure, "local header cut by the end of volume");
+            if (archivePos_ + 30 > volume_.size())
+                return Fail(failure, "local header cut by the end of volume");
             m.flags = U16(volume_, archivePos_ + 6);
             m.method = U16(volume_, archivePos_ + 8);
             m.crc = U32(volume_, archivePos_ + 14);
             m.compressed = U32(volume_, archivePos_ + 18);
             m.uncompressed = U32(volume_, archivePos_ + 22);
-            const size_t nameLength = U16(volume_, archivePos_ + 26), extraLength = U16(volume_, archivePos_ + 28);
+            const size_t nameLength = U16(volume_, archivePos_ + 26),
+                         extraLength = U16(volume_, archivePos_ + 28);
             if (archivePos_ + 30 + nameLength + extraLength > volume_.size()) {
                 return Fail(failure, "local name cut by the end of volume");
             }
@@ -78,7 +81,8 @@ public:
             int64_t spanRemainder = 0;
             if (!folder) {
                 if (encrypted && archivePos_ + 12 > volume_.size()) {
-                    return Fail(failure, "encryption header of " + m.name + " cut by the end of volume");
+                    return Fail(failure,
+                                "encryption header of " + m.name + " cut by the end of volume");
                 }
                 if (encrypted) {
                     m.header12.assign(volume_.begin() + static_cast<long>(archivePos_),
@@ -91,7 +95,9 @@ public:
                 int64_t consumed = 0;
                 while (consumed < remaining) {
                     if (pos >= volume_.size()) {
-                        if (!OpenNextVolume()) return Fail(failure, "data of " + m.name + " runs past the last volume");
+                        if (!OpenNextVolume())
+                            return Fail(failure,
+                                        "data of " + m.name + " runs past the last volume");
                         pos = kContinuationData;
                         if (spanCarry_ != 0) {
                             remaining = static_cast<int64_t>(spanCarry_) - (encrypted ? 12 : 0);
@@ -141,7 +147,8 @@ private:
     // Positions from `from` up to length - 5, as the 1000-byte windows overlapping by 4 test them.
     bool ScanFrom(size_t from) {
         for (size_t p = from; p + 5 <= volume_.size(); ++p) {
-            if (volume_[p] == 'P' && volume_[p + 1] == 'K' && volume_[p + 2] == 3 && volume_[p + 3] == 4) {
+            if (volume_[p] == 'P' && volume_[p + 1] == 'K' && volume_[p + 2] == 3 &&
+                volume_[p + 3] == 4) {
                 archivePos_ = p;
                 return true;
             }
@@ -154,7 +161,8 @@ private:
         if (moreVolumes_ == 0) return false;
         const size_t n = firstName_.size();
         if (n < 5) return false;
-        const std::string pattern = firstName_.substr(0, std::min<size_t>(4, n - 4)) + "*" + firstName_.substr(n - 4);
+        const std::string pattern =
+            firstName_.substr(0, std::min<size_t>(4, n - 4)) + "*" + firstName_.substr(n - 4);
         for (const std::string& name : ListFolder(folder_)) {
             if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
             // Only the volume number decides; read the whole file once it matches.
@@ -202,8 +210,9 @@ std::vector<mksfx::Member> Fixture() {
 }
 
 // Builds, then checks every volume and the extractor's walk against the members.
-void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Options& options, const std::string& first,
-                  const std::string& label, std::vector<WalkedMember>* walkedOut = nullptr) {
+void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Options& options,
+                  const std::string& first, const std::string& label,
+                  std::vector<WalkedMember>* walkedOut = nullptr) {
     SCOPED_TRACE(label);
     std::vector<std::string> volumes;
     std::string error;
@@ -277,7 +286,8 @@ void CheckSpanned(const std::vector<mksfx::Member>& members, const mksfx::Option
         if (got.method == 8) {
             int result = 0;
             data = InflateRaw(data, got.uncompressed, &result);
-            if (result != Z_STREAM_END) data.push_back(0xEE);  // mark broken data, so the compare fails
+            if (result != Z_STREAM_END)
+                data.push_back(0xEE);  // mark broken data, so the compare fails
         }
         EXPECT_EQ(data, want.data) << "member data";
     }
@@ -310,10 +320,12 @@ TEST_P(SpannedTest, MemberOverThreeVolumes) {
     std::vector<WalkedMember> walked;
     CheckSpanned(Fixture(), options, dir / "SETUP.EXE", "60000", &walked);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
+    EXPECT_EQ(ListFolder(dir.Path()),
+              (std::vector<std::string>{"SETUP.EXE", "SETUP2.EXE", "SETUP3.EXE"}));
     const WalkedMember& big = walked.at(2);
     ASSERT_EQ(big.name, "setup/big.bin");
-    EXPECT_EQ(big.dataVolumes, (std::set<uint16_t>{1, 2, 3})) << "big.bin runs from volume 1 over 2 into 3";
+    EXPECT_EQ(big.dataVolumes, (std::set<uint16_t>{1, 2, 3}))
+        << "big.bin runs from volume 1 over 2 into 3";
 }
 
 TEST_P(SpannedTest, EveryBoundaryInASweepOfVolumeSizes) {
@@ -340,7 +352,9 @@ TEST_P(SpannedTest, EveryBoundaryInASweepOfVolumeSizes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, SpannedTest, ::testing::Values("", "pw"),
-                         [](const auto& info) { return info.param.empty() ? std::string("plain") : "encrypted"; });
+                         [](const auto& info) {
+                             return info.param.empty() ? std::string("plain") : "encrypted";
+                         });
 
 TEST_P(SpannedTest, OneAndSixteenThreadsWriteTheSameVolumes) {
     // With one thread the 10 MiB and 9 MiB members are written as they are compressed, their
@@ -366,7 +380,8 @@ TEST_P(SpannedTest, OneAndSixteenThreadsWriteTheSameVolumes) {
         fs::create_directory(folder);
         CheckSpanned(members, options, folder + "/SETUP.EXE", "-j " + std::to_string(jobs));
         if (HasFatalFailure()) return;
-        for (const std::string& name : ListFolder(folder)) sets[jobs == 1 ? 0 : 1].push_back(ReadFile(folder + "/" + name));
+        for (const std::string& name : ListFolder(folder))
+            sets[jobs == 1 ? 0 : 1].push_back(ReadFile(folder + "/" + name));
     }
     EXPECT_GE(sets[0].size(), 4u) << "the noise runs over three volumes";
     EXPECT_TRUE(sets[0] == sets[1]) << "-j 1 and -j 16 differ";
@@ -402,18 +417,19 @@ TEST(SpannedTest, CommandLineListWalksTheVolumes) {
     fs::create_directories(dir / "in/data");
     WriteFile(dir / "in/data/one.bin", NoiseBytes(90000, 7));
     WriteFile(dir / "in/data/two.txt", TextBytes(30000, 8));
-    const CommandResult built =
-        RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title", "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
+    const CommandResult built = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
+                                          "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
     ASSERT_EQ(built.status, 1) << "the output folder does not exist: " << built.output;
     fs::create_directory(dir / "out");
-    const CommandResult again =
-        RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title", "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
+    const CommandResult again = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
+                                          "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
     ASSERT_EQ(again.status, 0) << again.output;
     const CommandResult listed = RunMksfx({"--list", dir / "out/SETUP.EXE"});
     ASSERT_EQ(listed.status, 0) << listed.output;
     EXPECT_NE(listed.output.find("Spanned:            yes"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find("Title:              Teil"), std::string::npos) << listed.output;
-    const std::string volumes = "Volumes:            " + std::to_string(ListFolder(dir / "out").size()) + "\n";
+    const std::string volumes =
+        "Volumes:            " + std::to_string(ListFolder(dir / "out").size()) + "\n";
     EXPECT_NE(listed.output.find(volumes), std::string::npos) << listed.output;
     EXPECT_GE(ListFolder(dir / "out").size(), 3u);
     for (const char* name : {"data/", "data/one.bin", "data/two.txt", "3 members"}) {
@@ -433,11 +449,16 @@ TEST(SpannedTest, FromZipIntoVolumes) {
     fs::create_directories(dir / "pack");
     WriteFile(dir / "pack/one.bin", NoiseBytes(90000, 7));
     WriteFile(dir / "pack/two.txt", TextBytes(60000, 8));
-    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack").status, 0);
+    ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) +
+                         " && 7z a -tzip -ppw -mem=ZipCrypto -bd -bso0 in.zip pack")
+                  .status,
+              0);
     fs::create_directory(dir / "out");
-    const CommandResult built = RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "out/SETUP.EXE"});
+    const CommandResult built =
+        RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "out/SETUP.EXE"});
     ASSERT_EQ(built.status, 0) << built.output;
-    const CommandResult small = RunMksfx({"-q", "--span", "50k", "--from-zip", dir / "in.zip", dir / "out/PARTS.EXE"});
+    const CommandResult small =
+        RunMksfx({"-q", "--span", "50k", "--from-zip", dir / "in.zip", dir / "out/PARTS.EXE"});
     ASSERT_EQ(small.status, 0) << small.output;
     for (const char* first : {"out/SETUP.EXE", "out/PARTS.EXE"}) {
         std::vector<WalkedMember> walked;
@@ -446,7 +467,8 @@ TEST(SpannedTest, FromZipIntoVolumes) {
         ASSERT_TRUE(walk.Walk(&walked, &failure)) << first << ": " << failure;
         std::vector<mksfx::Member> members;
         std::string error;
-        ASSERT_TRUE(mksfx::ReadMembers(dir / first, &members, &error, "pw")) << first << ": " << error;
+        ASSERT_TRUE(mksfx::ReadMembers(dir / first, &members, &error, "pw"))
+            << first << ": " << error;
         ASSERT_EQ(members.size(), walked.size()) << first;
         std::map<std::string, std::vector<uint8_t>> byName;
         for (const auto& m : members) byName[m.name] = m.data;
