@@ -23,4 +23,18 @@ void RunIdleHook() {
     if (auto hook = TheIdleHook()) (*hook)();
 }
 
+namespace {
+
+void (*yieldHook)() = nullptr;
+
+}  // namespace
+
+void SetYieldHook(void (*hook)()) {
+    yieldHook = hook;
+}
+
+void RunYieldHook() {
+    if (yieldHook != nullptr) yieldHook();
+}
+
 }  // namespace platform::user

@@ -10,4 +10,8 @@ namespace platform::user {
 // starts without one.
 void SetIdleHook(std::function<void()> hook);
 
+// Called at the start of every GetMessage and PeekMessage, where the program yields to what
+// else runs (the file services look at the host's changes then). Null: none.
+void SetYieldHook(void (*hook)());
+
 }  // namespace platform::user

@@ -160,5 +160,6 @@ gfx::Rect ScrollBarRectInWindow(
 // The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
 screen::Screen* ScreenIfStarted();
 void RunIdleHook();
+void RunYieldHook();
 
 }  // namespace platform::user

@@ -17,6 +17,7 @@
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"
+#include "support/full_disk.h"
 #include "support/volume_files.h"
 
 namespace {
@@ -312,20 +313,17 @@ TEST_F(ExtractMemberTest, CancelBeforeTheStart) {
 
 // A write that stores fewer bytes than asked (the disk is full) fails the member.
 TEST_F(ExtractMemberTest, ShortWriteFails) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::vector<uint8_t> data = NoiseBytes(12000, 12);
     std::vector<uint8_t> archive = data;
     const std::vector<uint8_t> deflated = Deflate(data);
     archive.insert(archive.end(), deflated.begin(), deflated.end());
     OpenArchive(archive);
-    testsupport::ScratchFolder full(SFX_TEST_TMP, testsupport::CurrentTestName() + "_full");
-    std::filesystem::create_symlink("/dev/full", full / "OUT.BIN");
-    platform::files::MapDrive('F', full.Path().string());
     for (int16_t method : {0, 8}) {
         SCOPED_TRACE(method);
         const uint32_t offset = method ? 12000 : 0;
         const int32_t size = method ? static_cast<int32_t>(deflated.size()) : 12000;
-        EXPECT_EQ(Extract("F:\\OUT.BIN", offset, method, size), 0);
+        testsupport::FullDisk disk(1000);
+        EXPECT_EQ(Extract("C:\\OUT.BIN", offset, method, size), 0);
         EXPECT_EQ(outputFailed, 1);
         if (method == 0) {
             EXPECT_EQ(ArchivePosition(), 5000) << "the copy stops at the first short write";

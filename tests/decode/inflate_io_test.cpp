@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "inflate_harness.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -176,13 +177,11 @@ TEST_F(InflateOutputTest, OutputCrcIsZlibs) {
 }
 
 TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
-    // A file on a full device: every write stores nothing.
-    std::error_code error;
-    std::filesystem::create_symlink("/dev/full", Host("FULL.BIN"), error);
-    ASSERT_FALSE(error) << error.message();
     const Bytes stream = Deflate(RandomBytes(50000, 5), 6);
     for (bool fast : {false, true}) {
         Put("ARCHIVE.BIN", stream);
+        // A full disk: every write stores nothing.
+        testsupport::FullDisk disk(0);
         archiveHandle = static_cast<int16_t>(_open("C:\\ARCHIVE.BIN", _O_RDONLY | _O_BINARY));
         inputConsumed = 0;
         inputRemaining = static_cast<int32_t>(stream.size());
@@ -198,6 +197,7 @@ TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
         archiveHandle = -1;
     }
     // WriteOutput itself: the count the write reports, and the flag.
+    testsupport::FullDisk disk(0);
     outputHandle = static_cast<int16_t>(_lcreat("C:\\FULL.BIN", 0));
     outputFailed = 0;
     const uint8_t bytes[100] = {};

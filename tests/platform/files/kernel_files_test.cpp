@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files_fixture.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -101,17 +102,12 @@ TEST_P(KernelTest, PathsOfTheWindowsCallsAreAnsi) {
 }
 
 TEST_F(FilesTest, LwriteReportsTheBytesActuallyWritten) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
-    const std::filesystem::path folder = root_ / "full";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_symlink("/dev/full", folder / "DISK.FUL");
-    platform::files::MapDrive('F', folder.string());
-    const HFILE file = _lcreat("F:\\DISK.FUL", 0);
+    const HFILE file = _lcreat("D:\\DISK.FUL", 0);
     ASSERT_NE(file, HFILE_ERROR);
     const std::string data(4096, 'x');
-    EXPECT_LT(_lwrite(file, data.data(), 4096), 4096u) << "the disk is full";
-    EXPECT_NE(_lwrite(file, data.data(), 4096), kUintError)
-        << "a full disk is no error, only fewer bytes";
+    testsupport::FullDisk disk(1000);
+    EXPECT_EQ(_lwrite(file, data.data(), 4096), 1000u) << "what fits on the disk";
+    EXPECT_EQ(_lwrite(file, data.data(), 4096), 0u) << "a full disk is no error, only fewer bytes";
     _lclose(file);
 }
 

@@ -1,0 +1,110 @@
+// The entries of one folder with their short names (short_names.h), held compactly and kept up
+// to date in place: a listing of 65,535 entries takes some 2 MB, and a lookup, an added name or
+// a removed one costs the same whatever the folder's size.
+//
+// Short names are given out as MS-DOS gives them on a disk that keeps them: once an entry has
+// one, it keeps it while the listing lives.
+//   - Names read afresh are numbered as short_names.h says, in byte order: each valid 8.3 name
+//     its own upper-case form unless a name before it takes that form, the others aliases.
+//   - A name added later takes its own form when no entry holds it, else an alias of its stem
+//     that no entry holds, numbered on from the aliases the stem has had. No other entry's
+//     short name changes (but for one: a name that is itself an upper-case 8.3 name owns that
+//     short name, and the entry that held it takes another alias), and a removed entry's alias
+//     becomes free again.
+// So a listing read afresh after changes may number a few aliases otherwise than the kept one
+// did; a short name pinned by the caller (the running module's) is given first, whatever the
+// order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::files {
+
+// What an entry is, as far as the listing knows.
+enum class EntryKind : uint8_t {
+    Unknown,  // not looked at yet (a name another process added)
+    File,     // a regular file
+    Folder,
+    Link,   // a symbolic link, whatever it points to
+    Other,  // a FIFO, a socket or a device
+};
+
+struct NamedEntry {
+    std::string name;  // as the host holds it (UTF-8)
+    EntryKind kind;
+};
+
+// A short name that an entry must keep: the alias ordinal it was given (0: its own 8.3 form).
+struct PinnedShortName {
+    std::string name;
+    uint32_t ordinal;
+};
+
+class FolderListing {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    FolderListing() = default;
+    // The entries of a folder read afresh; names repeated are taken once.
+    static FolderListing Numbered(std::vector<NamedEntry> entries,
+                                  std::span<const PinnedShortName> pinned = {});
+
+    size_t Count() const { return live_; }
+    // An entry by its exact name, by its short name (upper-case OEM), or without regard to
+    // case (the first in byte order when several match); kNone when there is none.
+    size_t Find(std::string_view name) const;
+    size_t FindShort(std::string_view shortName) const;
+    size_t FindIgnoringCase(std::string_view name) const;
+
+    std::string_view Name(size_t entry) const;
+    EntryKind Kind(size_t entry) const;
+    void SetKind(size_t entry, EntryKind kind);
+    std::string ShortName(size_t entry) const;
+    // The alias ordinal of an entry's short name; 0 when it is its own 8.3 form.
+    uint32_t Ordinal(size_t entry) const;
+
+    // Adds a name that the listing does not hold; returns its entry.
+    size_t Add(std::string_view name, EntryKind kind);
+    void Remove(size_t entry);
+
+    // Every entry, in byte order of the names.
+    std::vector<size_t> InByteOrder() const;
+    // The bytes the listing holds, for the budget of the listings kept.
+    size_t Bytes() const;
+
+private:
+    struct Slot {
+        uint32_t name;  // offset of the name in names_: a length byte, then the bytes
+        uint32_t info;  // kind (bits 0-2), removed (bit 3), alias ordinal (bits 4-31)
+    };
+    struct Hint {
+        uint64_t stem = 0;  // hash of the alias's stem and extension; 0: free
+        uint32_t next = 0;  // the ordinal to try first for the next alias of the stem
+    };
+
+    size_t Insert(std::string_view name, EntryKind kind, uint32_t ordinal);
+    bool Removed(size_t entry) const { return (slots_[entry].info & 8) != 0; }
+    void Grow();
+    void Rebuild();
+    void Place(std::vector<uint32_t>& table, uint64_t hash, uint32_t entry);
+    void Unplace(std::vector<uint32_t>& table, uint64_t hash, uint32_t entry);
+    uint64_t ShortHash(size_t entry) const;
+    uint32_t FreeOrdinal(std::string_view name);
+    Hint* HintOf(uint64_t stem, bool make);
+    void NoteFreed(std::string_view name, uint32_t ordinal);
+
+    std::string names_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> byName_;   // entry + 1 by the hash of the name without regard to case
+    std::vector<uint32_t> byShort_;  // entry + 1 by the hash of the short name
+    std::vector<Hint> hints_;        // stems that have had more than one alias
+    size_t live_ = 0;
+    size_t hintsUsed_ = 0;
+};
+
+}  // namespace platform::files
