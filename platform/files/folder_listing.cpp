@@ -103,10 +103,6 @@ FolderListing FolderListing::Numbered(std::vector<NamedEntry> entries,
     if (entries.size() > kMostEntries) entries.resize(kMostEntries);
 
     FolderListing listing;
-    size_t nameBytes = 0;
-    for (const NamedEntry& entry : entries) nameBytes += 2 + entry.name.size();
-    listing.names_.reserve(nameBytes);
-    listing.slots_.reserve(entries.size());
     listing.byName_.assign(TableSizeFor(entries.size()), 0);
     listing.byShort_.assign(TableSizeFor(entries.size()), 0);
 
@@ -176,10 +172,9 @@ size_t FolderListing::FindIgnoringCase(std::string_view name) const {
 }
 
 std::string_view FolderListing::Name(size_t entry) const {
-    const uint32_t at = slots_[entry].name;
-    const size_t length = static_cast<uint8_t>(names_[at]) | static_cast<uint8_t>(names_[at + 1])
-                                                                 << 8;
-    return std::string_view(names_).substr(at + 2, length);
+    const char* at = &names_[slots_[entry].name];
+    const size_t length = static_cast<uint8_t>(at[0]) | static_cast<uint8_t>(at[1]) << 8;
+    return std::string_view(at + 2, length);
 }
 
 EntryKind FolderListing::Kind(size_t entry) const {
@@ -246,27 +241,33 @@ std::vector<size_t> FolderListing::InByteOrder() const {
 }
 
 size_t FolderListing::Bytes() const {
-    return names_.capacity() + slots_.capacity() * sizeof(Slot) +
+    return names_.Bytes() + slots_.Bytes() +
            (byName_.capacity() + byShort_.capacity()) * sizeof(uint32_t) +
            hints_.capacity() * sizeof(Hint);
 }
 
 size_t FolderListing::Insert(std::string_view name, EntryKind kind, uint32_t ordinal) {
     if ((live_ + 1) * 100 > byName_.size() * kLoadPercent) Grow();
-    const auto entry = static_cast<uint32_t>(slots_.size());
-    const auto length = static_cast<uint16_t>(std::min<size_t>(name.size(), UINT16_MAX));
-    slots_.push_back(Slot{static_cast<uint32_t>(names_.size()),
-                          static_cast<uint32_t>(kind) | (ordinal << kOrdinalShift)});
-    names_.push_back(static_cast<char>(length & 0xFF));
-    names_.push_back(static_cast<char>(length >> 8));
-    names_.append(name.substr(0, length));
+    const auto entry = static_cast<uint32_t>(slots_.Extend(1));
+    const size_t length = std::min(name.size(), kLongestName);
+    const size_t at = names_.Extend(2 + length);
+    slots_[entry] =
+        Slot{static_cast<uint32_t>(at), static_cast<uint32_t>(kind) | (ordinal << kOrdinalShift)};
+    char* bytes = &names_[at];
+    bytes[0] = static_cast<char>(length & 0xFF);
+    bytes[1] = static_cast<char>(length >> 8);
+    std::copy_n(name.data(), length, bytes + 2);
     Place(byName_, FoldedHash(Name(entry)), entry);
     Place(byShort_, ShortHash(entry), entry);
     ++live_;
     return entry;
 }
 
+// The tables are made anew from the slots: the old ones go first, so that the listing never
+// holds both.
 void FolderListing::Grow() {
+    std::vector<uint32_t>().swap(byName_);
+    std::vector<uint32_t>().swap(byShort_);
     byName_.assign(TableSizeFor(live_ + 1), 0);
     byShort_.assign(TableSizeFor(live_ + 1), 0);
     for (size_t entry = 0; entry < slots_.size(); ++entry) {
@@ -278,17 +279,15 @@ void FolderListing::Grow() {
 
 // Drops the removed entries: the live ones move together, in the order they have.
 void FolderListing::Rebuild() {
-    std::string names;
-    std::vector<Slot> slots;
-    names.reserve(names_.size());
-    slots.reserve(live_);
+    decltype(names_) names;
+    decltype(slots_) slots;
     for (size_t entry = 0; entry < slots_.size(); ++entry) {
         if (Removed(entry)) continue;
         const std::string_view name = Name(entry);
-        slots.push_back(Slot{static_cast<uint32_t>(names.size()), slots_[entry].info});
-        names.append(names_, slots_[entry].name, name.size() + 2);
+        const size_t at = names.Extend(name.size() + 2);
+        std::copy_n(&names_[slots_[entry].name], name.size() + 2, &names[at]);
+        slots[slots.Extend(1)] = Slot{static_cast<uint32_t>(at), slots_[entry].info};
     }
-    names.shrink_to_fit();
     names_ = std::move(names);
     slots_ = std::move(slots);
     Grow();

@@ -16,8 +16,11 @@
 // order.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +46,53 @@ struct NamedEntry {
 struct PinnedShortName {
     std::string name;
     uint32_t ordinal;
+};
+
+// Items kept in blocks, each twice the size of the one before (the first holds kFirst): what
+// grows never copies what it holds, so it never needs twice its size for a moment, holds at most
+// twice what it uses, and a run of items that fits a block stays together.
+template <typename T, size_t kFirst>
+class Blocks {
+public:
+    Blocks() = default;
+    Blocks(Blocks&&) = default;
+    Blocks& operator=(Blocks&&) = default;
+    Blocks(const Blocks& other) : size_(other.size_) {
+        for (size_t block = 0; block < other.blocks_.size(); ++block) {
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(Capacity(block)));
+            std::copy_n(other.blocks_[block].get(), Capacity(block), blocks_.back().get());
+        }
+    }
+    Blocks& operator=(const Blocks& other) {
+        if (this != &other) *this = Blocks(other);
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    T& operator[](size_t i) { return blocks_[BlockOf(i)][i - Start(BlockOf(i))]; }
+    const T& operator[](size_t i) const { return blocks_[BlockOf(i)][i - Start(BlockOf(i))]; }
+    // Room for count items side by side; the first one's index.
+    size_t Extend(size_t count) {
+        for (;;) {
+            const size_t block = BlockOf(size_);
+            if (size_ + count <= Start(block + 1)) break;
+            size_ = Start(block + 1);  // the rest of this block stays unused
+        }
+        while (blocks_.size() <= BlockOf(size_ + count - 1))
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(Capacity(blocks_.size())));
+        const size_t first = size_;
+        size_ += count;
+        return first;
+    }
+    size_t Bytes() const { return (Start(blocks_.size())) * sizeof(T); }
+
+private:
+    static size_t Capacity(size_t block) { return kFirst << block; }
+    static size_t Start(size_t block) { return kFirst * ((size_t{1} << block) - 1); }
+    static size_t BlockOf(size_t i) { return std::bit_width(i / kFirst + 1) - 1; }
+
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
 };
 
 class FolderListing {
@@ -98,8 +148,10 @@ private:
     Hint* HintOf(uint64_t stem, bool make);
     void NoteFreed(std::string_view name, uint32_t ordinal);
 
-    std::string names_;
-    std::vector<Slot> slots_;
+    // A name longer than this (no host allows one) is cut.
+    static constexpr size_t kLongestName = 4096;
+    Blocks<char, 256> names_;  // each name: its length (two bytes), then its bytes
+    Blocks<Slot, 16> slots_;
     std::vector<uint32_t> byName_;   // entry + 1 by the hash of the name without regard to case
     std::vector<uint32_t> byShort_;  // entry + 1 by the hash of the short name
     std::vector<Hint> hints_;        // stems that have had more than one alias
