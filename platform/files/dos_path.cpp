@@ -86,14 +86,32 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+// Which bytes no DOS name takes (1), and the wildcards (2).
+constexpr std::array<uint8_t, 256> kNameBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = 1;
+    for (const char c : std::string_view("<>|\":")) table[static_cast<uint8_t>(c)] = 1;
+    table['*'] = table['?'] = 2;
+    return table;
+}();
+
 bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
+    const uint8_t refused = wildcardsAllowed ? 1 : 3;
     for (const char c : name) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20) return true;
-        if (c == '<' || c == '>' || c == '|' || c == '"' || c == ':') return true;
-        if (!wildcardsAllowed && (c == '*' || c == '?')) return true;
+        if (kNameBytes[static_cast<uint8_t>(c)] & refused) return true;
     }
     return false;
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
+// A name in UTF-8: an ASCII one is its own.
+std::string Utf8Of(std::string_view text, CodePage page) {
+    return IsAscii(text) ? std::string(text) : DecodeToUtf8(text, page);
 }
 
 // The store names that the folder parts of DOS paths resolved to, kept between calls: a
@@ -105,7 +123,7 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
 // it unusable when it is gone (then the path is resolved anew), and a folder put in its place
 // under the same name is the one the path names. A store that learns of others' changes tells
 // by its count of name changes when a kept resolution may no longer hold.
-constexpr size_t kMostKeptFolders = 4096;
+constexpr size_t kMostKeptFolders = 256;
 
 struct KeptFolder {
     uint64_t nameChanges;  // the store's count when the folder was resolved
@@ -142,7 +160,9 @@ std::optional<RootedPath> SplitRooted(std::string_view path, int currentDrive) {
     }
     if (split.folderStart >= path.size() || !IsSeparator(path[split.folderStart]))
         return std::nullopt;
-    split.nameStart = path.find_last_of("\\/") + 1;
+    size_t end = path.size();
+    while (end > split.folderStart && !IsSeparator(path[end - 1])) --end;
+    split.nameStart = end;
     return split;
 }
 
@@ -208,7 +228,7 @@ bool ResolveInKeptFolder(std::string_view path, CodePage page, ResolvedPath& out
         KeptFolders().erase(kept);
         return false;
     }
-    const std::string name = DecodeToUtf8(piece, page);
+    const std::string name = Utf8Of(piece, page);
     if (HasForbiddenCharacter(name, false)) {
         error = kDosFileNotFound;
         return true;
@@ -242,7 +262,7 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     if (path.size() > kMaxDosPath) return kDosPathNotFound;
     DosError error = kDosOk;
     if (!wildcardsInName && ResolveInKeptFolder(path, page, out, error)) return error;
-    const std::string text = DecodeToUtf8(path, page);
+    const std::string text = Utf8Of(path, page);
     size_t position = 0;
     int drive = table.current;
     if (text.size() >= 2 && text[1] == ':') {

@@ -62,12 +62,32 @@ uint64_t FoldedHash(std::string_view name) {
     return Mix(h);
 }
 
+// EqualIgnoringCase, the ASCII names compared at once.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        bool ascii = true;
+        for (const char c : a) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+        for (const char c : b) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+        if (ascii) return false;
+        return codepages::EqualIgnoringCase(a, b);
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<uint8_t>(a[i]);
+        const auto y = static_cast<uint8_t>(b[i]);
+        if (x >= 0x80 || y >= 0x80) return codepages::EqualIgnoringCase(a, b);
+        const auto upper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+        if (upper(x) != upper(y)) return false;
+    }
+    return true;
+}
+
 size_t Home(uint64_t hash, size_t size) {
     return static_cast<size_t>((static_cast<uint64_t>(static_cast<uint32_t>(hash)) * size) >> 32);
 }
 
+// The low byte: the slot's neighbourhood comes from the high bits of the low 32 (Home).
 uint32_t Tag(uint64_t hash) {
-    return static_cast<uint32_t>(hash >> 56) << kEntryBits;
+    return (static_cast<uint32_t>(hash) & 0xFF) << kEntryBits;
 }
 
 size_t Next(size_t slot, size_t size) {
@@ -141,18 +161,15 @@ FolderListing FolderListing::Numbered(std::vector<NamedEntry> entries,
 }
 
 size_t FolderListing::Find(std::string_view name) const {
-    size_t found = kNone;
-    Probe(byName_, FoldedHash(name), [&](size_t entry) {
-        if (Name(entry) != name) return false;
-        found = entry;
-        return true;
-    });
-    return found;
+    size_t ignoringCase = kNone;
+    return FindExactly(name, ignoringCase);
 }
 
 size_t FolderListing::FindShort(std::string_view shortName) const {
     size_t found = kNone;
-    Probe(byShort_, HashBytes(shortName), [&](size_t entry) {
+    const uint64_t hash = HashBytes(shortName);
+    Probe(byShort_, hash, [&](size_t entry) {
+        if (slots_[entry].shortHash != static_cast<uint32_t>(hash)) return false;
         if (ShortName(entry) != shortName) return false;
         found = entry;
         return true;
@@ -161,14 +178,34 @@ size_t FolderListing::FindShort(std::string_view shortName) const {
 }
 
 size_t FolderListing::FindIgnoringCase(std::string_view name) const {
-    size_t found = kNone;
+    size_t ignoringCase = kNone;
+    FindExactly(name, ignoringCase);
+    return ignoringCase;
+}
+
+// The calls on one file look its name up again and again: the last lookup is kept while the
+// listing stays as it is.
+size_t FolderListing::FindExactly(std::string_view name, size_t& ignoringCase) const {
+    if (lastFind_.changes == changes_ && lastFind_.name == name) {
+        ignoringCase = lastFind_.ignoringCase;
+        return lastFind_.exact;
+    }
+    size_t exact = kNone;
+    ignoringCase = kNone;
     Probe(byName_, FoldedHash(name), [&](size_t entry) {
-        if (codepages::EqualIgnoringCase(Name(entry), name) &&
-            (found == kNone || Name(entry) < Name(found)))
-            found = entry;
+        const std::string_view candidate = Name(entry);
+        const bool same = candidate == name;
+        if (same) exact = entry;
+        if ((same || SameIgnoringCase(candidate, name)) &&
+            (ignoringCase == kNone || candidate < Name(ignoringCase)))
+            ignoringCase = entry;
         return false;
     });
-    return found;
+    lastFind_.changes = changes_;
+    lastFind_.name.assign(name);
+    lastFind_.exact = exact;
+    lastFind_.ignoringCase = ignoringCase;
+    return exact;
 }
 
 std::string_view FolderListing::Name(size_t entry) const {
@@ -190,13 +227,17 @@ uint32_t FolderListing::Ordinal(size_t entry) const {
 }
 
 std::string FolderListing::ShortName(size_t entry) const {
+    if (lastShort_.changes == changes_ && lastShort_.entry == entry) return lastShort_.shortName;
     const uint32_t ordinal = Ordinal(entry);
-    if (ordinal == 0) return ValidShortNameOf(Name(entry)).value_or(std::string());
-    return AliasOf(AliasStemOf(Name(entry)), ordinal);
+    std::string shortName = ordinal == 0 ? ValidShortNameOf(Name(entry)).value_or(std::string())
+                                         : AliasOf(AliasStemOf(Name(entry)), ordinal);
+    lastShort_ = {changes_, entry, shortName};
+    return shortName;
 }
 
+// Kept in the slot: a table is placed anew without working out every alias again.
 uint64_t FolderListing::ShortHash(size_t entry) const {
-    return HashBytes(ShortName(entry));
+    return slots_[entry].shortHash;
 }
 
 // A name that is itself an 8.3 name as MS-DOS writes it ("README.TXT") is found by that name
@@ -216,12 +257,15 @@ size_t FolderListing::Add(std::string_view name, EntryKind kind) {
     const uint32_t ordinal = FreeOrdinal(Name(holder));
     slots_[holder].info =
         (slots_[holder].info & ((uint32_t{1} << kOrdinalShift) - 1)) | (ordinal << kOrdinalShift);
+    ++changes_;
+    slots_[holder].shortHash = static_cast<uint32_t>(HashBytes(ShortName(holder)));
     Place(byShort_, ShortHash(holder), static_cast<uint32_t>(holder));
     return entry;
 }
 
 void FolderListing::Remove(size_t entry) {
     if (entry >= slots_.size() || Removed(entry)) return;
+    ++changes_;
     Unplace(byName_, FoldedHash(Name(entry)), static_cast<uint32_t>(entry));
     Unplace(byShort_, ShortHash(entry), static_cast<uint32_t>(entry));
     NoteFreed(Name(entry), Ordinal(entry));
@@ -247,16 +291,18 @@ size_t FolderListing::Bytes() const {
 }
 
 size_t FolderListing::Insert(std::string_view name, EntryKind kind, uint32_t ordinal) {
+    ++changes_;
     if ((live_ + 1) * 100 > byName_.size() * kLoadPercent) Grow();
     const auto entry = static_cast<uint32_t>(slots_.Extend(1));
     const size_t length = std::min(name.size(), kLongestName);
     const size_t at = names_.Extend(2 + length);
-    slots_[entry] =
-        Slot{static_cast<uint32_t>(at), static_cast<uint32_t>(kind) | (ordinal << kOrdinalShift)};
+    slots_[entry] = Slot{static_cast<uint32_t>(at),
+                         static_cast<uint32_t>(kind) | (ordinal << kOrdinalShift), 0};
     char* bytes = &names_[at];
     bytes[0] = static_cast<char>(length & 0xFF);
     bytes[1] = static_cast<char>(length >> 8);
     std::copy_n(name.data(), length, bytes + 2);
+    slots_[entry].shortHash = static_cast<uint32_t>(HashBytes(ShortName(entry)));
     Place(byName_, FoldedHash(Name(entry)), entry);
     Place(byShort_, ShortHash(entry), entry);
     ++live_;
@@ -279,6 +325,7 @@ void FolderListing::Grow() {
 
 // Drops the removed entries: the live ones move together, in the order they have.
 void FolderListing::Rebuild() {
+    ++changes_;
     decltype(names_) names;
     decltype(slots_) slots;
     for (size_t entry = 0; entry < slots_.size(); ++entry) {
@@ -286,7 +333,8 @@ void FolderListing::Rebuild() {
         const std::string_view name = Name(entry);
         const size_t at = names.Extend(name.size() + 2);
         std::copy_n(&names_[slots_[entry].name], name.size() + 2, &names[at]);
-        slots[slots.Extend(1)] = Slot{static_cast<uint32_t>(at), slots_[entry].info};
+        slots[slots.Extend(1)] =
+            Slot{static_cast<uint32_t>(at), slots_[entry].info, slots_[entry].shortHash};
     }
     names_ = std::move(names);
     slots_ = std::move(slots);

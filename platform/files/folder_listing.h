@@ -110,6 +110,8 @@ public:
     size_t Find(std::string_view name) const;
     size_t FindShort(std::string_view shortName) const;
     size_t FindIgnoringCase(std::string_view name) const;
+    // Find, telling in one look also what FindIgnoringCase would.
+    size_t FindExactly(std::string_view name, size_t& ignoringCase) const;
 
     std::string_view Name(size_t entry) const;
     EntryKind Kind(size_t entry) const;
@@ -129,8 +131,9 @@ public:
 
 private:
     struct Slot {
-        uint32_t name;  // offset of the name in names_: a length byte, then the bytes
-        uint32_t info;  // kind (bits 0-2), removed (bit 3), alias ordinal (bits 4-31)
+        uint32_t name;       // offset of the name in names_: its length, then its bytes
+        uint32_t info;       // kind (bits 0-2), removed (bit 3), alias ordinal (bits 4-31)
+        uint32_t shortHash;  // the hash of its short name, as the table places it
     };
     struct Hint {
         uint64_t stem = 0;  // hash of the alias's stem and extension; 0: free
@@ -157,6 +160,21 @@ private:
     std::vector<Hint> hints_;        // stems that have had more than one alias
     size_t live_ = 0;
     size_t hintsUsed_ = 0;
+    // Counts the changes, for the last lookup and short name kept.
+    uint64_t changes_ = 0;
+    struct LastFind {
+        uint64_t changes = UINT64_MAX;
+        std::string name;
+        size_t exact = kNone;
+        size_t ignoringCase = kNone;
+    };
+    struct LastShortName {
+        uint64_t changes = UINT64_MAX;
+        size_t entry = kNone;
+        std::string shortName;
+    };
+    mutable LastFind lastFind_;
+    mutable LastShortName lastShort_;
 };
 
 }  // namespace platform::files

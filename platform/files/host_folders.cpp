@@ -376,15 +376,14 @@ void HostFolders::EvictFolders() {
 void HostFolders::EvictListings(const HostFolder* keep) {
     if (!root_) return;
     for (;;) {
-        size_t entries = 0;
+        size_t bytes = 0;
         HostFolder* oldest = nullptr;
         ForEach(*root_, [&](HostFolder& folder) {
-            if (!folder.listing || !folder.keptListing) return;
-            entries += folder.listing->Count();
-            if (&folder != keep && (oldest == nullptr || folder.lastUse < oldest->lastUse))
-                oldest = &folder;
+            if (!folder.listing || !folder.keptListing || &folder == keep) return;
+            bytes += folder.listing->Bytes();
+            if (oldest == nullptr || folder.lastUse < oldest->lastUse) oldest = &folder;
         });
-        if (entries <= kMostListedEntries || oldest == nullptr) return;
+        if (bytes <= kMostListedBytes || oldest == nullptr) return;
         oldest->listing.reset();
         ++generation_;
     }

@@ -11,9 +11,9 @@
 // link inside a folder leads out of it, whatever that folder is (the destination of an
 // extraction is one), while a link to a subfolder beside it works as the subfolder does.
 //
-// At most kMostOpenFolders folders are kept open, and listings of kMostListedEntries entries
-// in all; the least recently used go first. A folder holding more entries than that is listed
-// anew for each call that needs its entries.
+// At most kMostOpenFolders folders are kept open, and beside the listing of the folder in use
+// listings of kMostListedBytes in all; the least recently used go first. A folder holding more
+// than kMostListedEntries entries is listed anew at each look that needs its entries.
 #pragma once
 
 #include <sys/stat.h>
@@ -35,6 +35,7 @@
 namespace platform::files {
 
 constexpr size_t kMostOpenFolders = 256;
+constexpr size_t kMostListedBytes = 512 << 10;
 constexpr size_t kMostListedEntries = 150000;
 
 // A kept folder.

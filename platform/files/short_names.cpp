@@ -42,12 +42,56 @@ char AliasChar(char32_t c) {
     return '_';
 }
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// AliasStemOf for a name of ASCII characters only, which code page 850 holds as they are.
+AliasStem AsciiAliasStemOf(std::string_view name) {
+    const size_t firstNonDot = name.find_first_not_of('.');
+    if (firstNonDot == std::string_view::npos) return AliasStem{"_", ""};
+    name.remove_prefix(firstNonDot);
+    const size_t lastDot = name.rfind('.');
+    const std::string_view base = name.substr(0, lastDot);
+    const std::string_view extension =
+        lastDot == std::string_view::npos ? std::string_view{} : name.substr(lastDot + 1);
+    const auto aliasChar = [](char c) {
+        const char upper = AsciiUpper(c);
+        return IsShortNameByte(static_cast<uint8_t>(upper)) ? upper : '_';
+    };
+    AliasStem stem;
+    for (const char c : base) {
+        if (c != ' ' && c != '.') stem.stem.push_back(aliasChar(c));
+    }
+    for (const char c : extension) {
+        if (stem.extension.size() == 3) break;
+        if (c != ' ') stem.extension.push_back(aliasChar(c));
+    }
+    if (stem.stem.empty()) stem.stem.push_back('_');
+    return stem;
+}
+
 }  // namespace
 
 std::optional<std::string> ValidShortNameOf(std::string_view hostName) {
-    const auto oem = EncodeFromUtf8(hostName, CodePage::Oem850);
-    if (!oem || oem->empty() || *oem == "." || *oem == "..") return std::nullopt;
-    const std::string upper = UpperOemString(*oem);
+    // No name longer than 12 bytes of OEM, and so of UTF-8, is one.
+    if (hostName.size() > 12 && IsAscii(hostName)) return std::nullopt;
+    std::string upper;
+    if (IsAscii(hostName)) {
+        upper.assign(hostName);
+        for (char& c : upper) c = AsciiUpper(c);
+    } else {
+        const auto oem = EncodeFromUtf8(hostName, CodePage::Oem850);
+        if (!oem) return std::nullopt;
+        upper = UpperOemString(*oem);
+    }
+    if (upper.empty() || upper == "." || upper == "..") return std::nullopt;
     const size_t dot = upper.find('.');
     const size_t baseLength = std::min(dot, upper.size());
     if (baseLength == 0 || baseLength > 8) return std::nullopt;
@@ -74,6 +118,7 @@ std::optional<std::string> LongFormOf(std::string_view hostName) {
 }
 
 AliasStem AliasStemOf(std::string_view hostName) {
+    if (IsAscii(hostName)) return AsciiAliasStemOf(hostName);
     std::u32string text;
     for (size_t position = 0; position < hostName.size();) {
         text.push_back(NextCodePoint(hostName, position));
@@ -122,13 +167,18 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& sorted
 }
 
 size_t FindDosName(const FolderListing& listing, std::string_view name) {
-    if (const size_t entry = listing.Find(name); entry != FolderListing::kNone) return entry;
-    if (auto upper = EncodeFromUtf8(name, CodePage::Oem850)) {
-        for (char& c : *upper) c = static_cast<char>(UpperOem(static_cast<uint8_t>(c)));
-        if (const size_t entry = listing.FindShort(*upper); entry != FolderListing::kNone)
-            return entry;
+    size_t ignoringCase = FolderListing::kNone;
+    if (const size_t entry = listing.FindExactly(name, ignoringCase); entry != FolderListing::kNone)
+        return entry;
+    // A name longer than a short name can be is none (ASCII: its OEM form is as long).
+    if (!(IsAscii(name) && name.size() > 12)) {
+        if (auto upper = EncodeFromUtf8(name, CodePage::Oem850)) {
+            for (char& c : *upper) c = static_cast<char>(UpperOem(static_cast<uint8_t>(c)));
+            if (const size_t entry = listing.FindShort(*upper); entry != FolderListing::kNone)
+                return entry;
+        }
     }
-    return listing.FindIgnoringCase(name);
+    return ignoringCase;
 }
 
 std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName) {
