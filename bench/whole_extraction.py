@@ -82,31 +82,40 @@ def default_work():
 # --- corpora -------------------------------------------------------------------------------------
 
 
+def copy_file(path, target, state):
+    """A file into target under its path from /, unless a path taken already differs from it
+    only in case (ipt_ttl.h beside ipt_TTL.h): on MS-DOS the two are one file."""
+    relative = os.path.relpath(path, "/")
+    if relative.lower() in state["taken"]:
+        return
+    state["taken"].add(relative.lower())
+    destination = os.path.join(target, relative)
+    os.makedirs(os.path.dirname(destination), exist_ok=True)
+    shutil.copyfile(path, destination)
+    state["files"] += 1
+    state["bytes"] += os.path.getsize(path)
+
+
 def copy_regular_files(source, target, most_files, most_bytes, state):
-    """Regular files below source (sorted, links left out) into target under their path from /,
-    while the counts in state stay within the limits."""
+    """Regular files below source (sorted, links left out) into target, while the counts in
+    state stay within the limits."""
     for folder, subfolders, names in os.walk(source):
         subfolders.sort()
         for name in sorted(names):
             path = os.path.join(folder, name)
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
-            size = os.path.getsize(path)
-            if state["files"] >= most_files or state["bytes"] + size > most_bytes:
+            if state["files"] >= most_files or state["bytes"] + os.path.getsize(path) > most_bytes:
                 return
-            destination = os.path.join(target, os.path.relpath(path, "/"))
-            os.makedirs(os.path.dirname(destination), exist_ok=True)
-            shutil.copyfile(path, destination)
-            state["files"] += 1
-            state["bytes"] += size
+            copy_file(path, target, state)
 
 
 def make_tree(target):
     """The machine's own files, as a user's disk holds them: all of its documentation, then
     C headers, locales and shared libraries up to some 15,500 files and 409 MB."""
-    state = {"files": 0, "bytes": 0}
-    plan = [("/usr/share/doc", 7000, 150 * 10**6), ("/usr/include", 12500, 250 * 10**6),
-            ("/usr/share/locale", 15000, 270 * 10**6)]
+    state = {"files": 0, "bytes": 0, "taken": set()}
+    plan = [("/usr/share/doc", 7000, 140 * 10**6), ("/usr/include", 12500, 200 * 10**6),
+            ("/usr/share/locale", 15000, 230 * 10**6)]
     for source, most_files, most_bytes in plan:
         copy_regular_files(source, target, most_files, most_bytes, state)
     libraries = "/usr/lib/x86_64-linux-gnu"
@@ -114,14 +123,9 @@ def make_tree(target):
         path = os.path.join(libraries, name)
         if ".so" not in name or os.path.islink(path) or not os.path.isfile(path):
             continue
-        size = os.path.getsize(path)
-        if state["files"] >= 15500 or state["bytes"] + size > 409 * 10**6:
+        if state["files"] >= 15500 or state["bytes"] + os.path.getsize(path) > 409 * 10**6:
             continue
-        destination = os.path.join(target, os.path.relpath(path, "/"))
-        os.makedirs(os.path.dirname(destination), exist_ok=True)
-        shutil.copyfile(path, destination)
-        state["files"] += 1
-        state["bytes"] += size
+        copy_file(path, target, state)
     print("tree: %d files, %d bytes" % (state["files"], state["bytes"]), file=sys.stderr)
 
 

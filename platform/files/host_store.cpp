@@ -294,13 +294,27 @@ HostFolder* HostStore::FolderOf(StorePath path, DosError& error) const {
 DosError HostStore::EntryStatusAt(HostFolder& folder, const std::string& name,
                                   struct stat& status) const {
     if (fstatat(folder.fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return kDosOk;
-    const DosError error = DosErrorOf(errno);
+    const int failure = errno;
     // Gone behind the listing: it is taken out.
-    if (FolderListing* listing = errno == ENOENT ? folders_.Entries(folder) : nullptr) {
+    if (failure == ENOENT) TakeOut(folder, name);
+    return DosErrorOf(failure);
+}
+
+DosError HostStore::Locate(StorePath path, Located& at) const {
+    folders_.Look();
+    if (path.empty()) return kDosAccessDenied;
+    DosError error = kDosOk;
+    at.folder = FolderOf(path, error);
+    if (at.folder == nullptr) return error;
+    at.exists = folders_.Entry(*at.folder, path.back(), at.kind);
+    return kDosOk;
+}
+
+void HostStore::TakeOut(HostFolder& folder, const std::string& name) const {
+    if (FolderListing* listing = folders_.Entries(folder)) {
         if (const size_t entry = listing->Find(name); entry != FolderListing::kNone)
             listing->Remove(entry);
     }
-    return error;
 }
 
 bool HostStore::InUse(HostFolder& folder, const std::string& name,
@@ -478,14 +492,13 @@ DosError HostStore::SetAttributes(StorePath path, uint8_t attributes) {
 }
 
 DosError HostStore::Open(StorePath path, Access access, std::unique_ptr<StoreFile>& file) {
-    folders_.Look();
-    if (path.empty()) return kDosAccessDenied;
-    DosError error = kDosOk;
-    HostFolder* folder = FolderOf(path, error);
-    if (folder == nullptr) return error;
+    Located at;
+    DosError error = Locate(path, at);
+    if (error != kDosOk) return error;
+    if (!at.exists) return kDosFileNotFound;
+    HostFolder* folder = at.folder;
     const std::string& name = path.back();
-    EntryKind kind = EntryKind::Unknown;
-    if (!folders_.Entry(*folder, name, kind)) return kDosFileNotFound;
+    const EntryKind kind = at.kind;
     struct stat status {};
     if (kind == EntryKind::Link || kind == EntryKind::Other) {
         if (access != Access::Read) return kDosAccessDenied;
@@ -596,40 +609,31 @@ DosError HostStore::Create(StorePath path, uint8_t attributes, std::unique_ptr<S
 }
 
 DosError HostStore::Delete(StorePath path) {
-    folders_.Look();
-    if (path.empty()) return kDosAccessDenied;
-    DosError error = kDosOk;
-    HostFolder* folder = FolderOf(path, error);
-    if (folder == nullptr) return error;
+    Located at;
+    DosError error = Locate(path, at);
+    if (error != kDosOk) return error;
+    if (!at.exists) return kDosFileNotFound;
+    if (at.kind != EntryKind::File) return kDosAccessDenied;
     const std::string& name = path.back();
-    EntryKind kind = EntryKind::Unknown;
-    if (!folders_.Entry(*folder, name, kind)) return kDosFileNotFound;
-    if (kind != EntryKind::File) return kDosAccessDenied;
     struct stat status {};
-    error = EntryStatusAt(*folder, name, status);
+    error = EntryStatusAt(*at.folder, name, status);
     if (error != kDosOk) return error;
     if (!S_ISREG(status.st_mode)) return kDosAccessDenied;
-    if (InUse(*folder, name, status)) return kDosSharingViolation;
-    if (unlinkat(folder->fd, name.c_str(), 0) != 0) return DosErrorOf(errno);
-    if (MadeHere(*folder, name)) made_ = Made{};
-    if (FolderListing* listing = folders_.Entries(*folder)) {
-        if (const size_t entry = listing->Find(name); entry != FolderListing::kNone)
-            listing->Remove(entry);
-    }
+    if (InUse(*at.folder, name, status)) return kDosSharingViolation;
+    if (unlinkat(at.folder->fd, name.c_str(), 0) != 0) return DosErrorOf(errno);
+    if (MadeHere(*at.folder, name)) made_ = Made{};
+    TakeOut(*at.folder, name);
     return kDosOk;
 }
 
 DosError HostStore::MakeFolder(StorePath path) {
-    folders_.Look();
-    if (path.empty()) return kDosAccessDenied;
-    DosError error = kDosOk;
-    HostFolder* folder = FolderOf(path, error);
-    if (folder == nullptr) return error;
+    Located at;
+    const DosError error = Locate(path, at);
+    if (error != kDosOk) return error;
+    if (at.exists) return kDosAccessDenied;
     const std::string& name = path.back();
-    EntryKind kind = EntryKind::Unknown;
-    if (folders_.Entry(*folder, name, kind)) return kDosAccessDenied;
-    FolderListing* listing = folders_.Entries(*folder);
-    if (mkdirat(folder->fd, name.c_str(), 0777) != 0) {
+    FolderListing* listing = folders_.Entries(*at.folder);
+    if (mkdirat(at.folder->fd, name.c_str(), 0777) != 0) {
         if (errno != EEXIST) return DosErrorOf(errno);
         if (listing != nullptr) listing->Add(name, EntryKind::Unknown);
         return kDosAccessDenied;
@@ -639,22 +643,16 @@ DosError HostStore::MakeFolder(StorePath path) {
 }
 
 DosError HostStore::RemoveFolder(StorePath path) {
-    folders_.Look();
-    if (path.empty()) return kDosAccessDenied;
-    DosError error = kDosOk;
-    HostFolder* folder = FolderOf(path, error);
-    if (folder == nullptr) return kDosPathNotFound;
+    Located at;
+    const DosError error = Locate(path, at);
+    if (error == kDosAccessDenied) return error;
+    if (error != kDosOk || !at.exists) return kDosPathNotFound;
+    if (at.kind != EntryKind::Folder) return kDosAccessDenied;
     const std::string& name = path.back();
-    EntryKind kind = EntryKind::Unknown;
-    if (!folders_.Entry(*folder, name, kind)) return kDosPathNotFound;
-    if (kind != EntryKind::Folder) return kDosAccessDenied;
-    if (unlinkat(folder->fd, name.c_str(), AT_REMOVEDIR) != 0)
+    if (unlinkat(at.folder->fd, name.c_str(), AT_REMOVEDIR) != 0)
         return errno == ENOENT ? kDosPathNotFound : kDosAccessDenied;
-    if (FolderListing* listing = folders_.Entries(*folder)) {
-        if (const size_t entry = listing->Find(name); entry != FolderListing::kNone)
-            listing->Remove(entry);
-    }
-    folders_.Forget(*folder, name);
+    TakeOut(*at.folder, name);
+    folders_.Forget(*at.folder, name);
     return kDosOk;
 }
 

@@ -78,8 +78,19 @@ private:
         uint64_t generation = 0;  // the kept folders' count of name changes when it was made
     };
 
+    // Where the entry of a path (not empty) is: its kept folder, and what it is there.
+    struct Located {
+        HostFolder* folder = nullptr;
+        bool exists = false;
+        EntryKind kind = EntryKind::Unknown;
+    };
+
     // The kept folder that holds the last name of a path (not empty).
     HostFolder* FolderOf(StorePath path, DosError& error) const;
+    // Every call on one entry starts so: the host looked at when due, the folder reached.
+    DosError Locate(StorePath path, Located& at) const;
+    // An entry that is gone leaves the folder's listing.
+    void TakeOut(HostFolder& folder, const std::string& name) const;
     // The status of an entry that is a file or folder itself, not followed if it is a link.
     DosError EntryStatusAt(HostFolder& folder, const std::string& name, struct stat& status) const;
     // Whether the existing file is in use (pinned_files.h).
