@@ -27,7 +27,8 @@ entries), which bsdtar reads as a ZIP.
 apt-get when run as root, as scripts/packages.sh does; the test suite never needs them.
 
     python3 bench/whole_extraction.py [--build build] [--work DIR] [--sets bench,tree,tiny]
-        [--corpus DIR] [--rounds 7] [--wizard] [--curve] [--syscalls] [--profile]
+        [--corpus DIR] [--rounds 7] [--wizard] [--curve] [--curve-rounds 3] [--syscalls]
+        [--profile]
 """
 
 import argparse
@@ -362,7 +363,7 @@ def time_curve(work, sfx, mksfx, args):
             named = [("sfx", [sfx, "--unattended", out, "-q", "--overwrite", "all", exe]),
                      ("bsdtar", ["bsdtar", "-xf", exe, "-C", out])]
             samples = {"sfx": [], "bsdtar": []}
-            for number in range(args.rounds + 1):
+            for number in range(args.curve_rounds + 1):
                 times = hyperfine_round(named, out, rounds_file)
                 if number > 0:
                     for tool in samples:
@@ -432,6 +433,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=7, help="timed rounds (one warm-up round before)")
     parser.add_argument("--wizard", action="store_true", help="also time the wizard on the headless screen")
     parser.add_argument("--curve", action="store_true", help="time per member from 1,000 to 65,535 members")
+    parser.add_argument("--curve-rounds", type=int, default=3, help="timed rounds of each archive of the curve")
     parser.add_argument("--syscalls", action="store_true", help="count system calls per member (strace)")
     parser.add_argument("--profile", action="store_true", help="record sfx on each archive with perf")
     args = parser.parse_args()

@@ -74,6 +74,8 @@ public:
     // searched.
     virtual DosError Lookup(StorePath folder, const std::string& name,
                             std::string& storeName) const = 0;
+    // The short name of an entry of a folder (short_names.h); the generic form lists the folder.
+    virtual std::string ShortNameOf(StorePath folder, const std::string& name) const;
     // What an entry is, without the cost of its status where the store can tell.
     virtual DosError KindOf(StorePath path, EntryKind& kind) const = 0;
     virtual DosError Status(StorePath path, EntryStatus& status) const = 0;

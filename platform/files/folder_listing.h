@@ -124,6 +124,9 @@ public:
     size_t Add(std::string_view name, EntryKind kind);
     void Remove(size_t entry);
 
+    // Counts the changes of the listing (entries added, removed, short names given anew).
+    uint64_t Changes() const { return changes_; }
+
     // Every entry, in byte order of the names.
     std::vector<size_t> InByteOrder() const;
     // The bytes the listing holds, for the budget of the listings kept.

@@ -159,17 +159,21 @@ bool HostFolders::Prepare(HostFolder& folder) {
 }
 
 HostFolder* HostFolders::Folder(StorePath path, DosError& error) {
-    // The calls on one member name its folder again and again.
-    if (last_ != nullptr && lastClosings_ == closings_ &&
-        std::equal(path.begin(), path.end(), lastPath_.begin(), lastPath_.end())) {
-        last_->lastUse = ++clock_;
-        return last_;
+    // The calls on one member name its folder, and those on the way to it, again and again.
+    for (const Found& found : found_) {
+        if (found.folder != nullptr && found.closings == closings_ &&
+            std::equal(path.begin(), path.end(), found.path.begin(), found.path.end())) {
+            found.folder->lastUse = ++clock_;
+            return found.folder;
+        }
     }
     HostFolder* folder = FindFolder(path, error);
     if (folder != nullptr) {
-        last_ = folder;
-        lastPath_.assign(path.begin(), path.end());
-        lastClosings_ = closings_;
+        Found& slot = found_[nextFound_];
+        nextFound_ = (nextFound_ + 1) % found_.size();
+        slot.folder = folder;
+        slot.path.assign(path.begin(), path.end());
+        slot.closings = closings_;
     }
     return folder;
 }

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ struct HostFolder {
     bool keptListing = false;                // the listing is kept (else read for one call)
     std::unordered_map<std::string, std::unique_ptr<HostFolder>> children;
     uint64_t lastUse = 0;
+    // Its short name in the parent's listing, while that listing has had this many changes.
+    std::string shortName;
+    uint64_t shortNameChanges = UINT64_MAX;
 
     // A path that reaches the entry name without the host following a link at its end, for
     // the calls that take no folder descriptor (the extended attributes).
@@ -115,10 +119,14 @@ private:
     uint64_t generation_ = 0;
     bool pruneAtLook_ = false;  // something is kept that only one look may use
     uint64_t closings_ = 0;     // folders closed so far
-    // The folder found last, while no folder was closed since.
-    HostFolder* last_ = nullptr;
-    std::vector<std::string> lastPath_;
-    uint64_t lastClosings_ = 0;
+    // The folders found last, while no folder was closed since.
+    struct Found {
+        HostFolder* folder = nullptr;
+        std::vector<std::string> path;
+        uint64_t closings = 0;
+    };
+    std::array<Found, 8> found_;
+    size_t nextFound_ = 0;
 };
 
 // The real host path of an open descriptor, or "" when the host does not tell it.

@@ -392,6 +392,26 @@ DosError HostStore::Lookup(StorePath folder, const std::string& name,
     return kDosOk;
 }
 
+// A kept subfolder keeps its short name while its parent's listing stays as it was.
+std::string HostStore::ShortNameOf(StorePath folder, const std::string& name) const {
+    folders_.Look();
+    DosError error = kDosOk;
+    HostFolder* parent = folders_.Folder(folder, error);
+    const FolderListing* listing = parent ? folders_.Entries(*parent) : nullptr;
+    if (listing == nullptr) return FileStore::ShortNameOf(folder, name);
+    const auto child = parent->children.find(name);
+    HostFolder* kept = child != parent->children.end() ? child->second.get() : nullptr;
+    if (kept != nullptr && kept->shortNameChanges == listing->Changes()) return kept->shortName;
+    const size_t entry = listing->Find(name);
+    if (entry == FolderListing::kNone) return FileStore::ShortNameOf(folder, name);
+    std::string shortName = listing->ShortName(entry);
+    if (kept != nullptr) {
+        kept->shortName = shortName;
+        kept->shortNameChanges = listing->Changes();
+    }
+    return shortName;
+}
+
 DosError HostStore::KindOf(StorePath path, EntryKind& kind) const {
     folders_.Look();
     DosError error = kDosOk;

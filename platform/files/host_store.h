@@ -46,6 +46,7 @@ public:
     DosError Lookup(StorePath folder, const std::string& name,
                     std::string& storeName) const override;
     DosError KindOf(StorePath path, EntryKind& kind) const override;
+    std::string ShortNameOf(StorePath folder, const std::string& name) const override;
     DosError Status(StorePath path, EntryStatus& status) const override;
     DosError SetAttributes(StorePath path, uint8_t attributes) override;
     DosError Open(StorePath path, Access access, std::unique_ptr<StoreFile>& file) override;

@@ -182,12 +182,16 @@ size_t FindDosName(const FolderListing& listing, std::string_view name) {
 }
 
 std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName) {
-    if (const auto listing = store.List(folder)) {
-        if (const size_t entry = listing->Find(hostName); entry != FolderListing::kNone)
+    return store.ShortNameOf(folder, hostName);
+}
+
+std::string FileStore::ShortNameOf(StorePath folder, const std::string& name) const {
+    if (const auto listing = List(folder)) {
+        if (const size_t entry = listing->Find(name); entry != FolderListing::kNone)
             return listing->ShortName(entry);
     }
-    const auto own = ValidShortNameOf(hostName);
-    return own ? *own : AliasOf(AliasStemOf(hostName), 1);
+    const auto own = ValidShortNameOf(name);
+    return own ? *own : AliasOf(AliasStemOf(name), 1);
 }
 
 FcbPattern MakeFcbPattern(std::string_view oemPattern) {
