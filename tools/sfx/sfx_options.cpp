@@ -242,7 +242,8 @@ std::string SfxHelpText() {
 }
 
 std::string SfxVersionText() {
-    return std::string("sfx (ARCHIVE: Morvane Self-Extracting Archive) ") + SFX_VERSION + "\n";
+    return std::string("sfx ") + SFX_VERSION +
+           "\nRuns self-extracting archives for 16-bit Windows (3.1 and 95) on Linux.\n";
 }
 
 }  // namespace sfx

@@ -68,7 +68,9 @@ TEST_F(Sfx, HelpAndVersion) {
 
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "sfx (ARCHIVE: Morvane Self-Extracting Archive) 1.0\n");
+    // GNU's form: the name and the version, then one line of what the program is.
+    EXPECT_EQ(version.out.rfind("sfx 1.0\n", 0), 0u) << version.out;
+    EXPECT_EQ(Lines(version.out), 2u) << version.out;
 }
 
 TEST_F(Sfx, UsageErrors) {

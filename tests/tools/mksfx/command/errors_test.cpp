@@ -1,6 +1,7 @@
 // Every refusal: a nonzero exit, one clear line, and nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -282,7 +283,9 @@ TEST(ErrorTest, HelpDescribesTheOptions) {
     }
     const CommandResult version = RunMksfx({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output.rfind("mksfx ", 0), 0u) << version.output;
+    // GNU's form: the name and the version, then one line of what the program is.
+    EXPECT_EQ(version.output.rfind("mksfx 1.0\n", 0), 0u) << version.output;
+    EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 2) << version.output;
 }
 
 TEST(ErrorTest, OptionsMayFollowTheOperandsAndEndAtDoubleDash) {
