@@ -23,9 +23,9 @@ constexpr int kExitUsage = 2;
 // the one trailing line break that is dropped.
 constexpr size_t kIntroFileMax = 3 * kIntroMax + 2;
 constexpr size_t kPasswordFileMax = 64 * 1024;  // the first line is taken; the rest may be anything
-constexpr const char* kVersionText =
-    "mksfx " MKSFX_VERSION
-    "\nBuilds self-extracting archives for 16-bit Windows (3.1 and 95), and lists and tests them.\n";
+constexpr const char* kVersionText = "mksfx " MKSFX_VERSION
+                                     "\nBuilds self-extracting archives for 16-bit Windows (3.1 "
+                                     "and 95), and lists and tests them.\n";
 
 // Messages name files and members, which may hold control characters: they are printed escaped.
 int Fail(const std::string& message, int status) {
