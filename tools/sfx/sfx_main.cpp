@@ -102,6 +102,8 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
     u.overwrite = options.overwrite;
     u.archiveHost = archive;
     u.progress = !options.quiet && isatty(STDERR_FILENO);
+    u.summary = !options.quiet;
+    u.destinationShown = options.unattended;
     u.report = options.report ? stdout : nullptr;
     if (!options.passwordFile.empty()) {
         std::string password, error;

@@ -221,7 +221,7 @@ std::string SfxHelpText() {
            "                               reason, SKIPPED); failures are then told there only\n"
            "      --run-after            open the archive's file to open at the end, as\n"
            "                               \"Fertig\" does in the wizard (not opened otherwise)\n"
-           "  -q, --quiet                no progress line on the terminal\n"
+           "  -q, --quiet                errors only: no progress line, summary or warnings\n"
            "\n"
            "  -h, --help                 display this help and exit\n"
            "      --version              output version information and exit\n"
