@@ -95,11 +95,18 @@ int Run(int argc, char** argv) {
         if (!error.empty()) Fail(error, kExitFailed);
         return status;
     }
+    if ((line.namesOnly || line.json) && !line.list)
+        return Fail(std::string(line.json ? "--json" : "-1") + " needs --list", kExitUsage);
     if (line.list) {
         if (!line.positional.empty() || line.fromZip)
             return Fail("--list takes one archive and nothing else", kExitUsage);
+        if (line.namesOnly && line.json)
+            return Fail("-1 and --json cannot be combined", kExitUsage);
+        const ListFormat format = line.json        ? ListFormat::Json
+                                  : line.namesOnly ? ListFormat::Names
+                                                   : ListFormat::Table;
         std::vector<std::string> problems;
-        if (ListArchive(*line.list, std::cout, &problems)) return kExitOk;
+        if (ListArchive(*line.list, std::cout, &problems, format)) return kExitOk;
         std::cout.flush();
         for (const std::string& problem : problems) Fail(problem, kExitFailed);
         return kExitFailed;

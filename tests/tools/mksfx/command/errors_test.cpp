@@ -206,6 +206,15 @@ const ErrorCase kCases[] = {
      },
      2, "--title needs a value"},
     {"FlagWithAValue", [](const TempDir& d) { return Pack(d, {"--quiet=yes"}); }, 2, "--quiet"},
+    {"NamesOnlyWithoutList", [](const TempDir& d) { return Pack(d, {"-1"}); }, 2,
+     "-1 needs --list"},
+    {"JsonWithoutList", [](const TempDir& d) { return Pack(d, {"--json"}); }, 2,
+     "--json needs --list"},
+    {"NamesOnlyAndJson",
+     [](const TempDir& d) {
+         return std::vector<std::string>{"--list", d / "out.exe", "-1", "--json"};
+     },
+     2, "-1 and --json cannot be combined"},
     {"SpanNotASize",
      [](const TempDir& d) {
          return Pack(d, {"--span", "1.3k"});
