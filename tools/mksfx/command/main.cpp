@@ -7,6 +7,7 @@
 
 #include "mksfx/builder.h"
 #include "mksfx/command/options.h"
+#include "mksfx/command/title_fit.h"
 #include "mksfx/command/trial_extraction.h"
 #include "mksfx/files/input_file.h"
 #include "mksfx/format/settings_block.h"
@@ -143,7 +144,12 @@ int Run(int argc, char** argv) {
         const std::vector<std::string> inputs(line.positional.begin() + 1, line.positional.end());
         built = BuildFromPaths(o, line.positional[0], inputs, &error, &volumes);
     }
-    return built ? kExitOk : Fail(error, kExitFailed);
+    if (!built) return Fail(error, kExitFailed);
+    if (!o.quiet && !o.settings.title.empty()) {
+        if (const std::string warning = TitleWarning(line.positional[0]); !warning.empty())
+            std::cerr << "mksfx: warning: " << warning << "\n";
+    }
+    return kExitOk;
 }
 
 }  // namespace
