@@ -12,7 +12,7 @@ constexpr const char* kModuleName = "sfx-window.so";
 
 // Where the module lies: beside the running program in a build tree, else in the folder an
 // installation puts it in, relative to the program's own (SFX_WINDOW_MODULE_DIR, e.g.
-// ../lib/sfx from bin/), so that an installed tree can be moved as a whole.
+// ../libexec/sfx from bin/), so that an installed tree can be moved as a whole.
 std::filesystem::path ModulePath() {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);

@@ -19,7 +19,8 @@ Builds a self-extracting archive for the 16-bit extractor: the program image, th
 block at 0xA500, then the ZIP data with offsets counted from the start of the file.
 
 options:
-  --title TEXT          title of the welcome page (at most 79 characters)
+  --title TEXT          title of the welcome page (at most 79 characters; one wider than the
+                        page is warned of)
   --intro TEXT|@FILE    introduction text, or the contents of FILE (one trailing line break is
                         dropped); line breaks are stored as CR LF (at most 999 characters)
   --folder DIR          default destination folder (at most 259 characters)
@@ -27,8 +28,8 @@ options:
   --confirm-overwrite   ask before replacing existing files
   --password PW         encrypt every file with the traditional ZIP encryption (at most 40
                         characters; stored in code page 1252, as the extractor's dialog types it).
-                        A command line can be read by other users of the machine: prefer
-                        --password-file
+                        A command line can be read by other users of the machine; a file
+                        named with --password-file cannot
   --level N             0 stores, 1..9 deflate level (default 6); a member that deflate does
                         not make smaller is stored
   --span SIZE           split into volumes of at most SIZE bytes: a plain number, k = 1024 bytes,
@@ -44,7 +45,7 @@ options:
   --list ARCHIVE        print the settings and the member table, checked against the file; exit
                         status 1 when something is damaged or a name would be refused
   -1                    with --list: the member names alone, one a line
-      --json            with --list: one JSON document of the settings, the volumes, the
+  --json                with --list: one JSON document of the settings, the volumes, the
                         members and the problems found
   --test ARCHIVE        run the extractor (the sfx program) unattended on ARCHIVE into a scratch
                         folder: every member decoded and checked against its CRC-32, further
