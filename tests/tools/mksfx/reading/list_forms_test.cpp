@@ -36,6 +36,16 @@ std::vector<std::string> BuildSet(const TempDir& dir, const std::string& first, 
     return paths;
 }
 
+// What the reader finds in an archive, the oracle of what --list prints.
+mksfx::ArchiveContents Read(const std::string& first) {
+    mksfx::ParseOptions parse;
+    parse.readData = false;
+    mksfx::ArchiveContents contents;
+    std::string error;
+    EXPECT_TRUE(mksfx::ParseArchive(first, parse, &contents, &error)) << error;
+    return contents;
+}
+
 TEST(ListFormsTest, NamesAlone) {
     for (const bool spanned : {false, true}) {
         TempDir dir;
@@ -114,11 +124,7 @@ TEST(ListFormsTest, JsonAsPythonReadsIt) {
         SCOPED_TRACE(spanned ? "spanned" : "single file");
         TempDir dir;
         const auto paths = BuildSet(dir, "SETUP.EXE", spanned);
-        mksfx::ParseOptions parse;
-        parse.readData = false;
-        mksfx::ArchiveContents contents;
-        std::string error;
-        ASSERT_TRUE(mksfx::ParseArchive(paths[0], parse, &contents, &error)) << error;
+        const mksfx::ArchiveContents contents = Read(paths[0]);
         WriteFile(dir / "read_back.py", std::string(kReadBack));
 
         const std::string json = dir / "list.json";
@@ -180,11 +186,7 @@ TEST(ListFormsTest, AContinuationVolumeNamesTheFirstVolume) {
 TEST(ListFormsTest, TheVolumeTableInWords) {
     TempDir dir;
     const auto paths = BuildSet(dir, "SETUP.EXE", true);
-    mksfx::ParseOptions parse;
-    parse.readData = false;
-    mksfx::ArchiveContents contents;
-    std::string error;
-    ASSERT_TRUE(mksfx::ParseArchive(paths[0], parse, &contents, &error)) << error;
+    const mksfx::ArchiveContents contents = Read(paths[0]);
     ASSERT_EQ(contents.volumes.size(), 3u);
     const CommandResult listed = RunMksfx({"--list", paths[0]});
     ASSERT_EQ(listed.status, 0) << listed.output;
