@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
   zip unzip p7zip-full python3 libarchive-tools hyperfine time
   xvfb xauth xdotool imagemagick
+  x11-utils man-db dpkg-dev file lintian bash-completion zsh
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "platform/loader/program_start.h"
 
+#include <utility>
+
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
 #include "platform/user/idle_hook.h"
@@ -27,12 +29,20 @@ int RunProgram(ProgramStart start) {
     controls::RegisterResources(ProgramInstance(), programResources);
 
     std::unique_ptr<responder::Responder> responder;
+    std::function<void()> idle = std::move(start.idle);
     if (start.script) {
         responder = std::make_unique<responder::Responder>(std::move(*start.script),
                                                            std::move(start.responderOptions));
-        responder->Install();
-    } else if (start.idle) {
-        user::SetIdleHook(std::move(start.idle));
+        idle = [player = responder.get()] { player->Tick(); };
+    }
+    std::function<void(HWND)> shown = std::move(start.shown);
+    if (shown || idle) {
+        user::SetIdleHook([&shown, &idle] {
+            if (shown) {
+                if (HWND active = GetActiveWindow()) std::exchange(shown, nullptr)(active);
+            }
+            if (idle) idle();
+        });
     }
 
     char commandLine[] = "";

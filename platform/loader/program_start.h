@@ -22,6 +22,9 @@ struct ProgramStart {
     std::optional<responder::Script> script;  // played against the program by the responder
     responder::Options responderOptions;      // for the script
     std::function<void()> idle;  // without a script: called whenever the queue is empty
+    // Called once, the first time the program waits for input with a window active, with that
+    // window (its main window, as a program shows it before its message loop).
+    std::function<void(HWND)> shown;
 };
 
 // The instance handle the program runs as; its resources are registered for it.

@@ -76,6 +76,15 @@ public:
 // An in-memory screen: presents nothing, input only through Inject().
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 
+// What the host's desktop shows of a window screen: its title, the class its window manager
+// groups and matches it by (WM_CLASS under X11, the app id under Wayland) and its icon. Empty
+// fields leave SDL's defaults: the executable's name, no icon.
+struct WindowIdentity {
+    std::string title;      // UTF-8
+    std::string className;  // UTF-8
+    gfx::Bitmap icon;       // with alpha: 0 is transparent
+};
+
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
 // null (and a reason in error) when no display can be opened; the display is the one the
 // environment's SDL_VIDEODRIVER names (tests set it: without it SDL may quietly pick another).
@@ -90,6 +99,7 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 // clicks = 2, the wheel in notches. Closing the host window arrives as Alt+F4: a KeyDown and a
 // KeyUp of Key::F4 with alt set, which the window manager treats as the user's Alt+F4 on the
 // active window (Kind::Quit is never produced).
-std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale,
+                                      const WindowIdentity& identity, std::string* error);
 
 }  // namespace platform::screen

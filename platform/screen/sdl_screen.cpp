@@ -5,7 +5,8 @@
 // back as InputEvents in framebuffer coordinates.
 #include <SDL.h>
 
-#include <errno.h>  // program_invocation_short_name
+#include <errno.h>   // program_invocation_short_name
+#include <stdlib.h>  // setenv
 
 #include <algorithm>
 #include <chrono>
@@ -287,9 +288,22 @@ private:
     std::deque<InputEvent> queue_;
 };
 
+// The icon as SDL sets it on the window (_NET_WM_ICON under X11); SDL copies the pixels.
+void SetIcon(SDL_Window* window, const gfx::Bitmap& icon) {
+    if (icon.Width() <= 0 || icon.Height() <= 0) return;
+    gfx::Bitmap pixels = icon;  // SDL's surface wants writable pixels
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.Row(0), pixels.Width(), pixels.Height(), 32,
+        pixels.Width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error) {
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale,
+                                      const WindowIdentity& identity, std::string* error) {
     scale = std::max(scale, 1);
     if (width <= 0 || height <= 0) {
         if (error) *error = "the screen needs a positive size";
@@ -300,18 +314,26 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL takes the window's class from the environment when its video starts (else from the
+    // executable's name); a class the user set there is kept.
+    if (!identity.className.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", identity.className.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", identity.className.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_SHOWN);
+    const char* title =
+        identity.title.empty() ? program_invocation_short_name : identity.title.c_str();
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width * scale, height * scale, SDL_WINDOW_SHOWN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SetIcon(window, identity.icon);
     SDL_StartTextInput();
     auto screen = std::make_unique<SdlScreen>(window, width, height, scale);
     screen->Present(screen->Framebuffer().Bounds());

@@ -46,11 +46,8 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
         std::string errPart;  // a line stderr holds ("" for an empty stderr)
     };
     const std::string crcFailed =
-        "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC"
-        "fsumme im Archiv "
-        "\xC3\xBC"
-        "berein (besch\xC3\xA4"
-        "digtes Archiv oder falsches Kennwort)\n";
+        "FAILED  Daten/Protokoll.txt: the extracted data do not match the archive's CRC-32 (a "
+        "damaged archive or a wrong password)\n";
     const Case cases[] = {
         {"a good archive", {}, false, 0, nullptr, 0, kAllMembers, "", ""},
         {"a good spanned set", e2e::SampleKind().Spanned(), false, 0, nullptr, 0, kAllMembers, "",

@@ -1,5 +1,6 @@
-// One run in a real window: sfx on the SDL2 screen under Xvfb, the wizard driven by xdotool's
-// Enter key through its pages, the files checked on disk. The driver waits for conditions (the
+// One run in a real window: sfx on the SDL2 screen under Xvfb, found by its class, its title and
+// icon read back with xprop, the wizard driven by xdotool's Enter key through its pages, the
+// files checked on disk. The driver waits for conditions (the
 // window there, sfx gone) and never for a fixed time: Enter is pressed again and again until
 // sfx has ended, as the pages take it (welcome, folder, then ignored while the extraction runs,
 // then "Fertig").
@@ -12,6 +13,8 @@
 
 #include "e2e/process.h"
 #include "e2e/sample.h"
+#include "platform/controls/icons.h"
+#include "resources/resources.h"
 #include "support/scratch.h"
 
 namespace {
@@ -32,7 +35,7 @@ printf 'leak:libdbus-1.so\n' > lsan.supp
 export LSAN_OPTIONS="suppressions=$PWD/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$2" SETUP.EXE > sfx.out 2> sfx.err &
 sfx=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^sfx$' | head -1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --class '^Kalvero Selbstentpackendes Archiv$' | head -1)
 if [ -z "$window" ]; then
   echo "no window" >> driver.txt
   kill $sfx 2> /dev/null
@@ -40,6 +43,8 @@ if [ -z "$window" ]; then
   echo "exit $?" >> driver.txt
   exit 0
 fi
+xprop -id "$window" WM_NAME WM_CLASS > xprop.txt 2>&1
+xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON >> xprop.txt 2>&1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 5))
 xdotool windowfocus --sync "$window" 2> /dev/null
@@ -57,8 +62,9 @@ echo "exit $? after $presses presses" >> driver.txt
 )SH";
 
 TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "xdotool"}) {
-        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool)";
+    for (const char* tool : {"xvfb-run", "xdotool", "xprop"}) {
+        if (!HaveTool(tool))
+            GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool, x11-utils)";
     }
     testsupport::ScratchFolder folder(SFX_TEST_TMP, "RealWindow");
     const fs::path out = folder / "Ziel";
@@ -80,6 +86,23 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     EXPECT_EQ(driver.rfind("exit 1 after ", 0), 0u)
         << "WinMain's result once the wizard has ended: " << diagnostics;
     e2e::ExpectSampleIn(out, "the real window's run");
+
+    // The desktop's view of the window: the program's name and the archive's file name, the
+    // program's name as its class, the program's 32 x 32 icon.
+    const std::string properties = e2e::ReadText(folder / "xprop.txt");
+    EXPECT_NE(
+        properties.find("WM_NAME(STRING) = \"Kalvero Selbstentpackendes Archiv - SETUP.EXE\""),
+        std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"Kalvero Selbstentpackendes Archiv\", "
+                              "\"Kalvero Selbstentpackendes Archiv\""),
+              std::string::npos)
+        << properties;
+    const platform::gfx::Bitmap icon = platform::controls::PictureOfIcon(archiveIcon);
+    std::string pixels =
+        "_NET_WM_ICON = " + std::to_string(icon.Width()) + ", " + std::to_string(icon.Height());
+    for (const platform::gfx::Color pixel : icon.Pixels()) pixels += ", " + std::to_string(pixel);
+    EXPECT_NE(properties.find(pixels + "\n"), std::string::npos) << properties;
 }
 
 }  // namespace

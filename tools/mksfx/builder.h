@@ -140,10 +140,17 @@ bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveC
 bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,
                  const std::string& password = {});
 
-// Prints the settings and the member table of an archive, as far as it can be read, with member
-// names escaped and flagged. Returns false when the archive is damaged or a name would be refused
-// on extraction; *problems then holds one line for each, naming the archive.
-bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems);
+// How the lister shows an archive: its settings and member table (names escaped and flagged);
+// the member names alone, one a line, as the table has them; or one JSON document of the
+// settings, the volumes and the members, with the problems found.
+enum class ListFormat { Table, Names, Json };
+
+// Prints an archive as far as it can be read. Returns false when the archive is damaged or a
+// name would be refused on extraction; *problems then holds one line for each, naming the
+// archive. A continuation volume of a set is no archive of its own: the problem names the set's
+// first volume.
+bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems,
+                 ListFormat format = ListFormat::Table);
 
 // "1440k", "1.44m", "1474560": k = 1024 bytes, m = 1000k (so 1.44m = 1440k = 1474560, as
 // floppy disks are labelled). The result must be a whole number of bytes.

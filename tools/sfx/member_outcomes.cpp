@@ -24,32 +24,38 @@ void MemberOutcomes::Tell(const char* outcome, const std::string& name, const st
     }
 }
 
+// The member begun last was extracted.
+void MemberOutcomes::TellExtracted() {
+    if (!pending_) return;
+    Tell("OK", pending_->name, "");
+    if (extracted_) extracted_(pending_->path);
+    pending_.reset();
+}
+
 void MemberOutcomes::Began(std::string path, std::string name) {
-    if (pending_) Tell("OK", pending_->name, "");
+    TellExtracted();
     pending_ = Member{std::move(path), std::move(name)};
 }
 
 void MemberOutcomes::Failed(const std::string& question, const std::string& reason) {
-    const std::string reasonUtf8 = codepages::DecodeToUtf8(reason, codepages::CodePage::Ansi1252);
     if (pending_ && question.find(pending_->path) != std::string::npos) {
-        Tell("FAILED", pending_->name, reasonUtf8);
+        Tell("FAILED", pending_->name, reason);
         pending_.reset();
         return;
     }
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
-    Tell("FAILED", "", reasonUtf8);
+    TellExtracted();
+    Tell("FAILED", "", reason);
 }
 
 void MemberOutcomes::Skipped(const std::string& reason) {
     if (!pending_) return;
+    ++skips_;
     Tell("SKIPPED", pending_->name, reason);
     pending_.reset();
 }
 
 void MemberOutcomes::WalkEnded() {
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
+    TellExtracted();
 }
 
 void MemberOutcomes::Stopped(const std::string& reason) {

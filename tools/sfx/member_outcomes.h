@@ -27,7 +27,7 @@ public:
     // the member's name to tell (UTF-8).
     void Began(std::string path, std::string name);
     // The error question came. It names the member begun last when it shows that member's
-    // path; otherwise it is about a directory entry without a name.
+    // path; otherwise it is about a directory entry without a name. reason is UTF-8.
     void Failed(const std::string& question, const std::string& reason);
     // The member begun last gets nothing, for this reason (UTF-8).
     void Skipped(const std::string& reason);
@@ -37,7 +37,13 @@ public:
     // (told in the report only: without one, the run's own message says it).
     void Stopped(const std::string& reason);
 
+    // Called with the path (code page 1252) of each member told as extracted.
+    void OnExtracted(std::function<void(const std::string& path)> hook) {
+        extracted_ = std::move(hook);
+    }
+
     int Failures() const { return failures_; }
+    int Skips() const { return skips_; }
     // The member under way, if any (UTF-8).
     const std::string* Current() const { return pending_ ? &pending_->name : nullptr; }
 
@@ -47,11 +53,14 @@ private:
         std::string name;  // UTF-8
     };
     void Tell(const char* outcome, const std::string& name, const std::string& reason);
+    void TellExtracted();
 
     std::function<void(const std::string&)> say_;
     std::FILE* report_;
     std::optional<Member> pending_;
+    std::function<void(const std::string&)> extracted_;
     int failures_ = 0;
+    int skips_ = 0;
 };
 
 }  // namespace sfx

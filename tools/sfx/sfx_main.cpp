@@ -17,6 +17,7 @@
 #include "platform/loader/program_start.h"
 #include "platform/screen/window_screen.h"
 #include "platform/shell/shell.h"
+#include "sfx/host_window.h"
 #include "sfx/sfx_options.h"
 #include "sfx/unattended.h"
 #include "sfx/unattended_inputs.h"
@@ -66,7 +67,8 @@ bool HasDisplay() {
 
 // The screen: headless when asked for, and for an unattended run unless --screen is given;
 // else a window, which needs a display.
-std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, int* status) {
+std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options,
+                                                     const std::string& archive, int* status) {
     const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
     if (headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
@@ -77,8 +79,8 @@ std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, 
         return nullptr;
     }
     std::string error;
-    auto screen =
-        platform::screen::OpenWindowScreen(options.width, options.height, options.scale, &error);
+    auto screen = platform::screen::OpenWindowScreen(options.width, options.height, options.scale,
+                                                     ProgramWindowIdentity(archive), &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;
@@ -100,6 +102,8 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
     u.overwrite = options.overwrite;
     u.archiveHost = archive;
     u.progress = !options.quiet && isatty(STDERR_FILENO);
+    u.summary = !options.quiet;
+    u.destinationShown = options.unattended;
     u.report = options.report ? stdout : nullptr;
     if (!options.passwordFile.empty()) {
         std::string password, error;
@@ -213,8 +217,14 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    start.screen = MakeScreen(options, &status);
+    start.screen = MakeScreen(options, archive, &status);
     if (!start.screen) return status;
+    if (!options.quiet) {
+        start.shown = [&options](HWND window) {
+            const std::string warning = CutOffWarning(window, options.width, options.height);
+            if (!warning.empty()) std::fprintf(stderr, "sfx: warning: %s\n", warning.c_str());
+        };
+    }
     if (!options.unattended.empty())
         return RunUnattended(std::move(start), std::move(unattended.options), options.runAfter);
     return RunProgram(std::move(start));

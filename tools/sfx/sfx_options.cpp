@@ -221,7 +221,7 @@ std::string SfxHelpText() {
            "                               reason, SKIPPED); failures are then told there only\n"
            "      --run-after            open the archive's file to open at the end, as\n"
            "                               \"Fertig\" does in the wizard (not opened otherwise)\n"
-           "  -q, --quiet                no progress line on the terminal\n"
+           "  -q, --quiet                errors only: no progress line, summary or warnings\n"
            "\n"
            "  -h, --help                 display this help and exit\n"
            "      --version              output version information and exit\n"
@@ -242,7 +242,8 @@ std::string SfxHelpText() {
 }
 
 std::string SfxVersionText() {
-    return std::string("sfx (ARCHIVE: Morvane Self-Extracting Archive) ") + SFX_VERSION + "\n";
+    return std::string("sfx ") + SFX_VERSION +
+           "\nRuns self-extracting archives for 16-bit Windows (3.1 and 95) on Linux.\n";
 }
 
 }  // namespace sfx

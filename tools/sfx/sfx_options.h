@@ -35,7 +35,7 @@ struct SfxOptions {
     std::string unattended;  // DIR: extract without a person into this host folder
     Overwrite overwrite = Overwrite::Ask;
     std::string passwordFile;  // the password of encrypted members, in its first line
-    bool quiet = false;        // no progress line on the terminal
+    bool quiet = false;        // errors only: no progress line, summary or warnings
     bool report = false;       // each member's outcome on stdout
     bool runAfter = false;     // open the archive's file to open at the end, as "Fertig" does
 };

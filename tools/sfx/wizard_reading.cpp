@@ -1,6 +1,5 @@
 #include "sfx/wizard_reading.h"
 
-#include "archive/member_messages.h"
 #include "common/ui_strings.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_strings.h"
@@ -16,8 +15,6 @@ namespace sfx {
 namespace controls = platform::controls;
 
 namespace {
-
-constexpr size_t kMemberReasonField = 2;  // kCannotExtract: the path, the archive, the reason
 
 std::string_view ProgramName() {
     return UiStrings[kTextProgramName];
@@ -93,20 +90,6 @@ WindowReading ReadDialog(HWND dialog) {
     return reading;
 }
 
-// The end every member question has in common: the question whether to try again.
-std::string_view RetryQuestion() {
-    std::string_view common = kCannotExtract;
-    for (std::string_view question :
-         {std::string_view(kBadEntry), std::string_view(UiStrings[kTextMemberError])}) {
-        size_t same = 0;
-        while (same < common.size() && same < question.size() &&
-               common[common.size() - 1 - same] == question[question.size() - 1 - same])
-            ++same;
-        common = common.substr(common.size() - same);
-    }
-    return common;
-}
-
 }  // namespace
 
 bool IsWizardWindow(HWND hwnd) {
@@ -124,16 +107,6 @@ bool CopiedPath(std::string_view status, std::string* path) {
     if (!fields) return false;
     *path = (*fields)[0];
     return true;
-}
-
-std::string MemberErrorReason(std::string_view question) {
-    if (const auto fields = FormatFields(kCannotExtract, question))
-        return (*fields)[kMemberReasonField];
-    std::string_view reason = question;
-    if (reason.ends_with(RetryQuestion())) reason.remove_suffix(RetryQuestion().size());
-    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
-        reason.remove_suffix(1);
-    return std::string(reason);
 }
 
 }  // namespace sfx

@@ -48,8 +48,4 @@ WindowReading ReadProgramWindow(HWND hwnd);
 // The status line's text for a member, " Kopiert: PATH"; the path, or nothing for any other.
 bool CopiedPath(std::string_view status, std::string* path);
 
-// The reason in a member error question: what is wrong with the member where the question says
-// it, else the question without the retry question all of them end in.
-std::string MemberErrorReason(std::string_view question);
-
 }  // namespace sfx

@@ -68,7 +68,9 @@ TEST_F(Sfx, HelpAndVersion) {
 
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "sfx (ARCHIVE: Morvane Self-Extracting Archive) 1.0\n");
+    // GNU's form: the name and the version, then one line of what the program is.
+    EXPECT_EQ(version.out.rfind("sfx 1.0\n", 0), 0u) << version.out;
+    EXPECT_EQ(Lines(version.out), 2u) << version.out;
 }
 
 TEST_F(Sfx, UsageErrors) {
@@ -153,6 +155,39 @@ TEST_F(Sfx, WizardEndsWithWinMainsResult) {
                                    Archive()});
     EXPECT_EQ(cancelled.status, 1) << cancelled.err;
     EXPECT_EQ(cancelled.err, "");
+}
+
+// A screen smaller than the wizard is warned of once, when the wizard comes up; the run goes
+// on. -q keeps the warning back.
+TEST_F(Sfx, WarnsOfAScreenTooSmallForTheWizard) {
+    const std::string script = Script("wait Kalvero Selbstentpackendes Archiv\nkey Escape\n");
+    const struct {
+        std::vector<std::string> options;
+        bool warned;
+    } cases[] = {
+        {{"--screen", "320x200"}, true},
+        {{"--screen", "320x200", "-q"}, false},
+        {{"--screen", "640x480"}, false},
+        {{}, false},
+    };
+    const std::string archive = Archive();
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--script", script};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(archive);
+        const Outcome outcome = Run(arguments);
+        const std::string what = c.options.empty() ? "the default screen" : c.options[1];
+        EXPECT_EQ(outcome.status, 1) << what << ": " << outcome.err;
+        if (c.warned) {
+            EXPECT_EQ(outcome.err.rfind("sfx: warning: the wizard (", 0), 0u) << outcome.err;
+            EXPECT_NE(outcome.err.find("does not fit on the 320x200 screen of --screen"),
+                      std::string::npos)
+                << outcome.err;
+            EXPECT_EQ(Lines(outcome.err), 1u) << outcome.err;
+        } else {
+            EXPECT_EQ(outcome.err, "") << what;
+        }
+    }
 }
 
 // The drive mapping and the version reach the program: the default folder A:\ is the mapped

@@ -7,6 +7,7 @@
 
 #include "mksfx/builder.h"
 #include "mksfx/command/options.h"
+#include "mksfx/command/title_fit.h"
 #include "mksfx/command/trial_extraction.h"
 #include "mksfx/files/input_file.h"
 #include "mksfx/format/settings_block.h"
@@ -23,7 +24,9 @@ constexpr int kExitUsage = 2;
 // the one trailing line break that is dropped.
 constexpr size_t kIntroFileMax = 3 * kIntroMax + 2;
 constexpr size_t kPasswordFileMax = 64 * 1024;  // the first line is taken; the rest may be anything
-constexpr const char* kVersionText = "mksfx 1.0\n";
+constexpr const char* kVersionText = "mksfx " MKSFX_VERSION
+                                     "\nBuilds self-extracting archives for 16-bit Windows (3.1 "
+                                     "and 95), and lists and tests them.\n";
 
 // Messages name files and members, which may hold control characters: they are printed escaped.
 int Fail(const std::string& message, int status) {
@@ -93,11 +96,18 @@ int Run(int argc, char** argv) {
         if (!error.empty()) Fail(error, kExitFailed);
         return status;
     }
+    if ((line.namesOnly || line.json) && !line.list)
+        return Fail(std::string(line.json ? "--json" : "-1") + " needs --list", kExitUsage);
     if (line.list) {
         if (!line.positional.empty() || line.fromZip)
             return Fail("--list takes one archive and nothing else", kExitUsage);
+        if (line.namesOnly && line.json)
+            return Fail("-1 and --json cannot be combined", kExitUsage);
+        const ListFormat format = line.json        ? ListFormat::Json
+                                  : line.namesOnly ? ListFormat::Names
+                                                   : ListFormat::Table;
         std::vector<std::string> problems;
-        if (ListArchive(*line.list, std::cout, &problems)) return kExitOk;
+        if (ListArchive(*line.list, std::cout, &problems, format)) return kExitOk;
         std::cout.flush();
         for (const std::string& problem : problems) Fail(problem, kExitFailed);
         return kExitFailed;
@@ -134,7 +144,12 @@ int Run(int argc, char** argv) {
         const std::vector<std::string> inputs(line.positional.begin() + 1, line.positional.end());
         built = BuildFromPaths(o, line.positional[0], inputs, &error, &volumes);
     }
-    return built ? kExitOk : Fail(error, kExitFailed);
+    if (!built) return Fail(error, kExitFailed);
+    if (!o.quiet && !o.settings.title.empty()) {
+        if (const std::string warning = TitleWarning(line.positional[0]); !warning.empty())
+            std::cerr << "mksfx: warning: " << warning << "\n";
+    }
+    return kExitOk;
 }
 
 }  // namespace

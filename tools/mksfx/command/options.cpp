@@ -12,14 +12,15 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
        mksfx [options] --from-zip ZIP OUTPUT     put an existing ZIP archive behind the program
-       mksfx --list ARCHIVE                      show the settings and members of an archive
+       mksfx --list ARCHIVE [-1|--json]          show the settings and members of an archive
        mksfx --test ARCHIVE                      extract an archive as the extractor does and check it
 
 Builds a self-extracting archive for the 16-bit extractor: the program image, the settings
 block at 0xA500, then the ZIP data with offsets counted from the start of the file.
 
 options:
-  --title TEXT          title of the welcome page (at most 79 characters)
+  --title TEXT          title of the welcome page (at most 79 characters; one wider than the
+                        page is warned of)
   --intro TEXT|@FILE    introduction text, or the contents of FILE (one trailing line break is
                         dropped); line breaks are stored as CR LF (at most 999 characters)
   --folder DIR          default destination folder (at most 259 characters)
@@ -27,8 +28,8 @@ options:
   --confirm-overwrite   ask before replacing existing files
   --password PW         encrypt every file with the traditional ZIP encryption (at most 40
                         characters; stored in code page 1252, as the extractor's dialog types it).
-                        A command line can be read by other users of the machine: prefer
-                        --password-file
+                        A command line can be read by other users of the machine; a file
+                        named with --password-file cannot
   --level N             0 stores, 1..9 deflate level (default 6); a member that deflate does
                         not make smaller is stored
   --span SIZE           split into volumes of at most SIZE bytes: a plain number, k = 1024 bytes,
@@ -43,6 +44,9 @@ options:
                         and multi-disk archives are refused)
   --list ARCHIVE        print the settings and the member table, checked against the file; exit
                         status 1 when something is damaged or a name would be refused
+  -1                    with --list: the member names alone, one a line
+  --json                with --list: one JSON document of the settings, the volumes, the
+                        members and the problems found
   --test ARCHIVE        run the extractor (the sfx program) unattended on ARCHIVE into a scratch
                         folder: every member decoded and checked against its CRC-32, further
                         volumes found beside the first; one line per member, exit status 1
@@ -77,6 +81,7 @@ enum OptionId {
     kVersion,
     kTest,
     kPasswordFile,
+    kJson,
 };
 
 constexpr option kOptions[] = {
@@ -93,6 +98,7 @@ constexpr option kOptions[] = {
     {"list", required_argument, nullptr, kList},
     {"test", required_argument, nullptr, kTest},
     {"password-file", required_argument, nullptr, kPasswordFile},
+    {"json", no_argument, nullptr, kJson},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -113,7 +119,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
     o.quiet = false;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, ":qhj:", kOptions, nullptr)) != -1) {
+    while ((id = getopt_long(argc, argv, ":qhj:1", kOptions, nullptr)) != -1) {
         const std::string v = optarg != nullptr ? optarg : "";
         switch (id) {
             case 'h':
@@ -184,6 +190,12 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                 break;
             case kPasswordFile:
                 line->passwordFile = v;
+                break;
+            case '1':
+                line->namesOnly = true;
+                break;
+            case kJson:
+                line->json = true;
                 break;
             case ':':
                 return WrittenOption(argv[optind - 1]) + " needs a value";

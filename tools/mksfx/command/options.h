@@ -13,6 +13,7 @@ struct CommandLine {
     Options options;
     std::optional<std::string> fromZip, list, introFile, stubFile, test, passwordFile;
     bool levelGiven = false, help = false, version = false;
+    bool namesOnly = false, json = false;  // -1, --json: the forms of --list
     std::vector<std::string> positional;
 };
 

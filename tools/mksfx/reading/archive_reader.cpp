@@ -125,6 +125,24 @@ bool ReadVolumeFields(const ByteSource& file, const std::string& name, VolumeInf
     return true;
 }
 
+// Whether the file is a continuation volume: an MS-DOS program whose number at 0x1E0 is 2 or more
+// and whose bytes behind the continuation header are not the zero fill in front of a settings
+// block that the builder's first volumes have (a first volume whose number was damaged).
+bool LooksLikeContinuation(const ByteSource& file, const std::string& name, VolumeInfo* info) {
+    Bytes mark;
+    std::string ignored;
+    if (file.Size() <= kMoreVolumesOffset || !file.ReadAt(0, 2, &mark, &ignored) ||
+        mark[0] != 'M' || mark[1] != 'Z' || !ReadVolumeFields(file, name, info, &ignored) ||
+        info->number < 2)
+        return false;
+    Bytes fill;
+    if (file.Size() <= kSettingsOffset ||
+        !file.ReadAt(kContinuationDataOffset, kSettingsOffset - kContinuationDataOffset, &fill,
+                     &ignored))
+        return true;
+    return std::any_of(fill.begin(), fill.end(), [](uint8_t byte) { return byte != 0; });
+}
+
 // ---- single file: through the central directory --------------------------------------------
 
 // The end record with the longest comment the format allows.
@@ -709,12 +727,19 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
         inspection.damage = error;
         return inspection;
     }
+    // A continuation volume is no archive of its own: its number tells which one it is.
+    VolumeInfo first;
+    if (LooksLikeContinuation(*file, name, &first)) {
+        const std::string set = source.FirstOfSet(first.number);
+        inspection.damage = name + " is volume " + std::to_string(first.number) +
+                            " of a set; list " + (set.empty() ? "its first volume" : set);
+        return inspection;
+    }
     if (file->Size() <= kSettingsOffset + 2) {
         inspection.damage =
             name + " is too short for an archive: it ends before the settings block at 0xA500";
         return inspection;
     }
-    VolumeInfo first;
     Bytes block;
     const size_t blockLength = static_cast<size_t>(
         std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));

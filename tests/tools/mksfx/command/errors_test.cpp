@@ -1,6 +1,7 @@
 // Every refusal: a nonzero exit, one clear line, and nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -205,6 +206,15 @@ const ErrorCase kCases[] = {
      },
      2, "--title needs a value"},
     {"FlagWithAValue", [](const TempDir& d) { return Pack(d, {"--quiet=yes"}); }, 2, "--quiet"},
+    {"NamesOnlyWithoutList", [](const TempDir& d) { return Pack(d, {"-1"}); }, 2,
+     "-1 needs --list"},
+    {"JsonWithoutList", [](const TempDir& d) { return Pack(d, {"--json"}); }, 2,
+     "--json needs --list"},
+    {"NamesOnlyAndJson",
+     [](const TempDir& d) {
+         return std::vector<std::string>{"--list", d / "out.exe", "-1", "--json"};
+     },
+     2, "-1 and --json cannot be combined"},
     {"SpanNotASize",
      [](const TempDir& d) {
          return Pack(d, {"--span", "1.3k"});
@@ -282,7 +292,9 @@ TEST(ErrorTest, HelpDescribesTheOptions) {
     }
     const CommandResult version = RunMksfx({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output.rfind("mksfx ", 0), 0u) << version.output;
+    // GNU's form: the name and the version, then one line of what the program is.
+    EXPECT_EQ(version.output.rfind("mksfx 1.0\n", 0), 0u) << version.output;
+    EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 2) << version.output;
 }
 
 TEST(ErrorTest, OptionsMayFollowTheOperandsAndEndAtDoubleDash) {
