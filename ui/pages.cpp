@@ -56,8 +56,8 @@ void DestroyWelcomePage() {
     DestroyWindow(hwndPageText);
 }
 
-/* The folder edit is a plain single line without a tab stop: the buttons and the window's own
-   Enter and Escape handle the page. */
+/* The folder edit is a plain single line. It shows destPath in the Windows character set, as
+   every text of a window is held; destPath itself stays in the OEM set the file system takes. */
 void CreateFolderPage() {
     hwndBack = MakeButton(
         "< Zur\xFC"
@@ -65,8 +65,21 @@ void CreateFolderPage() {
         kButton, kIdBack, kBackLeft);
     hwndNext = MakeButton("Weiter >", kDefaultButton, kIdNext, kNextLeft);
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
-    hwndFolderEdit = MakeControl("EDIT", destPath, WS_BORDER, kIdPageEdit, DialogX(10), DialogY(46),
+    hwndFolderEdit = MakeControl("EDIT", "", WS_BORDER, kIdPageEdit, DialogX(10), DialogY(46),
                                  DialogX(220), DialogY(13));
+    ShowDestination();
+}
+
+void ShowDestination() {
+    char shown[kPathSize];  // destPath in the Windows character set
+    OemToAnsi(destPath, shown);
+    SetWindowText(hwndFolderEdit, shown);
+}
+
+void ReadDestination() {
+    char typed[kPathSize];  // the edit's text, in the Windows character set
+    GetWindowText(hwndFolderEdit, typed, kPathSize);
+    AnsiToOem(typed, destPath);
 }
 
 /* Destroys the folder page's controls; the edit's text goes to destPath first (at most 259
@@ -75,7 +88,7 @@ void DestroyFolderPage() {
     DestroyWindow(hwndBack);
     DestroyWindow(hwndNext);
     DestroyWindow(hwndCancel);
-    GetWindowText(hwndFolderEdit, destPath, kPathSize);
+    ReadDestination();
     DestroyWindow(hwndFolderEdit);
 }
 

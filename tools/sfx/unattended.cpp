@@ -205,8 +205,9 @@ void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
                 break;
             }
             {
-                Command setText =
-                    Step(Action::SetText, options_.destination, "settext the destination");
+                // The edit holds Windows text; the program turns it into the OEM form.
+                Command setText = Step(Action::SetText, Oem850ToAnsi(options_.destination),
+                                       "settext the destination");
                 setText.id = kIdPageEdit;
                 Play({setText, Click(wizard, kIdNext)});
             }
