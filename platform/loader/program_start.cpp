@@ -30,9 +30,13 @@ int RunProgram(ProgramStart start) {
     if (start.script) {
         responder = std::make_unique<responder::Responder>(std::move(*start.script),
                                                            std::move(start.responderOptions));
-        responder->Install();
-    } else if (start.idle) {
-        user::SetIdleHook(std::move(start.idle));
+    }
+    // The caller's idle work and the script share the idle moments.
+    if (start.idle || responder) {
+        user::SetIdleHook([idle = std::move(start.idle), script = responder.get()] {
+            if (idle) idle();
+            if (script) script->Tick();
+        });
     }
 
     char commandLine[] = "";

@@ -285,7 +285,7 @@ bool WaitForInput(InputEvent& event) {
     for (;;) {
         DrainScreenInput();
         if (!s.events.empty()) break;
-        RunIdleHook();
+        RunIdleHook(true);
         DrainScreenInput();
         if (!s.events.empty()) break;
         screen::Screen* screen = ScreenIfStarted();

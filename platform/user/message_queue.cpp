@@ -186,7 +186,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     FreeDeadWindows();
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
-    RunIdleHook();
+    RunIdleHook(false);
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
     Compositor::The().ComposeIfDue(false);
@@ -201,7 +201,7 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get))
             return message->message == WM_QUIT ? FALSE : TRUE;
-        RunIdleHook();
+        RunIdleHook(true);
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get))
             return message->message == WM_QUIT ? FALSE : TRUE;

@@ -159,6 +159,7 @@ gfx::Rect ScrollBarRectInWindow(
 
 // The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
 screen::Screen* ScreenIfStarted();
-void RunIdleHook();
+// waiting: the call comes from a wait for input (IdleWaitsForInput).
+void RunIdleHook(bool waiting);
 
 }  // namespace platform::user
