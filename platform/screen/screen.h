@@ -78,7 +78,8 @@ std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
 
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
 // null (and a reason in error) when no display can be opened; the display is the one the
-// environment's SDL_VIDEODRIVER names (tests set it: without it SDL may quietly pick another).
+// environment's SDL_VIDEODRIVER names, else the desktop that WAYLAND_DISPLAY or DISPLAY names,
+// never SDL's off-screen driver, whose window nobody would see.
 // Defined in the SDL2 library (sfx_screen_sdl), which only the programs that show a real window
 // link.
 //

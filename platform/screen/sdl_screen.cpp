@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <string_view>
 
@@ -69,6 +70,29 @@ Key KeyOf(SDL_Keycode key) {
         default:
             return Key::None;
     }
+}
+
+// The SDL drivers of the desktops the environment names, the first tried first.
+std::string DisplaysNamed() {
+    std::string drivers;
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (named("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    return drivers.empty() ? "x11" : drivers;
+}
+
+// The environment's names of them, for a message ("DISPLAY=:1").
+std::string DisplayNames() {
+    std::string names;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        names += (names.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    }
+    return names.empty() ? "(no DISPLAY set)" : names;
 }
 
 class SdlScreen final : public Screen {
@@ -300,8 +324,13 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Left to choose, SDL falls back to its off-screen driver when the display cannot be opened,
+    // and the window would then be shown nowhere: only the desktops the environment names are
+    // tried (SDL_VIDEODRIVER, when set, says which one is meant).
+    const std::string displays = DisplaysNamed();
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, displays.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
+        if (error) *error = "cannot open the display " + DisplayNames() + ": " + SDL_GetError();
         return nullptr;
     }
     SDL_Window* window =
