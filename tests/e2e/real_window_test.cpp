@@ -77,8 +77,8 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     if (e2e::ReadText(folder / "sfx.err").find("cannot open a window") != std::string::npos)
         GTEST_SKIP() << "SDL found no display: " << diagnostics;
     EXPECT_EQ(status, 0) << diagnostics;
-    EXPECT_EQ(driver.rfind("exit 1 after ", 0), 0u)
-        << "WinMain's result once the wizard has ended: " << diagnostics;
+    EXPECT_EQ(driver.rfind("exit 0 after ", 0), 0u)
+        << "every member written, the finished page closed: " << diagnostics;
     e2e::ExpectSampleIn(out, "the real window's run");
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/globals.h"
 #include "common/window_messages.h"
 #include "platform/codepages/code_pages.h"
 #include "platform/controls/controls.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/window_reading.h"
 #include "platform/user/window.h"
 #include "resources/resources.h"
+#include "sfx/stop_signals.h"
 #include "ui/pages.h"
 
 namespace sfx {
@@ -204,6 +206,10 @@ void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
                 Press(wizard, kIdCancel);
                 break;
             }
+            // The archive's setting to ask before replacing a file, read at the start, is set
+            // over by the person's --overwrite before the extraction begins.
+            if (options_.overwriteGiven && options_.overwrite != Overwrite::All)
+                confirmOverwrite = 1;
             {
                 // The edit holds Windows text; the program turns it into the OEM form.
                 Command setText = Step(Action::SetText, Oem850ToAnsi(options_.destination),
@@ -328,6 +334,14 @@ void UnattendedRun::Decline(HWND dialog) {
     if (const int button = controls::DecliningButton(dialog)) Press(dialog, button);
 }
 
+void UnattendedRun::Interrupted(int signal) {
+    if (interrupted_) return;
+    interrupted_ = true;
+    player_.reset();
+    Stop(std::string("stopped by ") + SignalName(signal));
+    Say(stopReason_);
+}
+
 void UnattendedRun::Ended() {
     progress_.Clear();
     outcomes_.Stopped(stopReason_.empty() ? "the run ended before it" : stopReason_);
@@ -335,6 +349,7 @@ void UnattendedRun::Ended() {
 }
 
 int UnattendedRun::ExitStatus() const {
+    if (interrupted_) return kExitCancelled;
     if (folderRefused_) return kExitCannotCreate;
     if (stopped_) return kExitCancelled;
     if (missingPart_ != 0 || outcomes_.Failures() > 0) return kExitMembersFailed;

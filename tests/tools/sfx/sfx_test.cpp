@@ -109,17 +109,17 @@ TEST_F(Sfx, InputsThatCannotBeRead) {
         int status;
         std::string message;
     } cases[] = {
-        {{"--headless", missing}, 66, "sfx: " + missing + ": No such file or directory\n"},
-        {{"--headless", (folder_ / "ORDNER").string()},
+        {{missing}, 66, "sfx: " + missing + ": No such file or directory\n"},
+        {{(folder_ / "ORDNER").string()},
          66,
          "sfx: " + (folder_ / "ORDNER").string() + ": is a folder\n"},
-        {{"--headless", "--drive", "E=" + missing, archive},
+        {{"--drive", "E=" + missing, archive},
          66,
          "sfx: " + missing + ": no such folder (--drive E=)\n"},
         {{"--headless", "--script", missing, archive},
          66,
          "sfx: " + missing + ": No such file or directory\n"},
-        {{"--headless", "--drive", "C=" + (folder_ / "ORDNER").string(), archive},
+        {{"--drive", "C=" + (folder_ / "ORDNER").string(), archive},
          64,
          "sfx: " + archive + ": on no drive (map a folder holding it with --drive)\n"},
     };
@@ -145,16 +145,6 @@ TEST_F(Sfx, WithoutADisplayItNamesHeadlessAndUnattended) {
     EXPECT_NE(outcome.err.find("--unattended DIR"), std::string::npos) << outcome.err;
 }
 
-// WinMain's result is the exit status: 1 after the wizard ended, cancelled or finished.
-TEST_F(Sfx, WizardEndsWithWinMainsResult) {
-    const Outcome cancelled = Run({"--headless", "--script",
-                                   Script("wait Kalvero Selbstentpackendes Archiv\n"
-                                          "expect Testarchiv\nkey Escape\n"),
-                                   Archive()});
-    EXPECT_EQ(cancelled.status, 1) << cancelled.err;
-    EXPECT_EQ(cancelled.err, "");
-}
-
 // The drive mapping and the version reach the program: the default folder A:\ is the mapped
 // folder, and Windows 3.10 makes the long name an 8.3 one.
 TEST_F(Sfx, DrivesAndVersionReachTheProgram) {
@@ -165,7 +155,7 @@ TEST_F(Sfx, DrivesAndVersionReachTheProgram) {
     const Outcome outcome =
         Run({"--headless", "--screen", "800x600", "--winver", "3.10", "--drive",
              "a=" + (folder_ / "DISKETTE").string(), "--script", Script(script), Archive("A:\\")});
-    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::vector<std::string> names;  // what the mapped folder holds, in upper case
     for (const auto& entry : fs::directory_iterator(folder_ / "DISKETTE")) {
         std::string name = entry.path().filename().string();
