@@ -328,7 +328,9 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     // and the window would then be shown nowhere: only the desktops the environment names are
     // tried (SDL_VIDEODRIVER, when set, says which one is meant).
     const std::string displays = DisplaysNamed();
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, displays.c_str());
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displays.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = "cannot open the display " + DisplayNames() + ": " + SDL_GetError();
         return nullptr;

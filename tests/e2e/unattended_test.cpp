@@ -154,6 +154,25 @@ TEST_F(Unattended, RunsOfEveryKind) {
          "--overwrite none to keep them\n",
          {"*"}},
         {"existing files and the archive does not ask", {}, {}, nullptr, true, false, 0, "", {}},
+        {"existing files, --overwrite none, the archive does not ask",
+         {},
+         {"--overwrite", "none"},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
+         {"Dokumente/Brief.txt", "Liesmich.txt"}},
+        {"existing files, --overwrite ask, the archive does not ask",
+         {},
+         {"--overwrite", "ask"},
+         nullptr,
+         true,
+         false,
+         4,
+         "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or "
+         "--overwrite none to keep them\n",
+         {"*"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,9 +201,17 @@ TEST_F(Unattended, RunsOfEveryKind) {
             EXPECT_EQ(e2e::Lines(outcome.err), 1u) << outcome.err;
         }
         EXPECT_EQ(outcome.out, "");
+        if (c.existing && c.status != 0) {
+            EXPECT_EQ(e2e::ReadText(Out() / "Dokumente" / "Brief.txt"), "alt")
+                << "not replaced by a run that stops before it";
+        }
         if (c.notAsSample.size() == 1 && c.notAsSample[0] == "*")
             continue;  // the run stopped early
         e2e::ExpectSampleIn(Out(), c.name, c.notAsSample);
+        if (c.existing) {
+            for (const std::string& name : c.notAsSample)
+                EXPECT_EQ(e2e::ReadText(Out() / name), "alt") << name << " is kept";
+        }
     }
 }
 

@@ -28,28 +28,45 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
         e2e::SampleKind kind;
         std::string answers;  // script lines between the folder page's Enter and the end
         bool onDriveA;        // the volumes lie in a folder shown as A:, the current drive
+        bool fromElsewhere;   // sfx is started in the folder above the archive's
         bool existing;        // Dokumente/Brief.txt and Liesmich.txt are there before
         std::vector<std::string> notAsSample;
     };
     const Case cases[] = {
-        {"normal", {}, "", false, false, {}},
+        {"normal", {}, "", false, false, false, {}},
         {"encrypted, the password typed when asked",
          e2e::SampleKind().Encrypted("Geheim"),
          "expect ist verschlüsselt\ntype Geheim\nclick OK\n",
          false,
          false,
+         false,
          {}},
-        {"multi-volume, the volumes on A:", e2e::SampleKind().Spanned(), "", true, false, {}},
+        {"multi-volume, the volumes on A:",
+         e2e::SampleKind().Spanned(),
+         "",
+         true,
+         false,
+         false,
+         {}},
+        {"multi-volume on A:, sfx started in another folder",
+         e2e::SampleKind().Spanned(),
+         "",
+         true,
+         true,
+         false,
+         {}},
         {"multi-volume and encrypted on A:",
          e2e::SampleKind().Spanned().Encrypted("Geheim"),
          "expect ist verschlüsselt\ntype Geheim\nclick OK\n",
          true,
+         false,
          false,
          {}},
         {"the overwrite question: Nein, then Ja zu Allem",
          e2e::SampleKind().AskingBeforeOverwriting(),
          "expect existiert bereits\nexpect Brief.txt\nclick Nein\n"
          "expect existiert bereits\nexpect Liesmich.txt\nclick Ja zu Allem\n",
+         false,
          false,
          true,
          {"Dokumente/Brief.txt"}},
@@ -84,8 +101,9 @@ TEST_F(WholeRun, ArchivesOfEveryKind) {
         std::vector<std::string> arguments = {"--headless", "--script",
                                               (folder_ / "script.txt").string()};
         if (c.onDriveA) arguments.insert(arguments.end(), {"--drive", "A=" + disk.string()});
-        arguments.push_back("SETUP.EXE");
-        const e2e::Outcome outcome = e2e::RunSfx(disk, arguments);
+        arguments.push_back(c.fromElsewhere ? "disk/SETUP.EXE" : "SETUP.EXE");
+        const e2e::Outcome outcome =
+            e2e::RunSfx(c.fromElsewhere ? folder_.Path() : disk, arguments);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         e2e::ExpectSampleIn(out, c.name, c.notAsSample);

@@ -88,6 +88,7 @@ TEST_F(Sfx, UsageErrors) {
         {{"--screen", "800", archive}, "sfx: --screen takes WxH"},
         {{"--scale", "0", archive}, "sfx: --scale takes a whole number from 1 to 8"},
         {{"--scale", "2x", archive}, "sfx: --scale takes a whole number from 1 to 8"},
+        {{"--headless", archive}, "sfx: --headless needs --script FILE"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = Run(c.arguments);
@@ -137,6 +138,63 @@ TEST_F(Sfx, ScriptThatDoesNotParse) {
     EXPECT_NE(outcome.err.find("line 1"), std::string::npos) << outcome.err;
 }
 
+// Files that are no such archive are refused before the program starts: it would show an empty
+// wizard for them and extract nothing.
+TEST_F(Sfx, RefusesWhatIsNoSelfExtractingArchive) {
+    const std::string archive = Archive();
+    std::vector<uint8_t> truncated = testsupport::ReadFileBytes(archive);
+    truncated.resize(0xA500 + 40);  // the program and its settings, no ZIP behind them
+    std::vector<uint8_t> zip = testsupport::ReadFileBytes(archive);
+    zip.erase(zip.begin(), zip.begin() + 0xA500 + 2 + 4 + std::string("Testarchiv").size());
+    std::vector<uint8_t> image = testsupport::NoiseBytes(0xA500 + 3000, 5);
+    image[0] = 'M';
+    image[1] = 'Z';
+    const std::string noBlock = "no settings block at 0xA500";
+    const std::string text = std::string(50000, 'x') + "\n";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    } cases[] = {
+        {"the ZIP part alone", zip, noBlock},
+        {"a text", std::vector<uint8_t>(text.begin(), text.end()), noBlock},
+        {"random bytes", testsupport::NoiseBytes(70000, 3), noBlock},
+        {"an empty file", {}, noBlock},
+        {"a program with other bytes at 0xA500", image, noBlock},
+        {"the settings without a ZIP", truncated, "no ZIP directory behind the settings block"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (folder_ / "ANDERES.EXE").string();
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, c.bytes));
+        for (const char* mode : {"--unattended", "--headless"}) {
+            std::vector<std::string> arguments = {"--script", Script("key Escape\n"), path};
+            if (std::string(mode) == "--unattended") arguments = {mode, "Ziel", path};
+            const Outcome outcome = Run(arguments);
+            EXPECT_EQ(outcome.status, 65) << c.name << ", " << mode;
+            EXPECT_EQ(outcome.err, "sfx: " + path +
+                                       " is not a self-extracting archive: " + c.reason +
+                                       "; put a ZIP behind the program with mksfx --from-zip\n")
+                << c.name;
+            EXPECT_FALSE(fs::exists(folder_ / "Ziel")) << c.name;
+        }
+    }
+}
+
+// A display that cannot be opened ends the run at once with the reason; the window is not shown
+// on an off-screen display nobody sees.
+TEST_F(Sfx, ADeadDisplayIsRefused) {
+    const Outcome outcome = e2e::Run({SFX_COMMAND_PATH,
+                                      {Archive()},
+                                      folder_.Path(),
+                                      {"DISPLAY=:97", "SDL_VIDEODRIVER="},
+                                      false,
+                                      30});
+    EXPECT_EQ(outcome.status, 69) << outcome.err;
+    EXPECT_NE(outcome.err.find("sfx: cannot open a window: cannot open the display DISPLAY=:97"),
+              std::string::npos)
+        << outcome.err;
+}
+
 TEST_F(Sfx, WithoutADisplayItNamesHeadlessAndUnattended) {
     const Outcome outcome = Run({Archive()});
     EXPECT_EQ(outcome.status, 69);
@@ -182,6 +240,10 @@ TEST_F(Sfx, ScriptFailures) {
          "timed out after 1 s"},
         {"ended early", "wait Kalvero Selbstentpackendes Archiv\nkey Escape\nexpect Zielordner\n",
          "the program ended before line 3"},
+        {"done while the program waits",
+         "timeout 1\nwait Kalvero Selbstentpackendes Archiv\nexpect Testarchiv\n",
+         "every step is done and the program still waits for input after 1 s; the active window "
+         "\"Kalvero Selbstentpackendes Archiv\" shows \"Testarchiv\""},
     };
     for (const auto& c : cases) {
         const Outcome outcome = Run({"--headless", "--script", Script(c.script), Archive()});
