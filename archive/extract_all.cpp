@@ -183,8 +183,13 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     m->size = Get32(header + kDirUncompressedSize);
     const uint32_t external = Get32(header + kDirExternalAttributes);
     m->attributes = static_cast<uint16_t>(external & 0xFFFF);
+    /* A name ending in '/' is a folder also when a Unix writer's mode (the high 16 bits of the
+       external attributes) says so, or when no data is stored for it, whatever its uncompressed
+       size claims: other readers make such a member a folder, not a file. */
+    const int16_t unixFolder =
+        header[kDirHostSystem] == kHostUnix && ((external >> 16) & kUnixTypeMask) == kUnixFolder;
     m->folder = (external & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+                (endsInSlash && (m->compressedSize == 0 || unixFolder));
     if (!placed) return 0;
 
     /* The local header gives the encryption flag and where the data starts. */
@@ -237,8 +242,7 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     m->compressedSize = Get32(local + kLocalCompressedSize);
     m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
-    m->folder = (m->attributes & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+    m->folder = (m->attributes & kFolderAttribute) != 0 || (endsInSlash && m->compressedSize == 0);
     archivePos += kLocalHeaderSize + nameLength + extraLength;
     m->dataStart = archivePos;
     m->complete = 1;

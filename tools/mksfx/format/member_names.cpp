@@ -125,14 +125,14 @@ NameCheck CheckMemberName(std::string_view name) {
     NameCheck check;
     // A drive's colon is reported as the drive; every other one is a character Windows refuses.
     const bool drive = name.size() >= 2 && name[1] == ':';
-    uint8_t seen = 0;           // every class met
-    std::string_view dotsPart;  // the first part of dots and blanks with two dots or more
-    std::string unusable;       // the characters Windows refuses, each once
+    uint8_t seen = 0;                            // every class met
+    std::string_view dotsPart;                   // the first part made only of dots and blanks
+    std::string unusable;                        // the characters Windows refuses, each once
     size_t partStart = 0, dots = 0, others = 0;  // the part being read
     for (size_t i = 0; i <= name.size(); ++i) {
         const uint8_t cls = i < name.size() ? ClassOf(name[i]) : kSeparator;
         if (cls & kSeparator) {
-            if (dotsPart.empty() && dots >= 2 && others == 0)
+            if (dotsPart.empty() && i > partStart && others == 0)
                 dotsPart = name.substr(partStart, i - partStart);
             partStart = i + 1;
             dots = others = 0;
@@ -150,18 +150,22 @@ NameCheck CheckMemberName(std::string_view name) {
         check.refusal = "it is an absolute path";
     } else if (drive) {
         check.refusal = "it carries a drive letter";
+    } else if (name.empty()) {
+        check.refusal = "it is empty, a name of the destination folder itself";
     } else if (dotsPart == "..") {
         check.refusal = "it has a '..' part";
+    } else if (dotsPart == ".") {
+        check.refusal = "it has a '.' part, which names the folder that holds it";
     } else if (!dotsPart.empty()) {
-        check.refusal =
-            "it has the part '" + std::string(dotsPart) + "', which a file system may read as '..'";
+        check.refusal = "it has the part '" + std::string(dotsPart) +
+                        "', which a file system may read as '" +
+                        (std::count(dotsPart.begin(), dotsPart.end(), '.') >= 2 ? ".." : ".") + "'";
     } else if (seen & kZero) {
         check.refusal = "it contains a zero byte";
     } else if (name.size() > kNameFitsMax) {
         check.refusal = "it is " + std::to_string(name.size()) + " bytes long; at most " +
                         std::to_string(kNameFitsMax) + " fit behind the destination folder";
     }
-    if (name.empty()) check.warnings.push_back("it is empty");
     if (seen & kControl)
         check.warnings.push_back("it contains control characters (shown as \\xNN)");
     if (seen & kBackslash)

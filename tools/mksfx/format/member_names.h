@@ -39,10 +39,10 @@ struct NameCheck {
     std::vector<std::string> warnings;  // what else may go wrong with it
 };
 
-// Checks a name as the extractor places it (CP850 bytes). Refused: an absolute path (a leading
-// '/' or '\'), a drive ("C:"), a part between '/' or '\' separators made of dots and blanks
-// with two dots or more (".." and what a file system may read as ".."), a zero byte, a name
-// that cannot fit behind any destination folder. "..foo.txt" is an ordinary name.
+// Checks a name as the extractor places it (CP850 bytes). Refused: an empty name, an absolute
+// path (a leading '/' or '\'), a drive ("C:"), a part between '/' or '\' separators made only
+// of dots and blanks ("..", ".", and what a file system may read as either), a zero byte, a
+// name that cannot fit behind any destination folder. "..foo.txt" is an ordinary name.
 NameCheck CheckMemberName(std::string_view name);
 
 // What the builder refuses in a name it writes (CP850 bytes as stored): an absolute path, an

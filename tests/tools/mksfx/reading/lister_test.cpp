@@ -296,6 +296,11 @@ const NameCase kNames[] = {
     {"DriveOfADigit", "1:evil.txt", 1, "1:evil.txt", "it carries a drive letter"},
     {"ZeroByte", std::string("evil.txt\0../x", 13), 1, "evil.txt\\x00../x",
      "it contains a zero byte"},
+    {"DotAlone", ".", 1, ".", "it has a '.' part, which names the folder that holds it"},
+    {"DotSlash", "./", 1, "./", "it has a '.' part"},
+    {"DotInside", "a/./b.txt", 1, "a/./b.txt", "it has a '.' part"},
+    {"Blank", "a/ /b.txt", 1, "a/ /b.txt",
+     "it has the part ' ', which a file system may read as '.'"},
     {"DotsInFront", "..foo.txt", 0, "..foo.txt", ""},
     {"DotsInside", "a/b..c/..d", 0, "a/b..c/..d", ""},
 };
