@@ -154,6 +154,9 @@ void NonClientPaint(Window* window);
 LRESULT NonClientButtonDown(Window* window, WPARAM hit, gfx::Point screen, bool doubleClick);
 gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
+// "Verschieben": the arrow keys move the window 8 pixels a press until Enter or a click puts it
+// down, Escape puts it back (non_client.cpp).
+void MoveWithKeyboard(Window* window);
 gfx::Rect ScrollBarRectInWindow(
     const Window* window);  // window coordinates; empty without WS_VSCROLL
 
