@@ -120,8 +120,12 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CreateWelcomePage();
     ChooseDestination();
 
+    /* The wizard's pages are worked from the keyboard as a dialog is: Tab and Shift+Tab go from
+       control to control, Enter and Escape in a control act as on the page (WNDPROC answers
+       DM_GETDEFID and IDCANCEL). */
     MSG message;  // the message being handled
     while (GetMessage(&message, nullptr, 0, 0)) {
+        if (IsDialogMessage(hwndMain, &message)) continue;
         TranslateMessage(&message);
         DispatchMessage(&message);
     }

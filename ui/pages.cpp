@@ -57,17 +57,22 @@ void DestroyWelcomePage() {
 }
 
 /* The folder edit is a plain single line. It shows destPath in the Windows character set, as
-   every text of a window is held; destPath itself stays in the OEM set the file system takes. */
+   every text of a window is held; destPath itself stays in the OEM set the file system takes.
+   It is made first, so that Tab goes from it to the buttons in their row, and it starts with
+   the focus and its text selected: the user types a folder over the one offered, or confirms
+   it with Enter. */
 void CreateFolderPage() {
+    hwndFolderEdit = MakeControl("EDIT", "", WS_BORDER | WS_TABSTOP, kIdPageEdit, DialogX(10),
+                                 DialogY(46), DialogX(220), DialogY(13));
+    ShowDestination();
     hwndBack = MakeButton(
         "< Zur\xFC"
         "ck",
         kButton, kIdBack, kBackLeft);
     hwndNext = MakeButton("Weiter >", kDefaultButton, kIdNext, kNextLeft);
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
-    hwndFolderEdit = MakeControl("EDIT", "", WS_BORDER, kIdPageEdit, DialogX(10), DialogY(46),
-                                 DialogX(220), DialogY(13));
-    ShowDestination();
+    SetFocus(hwndFolderEdit);
+    SendMessage(hwndFolderEdit, EM_SETSEL, 0, MAKELPARAM(0, -1));
 }
 
 void ShowDestination() {

@@ -83,7 +83,9 @@ LRESULT HitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 /* WM_KEYDOWN: Enter means "Weiter >" on the first two pages and "Fertig" on the last; Escape
-   means "Abbrechen" or "Fertig" everywhere. Enter does nothing while the extraction runs. */
+   means "Abbrechen" or "Fertig" everywhere. Enter does nothing while the extraction runs. The
+   keys typed in a control of the page come the same way through the dialog keyboard of the
+   message loops (DefaultCommand, IDCANCEL). */
 LRESULT PressKey(HWND hwnd, WPARAM key) {
     if (key == VK_RETURN) {
         if (page == kPageWelcome || page == kPageFolder)
@@ -222,6 +224,15 @@ void ShowProgress(WPARAM permille, LPARAM statusText) {
     if (statusText != 0) SendMessage(hwndPageText, WM_SETTEXT, 0, statusText);
 }
 
+/* DM_GETDEFID: the command of Enter in a control of the page, as the dialog keyboard of the
+   message loops asks it: "Weiter >" on the first two pages, "Fertig" on the last, none while
+   the extraction runs. */
+LRESULT DefaultCommand() {
+    if (page == kPageWelcome || page == kPageFolder) return MAKELONG(kIdNext, DC_HASDEFID);
+    if (page == kPageFinish) return MAKELONG(kIdCancel, DC_HASDEFID);
+    return 0;
+}
+
 /* WM_EXTRACT_DONE: a walk that ended shows the finished page; an abandoned one leaves the
    closing to the "Weiter >" handler, once ExtractAll has returned. */
 void FinishExtraction(HWND hwnd, WPARAM ended) {
@@ -258,12 +269,14 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             if (page != kPageProgress) break;
             SendMessage(hwnd, WM_COMMAND, kIdCancel, 0);
             return 0;
+        case DM_GETDEFID:
+            return DefaultCommand();
         case WM_COMMAND:
             if (wParam == kIdBack) {
                 GoBack(hwnd);
             } else if (wParam == kIdNext) {
                 GoNext(hwnd);
-            } else if (wParam == kIdCancel) {
+            } else if (wParam == kIdCancel || wParam == IDCANCEL) {  // IDCANCEL: Escape
                 CancelOrFinish(hwnd);
             } else {
                 break;
