@@ -66,6 +66,7 @@ Key KeyOf(SDL_Keycode key) {
             return Key::Control;
         case SDLK_LALT:
         case SDLK_RALT:
+        case SDLK_MODE:  // AltGr, as some keyboard layouts name it
             return Key::Alt;
         default:
             return Key::None;
@@ -209,11 +210,23 @@ private:
         SDL_UpdateWindowSurfaceRects(window_, &target, 1);
     }
 
-    void Modifiers(InputEvent& e) const {
-        const SDL_Keymod mod = SDL_GetModState();
+    // The right Alt is AltGr: a German keyboard's third level, not a menu key.
+    static void Modifiers(Uint16 mod, InputEvent& e) {
         e.shift = (mod & KMOD_SHIFT) != 0;
         e.control = (mod & KMOD_CTRL) != 0;
-        e.alt = (mod & KMOD_ALT) != 0;
+        e.alt = (mod & KMOD_LALT) != 0;
+        e.altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    }
+
+    // Text typed with Ctrl alone or with the left Alt alone is a command (a mnemonic, Alt+Space),
+    // not text; with AltGr, or Ctrl and Alt together (which stand for AltGr where the keyboard
+    // has none), it is the character the key makes there.
+    static bool IsCommand(Uint16 mod) {
+        const bool control = (mod & KMOD_CTRL) != 0;
+        const bool alt = (mod & KMOD_ALT) != 0;
+        const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+        if (altGr || (control && alt)) return false;
+        return control || alt;
     }
 
     gfx::Point ToFramebuffer(int x, int y) const {
@@ -223,7 +236,7 @@ private:
 
     void Translate(const SDL_Event& event) {
         InputEvent e;
-        Modifiers(e);
+        Modifiers(static_cast<Uint16>(SDL_GetModState()), e);
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -231,14 +244,11 @@ private:
                 if (e.key == Key::None) return;
                 e.kind =
                     event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-                e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-                e.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
-                e.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                Modifiers(event.key.keysym.mod, e);
                 queue_.push_back(e);
                 return;
             case SDL_TEXTINPUT: {
-                // Characters typed with Ctrl or the left Alt are commands, not text.
-                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
+                if (IsCommand(static_cast<Uint16>(SDL_GetModState()))) return;
                 const std::string_view text(event.text.text);
                 for (size_t at = 0; at < text.size();) {
                     const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at),

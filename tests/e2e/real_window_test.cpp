@@ -82,4 +82,81 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     e2e::ExpectSampleIn(out, "the real window's run");
 }
 
+// A German keyboard, as X gives it under Xvfb with "setxkbmap de": the folder typed into the
+// wizard's folder field with AltGr (\ @ { [ ~) and an umlaut, and Alt+N, a mnemonic, for "&Nein"
+// in the overwrite question. The script only waits for the pages and marks each with a picture,
+// which is the driver's sign to type; the input itself is X's. (-noreset keeps the keymap: a
+// server that resets when its last client goes takes the default one again.)
+constexpr const char* kGermanDriver = R"SH(#!/bin/bash
+cd "$1"
+export SDL_VIDEODRIVER=x11
+printf 'leak:libdbus-1.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+setxkbmap de 2> /dev/null
+setxkbmap -query | grep -q '^layout: *de' || { echo "no de keymap" >> driver.txt; exit 0; }
+"$2" --drive "D=$1/laufwerk" --script script.txt SETUP.EXE > sfx.out 2> sfx.err &
+sfx=$!
+ready() { for i in $(seq 1200); do [ -e "$1" ] && return 0; kill -0 $sfx 2> /dev/null || return 1; sleep 0.05; done; return 1; }
+altgr() { xdotool keydown ISO_Level3_Shift key "$1" keyup ISO_Level3_Shift; }
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^sfx$' | head -1)
+[ -n "$window" ] || { echo "no window" >> driver.txt; kill $sfx; wait $sfx; exit 0; }
+xdotool windowfocus --sync "$window" 2> /dev/null
+ready willkommen.png && xdotool key Return
+if ready ordner.png; then
+  xdotool key D colon; altgr ssharp; xdotool type Daten; altgr ssharp; xdotool type 'März'
+  altgr q; altgr 7; altgr 8; altgr plus
+  xdotool key Return
+fi
+ready frage.png && xdotool key alt+n
+ready fertig.png && xdotool key Return
+wait $sfx
+echo "exit $?" >> driver.txt
+)SH";
+
+TEST(RealWindow, GermanKeyboardUnderXvfb) {
+    for (const char* tool : {"xvfb-run", "xdotool", "setxkbmap"}) {
+        if (!HaveTool(tool))
+            GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool, x11-xkb-utils)";
+    }
+    testsupport::ScratchFolder folder(SFX_TEST_TMP, "GermanKeyboard");
+    const std::string typed = "M\xC3\xA4rz@{[~";  // the folder name as it is typed
+    const fs::path out = folder / "laufwerk" / "Daten" / typed;
+    fs::create_directories(out / "Dokumente");
+    std::ofstream(out / "Dokumente" / "Brief.txt") << "alt";
+    e2e::BuildSample(folder / "SETUP.EXE", e2e::SampleKind().AskingBeforeOverwriting());
+    std::ofstream(folder / "script.txt") << "timeout 60\n"
+                                            "wait Kalvero Selbstentpackendes Archiv\n"
+                                            "shot willkommen.png\n"
+                                            "expect Das Archiv wird in den folgenden Ordner\n"
+                                            "shot ordner.png\n"
+                                            "wait \xC3\x9C"
+                                            "berschreiben Confirmieren\n"
+                                            "shot frage.png\n"
+                                            "expect Entpacken Fertig\n"
+                                            "shot fertig.png\n";
+    std::ofstream(folder / "driver.sh") << kGermanDriver;
+
+    const std::string command =
+        "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-noreset -screen 0 800x600x24' "
+        "bash '" +
+        (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
+        SFX_COMMAND_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string driver = e2e::ReadText(folder / "driver.txt");
+    const std::string diagnostics =
+        driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");
+    if (driver.find("no de keymap") != std::string::npos)
+        GTEST_SKIP() << "the X server took no German keymap: " << diagnostics;
+    if (e2e::ReadText(folder / "sfx.err").find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "SDL found no display: " << diagnostics;
+    EXPECT_EQ(status, 0) << diagnostics;
+    EXPECT_EQ(driver, "exit 0\n") << diagnostics;
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(folder / "laufwerk" / "Daten"))
+        folders.push_back(entry.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{typed}) << "the folder typed, and no other";
+    e2e::ExpectSampleIn(out, "the German keyboard's run", {"Dokumente/Brief.txt"});
+    EXPECT_EQ(e2e::ReadText(out / "Dokumente" / "Brief.txt"), "alt") << "kept by Alt+N, Nein";
+}
+
 }  // namespace

@@ -288,4 +288,57 @@ TEST_F(WizardRun, VerschiebenMovesTheWindowWithTheArrowKeys) {
     }
 }
 
+// What a German keyboard sends for the characters on its third level: the key with AltGr (the
+// right Alt) or with Ctrl and Alt together, and the character it makes. The characters are typed
+// into the folder field; the left Alt with a letter stays a command and types nothing.
+TEST_F(WizardRun, AltGrAndCtrlAltTypeTheKeyboardsThirdLevel) {
+    using platform::screen::InputEvent;
+    using platform::screen::Key;
+    const std::string archive = SmallArchive("D:\\ANGEBOTEN");
+    const struct {
+        char character;  // code page 1252
+        Key key;         // None: a key the screen has no name for (the ß key, the < key, ...)
+    } kThirdLevel[] = {{'\\', Key::None},  {'@', Key::Q},    {'\x80', Key::E}, {'{', Key::Digit7},
+                       {'[', Key::Digit8}, {'|', Key::None}, {'~', Key::None}};
+    const struct {
+        const char* name;
+        bool altGr, control, alt;
+    } kinds[] = {{"AltGr", true, false, false}, {"Ctrl+Alt", false, true, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ResetGlobalState();  // the program starts afresh, on its first page
+        std::string text;
+        const auto stroke = [&kind](char character, Key key, bool command) {
+            InputEvent e;
+            e.altGr = !command && kind.altGr;
+            e.control = !command && kind.control;
+            e.alt = command || kind.alt;
+            e.key = key;
+            e.kind = InputEvent::Kind::KeyDown;
+            if (key != Key::None) wizardtest::Inject(e);
+            e.kind = InputEvent::Kind::Text;
+            e.character = static_cast<unsigned char>(character);
+            wizardtest::Inject(e);
+            e.kind = InputEvent::Kind::KeyUp;
+            if (key != Key::None) wizardtest::Inject(e);
+        };
+        wizardtest::IdleSteps steps;
+        steps.Then([] { return page == 0 && hwndNext != nullptr; })
+            .Do([] { PostMessage(hwndMain, WM_COMMAND, kIdNext, 0); })
+            .Then([] { return page == 1; })
+            .Do([&] {
+                stroke('j', Key::J, true);
+                for (const auto& c : kThirdLevel) stroke(c.character, c.key, false);
+            })
+            .Do([&] {
+                char typed[kPathSize];
+                GetWindowText(hwndFolderEdit, typed, kPathSize);
+                text = typed;
+                PostMessage(hwndMain, WM_COMMAND, kIdCancel, 0);
+            });
+        RunSteps(archive, steps);
+        EXPECT_EQ(text, "\\@\x80{[|~") << "typed over the selected folder";
+    }
+}
+
 }  // namespace
