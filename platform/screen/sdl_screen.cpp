@@ -15,6 +15,7 @@
 
 #include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/x11_window.h"
 
 namespace platform::screen {
 namespace {
@@ -102,10 +103,12 @@ public:
         : window_(window),
           framebuffer_(width, height),
           scale_(scale),
-          last_present_(Clock::now() - kFrameTime) {}
+          last_present_(Clock::now() - kFrameTime) {
+        WatchX11Window(window_);
+    }
 
     ~SdlScreen() override {
-        SDL_DestroyWindow(window_);
+        if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The screen is SDL's only user here: once nothing else is running, SDL's own
         // helpers (its D-Bus connection) go too.
@@ -171,7 +174,7 @@ private:
         const gfx::Rect area = pending_.Intersected(framebuffer_.Bounds());
         pending_ = {};
         last_present_ = Clock::now();
-        if (area.Empty()) return;
+        if (area.Empty() || !window_) return;
         int window_w = 0, window_h = 0;
         SDL_GetWindowSize(window_, &window_w, &window_h);
         if (window_w != framebuffer_.Width() * scale_ || window_h != framebuffer_.Height() * scale_)
@@ -296,9 +299,26 @@ private:
             case SDL_QUIT:
                 CloseRequest();
                 return;
+            case SDL_SYSWMEVENT:
+                if (DestroyedFromOutside(event)) ReplaceLostWindow();
+                return;
             default:
                 return;
         }
+    }
+
+    // The host window was destroyed by another program: the program goes on in a new one, which
+    // shows what it would have shown, and the loss counts as closing the window, which the
+    // wizard answers with its question while the extraction runs.
+    void ReplaceLostWindow() {
+        const std::string title = SDL_GetWindowTitle(window_);
+        SDL_DestroyWindow(window_);  // its requests about the window fail, harmlessly
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   framebuffer_.Width() * scale_, framebuffer_.Height() * scale_,
+                                   SDL_WINDOW_SHOWN);
+        WatchX11Window(window_);
+        pending_ = framebuffer_.Bounds();
+        CloseRequest();
     }
 
     // Closing the host window acts as Alt+F4 does on the active window.
@@ -341,6 +361,7 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || !*driver)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displays.c_str(), SDL_HINT_OVERRIDE);
+    FilterX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = "cannot open the display " + DisplayNames() + ": " + SDL_GetError();
         return nullptr;

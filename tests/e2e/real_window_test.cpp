@@ -5,10 +5,12 @@
 // then "Fertig").
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/process.h"
 #include "e2e/sample.h"
@@ -157,6 +159,86 @@ TEST(RealWindow, GermanKeyboardUnderXvfb) {
     EXPECT_EQ(folders, std::vector<std::string>{typed}) << "the folder typed, and no other";
     e2e::ExpectSampleIn(out, "the German keyboard's run", {"Dokumente/Brief.txt"});
     EXPECT_EQ(e2e::ReadText(out / "Dokumente" / "Brief.txt"), "alt") << "kept by Alt+N, Nein";
+}
+
+// The window destroyed by another program (xdotool windowclose), outside the extraction and
+// in the middle of it: the first ends the run cleanly, the second asks the cancel question in
+// the window the program goes on in, and the script's "Abbrechen" ends it; no X error either
+// way. The extraction of many small members is held with SIGSTOP at its first file while the
+// window goes, so that it is still running when the program sees it.
+constexpr const char* kClosingDriver = R"SH(#!/bin/bash
+cd "$1"
+export SDL_VIDEODRIVER=x11
+printf 'leak:libdbus-1.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$PWD/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+if [ "$3" = welcome ]; then
+  "$2" SETUP.EXE > sfx.out 2> sfx.err &
+else
+  "$2" --drive "D=$1/laufwerk" --script script.txt SETUP.EXE > sfx.out 2> sfx.err &
+fi
+sfx=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^sfx$' | head -1)
+[ -n "$window" ] || { echo "no window" >> driver.txt; kill $sfx; wait $sfx; exit 0; }
+if [ "$3" = extraction ]; then
+  SECONDS=0
+  while [ ! -e laufwerk/Ziel/f00000.txt ] && [ $SECONDS -lt 60 ]; do :; done
+  kill -STOP $sfx
+fi
+xdotool windowclose "$window"
+kill -CONT $sfx
+for i in $(seq 1200); do kill -0 $sfx 2> /dev/null || break; sleep 0.05; done
+kill $sfx 2> /dev/null
+wait $sfx
+echo "exit $?" >> driver.txt
+)SH";
+
+TEST(RealWindow, ClosedFromOutsideUnderXvfb) {
+    constexpr int kManyMembers = 8000;
+    for (const char* tool : {"xvfb-run", "xdotool"}) {
+        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool)";
+    }
+    for (const char* when : {"welcome", "extraction"}) {
+        SCOPED_TRACE(when);
+        testsupport::ScratchFolder folder(SFX_TEST_TMP, std::string("Closed_") + when);
+        fs::create_directories(folder / "laufwerk");
+        std::vector<mksfx::Member> members(kManyMembers);
+        for (int i = 0; i < kManyMembers; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%05d.txt", i);
+            members[i].name = name;
+            members[i].data = {'x'};
+        }
+        std::string error;
+        ASSERT_TRUE(mksfx::BuildFromMembers({}, (folder / "SETUP.EXE").string(), members, &error))
+            << error;
+        std::ofstream(folder / "script.txt") << "timeout 60\n"
+                                                "wait Kalvero Selbstentpackendes Archiv\n"
+                                                "click Weiter >\n"
+                                                "settext 103 D:\\Ziel\n"
+                                                "click Weiter >\n"
+                                                "wait Zielordner\n"
+                                                "click Ja\n"
+                                                "wait Entpackung Abbrechen\n"
+                                                "click Abbrechen\n";
+        std::ofstream(folder / "driver.sh") << kClosingDriver;
+        const std::string command =
+            "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
+            (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
+            SFX_COMMAND_PATH + "' " + when + " > '" + (folder / "xvfb.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string err = e2e::ReadText(folder / "sfx.err");
+        const std::string diagnostics =
+            e2e::ReadText(folder / "driver.txt") + err + e2e::ReadText(folder / "xvfb.txt");
+        if (err.find("cannot open a window") != std::string::npos)
+            GTEST_SKIP() << "SDL found no display: " << diagnostics;
+        EXPECT_EQ(status, 0) << diagnostics;
+        EXPECT_EQ(e2e::ReadText(folder / "driver.txt"), "exit 4\n") << diagnostics;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << diagnostics;
+        if (std::string(when) == "extraction") {
+            EXPECT_FALSE(fs::exists(folder / "laufwerk" / "Ziel" / "f07999.txt"))
+                << "stopped before the last member";
+        }
+    }
 }
 
 }  // namespace
