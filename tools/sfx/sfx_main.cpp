@@ -19,6 +19,7 @@
 #include "platform/shell/shell.h"
 #include "sfx/archive_check.h"
 #include "sfx/run_outcome.h"
+#include "sfx/script_help.h"
 #include "sfx/sfx_options.h"
 #include "sfx/stop_signals.h"
 #include "sfx/unattended.h"
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
     switch (ParseSfxOptions(argc, argv, &options, &error)) {
         case SfxCommand::Help:
             std::fputs(SfxHelpText().c_str(), stdout);
+            return 0;
+        case SfxCommand::HelpScript:
+            std::fputs(ScriptHelpText().c_str(), stdout);
             return 0;
         case SfxCommand::Version:
             std::fputs(SfxVersionText().c_str(), stdout);

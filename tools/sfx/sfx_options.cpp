@@ -26,6 +26,7 @@ enum LongOnly {
     kPasswordFile,
     kReport,
     kRunAfter,
+    kHelpScript,
 };
 
 const option kOptions[] = {
@@ -42,6 +43,7 @@ const option kOptions[] = {
     {"run-after", no_argument, nullptr, kRunAfter},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
+    {"help-script", no_argument, nullptr, kHelpScript},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -176,6 +178,8 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
                 break;
             case 'h':
                 return SfxCommand::Help;
+            case kHelpScript:
+                return SfxCommand::HelpScript;
             case kVersion:
                 return SfxCommand::Version;
             default:
@@ -202,7 +206,8 @@ std::string SfxHelpText() {
            "\n"
            "      --headless             run on a virtual screen, without a window (with\n"
            "                               --script, which answers the wizard there)\n"
-           "      --script FILE          answer the wizard with the steps of FILE\n"
+           "      --script FILE          answer the wizard with the steps of FILE (the language:\n"
+           "                               sfx --help-script)\n"
            "      --winver VER           the Windows version reported: 3.10 (short file names\n"
            "                               only) or 3.95 (long file names; the default)\n"
            "      --drive L=DIR          show the host folder DIR as drive L: (may be repeated;\n"
@@ -230,6 +235,8 @@ std::string SfxHelpText() {
            "  -q, --quiet                no progress line on the terminal\n"
            "\n"
            "  -h, --help                 display this help and exit\n"
+           "      --help-script          the script language, the program's controls and an\n"
+           "                               example, and exit\n"
            "      --version              output version information and exit\n"
            "\n"
            "Exit status, in every mode:\n"

@@ -42,7 +42,7 @@ struct SfxOptions {
     bool runAfter = false;        // open the archive's file to open at the end, as "Fertig" does
 };
 
-enum class SfxCommand { Run, Help, Version, UsageError };
+enum class SfxCommand { Run, Help, HelpScript, Version, UsageError };
 
 // Parses argv. UsageError comes with a one-line reason in *error (getopt's own messages for
 // unknown options and missing arguments are already on stderr, and *error is empty then).

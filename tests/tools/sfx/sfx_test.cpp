@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "e2e/sample.h"
 #include "mksfx/builder.h"
 #include "support/scratch.h"
 #include "support/volume_files.h"
@@ -69,6 +70,37 @@ TEST_F(Sfx, HelpAndVersion) {
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "sfx (ARCHIVE: Morvane Self-Extracting Archive) 1.0\n");
+}
+
+// --help-script: the language, the program's controls, and an example that works as printed: run
+// on an encrypted archive into a folder that already holds one of its files, it extracts every
+// member, keeps that file and types the password.
+TEST_F(Sfx, HelpScriptAndItsExample) {
+    const Outcome help = Run({"--help-script"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* part :
+         {"wait CAPTION", "settext ID TEXT", "key NAME", "on TEXT -> ACTION", "timeout SECONDS",
+          "103  the folder field", "111, the password field", "\"Weiter >\"", "Example:"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    std::string example;  // the indented lines after "Example:"
+    std::istringstream lines(help.out.substr(help.out.find("Example:")));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  ", 0) == 0) example += line.substr(2) + "\n";
+    const fs::path out = folder_ / "Ausgabe";
+    const std::string dosOut = e2e::OnDriveC(out);
+    ASSERT_NE(example.find("C:\\AUSGABE"), std::string::npos) << example;
+    example.replace(example.find("C:\\AUSGABE"), std::string("C:\\AUSGABE").size(), dosOut);
+
+    e2e::BuildSample(folder_ / "GEHEIM.EXE",
+                     e2e::SampleKind().Encrypted("Geheim").AskingBeforeOverwriting());
+    fs::create_directories(out);
+    testsupport::WriteFileBytes(out / "Liesmich.txt", e2e::Bytes("alt"));
+    const Outcome run =
+        Run({"--headless", "--script", Script(example), (folder_ / "GEHEIM.EXE").string()});
+    EXPECT_EQ(run.status, 0) << run.err << example;
+    e2e::ExpectSampleIn(out, "the help's example", {"Liesmich.txt"});
+    EXPECT_EQ(e2e::ReadText(out / "Liesmich.txt"), "alt");
 }
 
 TEST_F(Sfx, UsageErrors) {
@@ -240,6 +272,9 @@ TEST_F(Sfx, ScriptFailures) {
          "timed out after 1 s"},
         {"ended early", "wait Kalvero Selbstentpackendes Archiv\nkey Escape\nexpect Zielordner\n",
          "the program ended before line 3"},
+        {"a picture that cannot be written",
+         "wait Kalvero Selbstentpackendes Archiv\nshot SETUP.EXE/bild.png\nkey Escape\n",
+         "line 2 (shot SETUP.EXE/bild.png): cannot write"},
         {"done while the program waits",
          "timeout 1\nwait Kalvero Selbstentpackendes Archiv\nexpect Testarchiv\n",
          "every step is done and the program still waits for input after 1 s; the active window "
