@@ -233,6 +233,8 @@ int main(int argc, char** argv) {
         }
     }
     MakePathsAbsolute(&options);
+    std::error_code ignored;
+    const std::string startFolder = std::filesystem::current_path(ignored).string();
     PutIntoEnvironment(options);
     platform::files::InitializeFromHost();
     const std::string archive =
@@ -266,6 +268,8 @@ int main(int argc, char** argv) {
         }
         start.script = std::move(parsed.script);
         start.responderOptions.on_failure = ScriptFailed;
+        // A script's pictures go where sfx was started, as its other relative paths do.
+        start.responderOptions.shot_folder = startFolder;
     }
 
     int status = 0;

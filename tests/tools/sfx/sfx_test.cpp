@@ -103,6 +103,20 @@ TEST_F(Sfx, HelpScriptAndItsExample) {
     EXPECT_EQ(e2e::ReadText(out / "Liesmich.txt"), "alt");
 }
 
+// The program starts in the archive's own folder; the paths of the command line (the script,
+// its pictures) are still taken from where sfx was started.
+TEST_F(Sfx, RelativePathsAreTakenFromWhereSfxStarted) {
+    fs::create_directories(folder_ / "unten");
+    const std::string archive = Archive();
+    fs::rename(archive, folder_ / "unten" / "SETUP.EXE");
+    std::ofstream(folder_ / "schritte.txt")
+        << "wait Kalvero Selbstentpackendes Archiv\nshot bild.png\nkey Escape\n";
+    const Outcome outcome = Run({"--headless", "--script", "schritte.txt", "unten/SETUP.EXE"});
+    EXPECT_EQ(outcome.status, 4) << outcome.err;  // Escape on the first page: cancelled
+    EXPECT_TRUE(fs::exists(folder_ / "bild.png"));
+    EXPECT_FALSE(fs::exists(folder_ / "unten" / "bild.png"));
+}
+
 TEST_F(Sfx, UsageErrors) {
     const std::string archive = Archive();
     const struct {
