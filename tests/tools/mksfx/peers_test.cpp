@@ -283,7 +283,7 @@ TEST_P(RefusedZipTest, ClearErrorAndNoOutput) {
     WriteFile(dir / "big.bin", NoiseBytes(200000, 5));
     ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && " + c.command).status, 0) << c.name;
     const CommandResult built = RunMksfx({"--from-zip", dir / "in.zip", dir / "out.exe"});
-    EXPECT_EQ(built.status, 1) << c.name << ": " << built.output;
+    EXPECT_EQ(built.status, 65) << c.name << ": " << built.output;
     EXPECT_NE(built.output.find(c.reason), std::string::npos) << c.name << ": " << built.output;
     EXPECT_FALSE(fs::exists(dir / "out.exe")) << c.name;
     for (const std::string& name : ListFolder(dir.Path())) {

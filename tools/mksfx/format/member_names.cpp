@@ -72,8 +72,20 @@ uint8_t ClassOf(char c) {
     return kByteClasses[static_cast<uint8_t>(c)];
 }
 
+// A name Windows keeps for a device: CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, in any case
+// and with any extension ("con.txt" is the console too).
+bool IsDeviceName(std::string_view part) {
+    std::string base(part.substr(0, part.find('.')));
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 // The builder's stricter rule, for the names it writes: what keeps a name inside the destination
-// folder whatever reads it. Returns an empty string when the name is fine.
+// folder whatever reads it, and what Windows can create. Returns an empty string when the name
+// is fine.
 std::string UnsafeNameReason(std::string_view name, bool folder) {
     if (name.empty() || (folder && name == "/")) return "is empty";
     if (name.front() == '/') return "is an absolute path";
@@ -92,6 +104,12 @@ std::string UnsafeNameReason(std::string_view name, bool folder) {
         const std::string_view part = rest.substr(0, slash);
         if (part.empty()) return "has an empty path part";
         if (part == "." || part == "..") return "has a '" + std::string(part) + "' path part";
+        if (part.back() == '.' || part.back() == ' ')
+            return "has the part '" + std::string(part) + "', whose trailing " +
+                   (part.back() == '.' ? "dot" : "blank") + " Windows drops";
+        if (IsDeviceName(part))
+            return "has the part '" + std::string(part) +
+                   "', the name of a device, which Windows cannot create as a file";
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }

@@ -47,8 +47,9 @@ NameCheck CheckMemberName(std::string_view name);
 
 // What the builder refuses in a name it writes (CP850 bytes as stored): an absolute path, an
 // empty, "." or ".." part, a backslash, a control character, a character that Windows file names
-// cannot hold, and a name longer than kNameFitsMax. Returns "name ..." saying why, or an empty
-// string when the name is fine.
+// cannot hold, a part that ends in a dot or a blank, a device's name (CON, PRN, AUX, NUL,
+// COM1..9, LPT1..9, with any extension), and a name longer than kNameFitsMax. Returns "name ..."
+// saying why, or an empty string when the name is fine.
 std::string WrittenNameFault(std::string_view name, bool folder);
 
 // Text as the lister prints it: control bytes (0x00..0x1F, 0x7F) as \xNN, everything else as it is.
