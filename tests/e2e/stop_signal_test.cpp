@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,11 @@ TEST_F(StopSignal, EndsAnyRunAsACancel) {
     } cases[] = {
         {"Ctrl-C, unattended, in a member", SIGINT, {"--unattended", out.string()}, "", true},
         {"SIGTERM, unattended, in a member", SIGTERM, {"--unattended", out.string()}, "", true},
+        {"Ctrl-C, unattended with a report, in a member",
+         SIGINT,
+         {"--unattended", out.string(), "--report"},
+         "",
+         true},
         {"Ctrl-C, headless, in a member", SIGINT, {"--headless"}, extract, true},
         {"SIGTERM, headless, on the welcome page", SIGTERM, {"--headless"}, waitAtTheStart, false},
     };
@@ -114,6 +120,11 @@ TEST_F(StopSignal, EndsAnyRunAsACancel) {
         EXPECT_NE(outcome.err.find("stopped by " + name), std::string::npos) << outcome.err;
         EXPECT_FALSE(fs::exists(partial)) << "the member cut short is removed";
         EXPECT_FALSE(fs::exists(out / "Ende.txt")) << "nothing is written after it";
+        if (std::find(c.options.begin(), c.options.end(), "--report") != c.options.end()) {
+            EXPECT_EQ(outcome.out,
+                      "OK      Anfang.txt\n"
+                      "FAILED  Gross.bin: stopped by SIGINT; cut short and removed\n");
+        }
         if (c.midMember) {
             EXPECT_EQ(e2e::ReadText(out / "Anfang.txt"), "a");
             EXPECT_NE(outcome.err.find("sfx: " + partial.string() +

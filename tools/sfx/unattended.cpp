@@ -344,7 +344,10 @@ void UnattendedRun::Interrupted(int signal) {
 
 void UnattendedRun::Ended() {
     progress_.Clear();
-    outcomes_.Stopped(stopReason_.empty() ? "the run ended before it" : stopReason_);
+    std::string reason = stopReason_.empty() ? "the run ended before it" : stopReason_;
+    // The program removed what the stop left of the member being written.
+    if (cutShortPath[0] != '\0') reason += "; cut short and removed";
+    outcomes_.Stopped(reason);
     if (watching == this) watching = nullptr;
 }
 
