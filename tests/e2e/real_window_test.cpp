@@ -1,8 +1,7 @@
-// One run in a real window: sfx on the SDL2 screen under Xvfb, the wizard driven by xdotool's
-// Enter key through its pages, the files checked on disk. The driver waits for conditions (the
-// window there, sfx gone) and never for a fixed time: Enter is pressed again and again until
-// sfx has ended, as the pages take it (welcome, folder, then ignored while the extraction runs,
-// then "Fertig").
+// Runs in a real window: sfx on the SDL2 screen under Xvfb, driven by xdotool, the files checked
+// on disk: the wizard through its pages with Enter, a German keyboard, the window destroyed from
+// outside. The drivers wait for conditions (the window there, a file made, sfx gone), never for
+// a fixed time.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,6 +24,34 @@ bool HaveTool(const char* name) {
     return std::system(command.c_str()) == 0;
 }
 
+// What a driver under Xvfb left: xvfb-run's status, the driver's notes (driver.txt), sfx's
+// stderr, and all of it with xvfb-run's own output for a failure's message.
+struct XvfbRun {
+    int status = -1;
+    std::string driver, err, diagnostics;
+    bool noDisplay = false;  // SDL found no display in the server
+};
+
+// Runs driver (a bash script) under xvfb-run in folder with the arguments folder, sfx and the
+// extra ones; serverOptions go before the screen's size.
+XvfbRun RunUnderXvfb(const testsupport::ScratchFolder& folder, const char* driver,
+                     const std::string& extra = "", const std::string& serverOptions = "") {
+    std::ofstream(folder / "driver.sh") << driver;
+    const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '" + serverOptions +
+                                "-screen 0 800x600x24' bash '" + (folder / "driver.sh").string() +
+                                "' '" + folder.Path().string() + "' '" + SFX_COMMAND_PATH + "' " +
+                                extra + " > '" + (folder / "xvfb.txt").string() + "' 2>&1";
+    XvfbRun run;
+    run.status = std::system(command.c_str());
+    run.driver = e2e::ReadText(folder / "driver.txt");
+    run.err = e2e::ReadText(folder / "sfx.err");
+    run.diagnostics = run.driver + run.err + e2e::ReadText(folder / "xvfb.txt");
+    run.noDisplay = run.err.find("cannot open a window") != std::string::npos;
+    return run;
+}
+
+// Enter is pressed again and again until sfx has ended, as the pages take it (welcome, folder,
+// then ignored while the extraction runs, then "Fertig").
 constexpr const char* kDriver = R"SH(#!/bin/bash
 # Runs under xvfb-run: sfx in a window, Enter pressed until it has ended.
 cd "$1"
@@ -66,21 +93,11 @@ TEST(RealWindow, EnterThroughTheWizardUnderXvfb) {
     const fs::path out = folder / "Ziel";
     fs::create_directories(out);
     e2e::BuildSample(folder / "SETUP.EXE", e2e::SampleKind().Offering(e2e::OnDriveC(out)));
-    std::ofstream(folder / "driver.sh") << kDriver;
-
-    const std::string command = "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
-                                (folder / "driver.sh").string() + "' '" + folder.Path().string() +
-                                "' '" + SFX_COMMAND_PATH + "' > '" +
-                                (folder / "xvfb.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string driver = e2e::ReadText(folder / "driver.txt");
-    const std::string diagnostics =
-        driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");
-    if (e2e::ReadText(folder / "sfx.err").find("cannot open a window") != std::string::npos)
-        GTEST_SKIP() << "SDL found no display: " << diagnostics;
-    EXPECT_EQ(status, 0) << diagnostics;
-    EXPECT_EQ(driver.rfind("exit 0 after ", 0), 0u)
-        << "every member written, the finished page closed: " << diagnostics;
+    const XvfbRun run = RunUnderXvfb(folder, kDriver);
+    if (run.noDisplay) GTEST_SKIP() << "SDL found no display: " << run.diagnostics;
+    EXPECT_EQ(run.status, 0) << run.diagnostics;
+    EXPECT_EQ(run.driver.rfind("exit 0 after ", 0), 0u)
+        << "every member written, the finished page closed: " << run.diagnostics;
     e2e::ExpectSampleIn(out, "the real window's run");
 }
 
@@ -136,23 +153,12 @@ TEST(RealWindow, GermanKeyboardUnderXvfb) {
                                             "shot frage.png\n"
                                             "expect Entpacken Fertig\n"
                                             "shot fertig.png\n";
-    std::ofstream(folder / "driver.sh") << kGermanDriver;
-
-    const std::string command =
-        "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-noreset -screen 0 800x600x24' "
-        "bash '" +
-        (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
-        SFX_COMMAND_PATH + "' > '" + (folder / "xvfb.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string driver = e2e::ReadText(folder / "driver.txt");
-    const std::string diagnostics =
-        driver + e2e::ReadText(folder / "sfx.err") + e2e::ReadText(folder / "xvfb.txt");
-    if (driver.find("no de keymap") != std::string::npos)
-        GTEST_SKIP() << "the X server took no German keymap: " << diagnostics;
-    if (e2e::ReadText(folder / "sfx.err").find("cannot open a window") != std::string::npos)
-        GTEST_SKIP() << "SDL found no display: " << diagnostics;
-    EXPECT_EQ(status, 0) << diagnostics;
-    EXPECT_EQ(driver, "exit 0\n") << diagnostics;
+    const XvfbRun run = RunUnderXvfb(folder, kGermanDriver, "", "-noreset ");
+    if (run.driver.find("no de keymap") != std::string::npos)
+        GTEST_SKIP() << "the X server took no German keymap: " << run.diagnostics;
+    if (run.noDisplay) GTEST_SKIP() << "SDL found no display: " << run.diagnostics;
+    EXPECT_EQ(run.status, 0) << run.diagnostics;
+    EXPECT_EQ(run.driver, "exit 0\n") << run.diagnostics;
     std::vector<std::string> folders;
     for (const auto& entry : fs::directory_iterator(folder / "laufwerk" / "Daten"))
         folders.push_back(entry.path().filename().string());
@@ -220,20 +226,11 @@ TEST(RealWindow, ClosedFromOutsideUnderXvfb) {
                                                 "click Ja\n"
                                                 "wait Entpackung Abbrechen\n"
                                                 "click Abbrechen\n";
-        std::ofstream(folder / "driver.sh") << kClosingDriver;
-        const std::string command =
-            "SFX_SHELL_LAUNCH=0 xvfb-run -a -s '-screen 0 800x600x24' bash '" +
-            (folder / "driver.sh").string() + "' '" + folder.Path().string() + "' '" +
-            SFX_COMMAND_PATH + "' " + when + " > '" + (folder / "xvfb.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        const std::string err = e2e::ReadText(folder / "sfx.err");
-        const std::string diagnostics =
-            e2e::ReadText(folder / "driver.txt") + err + e2e::ReadText(folder / "xvfb.txt");
-        if (err.find("cannot open a window") != std::string::npos)
-            GTEST_SKIP() << "SDL found no display: " << diagnostics;
-        EXPECT_EQ(status, 0) << diagnostics;
-        EXPECT_EQ(e2e::ReadText(folder / "driver.txt"), "exit 4\n") << diagnostics;
-        EXPECT_EQ(err.find("X Error"), std::string::npos) << diagnostics;
+        const XvfbRun run = RunUnderXvfb(folder, kClosingDriver, when);
+        if (run.noDisplay) GTEST_SKIP() << "SDL found no display: " << run.diagnostics;
+        EXPECT_EQ(run.status, 0) << run.diagnostics;
+        EXPECT_EQ(run.driver, "exit 4\n") << run.diagnostics;
+        EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.diagnostics;
         if (std::string(when) == "extraction") {
             EXPECT_FALSE(fs::exists(folder / "laufwerk" / "Ziel" / "f07999.txt"))
                 << "stopped before the last member";
