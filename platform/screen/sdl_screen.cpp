@@ -364,6 +364,8 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     FilterX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = "cannot open the display " + DisplayNames() + ": " + SDL_GetError();
+        // What SDL began on the way (its D-Bus connection) goes with it, as in ~SdlScreen.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
     SDL_Window* window =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -229,10 +230,16 @@ TEST_F(Sfx, RefusesWhatIsNoSelfExtractingArchive) {
 // A display that cannot be opened ends the run at once with the reason; the window is not shown
 // on an off-screen display nobody sees.
 TEST_F(Sfx, ADeadDisplayIsRefused) {
+    // Under the sanitizers: the desktop's D-Bus library, which SDL starts, keeps a buffer to the
+    // end, not ours to free.
+    std::ofstream(folder_ / "lsan.supp") << "leak:libdbus-1.so\n";
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string lsan = "LSAN_OPTIONS=suppressions=" + (folder_ / "lsan.supp").string() +
+                             (given && *given ? std::string(":") + given : "");
     const Outcome outcome = e2e::Run({SFX_COMMAND_PATH,
                                       {Archive()},
                                       folder_.Path(),
-                                      {"DISPLAY=:97", "SDL_VIDEODRIVER="},
+                                      {"DISPLAY=:97", "SDL_VIDEODRIVER=", lsan},
                                       false,
                                       30});
     EXPECT_EQ(outcome.status, 69) << outcome.err;
