@@ -12,6 +12,7 @@
 
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
+#include "common/bounded_copy.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
@@ -182,8 +183,13 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     m->size = Get32(header + kDirUncompressedSize);
     const uint32_t external = Get32(header + kDirExternalAttributes);
     m->attributes = static_cast<uint16_t>(external & 0xFFFF);
+    /* A name ending in '/' is a folder also when a Unix writer's mode (the high 16 bits of the
+       external attributes) says so, or when no data is stored for it, whatever its uncompressed
+       size claims: other readers make such a member a folder, not a file. */
+    const int16_t unixFolder =
+        header[kDirHostSystem] == kHostUnix && ((external >> 16) & kUnixTypeMask) == kUnixFolder;
     m->folder = (external & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+                (endsInSlash && (m->compressedSize == 0 || unixFolder));
     if (!placed) return 0;
 
     /* The local header gives the encryption flag and where the data starts. */
@@ -236,8 +242,7 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     m->compressedSize = Get32(local + kLocalCompressedSize);
     m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
-    m->folder = (m->attributes & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+    m->folder = (m->attributes & kFolderAttribute) != 0 || (endsInSlash && m->compressedSize == 0);
     archivePos += kLocalHeaderSize + nameLength + extraLength;
     m->dataStart = archivePos;
     m->complete = 1;
@@ -296,7 +301,10 @@ int16_t MayReplace(const Member* m) {
     if (existing == HFILE_ERROR) return 1;
     _lclose(existing);
     const int16_t answer = AskOverwrite();
-    if (answer == 1) return 0;
+    if (answer == 1) {
+        ++membersKept;
+        return 0;
+    }
     if (answer == 2) confirmOverwrite = 0;
     SetAttributes(m->outPath, 0);
     RemoveFile(m->outPath);
@@ -317,6 +325,14 @@ int16_t WriteFileMember(const Member* m) {
     const int16_t ok = ExtractMember(m);
     if (ok) SetDateAndTime(m->outPath, m->time, m->date);
     return ok;
+}
+
+/* Removes what was written of a member that did not end well, so that no file that looks
+   complete is left behind. Returns 1 when there was such a file. Only a member whose output the
+   walk itself created comes here: a refused name never names a file to remove. */
+int16_t RemoveUnfinished(const Member* m) {
+    SetAttributes(m->outPath, 0);
+    return RemoveFile(m->outPath) == 0 ? 1 : 0;
 }
 
 /* Spanned mode: moves archivePos behind the member whose local header lay at headerPos of
@@ -356,6 +372,9 @@ void ExtractAll() {
 
     int32_t dirPos = centralDirOffset;  // the next central directory header (normal mode)
     bytesWritten = 0;
+    membersFailed = 0;
+    membersKept = 0;
+    cutShortPath[0] = '\0';
     if (spanned) entryCount = kSpannedEntryBound;
 
     for (int32_t member = 0; member < entryCount;) {
@@ -400,6 +419,7 @@ void ExtractAll() {
         spanRemainder = 0;
         int16_t proceed = 1;
         int16_t success = 0;
+        int16_t wrote = 0;  // the member's output file was made (and may hold a part of it)
         if (read && m.folder) {
             MakeFolderMember(&m);
             success = 1;
@@ -420,7 +440,12 @@ void ExtractAll() {
         if (read && !m.folder && confirmOverwrite && !MayReplace(&m)) proceed = 0;
         if (read && !m.folder && proceed) {
             success = WriteFileMember(&m);
-            if (cancelRequested) break;
+            wrote = 1;
+            if (cancelRequested) {
+                if (!success && RemoveUnfinished(&m))
+                    CopyBounded(cutShortPath, kPathSize, m.outPath);
+                break;
+            }
         }
 
         if (spanned) AdvanceSpanned(&m, headerPos, headerVolume);
@@ -438,12 +463,6 @@ void ExtractAll() {
             }
             const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                           MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
-            if (answer == IDCANCEL) {
-                SendAbandoned();
-                cancelRequested = 1;
-                destPath[entryLength] = '\0';
-                return;
-            }
             if (answer == IDYES) {
                 if (!spanned) {
                     retry = 1;
@@ -456,9 +475,22 @@ void ExtractAll() {
                                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
                 }
             }
+            if (!retry) {  // the member stays unwritten, and no part of it stays behind
+                ++membersFailed;
+                if (wrote) RemoveUnfinished(&m);
+            }
+            if (answer == IDCANCEL) {
+                SendAbandoned();
+                cancelRequested = 1;
+                destPath[entryLength] = '\0';
+                return;
+            }
         }
         if (!spanned && !retry) {
-            if (nextDirPos < 0) break;  // the rest of the directory is out of reach
+            if (nextDirPos < 0) {  // the rest of the directory is out of reach
+                membersFailed += entryCount - member - 1;
+                break;
+            }
             dirPos = nextDirPos;
         }
         if (spanned && archiveHandle < 0) break;  // the next volume was not to be had

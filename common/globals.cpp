@@ -54,6 +54,9 @@ int16_t cancelRequested;
 int32_t bytesWritten;
 int32_t bytesSincePump;
 int16_t sizeKnown;
+int32_t membersFailed;
+int32_t membersKept;
+char cutShortPath[kPathSize];
 
 uint8_t inputBuffer[kInputBufferSize];
 int16_t inputCount;
@@ -121,6 +124,9 @@ void ResetGlobalState() {
     bytesWritten = 0;
     bytesSincePump = 0;
     sizeKnown = 0;
+    membersFailed = 0;
+    membersKept = 0;
+    memset(cutShortPath, 0, sizeof cutShortPath);
 
     memset(inputBuffer, 0, sizeof inputBuffer);
     inputCount = 0;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev libpng-dev libfreetype-dev libfontconfig-dev libsdl2-dev fonts-liberation
   zip unzip p7zip-full python3 libarchive-tools hyperfine time
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool x11-xkb-utils imagemagick
   x11-utils man-db dpkg-dev file lintian bash-completion zsh
 )
 

@@ -20,14 +20,15 @@ mkdir -p "$work" "$pictures"
 bash scripts/demo_sample.sh "$work"
 cd "$work"
 
-# Runs sfx on ARCHIVE with the script from stdin, in the current folder; the wizard's end (1) is
-# its good end.
+# Runs sfx on ARCHIVE with the script from stdin, in the current folder; STATUS is the exit
+# status the run is to end with (0 every member written, 3 members failed, 4 cancelled).
 run() {
-  local archive=$1
-  shift
+  local archive=$1 expected=$2 status=0
+  shift 2
   cat > script.txt
   TEMP=$work/Ausgabe SFX_SHELL_LAUNCH=0 "$sfx" --headless --drive "D=$work" "$@" --script script.txt "$archive" ||
-    [ $? -eq 1 ]
+    status=$?
+  [ "$status" -eq "$expected" ]
 }
 
 # The pages, the overwrite question (Liesmich.txt is there already), the abandon question
@@ -36,7 +37,7 @@ run() {
   --from-zip beispiel.zip SETUP.EXE
 mkdir -p Ausgabe
 printf 'alt\r\n' > Ausgabe/Liesmich.txt
-run SETUP.EXE <<SCRIPT
+run SETUP.EXE 0 <<SCRIPT
 wait Kalvero Selbstentpackendes Archiv
 expect Beispielarchiv für Kalvero
 shot $pictures/welcome.png
@@ -68,7 +69,7 @@ mkdir -p Diskette
 "$mksfx" -q --title "Beispielarchiv für Kalvero" --intro @intro.txt --span 50000 \
   --from-zip beispiel.zip Diskette/SETUP.EXE
 rm Diskette/SETUP2.EXE
-(cd Diskette && run SETUP.EXE --drive "A=$work/Diskette" <<SCRIPT
+(cd Diskette && run SETUP.EXE 4 --drive "A=$work/Diskette" <<SCRIPT
 on Nochmals versuchen -> click Nein
 wait Kalvero Selbstentpackendes Archiv
 click Weiter >
@@ -80,7 +81,7 @@ click Abbrechen
 SCRIPT
 )
 rm -rf Ausgabe
-run Diskette/SETUP.EXE <<SCRIPT
+run Diskette/SETUP.EXE 3 <<SCRIPT
 on existiert nicht -> click Ja
 on Nochmals versuchen -> click Nein
 wait Kalvero Selbstentpackendes Archiv

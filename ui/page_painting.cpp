@@ -40,6 +40,8 @@ constexpr int kTextFinish1 = 15;
 constexpr int kTextFinish2 = 16;
 constexpr int kTextNotice = 17;
 
+constexpr const char* kFilesNotExtracted = "%ld Datei(en) wurden nicht entpackt.";
+
 /* What the common frame leaves for the page's own lines and for its end. */
 struct PageFrame {
     HGDIOBJ previousFont;  // selected before the title font
@@ -172,7 +174,12 @@ void PaintFinishPage(HDC dc) {
     PageFrame frame;
     BeginPage(dc, UiStrings[kTextFinishTitle], &frame);
 
-    const char* first = UiStrings[kTextFinish1];
+    /* Text 15 says that every file was extracted; after a member that failed or a file that was
+       kept it would not be true, and the page gives the count instead. */
+    char notAll[kInfoLineSize];  // the count of the files not extracted
+    const int32_t unwritten = membersFailed + membersKept;
+    wsprintf(notAll, kFilesNotExtracted, unwritten);
+    const char* first = unwritten > 0 ? notAll : UiStrings[kTextFinish1];
     const char* second = UiStrings[kTextFinish2];
     const char* notice = UiStrings[kTextNotice];
     DrawCentred(dc, &frame, static_cast<int16_t>(DialogY(50) - TextHeight(dc, first)), first);

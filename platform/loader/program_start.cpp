@@ -33,15 +33,17 @@ int RunProgram(ProgramStart start) {
     if (start.script) {
         responder = std::make_unique<responder::Responder>(std::move(*start.script),
                                                            std::move(start.responderOptions));
-        idle = [player = responder.get()] { player->Tick(); };
     }
+    // The caller's idle work and the script share the idle moments; the first of them with a
+    // window active also tells the caller that the program has shown its window.
     std::function<void(HWND)> shown = std::move(start.shown);
-    if (shown || idle) {
-        user::SetIdleHook([&shown, &idle] {
+    if (shown || idle || responder) {
+        user::SetIdleHook([&shown, &idle, script = responder.get()] {
             if (shown) {
                 if (HWND active = GetActiveWindow()) std::exchange(shown, nullptr)(active);
             }
             if (idle) idle();
+            if (script) script->Tick();
         });
     }
 

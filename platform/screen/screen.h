@@ -46,7 +46,9 @@ struct InputEvent {
     Key key = Key::None;  // KeyDown/KeyUp
     bool shift = false;   // modifier state with the event
     bool control = false;
-    bool alt = false;
+    bool alt = false;    // the (left) Alt: menus and mnemonics
+    bool altGr = false;  // AltGr, the right Alt: the keyboard's third level (\ @ € { [ | ~ on a
+                         // German keyboard), which Windows reports as Ctrl and Alt together
     unsigned char character = 0;  // Text: one character in code page 1252
     gfx::Point position;          // mouse events: framebuffer coordinates
     int button = 0;               // MouseDown/MouseUp: 1 left, 2 right
@@ -87,14 +89,17 @@ struct WindowIdentity {
 
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
 // null (and a reason in error) when no display can be opened; the display is the one the
-// environment's SDL_VIDEODRIVER names (tests set it: without it SDL may quietly pick another).
+// environment's SDL_VIDEODRIVER names, else the desktop that WAYLAND_DISPLAY or DISPLAY names,
+// never SDL's off-screen driver, whose window nobody would see.
 // Defined in the SDL2 library (sfx_screen_sdl), which only the programs that show a real window
 // link.
 //
 // Its input: keys as KeyDown/KeyUp (repeats included) for letters, digits, F1..F12, Enter, Tab,
 // Escape, Backspace, Space, the arrows, Home, End, PageUp, PageDown, Insert, Delete, Shift,
-// Ctrl and Alt; typed characters as Text events in code page 1252 (printable ones only, none
-// while Ctrl or the left Alt is held; characters the code page lacks are dropped); the mouse
+// Ctrl and Alt (AltGr, the right Alt, sets altGr instead of alt); typed characters as Text
+// events in code page 1252 (printable ones only; none while Ctrl alone or the left Alt alone is
+// held, which make commands, but those of AltGr and of Ctrl+Alt; characters the code page lacks
+// are dropped); the mouse
 // in framebuffer pixels (window pixels divided by the scale), the second click of a pair with
 // clicks = 2, the wheel in notches. Closing the host window arrives as Alt+F4: a KeyDown and a
 // KeyUp of Key::F4 with alt set, which the window manager treats as the user's Alt+F4 on the

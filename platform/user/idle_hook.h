@@ -10,4 +10,9 @@ namespace platform::user {
 // starts without one.
 void SetIdleHook(std::function<void()> hook);
 
+// Whether the idle call under way comes from a wait for input (GetMessage, a modal loop of the
+// window manager) rather than from a PeekMessage that returns at once: the program, as far as
+// its own work goes, waits for the user.
+bool IdleWaitsForInput();
+
 }  // namespace platform::user

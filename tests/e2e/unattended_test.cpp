@@ -178,6 +178,27 @@ TEST_F(Unattended, RunsOfEveryKind) {
          "",
          {},
          all},
+        {"existing files, --overwrite none, the archive does not ask",
+         {},
+         {"--overwrite", "none"},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
+         {"Dokumente/Brief.txt", "Liesmich.txt"},
+         "sfx: 4 files, 70.7 kB extracted into Ziel/; 2 skipped\n"},
+        {"existing files, --overwrite ask, the archive does not ask",
+         {},
+         {"--overwrite", "ask"},
+         nullptr,
+         true,
+         false,
+         4,
+         "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or "
+         "--overwrite none to keep them\n",
+         {"*"},
+         "sfx: 0 files, 0 bytes extracted into Ziel/; 1 skipped\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,9 +231,17 @@ TEST_F(Unattended, RunsOfEveryKind) {
             EXPECT_EQ(e2e::Lines(outcome.err), 2u) << outcome.err;
         }
         EXPECT_EQ(outcome.out, "");
+        if (c.existing && c.status != 0) {
+            EXPECT_EQ(e2e::ReadText(Out() / "Dokumente" / "Brief.txt"), "alt")
+                << "not replaced by a run that stops before it";
+        }
         if (c.notAsSample.size() == 1 && c.notAsSample[0] == "*")
             continue;  // the run stopped early
         e2e::ExpectSampleIn(Out(), c.name, c.notAsSample);
+        if (c.existing) {
+            for (const std::string& name : c.notAsSample)
+                EXPECT_EQ(e2e::ReadText(Out() / name), "alt") << name << " is kept";
+        }
     }
 }
 

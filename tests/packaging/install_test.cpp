@@ -74,7 +74,7 @@ TEST(Installation, IntoAPrefixAndRunFromThere) {
     const packaging::Ran window = Shell(run + "SDL_VIDEODRIVER=x11 xvfb-run -a " +
                                         Quote(bin / "sfx") + " --script ende.txt SETUP.EXE");
     EXPECT_EQ(window.out.find("cannot load the window module"), std::string::npos) << window.out;
-    EXPECT_EQ(window.status, 1) << "the wizard ended in its window: " << window.out;
+    EXPECT_EQ(window.status, 4) << "the wizard, cancelled in its window: " << window.out;
 }
 
 }  // namespace

@@ -102,10 +102,10 @@ TEST(ManPages, SayWhatHelpSays) {
         EXPECT_GT(inHelp.size(), 10u) << help.out;
         EXPECT_EQ(packaging::Joined(inPage), packaging::Joined(inHelp)) << c.page;
 
-        // sfx lists them a line each; mksfx in one line "Exit status: 0 success, 1 ...".
+        // sfx lists them a line each; mksfx in one paragraph "Exit status (...): 0 success, ...".
         std::set<std::string> helpStatuses = Statuses(help.out, "  ");
-        if (const size_t at = help.out.find("Exit status: "); at != std::string::npos) {
-            const std::string line = help.out.substr(at, help.out.find('\n', at) - at);
+        if (const size_t at = help.out.find("Exit status ("); at != std::string::npos) {
+            const std::string line = help.out.substr(at, help.out.find("\n\n", at) - at);
             static const std::regex number("[0-9]+");
             for (std::sregex_iterator it(line.begin(), line.end(), number), end; it != end; ++it)
                 helpStatuses.insert(it->str());
@@ -140,7 +140,7 @@ TEST(ManPages, TheScriptExampleRuns) {
     const packaging::Ran ran =
         Shell(in_folder + "SFX_SHELL_LAUNCH=0 " + Quote(std::string(SFX_COMMAND_PATH)) +
               " --headless --drive C=" + Quote(folder.Path()) + " --script script.txt SETUP.EXE");
-    EXPECT_EQ(ran.status, 1) << ran.out << "\n" << script;
+    EXPECT_EQ(ran.status, 0) << ran.out << "\n" << script;
     EXPECT_EQ(testsupport::ReadFileBytes(folder / "ZIEL" / "Brief.txt"),
               testsupport::ReadFileBytes(folder / "Brief.txt"));
     for (const char* picture : {"willkommen.png", "ordner.png", "fertig.png"})

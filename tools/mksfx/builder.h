@@ -58,6 +58,9 @@ struct Options {
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
     bool quiet = true;          // false: progress and warnings on stderr
+    // settings.runAfter must name one of the files packed, as the command's --run does (it opens
+    // nothing otherwise); fixtures may give any name.
+    bool runAfterIsMember = false;
     int jobs = 0;  // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
                    // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
@@ -70,15 +73,25 @@ struct Options {
     uint64_t failWritesAfter = 0;
 };
 
+// What a failed build failed on, for the exit status of the command.
+enum class BuildFault {
+    kNone,
+    kInput,    // an input could not be read
+    kRefused,  // what was to be packed cannot go into such an archive (a name, a size, a text)
+    kOutput,   // an output file could not be made, written or moved into place
+};
+
 // Packs the members in the given order.
 bool BuildFromMembers(const Options& options, const std::string& outputPath,
                       const std::vector<Member>& members, std::string* error,
-                      std::vector<std::string>* volumes = nullptr);
+                      std::vector<std::string>* volumes = nullptr, BuildFault* fault = nullptr);
 
-// Packs files and folders (recursively). Member names are relative to each input's parent.
+// Packs files and folders (recursively). Member names are relative to each input's parent. The
+// output itself (and the further volumes of an earlier spanned build of it) is left out when an
+// input folder holds it. Every name that would be refused is told in *error, a line each.
 bool BuildFromPaths(const Options& options, const std::string& outputPath,
                     const std::vector<std::string>& inputPaths, std::string* error,
-                    std::vector<std::string>* volumes = nullptr);
+                    std::vector<std::string>* volumes = nullptr, BuildFault* fault = nullptr);
 
 // Takes an existing ZIP archive and copies every member's stored bytes. A single-file output
 // writes each local header anew and copies what follows it up to the next one (data and any data
@@ -90,7 +103,8 @@ bool BuildFromPaths(const Options& options, const std::string& outputPath,
 // options.level is not used. ZIP64, multi-disk input, methods other than 0 and 8, strong
 // encryption, overlapping members and UTF-8 names without a CP850 form are refused.
 bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
-                  std::string* error, std::vector<std::string>* volumes = nullptr);
+                  std::string* error, std::vector<std::string>* volumes = nullptr,
+                  BuildFault* fault = nullptr);
 
 // One member as found in an archive.
 struct ParsedMember {

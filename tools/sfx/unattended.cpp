@@ -17,6 +17,7 @@
 #include "resources/resources.h"
 #include "sfx/member_reasons.h"
 #include "terminal/progress_figures.h"
+#include "sfx/stop_signals.h"
 #include "ui/pages.h"
 
 namespace sfx {
@@ -241,9 +242,14 @@ void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
                 Press(wizard, kIdCancel);
                 break;
             }
+            // The archive's setting to ask before replacing a file, read at the start, is set
+            // over by the person's --overwrite before the extraction begins.
+            if (options_.overwriteGiven && options_.overwrite != Overwrite::All)
+                confirmOverwrite = 1;
             {
-                Command setText =
-                    Step(Action::SetText, options_.destination, "settext the destination");
+                // The edit holds Windows text; the program turns it into the OEM form.
+                Command setText = Step(Action::SetText, Oem850ToAnsi(options_.destination),
+                                       "settext the destination");
                 setText.id = kIdPageEdit;
                 Play({setText, Click(wizard, kIdNext)});
             }
@@ -364,15 +370,27 @@ void UnattendedRun::Decline(HWND dialog) {
     if (const int button = controls::DecliningButton(dialog)) Press(dialog, button);
 }
 
+void UnattendedRun::Interrupted(int signal) {
+    if (interrupted_) return;
+    interrupted_ = true;
+    player_.reset();
+    Stop(std::string("stopped by ") + SignalName(signal));
+    Say(stopReason_);
+}
+
 void UnattendedRun::Ended() {
     progress_.Clear();
-    outcomes_.Stopped(stopReason_.empty() ? "the run ended before it" : stopReason_);
+    std::string reason = stopReason_.empty() ? "the run ended before it" : stopReason_;
+    // The program removed what the stop left of the member being written.
+    if (cutShortPath[0] != '\0') reason += "; cut short and removed";
+    outcomes_.Stopped(reason);
     if (watching == this) watching = nullptr;
     // Once the extraction has begun, what it did; a run stopped before it has its message.
     if (options_.summary && (now_.member > 0 || finished_)) Summarize();
 }
 
 int UnattendedRun::ExitStatus() const {
+    if (interrupted_) return kExitCancelled;
     if (folderRefused_) return kExitCannotCreate;
     if (stopped_) return kExitCancelled;
     if (missingPart_ != 0 || outcomes_.Failures() > 0) return kExitMembersFailed;

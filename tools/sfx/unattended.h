@@ -42,6 +42,9 @@ struct UnattendedOptions {
     std::string destinationHost;  // the same on the host (UTF-8), for messages
     std::string archiveHost;      // the first volume on the host, for messages
     Overwrite overwrite = Overwrite::Ask;
+    // The person running sfx said how existing files are to be treated: the program asks about
+    // each, also when the archive itself does not ask.
+    bool overwriteGiven = false;
     std::optional<std::string> password;  // code page 1252
     std::string passwordFile;             // where it came from, for messages
     bool progress = false;                // draw the progress line on stderr
@@ -59,6 +62,8 @@ public:
 
     // The window manager's idle hook: answers what the screen shows now.
     void Tick();
+    // A stop signal came: the run ends as stopped (once; later calls do nothing).
+    void Interrupted(int signal);
     // The program has ended.
     void Ended();
     // 0 finished with every member, 3 members failed or a part missing, 4 stopped, 73 the
@@ -106,6 +111,7 @@ private:
     bool stopped_ = false;   // it was stopped, or a question was refused
     int missingPart_ = 0;
     bool finished_ = false;
+    bool interrupted_ = false;
     std::string stopReason_;  // why a member under way was not extracted
 };
 

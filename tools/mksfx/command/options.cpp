@@ -12,8 +12,9 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: mksfx [options] OUTPUT INPUT...        pack files and folders
        mksfx [options] --from-zip ZIP OUTPUT     put an existing ZIP archive behind the program
-       mksfx --list ARCHIVE [-1|--json]          show the settings and members of an archive
-       mksfx --test ARCHIVE                      extract an archive as the extractor does and check it
+       mksfx --list [-1|--json] ARCHIVE          show the settings and members of an archive
+       mksfx --test [-q] [--password-file FILE] ARCHIVE
+                                                 extract an archive as the extractor does and check it
 
 Builds a self-extracting archive for the 16-bit extractor: the program image, the settings
 block at 0xA500, then the ZIP data with offsets counted from the start of the file.
@@ -43,14 +44,14 @@ options:
                         converted to code page 850; not with --password or --level; ZIP64
                         and multi-disk archives are refused)
   --list ARCHIVE        print the settings and the member table, checked against the file; exit
-                        status 1 when something is damaged or a name would be refused
+                        status 65 when something is damaged or a name would be refused
   -1                    with --list: the member names alone, one a line
   --json                with --list: one JSON document of the settings, the volumes, the
                         members and the problems found
   --test ARCHIVE        run the extractor (the sfx program) unattended on ARCHIVE into a scratch
                         folder: every member decoded and checked against its CRC-32, further
-                        volumes found beside the first; one line per member, exit status 1
-                        when one failed
+                        volumes found beside the first; one line per member and a count of
+                        those OK, failed and not reached; exit status 3 when members failed
   --password-file FILE  the password in the first line of FILE: to encrypt with when packing, or
                         with --test the password of the encrypted members
   -j, --jobs N          compress with N threads, 1..16 (default: one per core, at most 16);
@@ -63,7 +64,10 @@ Texts are UTF-8 and must have a form in code page 1252; member names must have o
 page 850. Outputs are written under temporary names and renamed at the end (the volumes of a
 spanned set all at once, the first one last): on error nothing is left behind and files of an
 earlier build stay as they were. On a terminal, progress is shown on stderr.
-Exit status: 0 success, 1 failure, 2 usage error.
+Exit status (sysexits, as sfx): 0 success, 3 --test: members failed, 4 --test: the run was
+stopped, 64 usage error, 65 refused (a name, a size or a text the archive cannot hold, a
+damaged archive, a file that is no self-extracting archive), 66 an input cannot be read, 69 no
+sfx for --test, 73 an output cannot be made or written.
 )";
 
 enum OptionId {
@@ -95,8 +99,10 @@ constexpr option kOptions[] = {
     {"span", required_argument, nullptr, kSpan},
     {"stub", required_argument, nullptr, kStub},
     {"from-zip", required_argument, nullptr, kFromZip},
-    {"list", required_argument, nullptr, kList},
-    {"test", required_argument, nullptr, kTest},
+    // The archive of --list and --test is an operand like any other ("--test=A.EXE" too), so that
+    // the options around it may come in any order: "--test -q A.EXE", "--test A.EXE -q".
+    {"list", optional_argument, nullptr, kList},
+    {"test", optional_argument, nullptr, kTest},
     {"password-file", required_argument, nullptr, kPasswordFile},
     {"json", no_argument, nullptr, kJson},
     {"jobs", required_argument, nullptr, 'j'},
@@ -149,6 +155,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                 break;
             case kRun:
                 o.settings.runAfter = v;
+                o.runAfterIsMember = true;
                 break;
             case kPassword:
                 if (v.empty()) return "--password needs a non-empty password";
@@ -183,10 +190,12 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                 line->fromZip = v;
                 break;
             case kList:
-                line->list = v;
+                line->list = true;
+                if (!v.empty()) line->positional.push_back(v);
                 break;
             case kTest:
-                line->test = v;
+                line->test = true;
+                if (!v.empty()) line->positional.push_back(v);
                 break;
             case kPasswordFile:
                 line->passwordFile = v;

@@ -66,6 +66,10 @@ Bytes Encode(const EndRecord& record);
 // Each decoder checks the signature and that the variable parts fit in `bytes`; *length is the
 // record's whole size.
 bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length);
+
+// A compression method as a refusal names it: "AES encryption (method 99)", "Deflate64 (method
+// 9)", or "method 77" for one without a name in the ZIP specification.
+std::string MethodName(uint16_t method);
 bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length);
 bool DecodeEndRecord(ByteView bytes, EndRecord* record, size_t* length);
 

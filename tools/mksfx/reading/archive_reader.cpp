@@ -64,8 +64,9 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
             return false;
         }
     } else {
-        *error = quoted() + ": compression method " + std::to_string(member->method) +
-                 " is not supported";
+        *error = quoted() + ": " + MethodName(member->method) +
+                 " is not supported: the extractor handles only stored (method 0) and Deflate "
+                 "(method 8)";
         return false;
     }
     if (Crc32(member->data) != member->crc32) {

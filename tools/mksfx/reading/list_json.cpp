@@ -72,7 +72,7 @@ void PrintMember(std::ostream& out, const ListedMember& listed) {
     std::snprintf(crc, sizeof crc, "%08x", m.crc32);
     out << "    {\"name\": " << Quoted(listed.name) << ", \"size\": " << m.uncompressedSize
         << ", \"compressedSize\": " << m.compressedSize << ", \"method\": \""
-        << MethodName(m.method) << "\", \"encrypted\": " << Boolean(m.encrypted)
+        << ListedMethod(m.method) << "\", \"encrypted\": " << Boolean(m.encrypted)
         << ", \"folder\": " << Boolean(m.folder) << ", \"attributes\": \""
         << AttributeLetters(m.attributes) << "\", \"modified\": \""
         << DosDateTime(m.dosDate, m.dosTime, "T") << "\", \"crc32\": \"" << crc

@@ -96,7 +96,7 @@ void PrintTable(std::ostream& out, const std::string& path, const ArchiveContent
     for (const ListedMember& listed : members) {
         const ParsedMember& m = *listed.member;
         out << Row("%10u  %10u  %-7s  %-9s  %s  %s  ", m.uncompressedSize, m.compressedSize,
-                   MethodName(m.method).c_str(), m.encrypted ? "yes" : "no",
+                   ListedMethod(m.method).c_str(), m.encrypted ? "yes" : "no",
                    AttributeLetters(m.attributes).c_str(),
                    DosDateTime(m.dosDate, m.dosTime, "  ").c_str())
             << Printable(listed.name) << NameFlags(listed.check) << "\n";
@@ -151,7 +151,7 @@ bool List(ArchiveSource& source, std::ostream& out, std::vector<std::string>* pr
 
 }  // namespace
 
-std::string MethodName(uint16_t method) {
+std::string ListedMethod(uint16_t method) {
     if (method == kMethodStored) return "stored";
     if (method == kMethodDeflate) return "deflate";
     return "method" + std::to_string(method);

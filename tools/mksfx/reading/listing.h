@@ -20,7 +20,7 @@ struct ListedMember {
     NameCheck check;
 };
 
-std::string MethodName(uint16_t method);     // "stored", "deflate", "method12"
+std::string ListedMethod(uint16_t method);   // "stored", "deflate", "method12"
 std::string AttributeLetters(uint8_t byte);  // "R-H-S-D-A" as letters or '-': "----A"
 // An MS-DOS date and time, "1999-12-31" between "23:59:58".
 std::string DosDateTime(uint16_t date, uint16_t time, const char* between);

@@ -68,6 +68,8 @@ public:
     bool Finish(std::vector<std::string>* volumes, std::string* error);
 
     bool Spanned() const { return options_.spanSize != 0; }
+    // A failure was the output's: a file that could not be made, written or moved into place.
+    bool OutputFailed() const { return volumes_.OutputFailed(); }
 
 private:
     struct DirectoryEntry {

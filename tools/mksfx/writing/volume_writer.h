@@ -67,8 +67,16 @@ public:
     // Moves every volume into place; *paths receives their final paths in order.
     bool Commit(std::vector<std::string>* paths, std::string* error);
 
+    // A call failed because an output file could not be made, written or moved into place, as
+    // opposed to what the archive cannot hold.
+    bool OutputFailed() const;
+
 private:
     bool StartVolume(uint32_t carriedSize, std::string* error);
+    bool OutputFault() {
+        outputFailed_ = true;
+        return false;
+    }
     uint64_t Offset() const { return files_.back()->Size(); }
     bool Fresh() const { return Offset() == starts_.back(); }
 
@@ -78,6 +86,7 @@ private:
     std::string folder_, firstName_;
     uint64_t limit_ = 0;
     bool spanned_ = false;
+    bool outputFailed_ = false;
     std::shared_ptr<WriteBudget> budget_;
 };
 

@@ -453,7 +453,7 @@ TEST_P(FromZipRefusedTest, ClearErrorAndNoOutput) {
         std::vector<std::string> arguments = {"--from-zip", dir / "in.zip", dir / "out.exe"};
         if (*span) arguments.insert(arguments.begin(), {"--span", span});
         const CommandResult built = RunMksfx(arguments);
-        EXPECT_EQ(built.status, 1) << c.name << " " << span << ": " << built.output;
+        EXPECT_EQ(built.status, 65) << c.name << " " << span << ": " << built.output;
         EXPECT_NE(built.output.find(c.reason), std::string::npos)
             << c.name << " " << span << ": " << built.output;
         for (const std::string& name : ListFolder(dir.Path())) {

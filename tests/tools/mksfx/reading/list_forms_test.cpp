@@ -134,13 +134,13 @@ TEST(ListFormsTest, JsonAsPythonReadsIt) {
             RunCommand("python3 " + Quote(dir / "read_back.py") + " " + Quote(json));
         EXPECT_EQ(read.output, Expected(contents) + "confirmed=True problems=0\n");
 
-        // A damaged archive is still one document, its problems in it, and exit status 1.
+        // A damaged archive is still one document, its problems in it, and exit status 65.
         std::vector<uint8_t> last = ReadFile(paths.back());
         mksfx::SetU16(last.data() + last.size() - 22 + 10, 7);  // the end record's entry count
         mksfx::SetU16(last.data() + last.size() - 22 + 8, 7);
         WriteFile(paths.back(), last);
         const CommandResult damaged = ListJson(paths[0], json);
-        EXPECT_EQ(damaged.status, 1) << damaged.output;
+        EXPECT_EQ(damaged.status, 65) << damaged.output;
         const CommandResult again =
             RunCommand("python3 " + Quote(dir / "read_back.py") + " " + Quote(json));
         EXPECT_EQ(again.status, 0) << again.output;
@@ -157,14 +157,14 @@ TEST(ListFormsTest, AContinuationVolumeNamesTheFirstVolume) {
         ASSERT_EQ(paths.size(), 3u);
         for (size_t volume = 2; volume <= 3; ++volume) {
             const CommandResult listed = RunMksfx({"--list", paths[volume - 1]});
-            EXPECT_EQ(listed.status, 1) << listed.output;
+            EXPECT_EQ(listed.status, 65) << listed.output;
             EXPECT_EQ(listed.output, "mksfx: " + paths[volume - 1] + " is volume " +
                                          std::to_string(volume) + " of a set; list " + paths[0] +
                                          "\n");
         }
         fs::remove(paths[0]);
         const CommandResult alone = RunMksfx({"--list", paths[1]});
-        EXPECT_EQ(alone.status, 1);
+        EXPECT_EQ(alone.status, 65);
         EXPECT_EQ(alone.output,
                   "mksfx: " + paths[1] + " is volume 2 of a set; list its first volume\n");
     }

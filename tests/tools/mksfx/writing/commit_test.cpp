@@ -93,7 +93,7 @@ TEST(CommitTest, AFolderInTheWayOfAVolumeFailsTheBuildBeforeAnythingIsReplaced) 
         const std::vector<std::string> before = ListFolder(dir.Path());
         const CommandResult result =
             RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
-        EXPECT_EQ(result.status, 1) << inTheWay << ": " << result.output;
+        EXPECT_EQ(result.status, 73) << inTheWay << ": " << result.output;
         EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"),
                   std::string::npos)
             << inTheWay << ": " << result.output;

@@ -419,7 +419,7 @@ TEST(SpannedTest, CommandLineListWalksTheVolumes) {
     WriteFile(dir / "in/data/two.txt", TextBytes(30000, 8));
     const CommandResult built = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
                                           "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
-    ASSERT_EQ(built.status, 1) << "the output folder does not exist: " << built.output;
+    ASSERT_EQ(built.status, 73) << "the output folder does not exist: " << built.output;
     fs::create_directory(dir / "out");
     const CommandResult again = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
                                           "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
