@@ -121,6 +121,8 @@ inline std::vector<std::string> BuildSample(const fs::path& path, const SampleKi
     // header check of a member once in 256 builds, and the runs that expect it refused would fail.
     options.encryptionSeed = 1;
     options.spanSize = kind.span;
+    // Volumes of 50000 bytes: the MS-DOS program leaves room for data in the first one.
+    if (kind.span != 0) options.program = mksfx::BuiltInProgram::kMsDos;
     std::string error;
     std::vector<std::string> volumes;
     EXPECT_TRUE(mksfx::BuildFromMembers(options, path.string(), SampleMembers(), &error, &volumes))

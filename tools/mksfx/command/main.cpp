@@ -111,9 +111,8 @@ int Run(int argc, char** argv) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, kExitFailed);
     }
-    if (line.stubFile &&
-        !ReadFileUpTo(*line.stubFile, kStubLimit,
-                      "a stub image in front of the settings block at 0xA500", &o.stub, &error)) {
+    if (line.stubFile && !ReadFileUpTo(*line.stubFile, kLargestProgramImage,
+                                       "a program image in front of an archive", &o.stub, &error)) {
         return Fail("--stub: " + error, kExitFailed);
     }
     if (line.stubFile && o.stub.empty())

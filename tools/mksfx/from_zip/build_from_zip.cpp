@@ -16,10 +16,7 @@ namespace {
 bool CopyZip(const Options& options, const std::string& outputPath, const ByteSource& source,
              InputZip& zip, std::string* error, std::vector<std::string>* volumes) {
     Bytes start;
-    if (!MakeProgramArea(options, &start, error) ||
-        !EncodeSettingsBlock(options.settings, false, &start, error)) {
-        return false;
-    }
+    if (!BuildFirstVolumeStart(options, false, &start, error)) return false;
 
     std::vector<CopyPiece> pieces;
     uint64_t archiveEnd = 0;

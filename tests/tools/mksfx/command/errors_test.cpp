@@ -104,20 +104,20 @@ const ErrorCase kCases[] = {
          return std::vector<std::string>{d / "out.exe", d / "in.txt", d / "in.txt"};
      },
      1, "member 'in.txt' appears twice"},
-    {"StubTooLong",
+    {"LongStubIsNoPeImage",
      [](const TempDir& d) {
          WriteFile(d / "stub.bin", NoiseBytes(0xA501, 1));
          return Pack(d, {"--stub", d / "stub.bin"});
      },
      1,
-     "stub.bin holds more than 42240 bytes, the most a stub image in front of the settings block "
-     "at 0xA500"},
+     "a program image longer than 0xA500 bytes must be a PE image laid out around the settings "
+     "block: no MS-DOS header ('MZ')"},
     // Devices and growing files: no more than one byte beyond the limit is read.
     {"StubEndless",
      [](const TempDir& d) {
          return Pack(d, {"--stub", "/dev/zero"});
      },
-     1, "--stub: /dev/zero holds more than 42240 bytes"},
+     1, "--stub: /dev/zero holds more than 16777216 bytes"},
     {"IntroEndless",
      [](const TempDir& d) {
          return Pack(d, {"--intro", "@/dev/zero"});
@@ -205,6 +205,11 @@ const ErrorCase kCases[] = {
      },
      2, "--title needs a value"},
     {"FlagWithAValue", [](const TempDir& d) { return Pack(d, {"--quiet=yes"}); }, 2, "--quiet"},
+    {"WindowsUnknown",
+     [](const TempDir& d) {
+         return Pack(d, {"--windows", "arm64"});
+     },
+     2, "--windows takes i686, x86-64 or none, not 'arm64'"},
     {"SpanNotASize",
      [](const TempDir& d) {
          return Pack(d, {"--span", "1.3k"});
