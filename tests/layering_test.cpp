@@ -35,6 +35,12 @@ const std::set<std::string> kPlatformHeaders = {
 // intrinsics of the CRC-32's carry-less multiplication.
 const std::set<std::string> kCompilerHeaders = {"immintrin.h"};
 
+// The C++ headers the program may use: those whose contents the compiler needs alone. The
+// program's Windows build links no C++ run-time library (platform/win32), so containers,
+// strings, streams and the like have no place in it; the C library's headers are there.
+const std::set<std::string> kProgramCppHeaders = {"array",   "bit",    "cstddef",
+                                                  "cstdint", "limits", "type_traits"};
+
 // What each part of the layer may include of the others. The parts stand in the order
 // platform/CMakeLists.txt's comment gives; a part uses only parts before it. The drawing
 // library, the screens and the code pages know nothing of Windows; nothing but the shell and the
@@ -272,6 +278,10 @@ TEST(Layering, ProgramFoldersIncludeOnlyWhatLiesBelowThem) {
                                 kCompilerHeaders.count(include.name))
                         << Where(file, include) << ": " << folder
                         << " sees only the platform's own headers and the standard library";
+                    const bool cpp = include.name.find('.') == std::string::npos;
+                    EXPECT_FALSE(cpp && !kProgramCppHeaders.count(include.name))
+                        << Where(file, include) << ": " << folder
+                        << " uses no C++ header that needs the C++ run-time library";
                     continue;
                 }
                 const std::optional<std::string> used = FolderOf(include.name);

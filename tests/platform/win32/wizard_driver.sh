@@ -16,7 +16,9 @@
 #   exists PATH           a host file or folder is there
 #   ended STATUS          the program has ended, with exit status STATUS
 #   stop                  every process of the prefix ended (a program the run opened, say)
-# It logs "ok N: STEP" for each step and ends at the first failure with "FAILED N: STEP: why".
+# It logs "ok N T: STEP" for each step, T the seconds since the start when the step was done,
+# and ends at the first failure with "FAILED N: STEP: why". A step waits at most
+# SFX_DRIVER_TIMEOUT seconds (60 unless set).
 set -u
 steps=$1
 shots=$2
@@ -26,7 +28,8 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 TZ=UTC
 program=""   # the process of the program run
 main=""      # its main window
 known=" "    # every window seen so far
-timeout=60
+timeout=${SFX_DRIVER_TIMEOUT:-60}
+started=$(date +%s%N)
 
 fail() {
   echo "FAILED $number: $step: $1"
@@ -150,7 +153,8 @@ while IFS= read -r step || [ -n "$step" ]; do
       fail "unknown step"
       ;;
   esac
-  echo "ok $number: $step"
+  milliseconds=$((($(date +%s%N) - started) / 1000000))
+  printf 'ok %d %d.%03d: %s\n' "$number" $((milliseconds / 1000)) $((milliseconds % 1000)) "$step"
 done < "$steps"
 wineserver -k 2> /dev/null
 echo "all steps done"
