@@ -2,18 +2,26 @@
 // each file once, and an archive on a share that another reader holds must still open.
 #include "platform/win32/dos_files.h"
 
+#include <dos.h>
+
 #include "platform/win32/file_table.h"
 
 namespace platform::win32 {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr uint8_t kDosReadOnly = 0x01;
-constexpr uint8_t kDosHidden = 0x02;
-constexpr uint8_t kDosSystem = 0x04;
-constexpr uint8_t kDosFolder = 0x10;
-constexpr uint8_t kDosArchive = 0x20;
 constexpr int64_t kLargestPosition = 0x7FFFFFFF;
+
+// The MS-DOS attribute bits (the program's dos.h) and their Win32 counterparts.
+struct AttributeBit {
+    uint8_t dos;
+    DWORD win32;
+};
+constexpr AttributeBit kAttributeBits[] = {
+    {_A_RDONLY, FILE_ATTRIBUTE_READONLY}, {_A_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+    {_A_SYSTEM, FILE_ATTRIBUTE_SYSTEM},   {_A_SUBDIR, FILE_ATTRIBUTE_DIRECTORY},
+    {_A_ARCH, FILE_ATTRIBUTE_ARCHIVE},
+};
 
 // A read-only file is not written, as MS-DOS refuses it; Windows refuses it too, but Wine
 // leaves it to the host, where a privileged user may write anything.
@@ -22,7 +30,7 @@ bool ReadOnly(const wchar_t* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-uint16_t Numbered(HANDLE file, int* handle) {
+DosError Numbered(HANDLE file, int* handle) {
     if (file == INVALID_HANDLE_VALUE) return LastDosError();
     *handle = AddFile(file);
     return *handle < 0 ? kDosTooManyOpenFiles : kDosOk;
@@ -30,13 +38,13 @@ uint16_t Numbered(HANDLE file, int* handle) {
 
 }  // namespace
 
-uint16_t DosErrorOf(DWORD error) {
-    if (error < 0x20) return static_cast<uint16_t>(error);
+DosError DosErrorOf(DWORD error) {
+    if (error < 0x20) return static_cast<DosError>(error);
     switch (error) {
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
         case ERROR_FILE_EXISTS:
-            return static_cast<uint16_t>(error);
+            return static_cast<DosError>(error);
         case ERROR_ALREADY_EXISTS:
         case ERROR_DIR_NOT_EMPTY:
         case ERROR_DISK_FULL:
@@ -53,11 +61,11 @@ uint16_t DosErrorOf(DWORD error) {
     }
 }
 
-uint16_t LastDosError() {
+DosError LastDosError() {
     return DosErrorOf(::GetLastError());
 }
 
-uint16_t OpenExisting(const wchar_t* path, int access, int* handle) {
+DosError OpenExisting(const wchar_t* path, int access, int* handle) {
     static constexpr DWORD kRights[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
     if (access < 0 || access > 2) return kDosInvalidAccessCode;
     if (access != 0 && ReadOnly(path)) return kDosAccessDenied;
@@ -72,15 +80,15 @@ uint16_t OpenExisting(const wchar_t* path, int access, int* handle) {
     return Numbered(file, handle);
 }
 
-uint16_t CreateEmpty(const wchar_t* path, uint8_t attributes, int* handle) {
+DosError CreateEmpty(const wchar_t* path, uint8_t attributes, int* handle) {
     if (ReadOnly(path)) return kDosAccessDenied;
-    const DWORD win32 = Win32AttributesOf(static_cast<uint8_t>(attributes | kDosArchive));
+    const DWORD win32 = Win32AttributesOf(static_cast<uint8_t>(attributes | _A_ARCH));
     return Numbered(::CreateFileW(path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                                   CREATE_ALWAYS, win32, nullptr),
                     handle);
 }
 
-uint16_t SeekNumbered(int handle, int32_t offset, int origin, int32_t* position) {
+DosError SeekNumbered(int handle, int32_t offset, int origin, int32_t* position) {
     static constexpr DWORD kMethods[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};
     const HANDLE file = FileOf(handle);
     if (file == INVALID_HANDLE_VALUE) return kDosInvalidHandle;
@@ -99,7 +107,7 @@ uint16_t SeekNumbered(int handle, int32_t offset, int origin, int32_t* position)
     return kDosOk;
 }
 
-uint16_t ReadNumbered(int handle, void* buffer, uint32_t count, uint32_t* done) {
+DosError ReadNumbered(int handle, void* buffer, uint32_t count, uint32_t* done) {
     const HANDLE file = FileOf(handle);
     if (file == INVALID_HANDLE_VALUE) return kDosInvalidHandle;
     DWORD got = 0;
@@ -108,7 +116,7 @@ uint16_t ReadNumbered(int handle, void* buffer, uint32_t count, uint32_t* done) 
     return kDosOk;
 }
 
-uint16_t WriteNumbered(int handle, const void* buffer, uint32_t count, uint32_t* done) {
+DosError WriteNumbered(int handle, const void* buffer, uint32_t count, uint32_t* done) {
     const HANDLE file = FileOf(handle);
     if (file == INVALID_HANDLE_VALUE) return kDosInvalidHandle;
     *done = 0;
@@ -122,11 +130,11 @@ uint16_t WriteNumbered(int handle, const void* buffer, uint32_t count, uint32_t*
     return kDosOk;
 }
 
-uint16_t CloseNumbered(int handle) {
+DosError CloseNumbered(int handle) {
     return CloseFile(handle) ? kDosOk : kDosInvalidHandle;
 }
 
-uint16_t GetFileDateTime(int handle, uint16_t* time, uint16_t* date) {
+DosError GetFileDateTime(int handle, uint16_t* time, uint16_t* date) {
     const HANDLE file = FileOf(handle);
     if (file == INVALID_HANDLE_VALUE) return kDosInvalidHandle;
     FILETIME written{};
@@ -143,7 +151,7 @@ uint16_t GetFileDateTime(int handle, uint16_t* time, uint16_t* date) {
     return kDosOk;
 }
 
-uint16_t SetFileDateTime(int handle, uint16_t time, uint16_t date) {
+DosError SetFileDateTime(int handle, uint16_t time, uint16_t date) {
     const HANDLE file = FileOf(handle);
     if (file == INVALID_HANDLE_VALUE) return kDosInvalidHandle;
     FILETIME local{};
@@ -158,20 +166,18 @@ uint16_t SetFileDateTime(int handle, uint16_t time, uint16_t date) {
 
 uint8_t DosAttributesOf(DWORD attributes) {
     uint8_t dos = 0;
-    if (attributes & FILE_ATTRIBUTE_READONLY) dos |= kDosReadOnly;
-    if (attributes & FILE_ATTRIBUTE_HIDDEN) dos |= kDosHidden;
-    if (attributes & FILE_ATTRIBUTE_SYSTEM) dos |= kDosSystem;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) dos |= kDosFolder;
-    if (attributes & FILE_ATTRIBUTE_ARCHIVE) dos |= kDosArchive;
+    for (const AttributeBit& bit : kAttributeBits) {
+        if (attributes & bit.win32) dos |= bit.dos;
+    }
     return dos;
 }
 
+// The folder bit is the folder's own; it is not set on a file.
 DWORD Win32AttributesOf(uint8_t attributes) {
     DWORD win32 = 0;
-    if (attributes & kDosReadOnly) win32 |= FILE_ATTRIBUTE_READONLY;
-    if (attributes & kDosHidden) win32 |= FILE_ATTRIBUTE_HIDDEN;
-    if (attributes & kDosSystem) win32 |= FILE_ATTRIBUTE_SYSTEM;
-    if (attributes & kDosArchive) win32 |= FILE_ATTRIBUTE_ARCHIVE;
+    for (const AttributeBit& bit : kAttributeBits) {
+        if ((attributes & bit.dos) && bit.dos != _A_SUBDIR) win32 |= bit.win32;
+    }
     return win32 != 0 ? win32 : FILE_ATTRIBUTE_NORMAL;
 }
 

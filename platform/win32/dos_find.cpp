@@ -89,7 +89,7 @@ bool Fill(_DOSFINDDATA* area, const WIN32_FIND_DATAW& entry) {
 }
 
 // Goes on from the entry in hand until one is wanted; closes the search at its end.
-uint16_t Deliver(Search& search, WIN32_FIND_DATAW& entry) {
+DosError Deliver(Search& search, WIN32_FIND_DATAW& entry) {
     auto* area = static_cast<_DOSFINDDATA*>(search.area);
     for (;;) {
         if (Wanted(entry, search.attributes) && Fill(area, entry)) return kDosOk;
@@ -110,7 +110,7 @@ void* TransferArea() {
     return transferArea;
 }
 
-uint16_t FindFirst(const char* pattern, uint16_t attributes) {
+DosError FindFirst(const char* pattern, uint16_t attributes) {
     if (transferArea == nullptr) return kDosInvalidMemoryBlock;
     if ((attributes & kVolumeLabel) != 0 && (attributes & ~kVolumeLabel) == 0)
         return kDosNoMoreFiles;  // volume labels are not searched for
@@ -141,7 +141,7 @@ uint16_t FindFirst(const char* pattern, uint16_t attributes) {
     return Deliver(search, entry);
 }
 
-uint16_t FindNext() {
+DosError FindNext() {
     if (transferArea == nullptr) return kDosInvalidMemoryBlock;
     Search* found = SearchOf(static_cast<const _DOSFINDDATA*>(transferArea));
     if (found == nullptr) return kDosNoMoreFiles;

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "platform/files/dos_error.h"
+
 namespace platform::win32 {
 
 constexpr int kSearchLimit = 8;
@@ -19,8 +21,8 @@ void* TransferArea();
 
 // pattern in code page 850; attributes: the MS-DOS attribute mask (hidden, system and folder
 // entries are found only when their bits are in it). A DOS error code, 0 when a file was found.
-uint16_t FindFirst(const char* pattern, uint16_t attributes);
-uint16_t FindNext();
+files::DosError FindFirst(const char* pattern, uint16_t attributes);
+files::DosError FindNext();
 
 // Searches open now (for the tests of the layer).
 int OpenSearches();

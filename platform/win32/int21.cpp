@@ -14,6 +14,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include "platform/files/int21_frame.h"
 #include "platform/files/selectors.h"
 #include "platform/win32/dos_files.h"
 #include "platform/win32/dos_find.h"
@@ -35,7 +36,7 @@ bool EndsWithin(const char* text, int max) {
 }
 
 // A zero-terminated path at selector:offset, at most kMaxDosPath characters, as UTF-16.
-uint16_t FarPath(uint16_t selector, uint16_t offset, WideText* out) {
+DosError FarPath(uint16_t selector, uint16_t offset, WideText* out) {
     const auto* text = static_cast<const char*>(files::ResolveFarPointer(selector, offset));
     if (text == nullptr) return kDosInvalidMemoryBlock;
     if (!EndsWithin(text, kMaxDosPath)) return kDosPathNotFound;
@@ -43,9 +44,9 @@ uint16_t FarPath(uint16_t selector, uint16_t offset, WideText* out) {
     return out->ok ? kDosOk : kDosPathNotFound;
 }
 
-uint16_t Attributes(_REGS& regs, const _SREGS& segs) {
+DosError Attributes(_REGS& regs, const _SREGS& segs) {
     WideText path(nullptr, CodePage::Oem850);
-    const uint16_t error = FarPath(segs.ds, regs.x.dx, &path);
+    const DosError error = FarPath(segs.ds, regs.x.dx, &path);
     if (error != kDosOk) return error;
     if (regs.h.al == 0x00) {
         const DWORD attributes = ::GetFileAttributesW(path.text);
@@ -61,17 +62,17 @@ uint16_t Attributes(_REGS& regs, const _SREGS& segs) {
     return kDosInvalidFunction;
 }
 
-uint16_t FileDateTime(_REGS& regs) {
+DosError FileDateTime(_REGS& regs) {
     if (regs.h.al == 0x00) return GetFileDateTime(regs.x.bx, &regs.x.cx, &regs.x.dx);
     if (regs.h.al == 0x01) return SetFileDateTime(regs.x.bx, regs.x.cx, regs.x.dx);
     return kDosInvalidFunction;
 }
 
-uint16_t Open(_REGS& regs, const _SREGS& segs) {
+DosError Open(_REGS& regs, const _SREGS& segs) {
     const int access = regs.h.al & 0x07;
     if (access > 2) return kDosInvalidAccessCode;
     WideText path(nullptr, CodePage::Oem850);
-    uint16_t error = FarPath(segs.ds, regs.x.dx, &path);
+    DosError error = FarPath(segs.ds, regs.x.dx, &path);
     if (error != kDosOk) return error;
     int handle = -1;
     error = OpenExisting(path.text, access, &handle);
@@ -79,13 +80,13 @@ uint16_t Open(_REGS& regs, const _SREGS& segs) {
     return error;
 }
 
-uint16_t PathName(_REGS& regs, const _SREGS& segs) {
+DosError PathName(_REGS& regs, const _SREGS& segs) {
     const uint8_t kind = regs.h.cl;
     if (kind > 2) return kDosInvalidFunction;
     auto* out = static_cast<char*>(files::ResolveFarPointer(segs.es, regs.x.di));
     if (out == nullptr) return kDosInvalidMemoryBlock;
     WideText path(nullptr, CodePage::Oem850);
-    const uint16_t error = FarPath(segs.ds, regs.x.si, &path);
+    const DosError error = FarPath(segs.ds, regs.x.si, &path);
     if (error != kDosOk) return error;
     // Every form is of the full path, as MS-DOS gives it.
     wchar_t full[kWidePathSize];
@@ -105,17 +106,17 @@ uint16_t PathName(_REGS& regs, const _SREGS& segs) {
     return kDosOk;
 }
 
-uint16_t LongNameFunction(_REGS& regs, const _SREGS& segs) {
+DosError LongNameFunction(_REGS& regs, const _SREGS& segs) {
     WideText path(nullptr, CodePage::Oem850);
     switch (regs.h.al) {
         case 0x39: {
-            const uint16_t error = FarPath(segs.ds, regs.x.dx, &path);
+            const DosError error = FarPath(segs.ds, regs.x.dx, &path);
             if (error != kDosOk) return error;
             return ::CreateDirectoryW(path.text, nullptr) ? kDosOk : LastDosError();
         }
         case 0x41: {
             if (regs.x.si != 0) return kDosInvalidFunction;  // wildcards are not served
-            const uint16_t error = FarPath(segs.ds, regs.x.dx, &path);
+            const DosError error = FarPath(segs.ds, regs.x.dx, &path);
             if (error != kDosOk) return error;
             return ::DeleteFileW(path.text) ? kDosOk : LastDosError();
         }
@@ -126,7 +127,7 @@ uint16_t LongNameFunction(_REGS& regs, const _SREGS& segs) {
     }
 }
 
-uint16_t Dispatch(_REGS& regs, _SREGS& segs) {
+DosError Dispatch(_REGS& regs, _SREGS& segs) {
     switch (regs.h.ah) {
         case 0x1A: {
             void* area = files::ResolveFarPointer(segs.ds, regs.x.dx);
@@ -168,18 +169,5 @@ uint16_t Dispatch(_REGS& regs, _SREGS& segs) {
 }  // namespace platform::win32
 
 int _intdosx(const union _REGS* in, union _REGS* out, struct _SREGS* segs) {
-    using namespace platform::win32;
-    _REGS regs{};
-    if (in != nullptr) regs = *in;
-    _SREGS segments{};
-    if (segs != nullptr) segments = *segs;
-    regs.x.cflag = 0;
-    const uint16_t error = in != nullptr ? Dispatch(regs, segments) : kDosInvalidFunction;
-    if (error != kDosOk) {
-        regs.x.ax = error;
-        regs.x.cflag = 1;
-    }
-    if (out != nullptr) *out = regs;
-    if (segs != nullptr) *segs = segments;
-    return regs.x.ax;
+    return platform::files::ServeInt21(in, out, segs, platform::win32::Dispatch);
 }

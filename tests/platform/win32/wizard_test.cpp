@@ -19,6 +19,8 @@
 
 #include "mksfx/builder.h"
 #include "mksfx/format/windows_programs.h"
+#include "support/scratch.h"
+#include "support/volume_files.h"
 
 namespace {
 
@@ -43,23 +45,8 @@ std::vector<uint8_t> Text(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::vector<uint8_t> Noise(size_t size, uint32_t seed) {
-    std::vector<uint8_t> bytes(size);
-    uint32_t state = seed * 2654435761u + 1;
-    for (uint8_t& byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string ReadText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -111,7 +98,7 @@ std::vector<mksfx::Member> Sample() {
                "e/"),
         File("Gr\xC3\xB6\xC3\x9F"
              "e/\xC3\x86r\xC3\xB8.bin",
-             Noise(70000, 1), 0),
+             testsupport::NoiseBytes(70000, 1), 0),
         File("Leer.txt", {}),
         File("Liesmich.txt", Text("Bitte lesen.\r\n"), -1, 0x21),
     };
@@ -159,6 +146,22 @@ protected:
         return volumes;
     }
 
+    // The steps from the start to the extraction begun: the welcome page, the folder page (its
+    // folder there already, so that no question comes), then the given steps.
+    std::vector<std::string> ToTheExtraction(const std::vector<std::string>& then) const {
+        std::vector<std::string> steps = {
+            "run " + folder_.string() + " SETUP.EXE",
+            std::string("window ") + kMainTitle,
+            "control Weiter >",
+            "key Return",
+            "control < Zur\xC3\xBC"
+            "ck",
+            "key Return",
+        };
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    }
+
     // Runs the driver on the steps under Xvfb; fails the test when a step failed.
     void Drive(const std::vector<std::string>& steps,
                const std::string& probeArchitecture = "i686") {
@@ -196,7 +199,7 @@ protected:
                 ADD_FAILURE() << m.name << " is missing in " << dest;
                 continue;
             }
-            EXPECT_TRUE(ReadBytes(path) == m.data) << m.name << " differs";
+            EXPECT_TRUE(testsupport::ReadFileBytes(path) == m.data) << m.name << " differs";
             EXPECT_EQ(status.st_mtime, HostTime(m.dosDate, m.dosTime)) << m.name << "'s time";
             EXPECT_EQ((status.st_mode & S_IWUSR) == 0, (m.attributes & 0x01) != 0)
                 << m.name << "'s read-only bit";
@@ -248,21 +251,13 @@ TEST_F(WizardUnderWine, TheX8664ProgramExtractsTheSame) {
     fs::create_directories(folder_ / "Ziel");
     const std::vector<mksfx::Member> members = Sample();
     Build(options, members);
-    Drive(
-        {
-            "run " + folder_.string() + " SETUP.EXE",
-            std::string("window ") + kMainTitle,
-            "control Weiter >",
-            "key Return",
-            "control < Zur\xC3\xBC"
-            "ck",
-            "key Return",
-            "control Fertig",
-            "shot finished",
-            "key Return",
-            "ended 1",
-        },
-        "x86-64");
+    Drive(ToTheExtraction({
+              "control Fertig",
+              "shot finished",
+              "key Return",
+              "ended 1",
+          }),
+          "x86-64");
     ExpectMembers(folder_ / "Ziel", members);
 }
 
@@ -274,14 +269,7 @@ TEST_F(WizardUnderWine, ThePasswordIsAskedForUntilItFits) {
     fs::create_directories(folder_ / "Ziel");
     const std::vector<mksfx::Member> members = Sample();
     Build(options, members);
-    Drive({
-        "run " + folder_.string() + " SETUP.EXE",
-        std::string("window ") + kMainTitle,
-        "control Weiter >",
-        "key Return",
-        "control < Zur\xC3\xBC"
-        "ck",
-        "key Return",
+    Drive(ToTheExtraction({
         std::string("window ") + kMainTitle + " password",
         "type Falsch",
         "key Return",
@@ -291,7 +279,7 @@ TEST_F(WizardUnderWine, ThePasswordIsAskedForUntilItFits) {
         "control Fertig",
         "key Return",
         "ended 1",
-    });
+    }));
     ExpectMembers(folder_ / "Ziel", members);
 }
 
@@ -309,14 +297,7 @@ TEST_F(WizardUnderWine, TheOverwriteQuestionReplacesOrKeeps) {
     std::ofstream(folder_ / "Ziel/Erste.txt") << "alt 1";
     std::ofstream(folder_ / "Ziel/Zweite.txt") << "alt 2";
     Build(options, members);
-    Drive({
-        "run " + folder_.string() + " SETUP.EXE",
-        std::string("window ") + kMainTitle,
-        "control Weiter >",
-        "key Return",
-        "control < Zur\xC3\xBC"
-        "ck",
-        "key Return",
+    Drive(ToTheExtraction({
         "window berschreiben.Confirmieren$ overwrite",
         "key Return",
         "window berschreiben.Confirmieren$",
@@ -324,7 +305,7 @@ TEST_F(WizardUnderWine, TheOverwriteQuestionReplacesOrKeeps) {
         "control Fertig",
         "key Return",
         "ended 1",
-    });
+    }));
     ExpectMembers(folder_ / "Ziel", members, {"Zweite.txt"});
     EXPECT_EQ(ReadText(folder_ / "Ziel/Zweite.txt"), "alt 2");
 }
@@ -336,19 +317,12 @@ TEST_F(WizardUnderWine, ThePartLocationPromptFindsTheNextVolume) {
     options.settings.defaultFolder = Dos("Ziel");
     fs::create_directories(folder_ / "Ziel");
     std::vector<mksfx::Member> members = Sample();
-    members.push_back(File("Mehr.bin", Noise(120000, 2), 0));
+    members.push_back(File("Mehr.bin", testsupport::NoiseBytes(120000, 2), 0));
     const std::vector<std::string> volumes = Build(options, members);
     ASSERT_EQ(volumes.size(), 2u);
     fs::create_directories(folder_ / "Teile");
     fs::rename(volumes[1], folder_ / "Teile/SETUP2.EXE");
-    Drive({
-        "run " + folder_.string() + " SETUP.EXE",
-        std::string("window ") + kMainTitle,
-        "control Weiter >",
-        "key Return",
-        "control < Zur\xC3\xBC"
-        "ck",
-        "key Return",
+    Drive(ToTheExtraction({
         std::string("window ") + kMainTitle + " part",
         "key Tab Tab",
         "type " + Dos("Teile\\SETUP2.EXE"),
@@ -356,7 +330,7 @@ TEST_F(WizardUnderWine, ThePartLocationPromptFindsTheNextVolume) {
         "control Fertig",
         "key Return",
         "ended 1",
-    });
+    }));
     ExpectMembers(folder_ / "Ziel", members);
 }
 
@@ -368,25 +342,18 @@ TEST_F(WizardUnderWine, AbbrechenDuringALargeMemberStopsTheRun) {
     fs::create_directories(folder_ / "Ziel");
     const std::vector<mksfx::Member> members = {
         File("Vorher.txt", Text("vorher\r\n")),
-        File("Gross.bin", Noise(size_t{160} << 20, 3), 0),
+        File("Gross.bin", testsupport::NoiseBytes(size_t{160} << 20, 3), 0),
         File("Nachher.txt", Text("nachher\r\n")),
     };
     Build(options, members);
-    Drive({
-        "run " + folder_.string() + " SETUP.EXE",
-        std::string("window ") + kMainTitle,
-        "control Weiter >",
-        "key Return",
-        "control < Zur\xC3\xBC"
-        "ck",
-        "key Return",
+    Drive(ToTheExtraction({
         "exists " + (folder_ / "Ziel/Gross.bin").string(),
         "snap progress",
         "key Escape",
         "window ^Entpackung.Abbrechen$ abandon",
         "key alt+n",
         "ended 1",
-    });
+    }));
     ExpectMembers(folder_ / "Ziel", members, {"Gross.bin", "Nachher.txt"});
     EXPECT_LT(
         fs::exists(folder_ / "Ziel/Gross.bin") ? fs::file_size(folder_ / "Ziel/Gross.bin") : 0,
