@@ -16,8 +16,8 @@
 namespace platform::win32 {
 namespace {
 
-constexpr uint8_t kHiddenSystemFolder = 0x16;  // found only when asked for
-constexpr uint8_t kVolumeLabel = 0x08;
+constexpr uint8_t kHiddenSystemFolder = _A_HIDDEN | _A_SYSTEM | _A_SUBDIR;  // found when asked for
+constexpr uint8_t kVolumeLabel = _A_VOLID;
 
 struct Search {
     HANDLE find = nullptr;   // the open Win32 search

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kNameBufferSize = 260;  // an ES:DI buffer of 7160h, terminator included
 constexpr int kMaxDosPath = 259;
-constexpr uint16_t kFolderOrLabel = 0x18;
+constexpr uint16_t kFolderOrLabel = _A_SUBDIR | _A_VOLID;
+constexpr uint16_t kSettable = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH;
 
 // Whether text ends within max characters; read no further than its terminator.
 bool EndsWithin(const char* text, int max) {
@@ -56,7 +57,7 @@ DosError Attributes(_REGS& regs, const _SREGS& segs) {
     }
     if (regs.h.al == 0x01) {
         if (regs.x.cx & kFolderOrLabel) return kDosAccessDenied;
-        const DWORD attributes = Win32AttributesOf(static_cast<uint8_t>(regs.x.cx & 0x27));
+        const DWORD attributes = Win32AttributesOf(static_cast<uint8_t>(regs.x.cx & kSettable));
         return ::SetFileAttributesW(path.text, attributes) ? kDosOk : LastDosError();
     }
     return kDosInvalidFunction;

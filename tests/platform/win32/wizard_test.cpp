@@ -127,6 +127,11 @@ protected:
         fs::create_directories(shots_);
     }
 
+    // A run that passed leaves its pictures; its archives and files go (some 300 MB of them).
+    void TearDown() override {
+        if (!HasFailure() && !folder_.empty()) fs::remove_all(folder_);
+    }
+
     // The folder as the program under Wine names it.
     std::string Dos(const std::string& below = "") const {
         return "C:\\" + name_ + (below.empty() ? "" : "\\" + below);
