@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wine_run.sh PREFIX PROGRAM: runs a Windows console program under Wine in the tests' prefix, on
-# a display of its own (xvfb-run), in a scratch folder of the prefix's drive C:, and exits with
-# its status; 77 (the tests' skip) when Wine or Xvfb is not installed.
+# a display of its own (xvfb-run, from :150 on, apart from the other tests' displays), in a
+# scratch folder of the prefix's drive C:, and exits with its status; 77 (the tests' skip) when
+# Wine or Xvfb is not installed.
 set -u
 prefix=$1
 program=$2
@@ -16,7 +17,7 @@ scratch="$prefix/drive_c/$(basename "$(dirname "$program")")-$(basename "$progra
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cd "$scratch" || exit 1
-xvfb-run -a wine "$program" 2>&1 | grep -v "^X connection to"
+xvfb-run -a -n 150 wine "$program" 2>&1 | grep -v "^X connection to"
 status=${PIPESTATUS[0]}
 wineserver -k 2> /dev/null
 exit "$status"

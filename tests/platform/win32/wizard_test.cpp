@@ -167,7 +167,9 @@ protected:
         return steps;
     }
 
-    // Runs the driver on the steps under Xvfb; fails the test when a step failed.
+    // Runs the driver on the steps under Xvfb; fails the test when a step failed. The displays
+    // are looked for from :150 on, apart from the other tests' (xvfb-run -a starts at :99 and
+    // two runs that start at once may pick the same).
     void Drive(const std::vector<std::string>& steps,
                const std::string& probeArchitecture = "i686") {
         std::ofstream(shots_ / "steps.txt") << [&] {
@@ -177,8 +179,9 @@ protected:
         }();
         const std::string command =
             "WINEPREFIX='" + kPrefix.string() + "' SFX_WINDOW_PROBE='" + SFX_WINDOWS_BUILD_DIR +
-            "/" + probeArchitecture + "/window_probe.exe' xvfb-run -a -s '-screen 0 800x600x24' " +
-            "bash '" + SFX_SOURCE_DIR + "/tests/platform/win32/wizard_driver.sh' '" +
+            "/" + probeArchitecture +
+            "/window_probe.exe' xvfb-run -a -n 150 -s '-screen 0 800x600x24' " + "bash '" +
+            SFX_SOURCE_DIR + "/tests/platform/win32/wizard_driver.sh' '" +
             (shots_ / "steps.txt").string() + "' '" + shots_.string() + "' > '" +
             (shots_ / "driver.log").string() + "' 2>&1";
         const int status = std::system(command.c_str());
