@@ -59,18 +59,23 @@ EOF
 
 inputs=("$work/in/readme.txt" "$work/in/noise.bin" "$work/in/runs.dat" "$work/in/empty.txt"
         "$work/in/Read Me Later.txt" "$work/in/Sub Folder")
-"$mksfx" -q --title "Seed" "$sfx/builder.exe" "${inputs[@]}"
-"$mksfx" -q --password "geheim" "$sfx/builder-encrypted.exe" "${inputs[@]}"
-"$mksfx" -q --level 0 "$sfx/builder-stored.exe" "${inputs[@]}"
+# The minimal MS-DOS program in front keeps the seeds small, and their volumes of 43000 bytes
+# room for data in the first.
+pack() {
+  "$mksfx" --windows none "$@"
+}
+pack -q --title "Seed" "$sfx/builder.exe" "${inputs[@]}"
+pack -q --password "geheim" "$sfx/builder-encrypted.exe" "${inputs[@]}"
+pack -q --level 0 "$sfx/builder-stored.exe" "${inputs[@]}"
 for zip in "$zips"/*.zip; do
-  "$mksfx" -q --from-zip "$zip" "$sfx/from-$(basename "$zip" .zip).exe"
+  pack -q --from-zip "$zip" "$sfx/from-$(basename "$zip" .zip).exe"
 done
 # Spanned sets: two volumes, and three with more data.
 mkdir -p "$work/span2" "$work/span2pw" "$work/span3"
-"$mksfx" -q --span 43000 "$work/span2/SETUP.EXE" "${inputs[@]}"
-"$mksfx" -q --span 43000 --password "geheim" "$work/span2pw/SETUP.EXE" "${inputs[@]}"
+pack -q --span 43000 "$work/span2/SETUP.EXE" "${inputs[@]}"
+pack -q --span 43000 --password "geheim" "$work/span2pw/SETUP.EXE" "${inputs[@]}"
 head -c 20000 /dev/urandom > "$work/big.bin"
-"$mksfx" -q --span 43000 --level 0 "$work/span3/SETUP.EXE" "$work/big.bin" "${inputs[@]}"
+pack -q --span 43000 --level 0 "$work/span3/SETUP.EXE" "$work/big.bin" "${inputs[@]}"
 
 seeds="$work/seeds"
 mkdir -p "$seeds/seek_local_header" "$seeds/inflate" "$seeds/extract_all"

@@ -248,7 +248,7 @@ void FinishExtraction(HWND hwnd, WPARAM ended) {
 /* Closing the window (Alt+F4, the system menu) while the extraction runs beneath this
    procedure is taken as "Abbrechen", with its question: destroying the window there would
    pull it away from under the running handler. On the other pages closing destroys it. */
-LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+extern "C" LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             SizeAndShow(hwnd);

@@ -45,6 +45,7 @@ TEST_F(FolderNamesTest, NamesOfTheDestinationItselfAreRefused) {
         mksfx::Options options;
         options.allowUnsafeNames = true;
         options.spanSize = mode.span;
+        options.program = mksfx::BuiltInProgram::kMsDos;  // volumes smaller than the Windows one
         Build(members, options);
         StartUp();
         PromptScript script;

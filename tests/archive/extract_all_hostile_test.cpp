@@ -46,6 +46,8 @@ protected:
         mksfx::Options options;
         options.allowUnsafeNames = true;
         options.spanSize = mode.span;
+        // Volumes of a few 10 KB: the MS-DOS program leaves room for data in the first one.
+        options.program = mksfx::BuiltInProgram::kMsDos;
         Build(members, options);
     }
 };
@@ -172,9 +174,12 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
 // A single-file archive cut at every offset: the walk ends, and a member written without a
 // question is whole; a directory that claims more entries than it has stops at its end.
 TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
-    Build({FileMember("A.TXT", TextBytes(3000, 10), 8),
-           FileMember("B.BIN", NoiseBytes(2000, 11), 0),
-           FileMember("C.TXT", TextBytes(3000, 12), 8)});
+    mksfx::Options options;
+    options.program = mksfx::BuiltInProgram::kMsDos;  // the ZIP data right behind the settings
+    Build(
+        {FileMember("A.TXT", TextBytes(3000, 10), 8), FileMember("B.BIN", NoiseBytes(2000, 11), 0),
+         FileMember("C.TXT", TextBytes(3000, 12), 8)},
+        options);
     const Bytes whole = ReadHostFile(Host("SETUP.EXE"));
     const std::vector<Bytes> originals = {TextBytes(3000, 10), NoiseBytes(2000, 11),
                                           TextBytes(3000, 12)};

@@ -222,6 +222,7 @@ TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
                 mksfx::Options options;
                 options.jobs = jobs;
                 options.spanSize = span;
+                if (span != 0) options.program = mksfx::BuiltInProgram::kMsDos;
                 options.password = encrypted ? "Geheim" : "";
                 options.encryptionSeed = 7;
                 std::string error;

@@ -7,6 +7,7 @@
 //                           ...zero fill up to 0xA500
 //                   0xA500  settings block: confirm-overwrite byte, spanned byte, then the texts
 //                           default folder, run-after file, title, intro (CP1252, each ending in 0)
+//                           a Windows program: zero fill up to 0xAC00, its sections from there
 //                           ZIP data, all offsets counted from the start of the file
 //   continuation    0x0000  minimal MS-DOS header, volume number at 0x1E0, more-volumes byte at
 //   volume                  0x1E2, zero fill, at 8752 the carried size (compressed size of the
@@ -34,6 +35,14 @@ struct Settings {
     std::string intro;          // at most 999 characters (after line-break conversion)
 };
 
+// The program in front of the archive when Options::stub is empty.
+enum class BuiltInProgram {
+    kDefault,       // the Windows program for i686 where this build carries it, else kMsDos
+    kWindowsI686,   // the Windows program for i686 (PE32): runs on every 32- and 64-bit Windows
+    kWindowsX8664,  // the Windows program for x86-64 (PE32+)
+    kMsDos,         // a minimal MS-DOS program that says the archive needs Windows
+};
+
 struct Member {
     std::string
         name;  // UTF-8, '/' separators, folders end in '/' (added when missing); stored in CP850
@@ -56,8 +65,9 @@ struct Options {
     std::string password;  // empty: no encryption; else every file member (UTF-8, stored as CP1252)
     int level = 6;         // 0 stores everything; 1..9 deflate level
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
-    std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
-    bool quiet = true;          // false: progress and warnings on stderr
+    std::vector<uint8_t> stub;  // program image in front; empty: the built-in `program`
+    BuiltInProgram program = BuiltInProgram::kDefault;
+    bool quiet = true;  // false: progress and warnings on stderr
     // settings.runAfter must name one of the files packed, as the command's --run does (it opens
     // nothing otherwise); fixtures may give any name.
     bool runAfterIsMember = false;
@@ -134,7 +144,7 @@ struct VolumeInfo {
 struct ArchiveContents {
     uint8_t confirmOverwriteByte = 0, spannedByte = 0;
     Settings settings;
-    uint32_t zipDataOffset = 0;  // first byte behind the settings block
+    uint32_t zipDataOffset = 0;  // behind the settings block, or a Windows program's sections
     std::vector<VolumeInfo> volumes;
     std::vector<ParsedMember> members;
 };

@@ -154,9 +154,8 @@ int Run(int argc, char** argv) {
         o.settings.intro = TextFromFile(*line.introFile, &error);
         if (!error.empty()) return Fail("--intro: " + error, FileFault(*line.introFile));
     }
-    if (line.stubFile &&
-        !ReadFileUpTo(*line.stubFile, kStubLimit,
-                      "a stub image in front of the settings block at 0xA500", &o.stub, &error)) {
+    if (line.stubFile && !ReadFileUpTo(*line.stubFile, kLargestProgramImage,
+                                       "a program image in front of an archive", &o.stub, &error)) {
         return Fail("--stub: " + error, FileFault(*line.stubFile));
     }
     if (line.stubFile && o.stub.empty())

@@ -16,8 +16,9 @@ constexpr const char* kHelp =
        mksfx --test [-q] [--password-file FILE] ARCHIVE
                                                  extract an archive as the extractor does and check it
 
-Builds a self-extracting archive for the 16-bit extractor: the program image, the settings
-block at 0xA500, then the ZIP data with offsets counted from the start of the file.
+Builds a self-extracting archive: the program image, the settings block at 0xA500, then the ZIP
+data with offsets counted from the start of the file. The program in front is the extractor
+built for Windows; the file is a ZIP archive for every reader as well.
 
 options:
   --title TEXT          title of the welcome page (at most 79 characters; one wider than the
@@ -37,9 +38,15 @@ options:
                         m = 1000k (1.44m = 1440k = 1474560, as floppy disks are labelled).
                         Further volumes are named like SETUP2.EXE, SETUP3.EXE; 8.3 names stay 8.3
                         (INSTALLS.EXE -> INSTALL2.EXE)
-  --stub FILE           program image to put in front (483 to 42240 bytes); its bytes
-                        0x1E0..0x1E2 are overwritten with the volume number and the
-                        more-volumes flag. Default: a built-in minimal MS-DOS program
+  --windows ARCH        the built-in program to put in front: i686 (the default: a 32-bit
+                        Windows program, which runs on every 32- and 64-bit Windows), x86-64
+                        (a 64-bit one), or none (a minimal MS-DOS program that only says the
+                        archive needs Windows)
+  --stub FILE           program image to put in front instead: 483 to 42240 bytes of any kind,
+                        or a larger PE image laid out around the settings block (headers in
+                        front of 0xA500, sections from 0xAC00 on, none of them holding a ZIP
+                        signature); its bytes 0x1E0..0x1E2 are overwritten with the volume
+                        number and the more-volumes flag
   --from-zip ZIP        take the members of ZIP (their data copied as it is, UTF-8 names
                         converted to code page 850; not with --password or --level; ZIP64
                         and multi-disk archives are refused)
@@ -80,6 +87,7 @@ enum OptionId {
     kLevel,
     kSpan,
     kStub,
+    kWindows,
     kFromZip,
     kList,
     kVersion,
@@ -98,6 +106,7 @@ constexpr option kOptions[] = {
     {"level", required_argument, nullptr, kLevel},
     {"span", required_argument, nullptr, kSpan},
     {"stub", required_argument, nullptr, kStub},
+    {"windows", required_argument, nullptr, kWindows},
     {"from-zip", required_argument, nullptr, kFromZip},
     // The archive of --list and --test is an operand like any other ("--test=A.EXE" too), so that
     // the options around it may come in any order: "--test -q A.EXE", "--test A.EXE -q".
@@ -185,6 +194,17 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
             }
             case kStub:
                 line->stubFile = v;
+                break;
+            case kWindows:
+                if (v == "i686") {
+                    o.program = BuiltInProgram::kWindowsI686;
+                } else if (v == "x86-64") {
+                    o.program = BuiltInProgram::kWindowsX8664;
+                } else if (v == "none") {
+                    o.program = BuiltInProgram::kMsDos;
+                } else {
+                    return "--windows takes i686, x86-64 or none, not '" + v + "'";
+                }
                 break;
             case kFromZip:
                 line->fromZip = v;

@@ -19,10 +19,7 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
              BuildFault* fault) {
     Bytes start;
     *fault = BuildFault::kRefused;
-    if (!MakeProgramArea(options, &start, error) ||
-        !EncodeSettingsBlock(options.settings, false, &start, error)) {
-        return false;
-    }
+    if (!BuildFirstVolumeStart(options, false, &start, error)) return false;
 
     std::vector<CopyPiece> pieces;
     uint64_t archiveEnd = 0;

@@ -8,6 +8,7 @@
 #include "mksfx/format/codepage.h"
 #include "mksfx/format/crc32.h"
 #include "mksfx/format/member_names.h"
+#include "mksfx/format/program_image.h"
 #include "mksfx/format/settings_block.h"
 #include "mksfx/format/stub.h"
 #include "mksfx/format/zip_crypto.h"
@@ -710,6 +711,38 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first,
     }
 }
 
+// Where the ZIP data starts: behind the settings block, or behind a Windows program's sections,
+// which lie between the two (program_image.h). The extractor's scan for the first local header
+// of a spanned archive runs through them, so none of them may hold a ZIP signature.
+bool FindZipData(const ByteSource& file, uint64_t settingsEnd, uint32_t* zipDataOffset,
+                 std::string* error) {
+    constexpr size_t kHeadersRead = 4096;
+    Bytes head;
+    if (!file.ReadAt(0, static_cast<size_t>(std::min<uint64_t>(file.Size(), kHeadersRead)), &head,
+                     error)) {
+        return false;
+    }
+    const uint64_t imageEnd = LargeProgramImageEnd(head);
+    *zipDataOffset = static_cast<uint32_t>(settingsEnd);
+    if (imageEnd <= settingsEnd) return true;
+    if (imageEnd > file.Size()) {
+        *error = "the program image ends at offset " + std::to_string(imageEnd) +
+                 ", behind the end of the file";
+        return false;
+    }
+    Bytes between;
+    if (!file.ReadAt(settingsEnd, static_cast<size_t>(imageEnd - settingsEnd), &between, error))
+        return false;
+    const int64_t signature = FindZipSignature(between, settingsEnd);
+    if (signature >= 0) {
+        *error = "the program image behind the settings block holds a ZIP signature at offset " +
+                 std::to_string(signature) + ", which the extractor would take for a record";
+        return false;
+    }
+    *zipDataOffset = static_cast<uint32_t>(imageEnd);
+    return true;
+}
+
 }  // namespace
 
 Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
@@ -757,7 +790,10 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
         return inspection;
     }
     inspection.settingsRead = true;
-    contents->zipDataOffset = static_cast<uint32_t>(kSettingsOffset + length);
+    if (!FindZipData(*file, kSettingsOffset + length, &contents->zipDataOffset, &error)) {
+        inspection.damage = name + ": " + error;
+        return inspection;
+    }
     bool ok = false;
     if (contents->spannedByte == 0) {
         ok = ParseSingleFile(*file, options, password, contents, &error);

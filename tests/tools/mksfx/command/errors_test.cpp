@@ -106,20 +106,20 @@ const ErrorCase kCases[] = {
          return std::vector<std::string>{d / "out.exe", d / "in.txt", d / "in.txt"};
      },
      65, "member 'in.txt' appears twice"},
-    {"StubTooLong",
+    {"LongStubIsNoPeImage",
      [](const TempDir& d) {
          WriteFile(d / "stub.bin", NoiseBytes(0xA501, 1));
          return Pack(d, {"--stub", d / "stub.bin"});
      },
      65,
-     "stub.bin holds more than 42240 bytes, the most a stub image in front of the settings block "
-     "at 0xA500"},
+     "a program image longer than 0xA500 bytes must be a PE image laid out around the settings "
+     "block: no MS-DOS header ('MZ')"},
     // Devices and growing files: no more than one byte beyond the limit is read.
     {"StubEndless",
      [](const TempDir& d) {
          return Pack(d, {"--stub", "/dev/zero"});
      },
-     65, "--stub: /dev/zero holds more than 42240 bytes"},
+     65, "--stub: /dev/zero holds more than 16777216 bytes"},
     {"IntroEndless",
      [](const TempDir& d) {
          return Pack(d, {"--intro", "@/dev/zero"});
@@ -216,6 +216,11 @@ const ErrorCase kCases[] = {
          return std::vector<std::string>{"--list", d / "out.exe", "-1", "--json"};
      },
      64, "-1 and --json cannot be combined"},
+    {"WindowsUnknown",
+     [](const TempDir& d) {
+         return Pack(d, {"--windows", "arm64"});
+     },
+     64, "--windows takes i686, x86-64 or none, not 'arm64'"},
     {"SpanNotASize",
      [](const TempDir& d) {
          return Pack(d, {"--span", "1.3k"});

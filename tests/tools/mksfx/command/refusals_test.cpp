@@ -127,7 +127,9 @@ TEST(Refusals, TheOutputIsNotPackedIntoItself) {
         WriteFile(dir / "Ordner/Daten.bin", NoiseBytes(120000, 4));
         for (int build = 0; build < 2; ++build) {
             std::vector<std::string> arguments = {dir / "Ordner/SETUP.EXE", dir / "Ordner"};
-            if (*span) arguments.insert(arguments.begin(), {"--span", span, "--level", "0"});
+            if (*span)
+                arguments.insert(arguments.begin(),
+                                 {"--span", span, "--windows", "none", "--level", "0"});
             const CommandResult result = RunMksfx(arguments);
             ASSERT_EQ(result.status, 0) << result.output;
             if (build == 1) {

@@ -20,7 +20,9 @@ TEST(TitleWarningTest, OnlyWhatTheWizardCutsOff) {
         {"no title", {}, false},
         {"a wide title", {"--title", wide}, true},
         {"a wide title, quiet", {"--title", wide, "-q"}, false},
-        {"a wide title on a spanned set", {"--title", wide, "--span", "50000"}, true},
+        {"a wide title on a spanned set",
+         {"--title", wide, "--span", "50000", "--windows", "none"},
+         true},
     };
     for (const auto& c : cases) {
         TempDir dir;

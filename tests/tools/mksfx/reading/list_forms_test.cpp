@@ -19,6 +19,7 @@ namespace {
 std::vector<std::string> BuildSet(const TempDir& dir, const std::string& first, bool spanned) {
     mksfx::Options options;
     options.spanSize = spanned ? 48000 : 0;
+    options.program = mksfx::BuiltInProgram::kMsDos;  // volumes smaller than the Windows one
     options.settings.title = "Titel \"zitiert\" \\ \x1b[2J";
     options.settings.intro = "erste\nzweite \xC3\xBC";
     std::vector<mksfx::Member> members = {

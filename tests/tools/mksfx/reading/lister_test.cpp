@@ -81,6 +81,8 @@ Archive Build(const TempDir& dir, bool spanned, const std::string& password = {}
     mksfx::Options options;
     options.password = password;
     options.spanSize = spanned ? 48000 : 0;
+    // Volumes of a few 10 KB: the MS-DOS program leaves room for data in the first one.
+    options.program = mksfx::BuiltInProgram::kMsDos;
     Archive archive;
     std::string error;
     if (!mksfx::BuildFromMembers(options, dir / "SETUP.EXE", FixtureMembers(spanned), &error,
@@ -431,11 +433,12 @@ struct GoodCase {
 const GoodCase kGood[] = {
     {"Builder", "", "", {}, 5},
     {"BuilderEncrypted", "", "", {"--password", "pw"}, 5},
-    {"BuilderSpanned", "", "", {"--span", "46000"}, 5},
+    {"BuilderSpanned", "", "", {"--span", "46000", "--windows", "none"}, 5},
+    {"BuilderSpannedWindows", "", "", {"--span", "180000"}, 5},
     {"BuilderStored", "", "", {"--level", "0"}, 5},
     {"InfoZip", "zip", "zip -q -r in.zip pack", {}, 5},
     {"InfoZipEncrypted", "zip", "zip -q -r -P pw in.zip pack", {}, 5},
-    {"InfoZipSpanned", "zip", "zip -q -r in.zip pack", {"--span", "46000"}, 5},
+    {"InfoZipSpanned", "zip", "zip -q -r in.zip pack", {"--span", "46000", "--windows", "none"}, 5},
     {"SevenZip", "7z", "7z a -tzip -bd -bso0 in.zip pack", {}, 5},
     {"PythonZipfile",
      "python3",

@@ -41,6 +41,7 @@ void ExpectOldSet(const std::string& folder, const std::string& label) {
 mksfx::Options Spanned() {
     mksfx::Options options;
     options.spanSize = 100000;  // the fixture takes four volumes
+    options.program = mksfx::BuiltInProgram::kMsDos;
     options.level = 0;
     return options;
 }
@@ -91,8 +92,8 @@ TEST(CommitTest, AFolderInTheWayOfAVolumeFailsTheBuildBeforeAnythingIsReplaced) 
         if (std::string(inTheWay) != "SETUP.EXE") WriteOldSet(dir.Path());
         fs::create_directory(dir / inTheWay);
         const std::vector<std::string> before = ListFolder(dir.Path());
-        const CommandResult result =
-            RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
+        const CommandResult result = RunMksfx({"--span", "100000", "--windows", "none", "--level",
+                                               "0", dir / "SETUP.EXE", dir / "in.bin"});
         EXPECT_EQ(result.status, 73) << inTheWay << ": " << result.output;
         EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"),
                   std::string::npos)
