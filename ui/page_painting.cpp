@@ -28,7 +28,6 @@ constexpr COLORREF kBarEmpty = 0x00FFFFFF;
 // Indexes of UiStrings used here.
 constexpr int kTextWelcomeNext = 0;
 constexpr int kTextFolderNext = 1;
-constexpr int kTextFolderTitle = 2;
 constexpr int kTextFolderAbove = 3;
 constexpr int kTextFolderBelow1 = 4;
 constexpr int kTextFolderBelow2 = 5;

@@ -131,7 +131,7 @@ int AcceptFolder(HWND hwnd) {
                  "Der Ordner %s existiert nicht.  M\xF6"
                  "chten Sie ihn erstellen?",
                  static_cast<LPCSTR>(shown));
-        if (MessageBox(hwnd, message, UiStrings[kTextFolderCaption], MB_YESNO) != IDYES) return 0;
+        if (MessageBox(hwnd, message, UiStrings[kTextFolderTitle], MB_YESNO) != IDYES) return 0;
     }
     int ok = EnsureFolder(destPath);
     if (!ok) ok = IsFolder(destPath);

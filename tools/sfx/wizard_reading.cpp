@@ -65,7 +65,7 @@ WindowReading ReadDialog(HWND dialog) {
     reading.caption = controls::WindowTextOf(dialog);
     reading.text = controls::StaticTexts(dialog);
     const std::string& caption = reading.caption;
-    if (caption == UiStrings[kTextFolderCaption] && GetDlgItem(dialog, IDYES)) {
+    if (caption == UiStrings[kTextFolderTitle] && GetDlgItem(dialog, IDYES)) {
         reading.kind = ProgramWindow::CreateFolder;
     } else if (caption == kFolderErrorCaption) {
         reading.kind = ProgramWindow::FolderError;

@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "common/zip_records.h"
 #include "mksfx/format/bytes.h"
 
 namespace mksfx {
 
-constexpr uint32_t kVolumeNumberOffset = 0x1E0;  // 16-bit LE, in the MS-DOS header's spare area
-constexpr uint32_t kMoreVolumesOffset = 0x1E2;   // nonzero: a further volume follows
-constexpr uint32_t kStubLimit = 0xA500;          // the settings block starts here
-constexpr uint64_t kLargestProgramImage = 16u << 20;  // what --stub reads at most
-constexpr uint32_t kCarriedSizeOffset = 8752;         // continuation volumes: 32-bit LE
-constexpr uint32_t kContinuationDataOffset = 8756;
+// The places the extractor reads (common/zip_records.h), in the builder's unsigned arithmetic.
+constexpr uint32_t kVolumeNumberOffset = ::kVolumeNumberOffset;  // 16-bit LE, in the MS-DOS
+                                                                 // header's spare area
+constexpr uint32_t kMoreVolumesOffset = ::kMoreVolumesOffset;  // nonzero: a further volume follows
+constexpr uint32_t kStubLimit = ::kSettingsOffset;             // the settings block starts here
+constexpr uint64_t kLargestProgramImage = 16u << 20;           // what --stub reads at most
+constexpr uint32_t kCarriedSizeOffset = ::kCarriedSizeOffset;  // continuation volumes: 32-bit LE
+constexpr uint32_t kContinuationDataOffset = ::kVolumeDataOffset;
 
 // A minimal MS-DOS program with a 512-byte header (e_cparhdr = 32) that prints
 // "This program requires Microsoft Windows." and exits with code 1.
