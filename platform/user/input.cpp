@@ -53,14 +53,7 @@ LPARAM Coordinates(int x, int y) {
 }
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = MessageTime();
-    m.pt = CursorPosition();
-    QueueInputMessage(m);
+    QueueInputMessage(StampedMessage(hwnd, message, wParam, lParam));
 }
 
 void SetKey(int key, bool down) {

@@ -99,6 +99,17 @@ bool Retrieve(MSG* message, HWND hwnd, UINT first, UINT last, bool remove, Calle
 
 }  // namespace
 
+MSG StampedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = MessageTime();
+    m.pt = CursorPosition();
+    return m;
+}
+
 DWORD MessageTime() {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
@@ -161,14 +172,7 @@ LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wPa
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !FindWindowByHandle(hwnd)) return FALSE;
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = MessageTime();
-    m.pt = CursorPosition();
-    TheQueue().posted.push_back(m);
+    TheQueue().posted.push_back(StampedMessage(hwnd, message, wParam, lParam));
     return TRUE;
 }
 

@@ -125,6 +125,8 @@ void ResetQueue();
 void ForgetQueuedMessagesFor(HWND hwnd);
 int SendDepth();      // procedures running now
 DWORD MessageTime();  // milliseconds, the time stamp of messages
+// A message for the queue, stamped with the time and the cursor's position now.
+MSG StampedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void QueueInputMessage(const MSG& message);
 
 // Focus, activation and capture bookkeeping (focus.cpp).
