@@ -31,6 +31,8 @@
 #include "decode/extract_member.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
+#include "platform/screen/screen.h"
+#include "platform/windowing/windowing.h"
 #include "common/globals.h"
 #include "startup/load_settings.h"
 #include "support/program_windows.h"
@@ -118,8 +120,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
     platform::files::MapMemoryDrive('A');
     platform::files::MapMemoryDrive('C');
-    // The window manager, hInst with the program's resources, and an owner window that records
-    // the end messages, made once: windows cost more to make than most walks.
+    // The window manager on a screen whose pixels nobody reads (the prompts are read and
+    // answered by their windows and texts), hInst with the program's resources, and an owner
+    // window that records the end messages, made once: windows cost more to make than most
+    // walks.
+    platform::windowing::StartWindowing(platform::screen::MakeUnseenScreen(640, 480));
     static testsupport::ProgramWindows windows;
     WNDCLASS recorder{};
     recorder.lpfnWndProc = RecorderProc;
