@@ -10,6 +10,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include "archive/data_claims.h"
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
 #include "decode/extract_member.h"
@@ -36,6 +37,14 @@ constexpr int kExtraSize = 1024;  // the part of an extra field looked at for a 
 constexpr int kStatusSize = 300;  // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;  // a password answer
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
+
+/* The message box of a failure that ends the walk before it begins: the archive is damaged. */
+void TellDamagedArchive() {
+    char text[kMemberMessageSize];  // the message
+    FormatDamagedArchive(text);
+    MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
+               MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
 
 /* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
 void SendAbandoned() {
@@ -178,6 +187,7 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     m->date = Get16(header + kDirDate);
     m->crc = Get32(header + kDirCrc);
     m->crcKnown = 1;
+    m->sizeRecorded = 1;
     m->compressedSize = Get32(header + kDirCompressedSize);
     m->size = Get32(header + kDirUncompressedSize);
     const uint32_t external = Get32(header + kDirExternalAttributes);
@@ -198,6 +208,7 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     }
     m->flags = Get16(local + kLocalFlags);
     m->localTime = Get16(local + kLocalTime);
+    m->localHeader = static_cast<int32_t>(localOffset);
     const int64_t dataStart = static_cast<int64_t>(localOffset) + kLocalHeaderSize +
                               Get16(local + kLocalNameLength) + Get16(local + kLocalExtraLength);
     if (dataStart + static_cast<int64_t>(m->compressedSize) > volumeSize) {
@@ -222,6 +233,7 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     }
     const uint16_t nameLength = Get16(local + kLocalNameLength);
     const uint16_t extraLength = Get16(local + kLocalExtraLength);
+    m->localHeader = archivePos;
     if (!ReadStoredName(archivePos + kLocalHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
     const int16_t placed = PlaceName(prefix, &name, 0, &endsInSlash);
@@ -233,6 +245,7 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     m->date = Get16(local + kLocalDate);
     m->crc = Get32(local + kLocalCrc);
     m->crcKnown = (m->flags & kFlagDescriptor) == 0;
+    m->sizeRecorded = m->crcKnown;
     m->compressedSize = Get32(local + kLocalCompressedSize);
     m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
@@ -345,7 +358,13 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
    the volumes for local headers (the records are in common/zip_records.h). The member's name
    goes behind the destination prefix in destPath while it is handled and is cut off again after
    it. The names derived from it (its Windows form for the texts shown, the output path and that
-   path's Windows form) are worked out once per member, as soon as the name is placed. */
+   path's Windows form) are worked out once per member, as soon as the name is placed.
+
+   A single-file archive whose survey found no whole end record was cut short: its directory is
+   out of reach, and the walk says so once and ends. In normal mode every entry claims the
+   archive's bytes from its local header to the end of its data (archive/data_claims.h); an
+   entry that points into bytes claimed before fails as damaged. A retried entry keeps the claim
+   it made. */
 void ExtractAll() {
     const int entryLength = static_cast<int>(strlen(destPath));
     int prefix = entryLength;
@@ -356,11 +375,21 @@ void ExtractAll() {
 
     int32_t dirPos = centralDirOffset;  // the next central directory header (normal mode)
     bytesWritten = 0;
+    if (!spanned && endRecordMissing) {
+        TellDamagedArchive();
+        destPath[entryLength] = '\0';
+        if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
+        return;
+    }
     if (spanned) entryCount = kSpannedEntryBound;
+    DataClaims claims;       // the parts of the archive the entries have claimed
+    int32_t claimedBy = -1;  // the entry that made the last claim
+    BeginDataClaims(&claims, spanned ? 0 : entryCount);
 
     for (int32_t member = 0; member < entryCount;) {
         PumpMessages();
         if (cancelRequested) {
+            EndDataClaims(&claims);
             SendAbandoned();
             destPath[entryLength] = '\0';
             return;
@@ -396,6 +425,16 @@ void ExtractAll() {
             }
         }
 
+        if (read && !spanned && claimedBy != member) {
+            const int64_t end = static_cast<int64_t>(m.dataStart) + m.compressedSize;
+            if (ClaimArchiveData(&claims, m.localHeader, static_cast<int32_t>(end))) {
+                claimedBy = member;
+            } else {
+                NoteFault(kFaultOverlap);
+                read = 0;
+            }
+        }
+
         spanCarry = 0;
         spanRemainder = 0;
         int16_t proceed = 1;
@@ -414,7 +453,10 @@ void ExtractAll() {
         }
         if (read && !m.folder && m.encrypted) {
             const int16_t got = ObtainPassword(&m, shown + prefix);
-            if (got < 0) return;  // the prompt was cancelled: no message, destPath kept
+            if (got < 0) {  // the prompt was cancelled: no message, destPath kept
+                EndDataClaims(&claims);
+                return;
+            }
             if (got == 0) read = 0;
         }
         if (read && !m.folder && confirmOverwrite && !MayReplace(&m)) proceed = 0;
@@ -439,6 +481,7 @@ void ExtractAll() {
             const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                           MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
             if (answer == IDCANCEL) {
+                EndDataClaims(&claims);
                 SendAbandoned();
                 cancelRequested = 1;
                 destPath[entryLength] = '\0';
@@ -466,6 +509,7 @@ void ExtractAll() {
         if (!retry) ++member;
     }
 
+    EndDataClaims(&claims);
     destPath[entryLength] = '\0';
     if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
 }

@@ -3,7 +3,8 @@
 // read by LoadSettings as the program's start reads its own file, and ExtractAll extracts them
 // unattended into the scratch folder DEST. Every prompt is answered as a user might: a password
 // first wrongly ("falsch"), then rightly ("geheim", the seeds' password), then given up; Nein to
-// the error question; Abbrechen to a disk or part-location prompt, Nein to an overwrite question.
+// the error question, OK to a message; Abbrechen to a disk or part-location prompt, Nein to an
+// overwrite question.
 //
 // After each input: the walk has ended, with WM_EXTRACT_DONE (1) once or abandoned; nothing was
 // written outside DEST and the volumes are as they were; and every member ExtractMember wrote
@@ -68,10 +69,6 @@ class User {
 public:
     std::optional<testsupport::PromptAnswer> Choose(const testsupport::PromptCall& call) {
         using testsupport::Prompt;
-        if (call.prompt == Prompt::kMessageBox && call.caption == kErrorCaption) {
-            return testsupport::PromptAnswer{
-                .prompt = Prompt::kMessageBox, .result = IDNO, .caption = kErrorCaption};
-        }
         if (call.prompt == Prompt::kPassword) {
             const int asked = ++passwordAsked_[call.text];
             if (asked <= 2) {
@@ -81,7 +78,8 @@ public:
                     .text = asked == 1 ? kWrongPassword : kRightPassword};
             }
         }
-        return std::nullopt;  // declined: Abbrechen, or Nein to an overwrite
+        return std::nullopt;  // Nein to an error question, else declined: Abbrechen, Nein to an
+                              // overwrite, OK to a message
     }
 
 private:
@@ -157,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     User user;
     testsupport::PromptScript prompts;
     prompts.CancelUnscripted();
+    prompts.Always(kErrorCaption, IDNO);
     prompts.ChooseBy([&user](const testsupport::PromptCall& call) { return user.Choose(call); });
 
     const char root[] = {drive, ':', '\\', 0};
