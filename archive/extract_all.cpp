@@ -258,17 +258,6 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     return placed && nameLength == name.length;
 }
 
-/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
-   Failures do not matter: a folder counts as made. */
-void MakeFolderMember(const Member* m) {
-    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
-    strcpy(path, m->outPath);
-    CreatePathDirs(path);
-    SetAttributes(path, 0);
-    RemoveFile(path);
-    MakeDir(path);
-}
-
 /* Whether password opens the encrypted member: the check byte is the high byte of its CRC-32,
    or, for a member written with a data descriptor (whose writer may not know the CRC-32 when
    it writes the header), the high byte of its DOS time. */
@@ -313,6 +302,25 @@ int16_t MayReplace(const Member* m) {
     if (answer == 2) confirmOverwrite = 0;
     SetAttributes(m->outPath, 0);
     RemoveFile(m->outPath);
+    return 1;
+}
+
+/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
+   A file where the folder goes is an existing file as the overwrite question knows it: when
+   the archive asks before replacing one, the user is asked, and a file kept fails the member
+   (memberFault kFaultFileInPlace), as then do the members beneath it. Otherwise failures do not
+   matter: a folder counts as made. Returns 1, or 0 for a kept file. */
+int16_t MakeFolderMember(const Member* m) {
+    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
+    strcpy(path, m->outPath);
+    CreatePathDirs(path);
+    if (confirmOverwrite && PathKind(path) == kPathFile && !MayReplace(m)) {
+        NoteFault(kFaultFileInPlace);
+        return 0;
+    }
+    SetAttributes(path, 0);
+    RemoveFile(path);
+    MakeDir(path);
     return 1;
 }
 
@@ -440,8 +448,7 @@ void ExtractAll() {
         int16_t proceed = 1;
         int16_t success = 0;
         if (read && m.folder) {
-            MakeFolderMember(&m);
-            success = 1;
+            success = MakeFolderMember(&m);
         } else if (read) {
             m.encrypted = (m.flags & kFlagEncrypted) != 0;
             if (m.compressedSize > static_cast<uint32_t>(kLargestMember) ||

@@ -54,6 +54,10 @@ const char* FaultReason(int16_t fault) {
                    "er als die 2 GB, die der Selbstentpacker schreiben kann "
                    "(besch\xE4"
                    "digtes Archiv)";
+        case kFaultFileInPlace:
+            return "an ihrer Stelle steht eine Datei, die nicht ersetzt wird";
+        case kFaultPathBlocked:
+            return "ein Ordner auf ihrem Weg ist eine Datei";
         case kFaultOverlap:
             return "ihre Daten geh\xF6"
                    "ren schon zu einem anderen Eintrag des Archivs (besch\xE4"

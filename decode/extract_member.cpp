@@ -100,7 +100,7 @@ int16_t ExtractMember(const Member* member) {
     CreatePathDirs(path);
     outputHandle = static_cast<int16_t>(_lcreat(member->outPathAnsi, 0));
     if (outputHandle < 0) {
-        NoteFault(kFaultWrite);
+        NoteFault(FileAlongPath(member->outPath) ? kFaultPathBlocked : kFaultWrite);
         return 0;
     }
 

@@ -403,4 +403,55 @@ TEST_F(HostileTest, OverlappingEntriesFailAsDamaged) {
     }
 }
 
+// A folder member whose name is an existing file: the file is handled as an existing file is,
+// asked about when the archive asks; kept, it fails the folder and what lies beneath it, each
+// with the reason, and stays as it was.
+TEST_F(HostileTest, AFolderMemberWhereAFileStands) {
+    struct Row {
+        const char* name;
+        bool asks;                     // the archive asks before replacing a file
+        std::vector<int16_t> answers;  // to the overwrite questions
+        bool replaced;                 // the folder and its file are there, the old file gone
+    } rows[] = {
+        {"the archive asks, Nein", true, {1}, false},
+        {"the archive asks, Ja", true, {0}, true},
+        {"the archive asks, Ja zu Allem", true, {2}, true},
+        {"the archive does not ask", false, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        mksfx::Options options;
+        options.settings.confirmOverwrite = row.asks;
+        Build({FolderMember("Ordner/"), FileMember("Ordner/Innen.txt", TextBytes(300, 21)),
+               FileMember("Danach.txt", TextBytes(300, 22))},
+              options);
+        testsupport::WriteFileBytes(Dest("Ordner"), {'a', 'l', 't'});
+        std::filesystem::permissions(Dest("Ordner"), std::filesystem::perms::owner_read);
+        StartUp();
+        PromptScript script;
+        for (int16_t answer : row.answers) script.Overwrite(answer);
+        script.Always(kErrorCaption, IDNO);
+        Extract();
+        EXPECT_EQ(CallsOf(script, testsupport::Prompt::kOverwrite), row.answers.size());
+        EXPECT_TRUE(ReadHostFile(Dest("Danach.txt")) == TextBytes(300, 22));
+        const std::vector<std::string> texts = BoxTexts(script);
+        if (row.replaced) {
+            EXPECT_TRUE(texts.empty()) << texts.front();
+            EXPECT_TRUE(std::filesystem::is_directory(Dest("Ordner"))) << ListingText();
+            EXPECT_TRUE(ReadHostFile(Dest("Ordner/Innen.txt")) == TextBytes(300, 21));
+        } else {
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_NE(texts[0].find("DEST\\Ordner aus"), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("an ihrer Stelle steht eine Datei"), std::string::npos)
+                << texts[0];
+            EXPECT_NE(texts[1].find("Ordner\\Innen.txt"), std::string::npos) << texts[1];
+            EXPECT_NE(texts[1].find("ein Ordner auf ihrem Weg ist eine Datei"), std::string::npos)
+                << texts[1];
+            EXPECT_TRUE(ReadHostFile(Dest("Ordner")) == (Bytes{'a', 'l', 't'})) << "kept";
+        }
+        EXPECT_EQ(DoneWith(), 1);
+    }
+}
+
 }  // namespace
