@@ -24,9 +24,17 @@ void MemberOutcomes::Tell(const char* outcome, const std::string& name, const st
     }
 }
 
+void MemberOutcomes::Done() {
+    if (pending_) {
+        const bool skipped = !pending_->skipped.empty();
+        Tell(skipped ? "SKIPPED" : "OK", pending_->name, pending_->skipped);
+    }
+    pending_.reset();
+}
+
 void MemberOutcomes::Began(std::string path, std::string name) {
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_ = Member{std::move(path), std::move(name)};
+    Done();
+    pending_ = Member{std::move(path), std::move(name), {}};
 }
 
 void MemberOutcomes::Failed(const std::string& question, const std::string& reason) {
@@ -36,23 +44,28 @@ void MemberOutcomes::Failed(const std::string& question, const std::string& reas
         pending_.reset();
         return;
     }
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
+    Done();
     Tell("FAILED", "", reasonUtf8);
 }
 
 void MemberOutcomes::Skipped(const std::string& reason) {
-    if (!pending_) return;
-    Tell("SKIPPED", pending_->name, reason);
-    pending_.reset();
+    if (pending_) pending_->skipped = reason;
+}
+
+void MemberOutcomes::ArchiveFailed(const std::string& archive, const std::string& reason) {
+    Done();
+    Tell("FAILED", archive, reason);
 }
 
 void MemberOutcomes::WalkEnded() {
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
+    Done();
 }
 
 void MemberOutcomes::Stopped(const std::string& reason) {
+    if (pending_ && !pending_->skipped.empty()) {
+        Done();
+        return;
+    }
     if (!pending_) return;
     // Without a report the run's own message says why it stopped.
     if (report_) {
