@@ -58,6 +58,7 @@ struct Options {
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
     bool quiet = true;          // false: progress and warnings on stderr
+    bool force = false;         // replace output files that are read-only (refused otherwise)
     int jobs = 0;  // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
                    // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute

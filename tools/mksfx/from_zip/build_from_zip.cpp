@@ -28,6 +28,7 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
         return false;
     VolumeWriter writer;
     if (options.failWritesAfter != 0) writer.FailWritesAfter(options.failWritesAfter);
+    writer.ReplaceReadOnly(options.force);
     if (!writer.Open(outputPath, start, 0, error)) return false;
     const auto write = [&writer](ByteView bytes, std::string* error) {
         return writer.WriteData(bytes, 0, error);
