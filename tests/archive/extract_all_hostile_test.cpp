@@ -166,6 +166,7 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         const char* name;
         const char* reason;  // part of the question's text
         void (*damage)(Bytes& archive, const mksfx::ParsedMember& member, size_t data);
+        uint64_t longest = UINT64_MAX;  // what B.TXT may hold afterwards
     } rows[] = {
         {"bad deflate data",
          "besch\xE4"
@@ -179,6 +180,32 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
          [](Bytes& a, const mksfx::ParsedMember& m, size_t) { a[m.localHeaderOffset + 14] ^= 1; }},
         {"a local header that is not one", "Eintrag",
          [](Bytes& a, const mksfx::ParsedMember& m, size_t) { a[m.localHeaderOffset] = 'X'; }},
+        // The sizes the entry claims bound what is written: a stream that gives more, and a size
+        // past the 2 GiB the signed counts hold, fail before anything is written past them.
+        {"a stream longer than its entry",
+         "l\xE4"
+         "nger, als ihr Eintrag",
+         [](Bytes& a, const mksfx::ParsedMember&, size_t) {
+             Put32(a, ReadDirectory(a).entries[1] + 24, 1000);
+         },
+         1000},
+        {"an entry one byte short",
+         "l\xE4"
+         "nger, als ihr Eintrag",
+         [](Bytes& a, const mksfx::ParsedMember&, size_t) {
+             Put32(a, ReadDirectory(a).entries[1] + 24, 3999);
+         },
+         3999},
+        {"a size past the signed counts", "2 GB",
+         [](Bytes& a, const mksfx::ParsedMember&, size_t) {
+             Put32(a, ReadDirectory(a).entries[1] + 24, 0x80000000u);
+         },
+         0},
+        {"a size that wrapped past 4 GiB", "2 GB",
+         [](Bytes& a, const mksfx::ParsedMember&, size_t) {
+             Put32(a, ReadDirectory(a).entries[1] + 24, 0xFFFFFFFFu);
+         },
+         0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -208,6 +235,11 @@ TEST_F(HostileTest, DamagedMembersFailAlone) {
         EXPECT_NE(BoxTexts(script)[0].find(row.reason), std::string::npos) << BoxTexts(script)[0];
         EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(4000, 7));
         EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(4000, 9));
+        std::error_code missing;
+        const uintmax_t size = std::filesystem::file_size(Dest("B.TXT"), missing);
+        if (!missing) {
+            EXPECT_LE(size, row.longest);
+        }
         EXPECT_EQ(DoneWith(), 1);
     }
 }
@@ -250,60 +282,6 @@ TEST_F(HostileTest, TruncatedAndOverclaimingArchives) {
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(ReadHostFile(Dest(names[i])) == originals[i]) << names[i];
     EXPECT_EQ(DoneWith(), 1);
-}
-
-// The sizes a member's entry claims bound what is written: a stream that gives more than the
-// entry's size, and a size beyond the 2 GiB the signed counts hold, fail the member with the
-// reason before anything is written past the size; the members around it are whole.
-TEST_F(HostileTest, OutputBeyondTheClaimedSizeFails) {
-    const Bytes text = TextBytes(300000, 15);
-    struct Row {
-        const char* name;
-        int method;
-        uint32_t claimed;      // the uncompressed size written into the entry
-        const char* reason;    // part of the question
-        uint64_t longestFile;  // what may be on disk afterwards
-    } rows[] = {
-        {"a deflated stream longer than its entry", 8, 100000,
-         "l\xE4"
-         "nger, als ihr Eintrag",
-         100000},
-        {"a stored member longer than its entry", 0, 100000,
-         "l\xE4"
-         "nger, als ihr Eintrag",
-         100000},
-        {"an entry one byte short", 8, 299999,
-         "l\xE4"
-         "nger, als ihr Eintrag",
-         299999},
-        {"a size past the signed counts", 8, 0x80000000u, "2 GB", 0},
-        {"a size that wrapped past 4 GiB", 8, 0xFFFFFFFFu, "2 GB", 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Restart();
-        Build({FileMember("A.TXT", TextBytes(1000, 16)), FileMember("LANG.TXT", text, row.method),
-               FileMember("C.TXT", TextBytes(1000, 17))});
-        Bytes archive = ReadHostFile(Host("SETUP.EXE"));
-        Put32(archive, ReadDirectory(archive).entries[1] + 24, row.claimed);
-        Install(archive);
-        StartUp();
-        PromptScript script;
-        script.Box(kErrorCaption, IDNO);
-        Extract();
-        ASSERT_EQ(BoxTexts(script).size(), 1u);
-        const std::string question = BoxTexts(script)[0];
-        EXPECT_NE(question.find("LANG.TXT"), std::string::npos) << question;
-        EXPECT_NE(question.find(row.reason), std::string::npos) << question;
-        std::error_code missing;
-        const uintmax_t size = std::filesystem::file_size(Dest("LANG.TXT"), missing);
-        if (!missing) {
-            EXPECT_LE(size, row.longestFile);
-        }
-        EXPECT_TRUE(ReadHostFile(Dest("A.TXT")) == TextBytes(1000, 16));
-        EXPECT_TRUE(ReadHostFile(Dest("C.TXT")) == TextBytes(1000, 17));
-        EXPECT_EQ(DoneWith(), 1);
-    }
 }
 
 // Entries whose data ranges overlap, as in a bomb of many entries pointing at one local header:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/inflate_harness.h"
 #include "e2e/hostile_archive.h"
 #include "e2e/process.h"
 #include "e2e/sample.h"
@@ -47,17 +48,7 @@ inline std::vector<std::string> ListingAbove(const fs::path& folder, const fs::p
 }
 
 inline Bytes Deflated(const Bytes& data) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
+    return inflatetest::Deflate(data, 6);
 }
 
 inline uint32_t Crc(const Bytes& data) {
