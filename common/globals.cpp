@@ -35,6 +35,7 @@ char title[kTitleSize];
 char introText[kIntroTextSize];
 
 int32_t eocdOffset;
+int16_t endRecordMissing;
 int32_t centralDirOffset;
 int32_t entryCount;
 int32_t totalBytes;
@@ -69,6 +70,7 @@ int16_t outputHandle;
 
 uint32_t outputCrc;
 int16_t outputFailed;
+int32_t outputSize = -1;
 int16_t memberFault;
 
 void ResetGlobalState() {
@@ -105,6 +107,7 @@ void ResetGlobalState() {
     memset(introText, 0, sizeof introText);
 
     eocdOffset = 0;
+    endRecordMissing = 0;
     centralDirOffset = 0;
     entryCount = 0;
     totalBytes = 0;
@@ -139,5 +142,6 @@ void ResetGlobalState() {
 
     outputCrc = 0;
     outputFailed = 0;
+    outputSize = -1;
     memberFault = 0;
 }

@@ -68,6 +68,8 @@ extern char introText[kIntroTextSize];  // welcome page's text. w: load_settings
 
 // Archive survey (single-file archives)
 extern int32_t eocdOffset;        // the end record's file offset. w, r: load_settings
+extern int16_t endRecordMissing;  // 1 when the survey found no whole end record: the file was
+                                  // cut short. w: load_settings; r: extract_all
 extern int32_t centralDirOffset;  // the central directory's file offset, 0 when not found.
                                   // w: load_settings; r: extract_all
 extern int32_t entryCount;        // entries; in a spanned walk its bound.
@@ -153,8 +155,12 @@ extern int16_t outputHandle;     // the current member's output file.
 // and a write that stores fewer bytes than asked (a full disk) fails the member.
 extern uint32_t outputCrc;    // CRC-32 of the bytes written so far for the member.
                               // w: extract_member, inflate_io; r: extract_member
-extern int16_t outputFailed;  // a write of the current member stored fewer bytes than asked.
-                              // w: extract_member, inflate_io; r: extract_member, inflate
+extern int16_t outputFailed;  // a write of the current member stored fewer bytes than asked,
+                              // or would pass its size. w: extract_member, inflate_io;
+                              // r: extract_member, inflate
+extern int32_t outputSize;    // the current member's uncompressed size as its header gives it,
+                              // -1 when the header does not know it.
+                              // w: extract_member; r: inflate_io
 extern int16_t memberFault;   // why the current member failed (kFault..., member_fault.h).
                               // w: extract_all, extract_member, and NoteFault for them and
                               // inflate_io; r: member_messages, extract_member, inflate_io

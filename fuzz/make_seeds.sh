@@ -80,7 +80,7 @@ pack -q --span 43000 --level 0 "$work/span3/SETUP.EXE" "$work/big.bin" "${inputs
 seeds="$work/seeds"
 mkdir -p "$seeds/seek_local_header" "$seeds/inflate" "$seeds/extract_all"
 # Harness flags: seek_local_header bit 0 spanned, bit 1 advance past each header; extract_all
-# bit 0 Windows 3.1, bit 1 the volumes on floppy drive A:.
+# bit 0 Windows 3.1, bit 1 the volumes on floppy drive A:, bit 2 a destination behind.
 for exe in "$sfx"/*.exe; do
   name=$(basename "$exe" .exe)
   python3 fuzz/volume_set.py pack --flags 0 "$seeds/seek_local_header/$name" "$exe"
@@ -93,6 +93,17 @@ for set in span2 span2pw span3; do
   python3 fuzz/volume_set.py pack "$seeds/extract_all/$set" "$work/$set"/SETUP*.EXE
   python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/$set-floppy" "$work/$set"/SETUP*.EXE
 done
+# Destinations that hold something before the walk (fuzz/destination.h): the members' names as
+# files, in other case and through short names, folders where files go and files where folders
+# go, a read-only file, links among them; once with an archive that asks before replacing.
+"$mksfx" -q --confirm-overwrite "$sfx/asking.exe" "${inputs[@]}"
+dest_names='freadme.txt\nrNOISE.BIN\ndruns.dat\nfSub Folder\nfREADME~1.TXT'
+dest_links='dSub Folder\nlreadme.txt>Sub Folder/inner.txt\nlnoise.bin>gone\nlempty.txt>Sub Folder'
+for exe in builder asking; do
+  python3 fuzz/volume_set.py pack --dest "$dest_names" "$seeds/extract_all/$exe-dest" "$sfx/$exe.exe"
+  python3 fuzz/volume_set.py pack --dest "$dest_links" "$seeds/extract_all/$exe-links" "$sfx/$exe.exe"
+done
+python3 fuzz/volume_set.py pack --flags 1 --dest "$dest_names" "$seeds/extract_all/asking-dest-win31" "$sfx/asking.exe"
 # A spanned set with its last volume missing: the walk asks for it.
 python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/span2-floppy-missing" "$work/span2/SETUP.EXE"
 python3 fuzz/volume_set.py pack "$seeds/extract_all/span2-missing" "$work/span2/SETUP.EXE"

@@ -77,6 +77,14 @@ public:
 
 // An in-memory screen: presents nothing, input only through Inject().
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
+// A headless screen that nobody looks at: its framebuffer has a size but no pixels
+// (gfx::Bitmap::SizeOnly). The window manager then keeps no pixels for its windows, composes
+// nothing and asks no window to paint (no WM_PAINT, WM_NCPAINT or WM_ERASEBKGND), so no text
+// is recorded as drawn either. Windows, their geometry and texts, focus and input work as on
+// the headless screen; the responder finds and presses buttons by their texts as it does
+// there; a screenshot shows nothing. For runs that only answer a program's questions, such as
+// a fuzzer's.
+std::unique_ptr<Screen> MakeUnseenScreen(int width, int height);
 
 // What the host's desktop shows of a window screen: its title, the class its window manager
 // groups and matches it by (WM_CLASS under X11, the app id under Wayland) and its icon. Empty

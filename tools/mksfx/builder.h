@@ -67,7 +67,8 @@ struct Options {
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
     std::vector<uint8_t> stub;  // program image in front; empty: the built-in `program`
     BuiltInProgram program = BuiltInProgram::kDefault;
-    bool quiet = true;  // false: progress and warnings on stderr
+    bool quiet = true;   // false: progress and warnings on stderr
+    bool force = false;  // replace output files that are read-only (refused otherwise)
     // settings.runAfter must name one of the files packed, as the command's --run does (it opens
     // nothing otherwise); fixtures may give any name.
     bool runAfterIsMember = false;

@@ -14,7 +14,8 @@ namespace sfx {
 namespace {
 
 constexpr size_t kEndSearch = 0xFFFF + kEndRecordSize;  // a ZIP comment is at most 65535 bytes
-constexpr int kTexts = 4;  // default folder, file to open, title, intro text
+constexpr int kTexts = 4;                      // default folder, file to open, title, intro text
+constexpr uint64_t kMemberSearch = 16u << 20;  // the room a program image may take behind 0xA500
 
 std::vector<uint8_t> ReadAt(std::ifstream& file, uint64_t offset, size_t count) {
     std::vector<uint8_t> bytes(count);
@@ -41,10 +42,10 @@ bool IsSettingsBlock(const std::vector<uint8_t>& block) {
     return ended == kTexts;
 }
 
-bool HasEndRecord(const std::vector<uint8_t>& tail) {
-    const std::string_view bytes(reinterpret_cast<const char*>(tail.data()), tail.size());
-    return bytes.find(std::string_view(reinterpret_cast<const char*>(kEndSignature),
-                                       kSignatureSize)) != std::string_view::npos;
+bool Holds(const std::vector<uint8_t>& bytes, const uint8_t (&signature)[kSignatureSize]) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return text.find(std::string_view(reinterpret_cast<const char*>(signature), kSignatureSize)) !=
+           std::string_view::npos;
 }
 
 }  // namespace
@@ -63,9 +64,13 @@ std::string WhyNotAnArchive(const std::string& path) {
     if (block[1] != 0) return {};  // a spanned set: its directory is not in the first volume
     const uint64_t blockEnd = static_cast<uint64_t>(kSettingsOffset) + 2;
     const uint64_t from = std::max(size > kEndSearch ? size - kEndSearch : 0, blockEnd);
-    if (!HasEndRecord(ReadAt(file, from, static_cast<size_t>(size - from))))
-        return "no ZIP directory behind the settings block";
-    return {};
+    if (Holds(ReadAt(file, from, static_cast<size_t>(size - from)), kEndSignature)) return {};
+    // Without an end record it is still an archive, one cut short (an interrupted download), when
+    // a member's local header follows the settings block: within the largest program image
+    // behind it. The program then says that the archive is damaged.
+    const size_t ahead = static_cast<size_t>(std::min<uint64_t>(size - blockEnd, kMemberSearch));
+    if (Holds(ReadAt(file, blockEnd, ahead), kLocalSignature)) return {};
+    return "no ZIP directory behind the settings block";
 }
 
 }  // namespace sfx

@@ -26,6 +26,16 @@ std::string MemberFailureReason(int16_t fault, std::string_view question) {
             return "its name leads out of the destination folder";
         case kFaultNameLength:
             return "its name is too long for the destination folder";
+        case kFaultOverrun:
+            return "its data give more bytes than its entry says (a damaged archive)";
+        case kFaultTooLarge:
+            return "it would grow past the 2 GiB a member may hold (a damaged archive)";
+        case kFaultOverlap:
+            return "its data lie inside another member's (a damaged or hostile archive)";
+        case kFaultFileInPlace:
+            return "a file stands in the folder's place and is kept";
+        case kFaultPathBlocked:
+            return "a folder on its path is a file";
         default:  // kFaultWrite, or a failure no part recorded
             return "it could not be written (the file may be in use, or the disk full)";
     }

@@ -18,7 +18,8 @@ constexpr int16_t kFinishPage = 3;
 int WizardExitStatus(int winMainResult) {
     if (winMainResult == 0) return kExitSoftware;
     if (page != kFinishPage) return kExitCancelled;
-    return membersFailed > 0 ? kExitMembersFailed : 0;
+    const bool damaged = !spanned && endRecordMissing;  // nothing could be extracted
+    return membersFailed > 0 || damaged ? kExitMembersFailed : 0;
 }
 
 void TellCutShort() {

@@ -148,6 +148,18 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
     if (!u.destinationHost.empty() && u.destinationHost.size() > 1 &&
         u.destinationHost.back() == '/')
         u.destinationHost.pop_back();
+    // A missing part that the program would make under another name is made here, under its
+    // own; the drives then show it to the program under a DOS name it can take.
+    if (MissingPartIsOurs(destination, platform::files::LongNamesAvailable())) {
+        std::error_code made;
+        std::filesystem::create_directories(destination, made);
+        if (made) {
+            std::fprintf(stderr, "sfx: %s: cannot make this folder: %s\n",
+                         options.unattended.c_str(), made.message().c_str());
+            setup.status = kExitCannotCreate;
+            return setup;
+        }
+    }
     std::string error;
     u.destination = DosFolderOf(destination, &error);
     if (u.destination.empty()) {

@@ -284,6 +284,12 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
         case ProgramWindow::MemberNotice:
             Press(dialog, IDOK);
             break;
+        case ProgramWindow::ArchiveDamaged:
+            outcomes_.ArchiveFailed(Utf8(reading.name),
+                                    "the archive is damaged: the end of its central directory is "
+                                    "missing, the file was cut short; nothing was extracted");
+            Press(dialog, IDOK);
+            break;
         case ProgramWindow::Overwrite:
             AnswerOverwrite(dialog, reading);
             break;

@@ -1,5 +1,6 @@
 #include "sfx/wizard_reading.h"
 
+#include "archive/member_messages.h"
 #include "common/ui_strings.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_strings.h"
@@ -72,6 +73,10 @@ WindowReading ReadDialog(HWND dialog) {
     } else if (caption == UiStrings[kTextMemberErrorCaption]) {
         reading.kind =
             GetDlgItem(dialog, IDNO) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
+        if (const auto archive = FormatFields(kDamagedArchive, reading.text)) {
+            reading.kind = ProgramWindow::ArchiveDamaged;
+            reading.name = (*archive)[0];
+        }
     } else if (caption == kOverwriteCaption) {
         if (const auto path = FormatFields(kOverwriteQuestion, reading.text)) {
             reading.kind = ProgramWindow::Overwrite;

@@ -171,12 +171,19 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
         outcomes.Began("C:\\Z\\E.TXT", "E.TXT");
         outcomes.Stopped("the password does not fit");
         outcomes.Began("C:\\Z\\F.TXT", "F.TXT");
+        // A folder member kept as a file: skipped, then failed by the question about it.
+        outcomes.Began("C:\\Z\\G", "G");
+        outcomes.Skipped("exists, kept");
+        outcomes.Failed("Die Datei C:\\Z\\G aus dem Archiv ...",
+                        "a file stands in the folder's place and is kept");
+        outcomes.Began("C:\\Z\\H.TXT", "H.TXT");
+        outcomes.ArchiveFailed("SETUP.EXE", "the archive is damaged");
         outcomes.WalkEnded();
-        EXPECT_EQ(outcomes.Failures(), 3);
+        EXPECT_EQ(outcomes.Failures(), 5);
         EXPECT_EQ(outcomes.Skips(), 1);
         EXPECT_EQ(outcomes.Current(), nullptr);
-        EXPECT_EQ(extracted,
-                  (std::vector<std::string>{"C:\\Z\\A", "C:\\Z\\C.TXT", "C:\\Z\\F.TXT"}));
+        EXPECT_EQ(extracted, (std::vector<std::string>{"C:\\Z\\A", "C:\\Z\\C.TXT", "C:\\Z\\F.TXT",
+                                                       "C:\\Z\\H.TXT"}));
         extracted.clear();
     }
     const std::string written = ReadBack(file);
@@ -187,10 +194,15 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
               "FAILED  entry 4 of the archive's central directory is damaged\n"
               "SKIPPED D.TXT: exists\n"
               "FAILED  E.TXT: the password does not fit\n"
-              "OK      F.TXT\n");
+              "OK      F.TXT\n"
+              "FAILED  G: a file stands in the folder's place and is kept\n"
+              "OK      H.TXT\n"
+              "FAILED  SETUP.EXE: the archive is damaged\n");
     EXPECT_EQ(said,
               (std::vector<std::string>{"A/B.TXT: its data are damaged",
-                                        "entry 4 of the archive's central directory is damaged"}))
+                                        "entry 4 of the archive's central directory is damaged",
+                                        "G: a file stands in the folder's place and is kept",
+                                        "SETUP.EXE: the archive is damaged"}))
         << "without a report only the member failures are told; a stop is told by the run";
 }
 
@@ -230,10 +242,44 @@ TEST_F(DosFolderTest, ExistingAndMissingFolders) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.host << ": " << error;
         EXPECT_EQ(c.dos.empty(), !error.empty()) << c.host << ": " << error;
     }
+    // A folder that exists is shown under a name the program can take, whatever its own.
+    fs::create_directories(folder_ / "u" / "a\\..\\..\\weg");
+    std::string shown;
+    EXPECT_EQ(DosFolderOf(folder_ / "u" / "a\\..\\..\\weg", &shown), "D:\\u\\A__~1._WE") << shown;
+    EXPECT_EQ(DosFolderOf(folder_ / "u" / "neu\\..\\..\\weg", &shown), "");
+    EXPECT_NE(shown.find("holds a character that no DOS name holds"), std::string::npos) << shown;
+
     platform::files::UnmapDrive('C');
     std::string error;
     EXPECT_EQ(DosFolderOf("/etc", &error), "");
     EXPECT_EQ(error, "on no drive (map a folder holding it with --drive)");
+}
+
+// The missing part of a destination that sfx makes itself: what the program would make under
+// another name or elsewhere.
+TEST_F(DosFolderTest, MissingPartsMadeBySfx) {
+    const struct {
+        std::string host;  // below the mapped folder
+        bool longNames;
+        bool ours;
+    } cases[] = {
+        {"Daten", true, false},
+        {"Daten", false, false},
+        {"Daten/neu/tiefer", true, false},
+        {"Daten/neu", false, true},
+        {"Ein langer Ordner", true, false},
+        {"Ein langer Ordner", false, true},
+        {"u/a\\..\\..\\weg", true, true},
+        {"a:b", true, true},
+        {"\xE2\x98\x83", true, true},
+        {"\xC3\x9C"
+         "bersicht",
+         true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MissingPartIsOurs(folder_ / c.host, c.longNames), c.ours)
+            << c.host << (c.longNames ? "" : ", no long names");
+    }
 }
 
 TEST(PasswordFileTest, FirstLineInCodePage1252) {

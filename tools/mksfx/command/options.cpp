@@ -61,6 +61,8 @@ options:
                         those OK, failed and not reached; exit status 3 when members failed
   --password-file FILE  the password in the first line of FILE: to encrypt with when packing, or
                         with --test the password of the encrypted members
+  -f, --force           replace an OUTPUT (or a further volume) that is read-only; without it
+                        such a file is refused
   -j, --jobs N          compress with N threads, 1..16 (default: one per core, at most 16);
                         the archive is the same whatever N is
   -q, --quiet           no progress or warnings on stderr
@@ -114,6 +116,7 @@ constexpr option kOptions[] = {
     {"test", optional_argument, nullptr, kTest},
     {"password-file", required_argument, nullptr, kPasswordFile},
     {"json", no_argument, nullptr, kJson},
+    {"force", no_argument, nullptr, 'f'},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -134,7 +137,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
     o.quiet = false;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, ":qhj:1", kOptions, nullptr)) != -1) {
+    while ((id = getopt_long(argc, argv, ":qhfj:1", kOptions, nullptr)) != -1) {
         const std::string v = optarg != nullptr ? optarg : "";
         switch (id) {
             case 'h':
@@ -145,6 +148,9 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine* line) {
                 break;
             case 'q':
                 o.quiet = true;
+                break;
+            case 'f':
+                o.force = true;
                 break;
             case kConfirm:
                 o.settings.confirmOverwrite = true;

@@ -32,6 +32,7 @@ bool CopyZip(const Options& options, const std::string& outputPath, const ByteSo
         *fault = writer.OutputFailed() ? BuildFault::kOutput : BuildFault::kInput;
         return false;
     };
+    writer.ReplaceReadOnly(options.force);
     if (!writer.Open(outputPath, start, 0, error)) return failed();
     const auto write = [&writer](ByteView bytes, std::string* error) {
         return writer.WriteData(bytes, 0, error);

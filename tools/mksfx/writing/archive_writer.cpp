@@ -205,6 +205,7 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
         return false;
     }
     if (options_.failWritesAfter != 0) volumes_.FailWritesAfter(options_.failWritesAfter);
+    volumes_.ReplaceReadOnly(options_.force);
     return volumes_.Open(outputPath, start, options_.spanSize, error);
 }
 

@@ -27,6 +27,8 @@ class VolumeWriter {
 public:
     // Tests only: writes fail as on a full disk once the files together hold `bytes`.
     void FailWritesAfter(uint64_t bytes);
+    // A read-only file where a volume goes is refused unless this is set.
+    void ReplaceReadOnly(bool replace) { replaceReadOnly_ = replace; }
 
     // `firstVolumeStart` is everything in front of the ZIP data (program area and settings).
     // spanSize 0 writes a single file.
@@ -88,6 +90,7 @@ private:
     bool spanned_ = false;
     bool outputFailed_ = false;
     std::shared_ptr<WriteBudget> budget_;
+    bool replaceReadOnly_ = false;
 };
 
 }  // namespace mksfx
