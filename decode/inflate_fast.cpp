@@ -49,8 +49,10 @@ namespace {
 // position after its first refill; a refill for a distance may move it 7 bytes on, and the
 // next round's refill reads 8 bytes from there before it tests again.
 constexpr int32_t kReadReserve = 16;
-// Room a match copy wants behind the match's end for its last words.
-constexpr uint32_t kWordSlack = 16;
+// A match copy writes at least this many bytes, and room behind the match's end for its last
+// words.
+constexpr uint32_t kShortMatch = 48;
+constexpr uint32_t kWordSlack = kShortMatch;
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -70,15 +72,28 @@ void Copy8(uint8_t* dst, const uint8_t* src) {
     memcpy(dst, &value, sizeof value);
 }
 
+void Copy16(uint8_t* dst, const uint8_t* src) {
+    uint8_t value[16];
+    memcpy(value, src, sizeof value);
+    memcpy(dst, value, sizeof value);
+}
+
 /* Copies a match of length bytes to dst from distance bytes behind it, in the window or in
-   its history before it (one piece either way). A source at least 8 bytes back goes eight
-   bytes at a time, never fewer than sixteen, so that the common short match takes no branch;
-   the words may run up to 15 bytes past the match's end, into window bytes that nothing
-   reads before they are written again (see RepairWindow). */
+   its history before it (one piece either way). A source at least 16 bytes back goes sixteen
+   bytes at a time, never fewer than kShortMatch, so that most matches take no branch on their
+   length (a loop whose count the data decides is mispredicted at its end); one 8..15 bytes
+   back eight at a time, never fewer than sixteen. The copies may run up to kWordSlack - 1
+   bytes past the match's end, into window bytes that nothing reads before they are written
+   again (see RepairWindow). */
 inline __attribute__((always_inline)) void CopyMatch(uint8_t* dst, uint32_t distance,
                                                      uint32_t length) {
     const uint8_t* const src = dst - distance;
-    if (distance >= 8) {
+    if (distance >= 16) {
+        Copy16(dst, src);
+        Copy16(dst + 16, src + 16);
+        Copy16(dst + 32, src + 32);
+        for (uint32_t i = kShortMatch; i < length; i += 16) Copy16(dst + i, src + i);
+    } else if (distance >= 8) {
         Copy8(dst, src);
         Copy8(dst + 8, src + 8);
         for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
@@ -104,9 +119,9 @@ void KeepHistory(InflateState* state, uint32_t wp) {
 
 /* The window as the byte-wise decoder has it: past the window position it holds the bytes of
    the window written out before, which it reads for distances that reach back past the
-   window's start. A match copied in words leaves up to 15 other bytes just past the position;
-   they are put back from the history, which holds the same bytes (there is none, and nothing
-   reads there, before the first full window). */
+   window's start. A match copied in words leaves up to kWordSlack other bytes just past the
+   position; they are put back from the history, which holds the same bytes (there is none, and
+   nothing reads there, before the first full window). */
 void RepairWindow(const InflateState* state, uint32_t wp) {
     if (!state->historyValid || wp >= kWindowSize) return;
     uint32_t count = kWordSlack;
