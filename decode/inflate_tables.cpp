@@ -33,6 +33,27 @@ void Double(Entry* table, uint32_t filled) {
     memcpy(table + filled, table, filled * sizeof(Entry));
 }
 
+/* Calls visit(q, symbol) once for every symbol below count, where q (0..3) is the quarter of
+   the symbols it lies in, taking the four quarters in turn: a count or a slot kept per quarter
+   then makes four chains of updates that do not wait for one another (one chain waits at
+   every symbol whose length equals the one before, as a store is read back, and runs of equal
+   lengths are common). */
+template <typename Visit>
+inline __attribute__((always_inline)) void ByQuarters(uint32_t count, Visit visit) {
+    const uint32_t start[5] = {0, count / 4, count / 2, count * 3 / 4, count};
+    const uint32_t shortest = start[1];  // no quarter holds fewer symbols
+    for (uint32_t i = 0; i < shortest; ++i) {
+        visit(0, i);
+        visit(1, start[1] + i);
+        visit(2, start[2] + i);
+        visit(3, start[3] + i);
+    }
+    for (uint32_t q = 0; q < 4; ++q) {
+        for (uint32_t symbol = start[q] + shortest; symbol < start[q + 1]; ++symbol)
+            visit(q, symbol);
+    }
+}
+
 /* Sets all size entries (a power of two) of a wide table to kFastSlow. */
 void AllSlow(uint32_t* wide, uint32_t size) {
     wide[0] = kFastSlow;
@@ -70,10 +91,23 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     *table = nullptr;
     if (count > kMaxSymbols) return kTableOversubscribed;
 
-    uint32_t c[kMaxCodeBits + 1] = {};  // number of codes of each length
-    for (uint32_t i = 0; i < count; ++i) {
-        if (lengths[i] > kMaxCodeBits) return kTableOversubscribed;
-        ++c[lengths[i]];
+    // Codes of each length in each quarter of the symbols; a length above kMaxCodeBits is
+    // counted in the slot behind them, and refused.
+    uint32_t quarterCount[4][kMaxCodeBits + 2] = {};
+    ByQuarters(
+        count, [&](uint32_t q, uint32_t symbol) __attribute__((always_inline)) {
+            const uint32_t length = lengths[symbol];
+            ++quarterCount[q][length < kMaxCodeBits + 1 ? length : kMaxCodeBits + 1];
+        });
+    uint32_t c[kMaxCodeBits + 1];  // number of codes of each length
+    for (int j = 0; j <= kMaxCodeBits + 1; ++j) {
+        const uint32_t total =
+            quarterCount[0][j] + quarterCount[1][j] + quarterCount[2][j] + quarterCount[3][j];
+        if (j > kMaxCodeBits) {
+            if (total != 0) return kTableOversubscribed;
+        } else {
+            c[j] = total;
+        }
     }
     const uint32_t wideSize = wide != nullptr ? 1u << wideBits : 0;  // entries of the wide table
     if (c[0] == count) {
@@ -109,14 +143,21 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     }
 
     // Every symbol by its length, the uncoded ones (length 0) first, with no branch on the
-    // length (which the data decides); the coded ones follow from v[c[0]] on.
-    uint32_t x[kMaxCodeBits + 1];  // next slot in v of each length
-    x[0] = 0;
-    for (int j = 0; j < kMaxCodeBits; ++j) x[j + 1] = x[j] + c[j];
-    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    // length (which the data decides); the coded ones follow from v[c[0]] on. Within a length
+    // the symbols of each quarter follow those of the quarters before it.
+    uint32_t x[4][kMaxCodeBits + 1];  // next slot in v of each length, for each quarter
+    uint32_t slot = 0;
+    for (int j = 0; j <= kMaxCodeBits; ++j) {
+        for (int q = 0; q < 4; ++q) {
+            x[q][j] = slot;
+            slot += quarterCount[q][j];
+        }
     }
+    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
+    ByQuarters(
+        count, [&](uint32_t q, uint32_t symbol) __attribute__((always_inline)) {
+            v[x[q][lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+        });
 
     uint32_t code = 0;       // current code, bit-reversed
     uint32_t p = c[0];       // next coded symbol of v
