@@ -43,11 +43,19 @@ constexpr uint16_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,
 
 /* Makes sure bitCount >= n (n <= 16), one input byte at a time, then tests whether the engine
    is to stop. Returns 0, kInflateBadData when the input gives no further byte, or
-   kInflateStopped. */
-int16_t NeedBits(InflateState* state, uint32_t& bitBuffer, uint32_t& bitCount, uint32_t n) {
+   kInflateStopped. A byte that lies in inputBuffer within the member's limit is taken here as
+   NextInputByte would deliver it, without the call; NextInputByte is asked for everything
+   else (a refill, the zero bytes past the limit, the end). */
+inline int16_t NeedBits(InflateState* state, uint32_t& bitBuffer, uint32_t& bitCount, uint32_t n) {
     while (bitCount < n) {
-        if (NextInputByte(&state->inByte) == 0) return kInflateBadData;
-        bitBuffer |= static_cast<uint32_t>(state->inByte) << bitCount;
+        if (inputIndex < inputCount && inputConsumed < inputRemaining) {
+            bitBuffer |= static_cast<uint32_t>(inputBuffer[inputIndex]) << bitCount;
+            ++inputIndex;
+            ++inputConsumed;
+        } else {
+            if (NextInputByte(&state->inByte) == 0) return kInflateBadData;
+            bitBuffer |= static_cast<uint32_t>(state->inByte) << bitCount;
+        }
         bitCount += 8;
     }
     return StopRequested() ? kInflateStopped : kInflateOk;
