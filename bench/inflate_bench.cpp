@@ -27,11 +27,12 @@
 // made once and kept in the folder that SFX_BENCH_STREAMS names, so that a later run under
 // valgrind does not make them again):
 //
-//   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary
+//   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary [N]
 //   SFX_BENCH_STREAMS=/dev/shm/streams valgrind --tool=cachegrind --branch-sim=yes
 //       build-inflate/bench/inflate_bench --once zlib binary      (one command line)
 //
-// The sides are ours, zlib, libdeflate and bytewise (ours without the fast path).
+// The sides are ours, zlib, libdeflate and bytewise (ours without the fast path). N runs the
+// member N times (for perf or the processor time of many runs).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -612,12 +614,23 @@ void BM_Side(benchmark::State& state, const std::string& name, Side side) {
 }
 
 // The three sides in turn, iteration by iteration, so that all see the same state of a
-// machine that may be busy with other work; each side's fastest iteration gives its rate.
+// machine that may be busy with other work; each side's fastest iteration gives its rate. The
+// thread's processor time (user and system) is kept beside the wall time: on a busy machine
+// it counts less of the time the thread waited for a core.
 struct PairResult {
     double ours = 1e30;  // seconds
     double zlib = 1e30;
     double libdeflate = 1e30;
+    double oursCpu = 1e30;
+    double zlibCpu = 1e30;
+    double libdeflateCpu = 1e30;
 };
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 std::map<std::string, PairResult>& PairResults() {
     static std::map<std::string, PairResult> results;
     return results;
@@ -627,17 +640,19 @@ void BM_Pair(benchmark::State& state, const std::string& name) {
     const Input& input = Work().input(name);
     PairResult& result = PairResults()[name];
     using Clock = std::chrono::steady_clock;
-    auto timed = [&](Side side, double* best) {
+    auto timed = [&](Side side, double* best, double* bestCpu) {
+        const double cpu0 = ThreadSeconds();
         const auto t0 = Clock::now();
         const uint32_t crc = Inflate(side, input);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         *best = std::min(*best, seconds);
+        *bestCpu = std::min(*bestCpu, ThreadSeconds() - cpu0);
         return crc == input.crc;
     };
     for (auto _ : state) {
-        const bool ours = timed(Side::kOurs, &result.ours);
-        const bool libdeflate = timed(Side::kLibdeflate, &result.libdeflate);
-        const bool zlib = timed(Side::kZlib, &result.zlib);
+        const bool ours = timed(Side::kOurs, &result.ours, &result.oursCpu);
+        const bool libdeflate = timed(Side::kLibdeflate, &result.libdeflate, &result.libdeflateCpu);
+        const bool zlib = timed(Side::kZlib, &result.zlib, &result.zlibCpu);
         if (!ours || !libdeflate || !zlib) state.SkipWithError("wrong output");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size * 3));
@@ -656,10 +671,11 @@ void PrintPairs() {
         if (found == PairResults().end()) continue;
         const PairResult& r = found->second;
         const double mb = static_cast<double>(input.size) / 1e6;
-        std::printf("%-12s %7.1f%% %10.1f %10.1f %10.1f %10.2fx %9.2fx\n", input.name.c_str(),
+        std::printf("%-12s %7.1f%% %10.1f %10.1f %10.1f %10.2fx %9.2fx %9.2fx\n",
+                    input.name.c_str(),
                     100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
                     mb / r.ours, mb / r.libdeflate, mb / r.zlib, r.libdeflate / r.ours,
-                    r.zlib / r.ours);
+                    r.zlib / r.ours, r.libdeflateCpu / r.oursCpu);
     }
 }
 
@@ -713,14 +729,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--once") {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--once") {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
         const Side chosen = side == "zlib"         ? Side::kZlib
                             : side == "libdeflate" ? Side::kLibdeflate
                             : side == "bytewise"   ? Side::kBytewise
                                                    : Side::kOurs;
-        const uint32_t crc = Inflate(chosen, input);
+        const int times = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
+        uint32_t crc = 0;
+        for (int i = 0; i < times; ++i) crc = Inflate(chosen, input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);
         return crc == input.crc ? 0 : 1;
