@@ -200,20 +200,30 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
     };
     while (wp <= kWindowSize - kRunRoom) {
         // Up to four literals of at most 11 bits each: at least 12 bits are left after them,
-        // enough to look the next code up; a match refills before it takes any.
+        // enough to look the next code up; a match refills before it takes any. Written out
+        // one after the other, with no count of them kept.
+        const auto takeLiteral = [&]() __attribute__((always_inline)) {
+            const uint32_t literal = entry;
+            bits >>= literal & kFastTaken;
+            count -= literal;
+            entry = fast[bits & kLiteralMask];
+            window[wp++] = static_cast<uint8_t>(literal >> 16);
+        };
         if (entry & kFastLiteral) {
-            int32_t left = 4;
-            do {
-                const uint32_t literal = entry;
-                bits >>= literal & kFastTaken;
-                count -= literal;
-                entry = fast[bits & kLiteralMask];
-                window[wp++] = static_cast<uint8_t>(literal >> 16);
-            } while ((entry & kFastLiteral) && --left > 0);
+            takeLiteral();
             if (entry & kFastLiteral) {
-                refill();
-                if (in > stop) break;
-                continue;
+                takeLiteral();
+                if (entry & kFastLiteral) {
+                    takeLiteral();
+                    if (entry & kFastLiteral) {
+                        takeLiteral();
+                        if (entry & kFastLiteral) {
+                            refill();
+                            if (in > stop) break;
+                            continue;
+                        }
+                    }
+                }
             }
         }
         if (entry & (kFastSlow | kFastEnd)) break;
