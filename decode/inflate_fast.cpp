@@ -177,8 +177,8 @@ constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
    beyond them all (blocks in which that is not so do not come here), and no window is
    written out while it runs.
    On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
-   56 bits or more. Only in the member's first window can a distance reach back before its
-   first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
+   the input at or before stop. Only in the member's first window can a distance reach back before
+   its first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
    tests every distance, the loop for the later windows none. */
 template <bool firstWindow>
 __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
@@ -198,10 +198,13 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
+    // Every round starts with a refill, to 56 bits or more, and the test of the position.
     while (wp <= kWindowSize - kRunRoom) {
+        refill();
+        if (in > stop) break;
         // Up to four literals of at most 11 bits each: at least 12 bits are left after them,
-        // enough to look the next code up; a match refills before it takes any. Written out
-        // one after the other, with no count of them kept.
+        // enough to look the next code up. Written out one after the other, with no count of
+        // them kept.
         const auto takeLiteral = [&]() __attribute__((always_inline)) {
             const uint32_t literal = entry;
             bits >>= literal & kFastTaken;
@@ -217,20 +220,19 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
                     takeLiteral();
                     if (entry & kFastLiteral) {
                         takeLiteral();
-                        if (entry & kFastLiteral) {
-                            refill();
-                            if (in > stop) break;
-                            continue;
-                        }
+                        if (entry & kFastLiteral) continue;
                     }
                 }
             }
+            if (entry & (kFastSlow | kFastEnd)) break;
+            // A match behind literals refills once more; one at the start of a round finds
+            // the length, the distance and the next code in the bits already (16 + 21 + 11
+            // bits at most).
+            refill();
+        } else if (entry & (kFastSlow | kFastEnd)) {
+            break;
         }
-        if (entry & (kFastSlow | kFastEnd)) break;
 
-        // A match: the refill first, so that the length, the distance and the next code lie
-        // in the bit buffer together (16 + 21 + 11 bits at most).
-        refill();
         const uint32_t lengthTaken = entry & kFastTaken;
         const uint64_t afterLength = bits >> lengthTaken;
         const uint32_t distanceEntry = fast[kFastDistanceOffset + (afterLength & kDistanceMask)];
@@ -253,8 +255,6 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
 
         CopyMatch(window + wp, distance, length);
         wp += length;
-        refill();
-        if (in > stop) break;
     }
     run = {bits, count & 63, in, wp, entry};
 }
@@ -358,8 +358,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
             in = run.in;
             wp = run.wp;
             entry = run.entry;
-            // The lean loop may stop up to 14 bytes past stop (a match refills twice), too far
-            // for another refill.
+            // The lean loop may stop up to 14 bytes past stop (a match behind literals refills
+            // twice), too far for another refill.
             if (in > stop) {
                 handBack();
                 return kInflateMore;
