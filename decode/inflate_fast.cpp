@@ -43,6 +43,10 @@
 #include "decode/inflate.h"
 #include "common/globals.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SFX_INFLATE_BMI2 1
+#endif
+
 namespace {
 
 // The fast path stops this many bytes short of the end of what it may read. A round tests its
@@ -181,8 +185,8 @@ constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
    its first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
    tests every distance, the loop for the later windows none. */
 template <bool firstWindow>
-__attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
-                                            uint8_t* window, const uint8_t* stop) {
+inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCodeTable& table,
+                                                    uint8_t* window, const uint8_t* stop) {
     uint64_t bits = run.bits;
     uint32_t count = run.count;
     const uint8_t* in = run.in;
@@ -238,10 +242,14 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         const uint32_t distanceEntry = fast[kFastDistanceOffset + (afterLength & kDistanceMask)];
         if (distanceEntry & kFastSlow) break;
         // The bits a code takes, with its extra bits, are those of the buffer before it less
-        // the buffer after it moved back into place.
-        const uint32_t length =
-            (entry >> 16) +
-            static_cast<uint32_t>((bits ^ (afterLength << lengthTaken)) >> ((entry >> 8) & 15));
+        // the buffer after it moved back into place. Most lengths come with their extra bits
+        // in the entry already.
+        uint32_t length = entry >> 16;
+        if (entry & kFastExtra) {
+            length =
+                (length & kFastLengthMask) +
+                static_cast<uint32_t>((bits ^ (afterLength << lengthTaken)) >> ((entry >> 8) & 15));
+        }
         const uint32_t distanceTaken = distanceEntry & kFastTaken;
         const uint64_t afterDistance = afterLength >> distanceTaken;
         const uint32_t distance =
@@ -257,6 +265,41 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         wp += length;
     }
     run = {bits, count & 63, in, wp, entry};
+}
+
+template <bool firstWindow>
+__attribute__((noinline)) void RunFastCodesPlain(FastRun& run, const FastCodeTable& table,
+                                                 uint8_t* window, const uint8_t* stop) {
+    LeanLoop<firstWindow>(run, table, window, stop);
+}
+
+#ifdef SFX_INFLATE_BMI2
+// The same loop for processors with BMI2, whose shifts take their count from any register
+// and leave the flags alone, and whose BZHI masks in one step: shorter chains of dependent
+// steps per code.
+template <bool firstWindow>
+__attribute__((noinline, target("bmi2"))) void RunFastCodesBmi2(FastRun& run,
+                                                                const FastCodeTable& table,
+                                                                uint8_t* window,
+                                                                const uint8_t* stop) {
+    LeanLoop<firstWindow>(run, table, window, stop);
+}
+
+bool HasBmi2() {
+    static const bool has = __builtin_cpu_supports("bmi2");
+    return has;
+}
+#endif
+
+template <bool firstWindow>
+void RunFastCodes(FastRun& run, const FastCodeTable& table, uint8_t* window, const uint8_t* stop) {
+#ifdef SFX_INFLATE_BMI2
+    if (HasBmi2()) {
+        RunFastCodesBmi2<firstWindow>(run, table, window, stop);
+        return;
+    }
+#endif
+    RunFastCodesPlain<firstWindow>(run, table, window, stop);
 }
 
 /* InflateCodesFast but for the window bytes past the window position, which the word copies
@@ -406,8 +449,9 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
             const uint64_t saved = bits;
             bits >>= entry & kFastTaken;
             count -= entry & kFastTaken;
-            length = (entry >> 16) + static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >>
-                                                           ((entry >> 8) & 15));
+            length =
+                ((entry >> 16) & kFastLengthMask) +
+                static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >> ((entry >> 8) & 15));
             slack = count - ((entry >> 12) & 15);
         } else if (entry & kFastEnd) {
             bits >>= entry & kFastTaken;
