@@ -93,7 +93,7 @@ constexpr uint32_t kDistanceRoom = 154;
 // all the bits of the step, so that no extra bits are left to take; one whose extra bits do
 // not fit is marked kFastExtra (in the value's bits: a length needs 9 of them) and takes them.
 constexpr int32_t kFastLiteralBits = 11;
-constexpr int32_t kFastDistanceBits = 8;
+constexpr int32_t kFastDistanceBits = 9;
 constexpr uint32_t kFastTaken = 0x3F;
 constexpr uint32_t kFastSlow = 1u << 6;
 constexpr uint32_t kFastEnd = 1u << 7;

@@ -230,7 +230,7 @@ inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCode
             }
             if (entry & (kFastSlow | kFastEnd)) break;
             // A match behind literals refills once more; one at the start of a round finds
-            // the length, the distance and the next code in the bits already (16 + 21 + 11
+            // the length, the distance and the next code in the bits already (16 + 22 + 11
             // bits at most).
             refill();
         } else if (entry & (kFastSlow | kFastEnd)) {

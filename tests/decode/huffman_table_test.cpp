@@ -569,8 +569,13 @@ TEST(HuffmanTable, WideTableMatchesTheCodes) {
     };
     // The engine's pairs (dynamic and fixed literal/length and distance codes), then others:
     // codes three levels deep within the wide table, and a root wider than the wide table.
-    const Widths widths[] = {{9, 11, 286, 257}, {6, 8, 30, 0},  {7, 11, 288, 257}, {5, 8, 30, 0},
-                             {3, 11, 288, 257}, {4, 13, 60, 0}, {10, 8, 200, 0}};
+    const Widths widths[] = {{9, kFastLiteralBits, 286, 257},
+                             {6, kFastDistanceBits, 30, 0},
+                             {7, kFastLiteralBits, 288, 257},
+                             {5, kFastDistanceBits, 30, 0},
+                             {3, 11, 288, 257},
+                             {4, 13, 60, 0},
+                             {10, 8, 200, 0}};
     std::mt19937 rng(1234);
     for (int round = 0; round < 280; ++round) {
         const Widths& wd = widths[round % 7];
