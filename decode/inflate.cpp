@@ -136,6 +136,7 @@ int16_t InflateMember() {
     state->outPos = 0;
     state->historyValid = 0;
     member->tables.shortBlocks = 0;
+    member->tables.fast.fixedCodes = 0;
 
     int16_t ok = 0;  // the member's result
     for (;;) {
@@ -266,6 +267,7 @@ int16_t InflateFixed(InflateState* state) {
                                    fixedTables.fast.entries + kFastDistanceOffset,
                                    kFastDistanceBits, &table, &fixedDistanceBits);
         if (result > kTableIncomplete) return result;
+        fixedTables.fast.fixedCodes = 1;
         fixedTablesMade = 1;
     }
     const int16_t result = InflateCodes(state, fixedTables.literals, fixedTables.distances,

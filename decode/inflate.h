@@ -104,6 +104,8 @@ constexpr uint32_t kFastDistanceOffset = 1u << kFastLiteralBits;  // where the d
 struct FastCodeTable {
     // The literal/length entries, then the distance entries (one array, one base pointer).
     uint32_t entries[kFastDistanceOffset + (1u << kFastDistanceBits)];
+    int16_t
+        fixedCodes;  // 1 for the fixed codes, whose blocks the fast path takes one after another
 };
 
 // The tables of a dynamic block, taken with the member's state and used again by every

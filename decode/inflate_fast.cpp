@@ -202,6 +202,20 @@ inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCode
         in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
+    // The end of a fixed block followed by a fixed block that is not the member's last (its
+    // header: BFINAL 0, BTYPE 01): that block's codes are the same, so it goes on here. Its
+    // header's needs are overtaken by its first code's, as the end code's are.
+    const bool fixedCodes = table.fixedCodes != 0;
+    auto nextFixedBlock = [&]() __attribute__((always_inline)) {
+        if (!fixedCodes || (entry & kFastEnd) == 0) return false;
+        if (((bits >> (entry & kFastTaken)) & 7) != 2) return false;
+        const uint32_t taken = (entry & kFastTaken) + 3;
+        bits >>= taken;
+        count -= taken;
+        refill();
+        entry = fast[bits & kLiteralMask];
+        return true;
+    };
     // Every round starts with a refill, to 56 bits or more, and the test of the position.
     while (wp <= kWindowSize - kRunRoom) {
         refill();
@@ -228,12 +242,16 @@ inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCode
                     }
                 }
             }
-            if (entry & (kFastSlow | kFastEnd)) break;
+            if (entry & (kFastSlow | kFastEnd)) {
+                if (nextFixedBlock() && in <= stop) continue;
+                break;
+            }
             // A match behind literals refills once more; one at the start of a round finds
             // the length, the distance and the next code in the bits already (16 + 22 + 11
             // bits at most).
             refill();
         } else if (entry & (kFastSlow | kFastEnd)) {
+            if (nextFixedBlock() && in <= stop) continue;
             break;
         }
 

@@ -107,6 +107,9 @@ TEST_F(InflateTest, ZlibLevelsAndStrategies) {
         }
         ExpectGood(Deflate(input.data, 9, Z_DEFAULT_STRATEGY, 9, 1),
                    std::string(input.name) + " window 512, memLevel 1");
+        // A fixed block every 128 symbols: the fast way takes them one after another.
+        ExpectGood(Deflate(input.data, 6, Z_FIXED, 15, 1),
+                   std::string(input.name) + " Z_FIXED, memLevel 1");
     }
 }
 
