@@ -124,42 +124,53 @@ __attribute__((target("pclmul,sse2"))) uint32_t FinishFolding(__m128i* lanes, in
     return SlicedRegister(reg, data, count);
 }
 
+// The vector operations of the folding at both widths: a 128-bit register holds one lane, a
+// 256-bit register two.
+__attribute__((target("pclmul,sse2"))) inline __m128i LoadLanes(const uint8_t* p, const __m128i*) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint8_t* p, const __m256i*) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("pclmul,sse2"))) inline void FoldLanes(__m128i* x, const __m128i& k,
+                                                             const uint8_t* next) {
+    *x = Fold(*x, k, LoadLanes(next, x));
+}
+
+__attribute__((target("vpclmulqdq,avx2"))) inline void FoldLanes(__m256i* x, const __m256i& k,
+                                                                 const uint8_t* next) {
+    const __m256i high = _mm256_clmulepi64_epi128(*x, k, 0x00);
+    const __m256i low = _mm256_clmulepi64_epi128(*x, k, 0x11);
+    *x = _mm256_xor_si256(_mm256_xor_si256(high, low), LoadLanes(next, x));
+}
+
+/* Folds the data into four registers of remainders, four registers a step, k moving a lane as
+   far on as four registers hold. Leaves data and count at what is left. */
+template <typename Vector>
+inline __attribute__((always_inline)) void FoldRegisters(Vector (&x)[4], const Vector& k,
+                                                         const uint8_t*& data, size_t& count) {
+    constexpr size_t kStep = 4 * sizeof(Vector);
+    while (count >= kStep) {
+        for (int j = 0; j < 4; ++j) FoldLanes(&x[j], k, data + j * sizeof(Vector));
+        data += kStep;
+        count -= kStep;
+    }
+}
+
 __attribute__((target("pclmul,sse2"))) uint32_t FoldedRegister(uint32_t reg, const uint8_t* data,
                                                                size_t count) {
     const __m128i k512 =
         _mm_set_epi64x(static_cast<long long>(kFold512Low), static_cast<long long>(kFold512High));
-    auto load = [](const uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-
     // The register joins the first four message bytes, as in the table method.
-    __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(reg)));
-    __m128i x1 = load(data + 16);
-    __m128i x2 = load(data + 32);
-    __m128i x3 = load(data + 48);
+    __m128i x[4];
+    for (int j = 0; j < 4; ++j) x[j] = LoadLanes(data + 16 * j, &x[j]);
+    x[0] = _mm_xor_si128(x[0], _mm_cvtsi32_si128(static_cast<int>(reg)));
     data += 64;
     count -= 64;
-    while (count >= 64) {
-        x0 = Fold(x0, k512, load(data));
-        x1 = Fold(x1, k512, load(data + 16));
-        x2 = Fold(x2, k512, load(data + 32));
-        x3 = Fold(x3, k512, load(data + 48));
-        data += 64;
-        count -= 64;
-    }
-    __m128i lanes[4] = {x0, x1, x2, x3};
-    return FinishFolding(lanes, 4, data, count);
-}
-
-__attribute__((target("avx2"))) inline __m256i Load256(const uint8_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-__attribute__((target("vpclmulqdq,avx2"))) inline __m256i Fold256(__m256i x, __m256i k,
-                                                                  __m256i next) {
-    const __m256i high = _mm256_clmulepi64_epi128(x, k, 0x00);
-    const __m256i low = _mm256_clmulepi64_epi128(x, k, 0x11);
-    return _mm256_xor_si256(_mm256_xor_si256(high, low), next);
+    FoldRegisters(x, k512, data, count);
+    return FinishFolding(x, 4, data, count);
 }
 
 /* As FoldedRegister, with two lanes to a register: count is at least 128. */
@@ -169,26 +180,16 @@ __attribute__((target("vpclmulqdq,pclmul,avx2"))) uint32_t WideFoldedRegister(ui
     const __m256i k1024 = _mm256_set_epi64x(
         static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High),
         static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High));
-    __m256i x0 = _mm256_xor_si256(Load256(data),
-                                  _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(reg))));
-    __m256i x1 = Load256(data + 32);
-    __m256i x2 = Load256(data + 64);
-    __m256i x3 = Load256(data + 96);
+    __m256i x[4];
+    for (int j = 0; j < 4; ++j) x[j] = LoadLanes(data + 32 * j, &x[j]);
+    x[0] = _mm256_xor_si256(x[0], _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(reg))));
     data += 128;
     count -= 128;
-    while (count >= 128) {
-        x0 = Fold256(x0, k1024, Load256(data));
-        x1 = Fold256(x1, k1024, Load256(data + 32));
-        x2 = Fold256(x2, k1024, Load256(data + 64));
-        x3 = Fold256(x3, k1024, Load256(data + 96));
-        data += 128;
-        count -= 128;
-    }
+    FoldRegisters(x, k1024, data, count);
     __m128i lanes[8];
-    const __m256i registers[4] = {x0, x1, x2, x3};
     for (int i = 0; i < 4; ++i) {
-        lanes[2 * i] = _mm256_castsi256_si128(registers[i]);
-        lanes[2 * i + 1] = _mm256_extracti128_si256(registers[i], 1);
+        lanes[2 * i] = _mm256_castsi256_si128(x[i]);
+        lanes[2 * i + 1] = _mm256_extracti128_si256(x[i], 1);
     }
     return FinishFolding(lanes, 8, data, count);
 }
