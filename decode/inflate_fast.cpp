@@ -83,24 +83,29 @@ void Copy16(uint8_t* dst, const uint8_t* src) {
 }
 
 /* Copies a match of length bytes to dst from distance bytes behind it, in the window or in
-   its history before it (one piece either way). A source at least 16 bytes back goes sixteen
-   bytes at a time, never fewer than kShortMatch, so that most matches take no branch on their
-   length (a loop whose count the data decides is mispredicted at its end); one 8..15 bytes
-   back eight at a time, never fewer than sixteen. The copies may run up to kWordSlack - 1
-   bytes past the match's end, into window bytes that nothing reads before they are written
-   again (see RepairWindow). */
+   its history before it (one piece either way). A source at least 8 bytes back goes in 8-byte
+   words, never fewer than kShortMatch bytes, so that most matches take no branch on their
+   length (a loop whose count the data decides is mispredicted at its end), and the rest of a
+   longer one 16 bytes at a time when the source lies that far back. The copies may run up to
+   kWordSlack - 1 bytes past the match's end, into window bytes that nothing reads before they
+   are written again (see RepairWindow). */
 inline __attribute__((always_inline)) void CopyMatch(uint8_t* dst, uint32_t distance,
                                                      uint32_t length) {
     const uint8_t* const src = dst - distance;
-    if (distance >= 16) {
-        Copy16(dst, src);
-        Copy16(dst + 16, src + 16);
-        Copy16(dst + 32, src + 32);
-        for (uint32_t i = kShortMatch; i < length; i += 16) Copy16(dst + i, src + i);
-    } else if (distance >= 8) {
+    if (distance >= 8) {
         Copy8(dst, src);
         Copy8(dst + 8, src + 8);
-        for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
+        Copy8(dst + 16, src + 16);
+        Copy8(dst + 24, src + 24);
+        Copy8(dst + 32, src + 32);
+        Copy8(dst + 40, src + 40);
+        if (length > kShortMatch) {
+            if (distance >= 16) {
+                for (uint32_t i = kShortMatch; i < length; i += 16) Copy16(dst + i, src + i);
+            } else {
+                for (uint32_t i = kShortMatch; i < length; i += 8) Copy8(dst + i, src + i);
+            }
+        }
     } else if (distance == 1) {
         const uint64_t pattern = 0x0101010101010101ull * src[0];
         uint32_t i = 0;
