@@ -135,6 +135,7 @@ int16_t InflateMember() {
     state->inByte = 0;
     state->outPos = 0;
     state->historyValid = 0;
+    state->lastBlock = 0;
     member->tables.shortBlocks = 0;
     member->tables.fast.fixedCodes = 0;
 
@@ -161,6 +162,7 @@ int16_t InflateBlock(InflateState* state, InflateTables* tables, int32_t* last) 
     int16_t result = NeedBits(state, bitBuffer, bitCount, 1);
     if (result != kInflateOk) return result;
     *last = static_cast<int32_t>(bitBuffer & 1);
+    state->lastBlock = static_cast<uint16_t>(*last);
     DropBits(bitBuffer, bitCount, 1);
     result = NeedBits(state, bitBuffer, bitCount, 2);
     if (result != kInflateOk) return result;

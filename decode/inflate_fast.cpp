@@ -171,6 +171,7 @@ struct FastRun {
     const uint8_t* in;  // next byte not in the bit buffer
     uint32_t wp;        // window position
     uint32_t entry;     // the wide-table entry of the next code, looked up
+    bool fixedBlocks;   // the codes are the fixed ones, of a block that is not the member's last
 };
 
 // Window room the lean loop wants for a round: four literals and the longest match with the
@@ -207,10 +208,11 @@ inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCode
         in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
-    // The end of a fixed block followed by a fixed block that is not the member's last (its
-    // header: BFINAL 0, BTYPE 01): that block's codes are the same, so it goes on here. Its
-    // header's needs are overtaken by its first code's, as the end code's are.
-    const bool fixedCodes = table.fixedCodes != 0;
+    // The end of a fixed block that is not the member's last, followed by a fixed block that
+    // is not the last either (its header: BFINAL 0, BTYPE 01): that block's codes are the same,
+    // so it goes on here. Its header's needs are overtaken by its first code's, as the end
+    // code's are. (Behind the member's last block lie bytes that are no block at all.)
+    const bool fixedCodes = run.fixedBlocks;
     auto nextFixedBlock = [&]() __attribute__((always_inline)) {
         if (!fixedCodes || (entry & kFastEnd) == 0) return false;
         if (((bits >> (entry & kFastTaken)) & 7) != 2) return false;
@@ -287,7 +289,7 @@ inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCode
         CopyMatch(window + wp, distance, length);
         wp += length;
     }
-    run = {bits, count & 63, in, wp, entry};
+    run = {bits, count & 63, in, wp, entry, run.fixedBlocks};
 }
 
 template <bool firstWindow>
@@ -413,7 +415,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     if (!next()) return kInflateMore;
     for (;;) {
         if (!foldMatches && wp <= kWindowSize - kRunRoom) {
-            FastRun run{bits, count, in, wp, entry};
+            FastRun run{bits, count, in,
+                        wp,   entry, fastTable->fixedCodes != 0 && state->lastBlock == 0};
             if (flushed == 0) {
                 RunFastCodes<true>(run, *fastTable, window, stop);
             } else {
