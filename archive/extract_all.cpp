@@ -10,8 +10,10 @@
 #include <string.h>
 #include <windows.h>
 
+#include "archive/data_claims.h"
 #include "archive/member_messages.h"
 #include "archive/member_name.h"
+#include "common/bounded_copy.h"
 #include "decode/extract_member.h"
 #include "common/member_fault.h"
 #include "decode/traditional_crypto.h"
@@ -36,6 +38,14 @@ constexpr int kExtraSize = 1024;  // the part of an extra field looked at for a 
 constexpr int kStatusSize = 300;  // " Kopiert: " and a path
 constexpr int kAnswerSize = 300;  // a password answer
 constexpr int32_t kLargestMember = 0x7FFFFFF0;  // compressed sizes the signed counts can carry
+
+/* The message box of a failure that ends the walk before it begins: the archive is damaged. */
+void TellDamagedArchive() {
+    char text[kMemberMessageSize];  // the message
+    FormatDamagedArchive(text);
+    MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
+               MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
 
 /* The walk is abandoned: " Kopieren Abgebrochen" and the end message with 0. */
 void SendAbandoned() {
@@ -178,12 +188,18 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     m->date = Get16(header + kDirDate);
     m->crc = Get32(header + kDirCrc);
     m->crcKnown = 1;
+    m->sizeRecorded = 1;
     m->compressedSize = Get32(header + kDirCompressedSize);
     m->size = Get32(header + kDirUncompressedSize);
     const uint32_t external = Get32(header + kDirExternalAttributes);
     m->attributes = static_cast<uint16_t>(external & 0xFFFF);
+    /* A name ending in '/' is a folder also when a Unix writer's mode (the high 16 bits of the
+       external attributes) says so, or when no data is stored for it, whatever its uncompressed
+       size claims: other readers make such a member a folder, not a file. */
+    const int16_t unixFolder =
+        header[kDirHostSystem] == kHostUnix && ((external >> 16) & kUnixTypeMask) == kUnixFolder;
     m->folder = (external & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+                (endsInSlash && (m->compressedSize == 0 || unixFolder));
     if (!placed) return 0;
 
     /* The local header gives the encryption flag and where the data starts. */
@@ -198,6 +214,7 @@ int16_t ReadDirectoryMember(int32_t position, int prefix, Member* m, int32_t* ne
     }
     m->flags = Get16(local + kLocalFlags);
     m->localTime = Get16(local + kLocalTime);
+    m->localHeader = static_cast<int32_t>(localOffset);
     const int64_t dataStart = static_cast<int64_t>(localOffset) + kLocalHeaderSize +
                               Get16(local + kLocalNameLength) + Get16(local + kLocalExtraLength);
     if (dataStart + static_cast<int64_t>(m->compressedSize) > volumeSize) {
@@ -222,6 +239,7 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     }
     const uint16_t nameLength = Get16(local + kLocalNameLength);
     const uint16_t extraLength = Get16(local + kLocalExtraLength);
+    m->localHeader = archivePos;
     if (!ReadStoredName(archivePos + kLocalHeaderSize, nameLength, extraLength, &name)) return 0;
     int16_t endsInSlash = 0;
     const int16_t placed = PlaceName(prefix, &name, 0, &endsInSlash);
@@ -233,27 +251,16 @@ int16_t ReadLocalMember(int prefix, Member* m) {
     m->date = Get16(local + kLocalDate);
     m->crc = Get32(local + kLocalCrc);
     m->crcKnown = (m->flags & kFlagDescriptor) == 0;
+    m->sizeRecorded = m->crcKnown;
     m->compressedSize = Get32(local + kLocalCompressedSize);
     m->size = Get32(local + kLocalUncompressedSize);
     m->attributes = static_cast<uint16_t>(m->flags >> 8);
-    m->folder = (m->attributes & kFolderAttribute) != 0 ||
-                (endsInSlash && m->compressedSize == 0 && m->size == 0);
+    m->folder = (m->attributes & kFolderAttribute) != 0 || (endsInSlash && m->compressedSize == 0);
     archivePos += kLocalHeaderSize + nameLength + extraLength;
     m->dataStart = archivePos;
     m->complete = 1;
     if (nameLength > name.length) NoteFault(kFaultNameLength);
     return placed && nameLength == name.length;
-}
-
-/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
-   Failures do not matter: a folder counts as made. */
-void MakeFolderMember(const Member* m) {
-    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
-    strcpy(path, m->outPath);
-    CreatePathDirs(path);
-    SetAttributes(path, 0);
-    RemoveFile(path);
-    MakeDir(path);
 }
 
 /* Whether password opens the encrypted member: the check byte is the high byte of its CRC-32,
@@ -296,10 +303,32 @@ int16_t MayReplace(const Member* m) {
     if (existing == HFILE_ERROR) return 1;
     _lclose(existing);
     const int16_t answer = AskOverwrite();
-    if (answer == 1) return 0;
+    if (answer == 1) {
+        ++membersKept;
+        return 0;
+    }
     if (answer == 2) confirmOverwrite = 0;
     SetAttributes(m->outPath, 0);
     RemoveFile(m->outPath);
+    return 1;
+}
+
+/* Makes the folder member: its parents, then (a file of its name removed) the folder itself.
+   A file where the folder goes is an existing file as the overwrite question knows it: when
+   the archive asks before replacing one, the user is asked, and a file kept fails the member
+   (memberFault kFaultFileInPlace), as then do the members beneath it. Otherwise failures do not
+   matter: a folder counts as made. Returns 1, or 0 for a kept file. */
+int16_t MakeFolderMember(const Member* m) {
+    char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
+    strcpy(path, m->outPath);
+    CreatePathDirs(path);
+    if (confirmOverwrite && PathKind(path) == kPathFile && !MayReplace(m)) {
+        NoteFault(kFaultFileInPlace);
+        return 0;
+    }
+    SetAttributes(path, 0);
+    RemoveFile(path);
+    MakeDir(path);
     return 1;
 }
 
@@ -317,6 +346,14 @@ int16_t WriteFileMember(const Member* m) {
     const int16_t ok = ExtractMember(m);
     if (ok) SetDateAndTime(m->outPath, m->time, m->date);
     return ok;
+}
+
+/* Removes what was written of a member that did not end well, so that no file that looks
+   complete is left behind. Returns 1 when there was such a file. Only a member whose output the
+   walk itself created comes here: a refused name never names a file to remove. */
+int16_t RemoveUnfinished(const Member* m) {
+    SetAttributes(m->outPath, 0);
+    return RemoveFile(m->outPath) == 0 ? 1 : 0;
 }
 
 /* Spanned mode: moves archivePos behind the member whose local header lay at headerPos of
@@ -345,7 +382,13 @@ void AdvanceSpanned(const Member* m, int32_t headerPos, int16_t headerVolume) {
    the volumes for local headers (the records are in common/zip_records.h). The member's name
    goes behind the destination prefix in destPath while it is handled and is cut off again after
    it. The names derived from it (its Windows form for the texts shown, the output path and that
-   path's Windows form) are worked out once per member, as soon as the name is placed. */
+   path's Windows form) are worked out once per member, as soon as the name is placed.
+
+   A single-file archive whose survey found no whole end record was cut short: its directory is
+   out of reach, and the walk says so once and ends. In normal mode every entry claims the
+   archive's bytes from its local header to the end of its data (archive/data_claims.h); an
+   entry that points into bytes claimed before fails as damaged. A retried entry keeps the claim
+   it made. */
 void ExtractAll() {
     const int entryLength = static_cast<int>(strlen(destPath));
     int prefix = entryLength;
@@ -356,11 +399,24 @@ void ExtractAll() {
 
     int32_t dirPos = centralDirOffset;  // the next central directory header (normal mode)
     bytesWritten = 0;
+    membersFailed = 0;
+    membersKept = 0;
+    cutShortPath[0] = '\0';
+    if (!spanned && endRecordMissing) {
+        TellDamagedArchive();
+        destPath[entryLength] = '\0';
+        if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
+        return;
+    }
     if (spanned) entryCount = kSpannedEntryBound;
+    DataClaims claims;       // the parts of the archive the entries have claimed
+    int32_t claimedBy = -1;  // the entry that made the last claim
+    BeginDataClaims(&claims, spanned ? 0 : entryCount);
 
     for (int32_t member = 0; member < entryCount;) {
         PumpMessages();
         if (cancelRequested) {
+            EndDataClaims(&claims);
             SendAbandoned();
             destPath[entryLength] = '\0';
             return;
@@ -396,13 +452,23 @@ void ExtractAll() {
             }
         }
 
+        if (read && !spanned && claimedBy != member) {
+            const int64_t end = static_cast<int64_t>(m.dataStart) + m.compressedSize;
+            if (ClaimArchiveData(&claims, m.localHeader, static_cast<int32_t>(end))) {
+                claimedBy = member;
+            } else {
+                NoteFault(kFaultOverlap);
+                read = 0;
+            }
+        }
+
         spanCarry = 0;
         spanRemainder = 0;
         int16_t proceed = 1;
         int16_t success = 0;
+        int16_t wrote = 0;  // the member's output file was made (and may hold a part of it)
         if (read && m.folder) {
-            MakeFolderMember(&m);
-            success = 1;
+            success = MakeFolderMember(&m);
         } else if (read) {
             m.encrypted = (m.flags & kFlagEncrypted) != 0;
             if (m.compressedSize > static_cast<uint32_t>(kLargestMember) ||
@@ -414,13 +480,21 @@ void ExtractAll() {
         }
         if (read && !m.folder && m.encrypted) {
             const int16_t got = ObtainPassword(&m, shown + prefix);
-            if (got < 0) return;  // the prompt was cancelled: no message, destPath kept
+            if (got < 0) {  // the prompt was cancelled: no message, destPath kept
+                EndDataClaims(&claims);
+                return;
+            }
             if (got == 0) read = 0;
         }
         if (read && !m.folder && confirmOverwrite && !MayReplace(&m)) proceed = 0;
         if (read && !m.folder && proceed) {
             success = WriteFileMember(&m);
-            if (cancelRequested) break;
+            wrote = 1;
+            if (cancelRequested) {
+                if (!success && RemoveUnfinished(&m))
+                    CopyBounded(cutShortPath, kPathSize, m.outPath);
+                break;
+            }
         }
 
         if (spanned) AdvanceSpanned(&m, headerPos, headerVolume);
@@ -438,12 +512,6 @@ void ExtractAll() {
             }
             const int answer = MessageBox(hwndMain, text, UiStrings[kTextMemberErrorCaption],
                                           MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
-            if (answer == IDCANCEL) {
-                SendAbandoned();
-                cancelRequested = 1;
-                destPath[entryLength] = '\0';
-                return;
-            }
             if (answer == IDYES) {
                 if (!spanned) {
                     retry = 1;
@@ -456,9 +524,23 @@ void ExtractAll() {
                                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
                 }
             }
+            if (!retry) {  // the member stays unwritten, and no part of it stays behind
+                ++membersFailed;
+                if (wrote) RemoveUnfinished(&m);
+            }
+            if (answer == IDCANCEL) {
+                EndDataClaims(&claims);
+                SendAbandoned();
+                cancelRequested = 1;
+                destPath[entryLength] = '\0';
+                return;
+            }
         }
         if (!spanned && !retry) {
-            if (nextDirPos < 0) break;  // the rest of the directory is out of reach
+            if (nextDirPos < 0) {  // the rest of the directory is out of reach
+                membersFailed += entryCount - member - 1;
+                break;
+            }
             dirPos = nextDirPos;
         }
         if (spanned && archiveHandle < 0) break;  // the next volume was not to be had
@@ -466,6 +548,7 @@ void ExtractAll() {
         if (!retry) ++member;
     }
 
+    EndDataClaims(&claims);
     destPath[entryLength] = '\0';
     if (!cancelRequested) SendMessage(hwndMain, WM_EXTRACT_DONE, 1, 0);
 }

@@ -44,6 +44,24 @@ const char* FaultReason(int16_t fault) {
         case kFaultNameLength:
             return "ihr Name ist f\xFC"
                    "r den Zielordner zu lang";
+        case kFaultOverrun:
+            return "entpackt ist sie l\xE4"
+                   "nger, als ihr Eintrag im Archiv angibt (besch\xE4"
+                   "digtes Archiv)";
+        case kFaultTooLarge:
+            return "sie w\xE4"
+                   "re gr\xF6\xDF"
+                   "er als die 2 GB, die der Selbstentpacker schreiben kann "
+                   "(besch\xE4"
+                   "digtes Archiv)";
+        case kFaultFileInPlace:
+            return "an ihrer Stelle steht eine Datei, die nicht ersetzt wird";
+        case kFaultPathBlocked:
+            return "ein Ordner auf ihrem Weg ist eine Datei";
+        case kFaultOverlap:
+            return "ihre Daten geh\xF6"
+                   "ren schon zu einem anderen Eintrag des Archivs (besch\xE4"
+                   "digtes Archiv)";
         default:
             return "ihre Daten sind besch\xE4"
                    "digt";
@@ -72,6 +90,12 @@ void FormatEntryError(char* text, int32_t entry) {
     char archive[kPathSize];
     ShownArchive(archive);
     snprintf(text, kMemberMessageSize, kBadEntry, static_cast<long>(entry), archive);
+}
+
+void FormatDamagedArchive(char* text) {
+    char archive[kPathSize];
+    ShownArchive(archive);
+    snprintf(text, kMemberMessageSize, kDamagedArchive, archive);
 }
 
 void FormatNoRetry(char* text, const char* shownPath) {

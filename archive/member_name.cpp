@@ -128,7 +128,7 @@ int16_t FindUnicodePath(const uint8_t* extra, int32_t extraLength, const uint8_t
 }
 
 int16_t IsSafeMemberName(const char* name) {
-    if (name[0] == '\\') return 0;
+    if (name[0] == '\0' || name[0] == '\\') return 0;
     if (name[0] != '\0' && name[1] == ':') return 0;
     const char* component = name;  // start of the component being looked at
     for (const char* p = name;; ++p) {
@@ -142,7 +142,10 @@ int16_t IsSafeMemberName(const char* name) {
                     ++other;
                 }
             }
-            if (dots >= 2 && other == 0) return 0;
+            /* "..", and what a file system may read as "..", names a folder above; ".", and
+               a component of blanks, which MS-DOS drops, names the folder that holds it: a
+               member "./" would give the destination folder its own attributes. */
+            if (p > component && other == 0) return 0;
             if (*p == '\0') return 1;
             component = p + 1;
         }

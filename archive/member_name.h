@@ -19,7 +19,8 @@ int16_t IsUtf8Name(const uint8_t* name, int32_t length);
 int16_t FindUnicodePath(const uint8_t* extra, int32_t extraLength, const uint8_t* name,
                         int32_t nameLength, const uint8_t** utf8, int32_t* utf8Length);
 
-// 1 when a member name (with '\' separators) stays inside the destination folder: it does not
-// start with '\', carries no drive ("C:"), and has no component made only of dots and blanks
-// with two dots or more (".." and the forms a file system may read as ".."). 0 otherwise.
+// 1 when a member name (with '\' separators) names something inside the destination folder: it
+// is not empty, does not start with '\', carries no drive ("C:"), and has no component made
+// only of dots and blanks ("..", ".", and the forms a file system may read as either). 0
+// otherwise.
 int16_t IsSafeMemberName(const char* name);

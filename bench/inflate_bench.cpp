@@ -1,17 +1,22 @@
-// InflateMember against zlib's inflate() on the same raw deflate streams.
+// InflateMember against zlib's inflate() and libdeflate on the same raw deflate streams.
 //
-// Both sides do the same work: the stream is read from a file on a tmpfs in pieces of 5000
-// bytes, inflated through a 32 KiB window, every filled window is written to a file on the
-// tmpfs, and the CRC-32 of the output is computed. Ours goes through the program's real
-// input side (ReadArchive, NextInputByte) and output side (WriteOutput: _llseek, _lwrite, the
-// CRC-32); zlib's side uses read(), inflate() into a 32 KiB buffer, write() and crc32().
+// All sides do the same work: the stream is read from a file on a tmpfs in pieces of 5000
+// bytes, inflated, the output written to a file on the tmpfs in pieces of 32 KiB, and the
+// CRC-32 of the output computed. Ours goes through the program's real input side
+// (ReadArchive, NextInputByte) and output side (WriteOutput: _llseek, _lwrite, the CRC-32);
+// zlib's side uses read(), inflate() into a 32 KiB buffer, write() and crc32(); libdeflate,
+// which inflates whole buffers only, reads the whole stream first, inflates it into one
+// buffer of the output's size (both kept from run to run) and then writes and sums it.
 //
-// Inputs, made deterministically here, 24 MiB of output each: English-like text, binary
+// Inputs, 24 MiB of output each. Made deterministically here: English-like text, binary
 // records with moderate redundancy, C-like source code, and random bytes (which zlib stores).
+// Taken from this machine (its files in name order, up to 24 MiB): the uncompressed files of
+// /usr/share/doc (text), /usr/include (source) and the shared libraries of /usr/lib (binary).
 // The streams are made with zlib at level 6; binary and text also with zlib in blocks of 128
 // symbols (memLevel 1: the cost of each block's tables shows), text in dynamic blocks of one
-// literal each (128 KiB of output: the worst case of that cost), and text, binary and source
-// with 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is printed.
+// literal each (128 KiB of output: the worst case of that cost), and text, binary, source and
+// the machine's files with 7-Zip at -mx=5 and -mx=9. After the runs a table of ratios is
+// printed.
 //
 //   build-inflate/bench/inflate_bench --benchmark_repetitions=7
 //   --benchmark_report_aggregates_only=true
@@ -22,14 +27,16 @@
 // made once and kept in the folder that SFX_BENCH_STREAMS names, so that a later run under
 // valgrind does not make them again):
 //
-//   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary
+//   SFX_BENCH_STREAMS=/dev/shm/streams build-inflate/bench/inflate_bench --once ours binary [N]
 //   SFX_BENCH_STREAMS=/dev/shm/streams valgrind --tool=cachegrind --branch-sim=yes
 //       build-inflate/bench/inflate_bench --once zlib binary      (one command line)
 //
-// The sides are ours, zlib and bytewise (ours without the fast path).
+// The sides are ours, zlib, libdeflate and bytewise (ours without the fast path). N runs the
+// member N times (for perf or the processor time of many runs).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <io.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <windows.h>
 #include <zlib.h>
@@ -39,6 +46,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -189,6 +197,56 @@ Bytes MakeRandom() {
     return out;
 }
 
+// Files of this machine under root, in name order, whose names pass keep, joined up to
+// kOutputSize bytes (fewer when there are not enough).
+Bytes MachineFiles(const char* root, bool (*keep)(const std::string& name)) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(root, options, error), end;
+         it != end && !error; it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error) &&
+            keep(it->path().filename().string())) {
+            paths.push_back(it->path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    Bytes out;
+    for (const auto& path : paths) {
+        std::ifstream file(path, std::ios::binary);
+        out.insert(out.end(), std::istreambuf_iterator<char>(file),
+                   std::istreambuf_iterator<char>());
+        if (out.size() >= kOutputSize) break;
+    }
+    if (out.size() > kOutputSize) out.resize(kOutputSize);
+    return out;
+}
+
+bool EndsWith(const std::string& name, const char* end) {
+    const size_t n = std::strlen(end);
+    return name.size() >= n && name.compare(name.size() - n, n, end) == 0;
+}
+
+// The documentation as it lies: text, HTML and the like, not what is compressed already.
+Bytes MakeMachineText() {
+    return MachineFiles("/usr/share/doc", [](const std::string& name) {
+        for (const char* packed : {".gz", ".xz", ".bz2", ".zst", ".zip", ".png", ".jpg", ".gif",
+                                   ".ico", ".svgz", ".woff", ".woff2", ".pdf"}) {
+            if (EndsWith(name, packed)) return false;
+        }
+        return true;
+    });
+}
+
+Bytes MakeMachineSource() {
+    return MachineFiles("/usr/include", [](const std::string&) { return true; });
+}
+
+Bytes MakeMachineBinary() {
+    return MachineFiles(
+        "/usr/lib", [](const std::string& name) { return name.find(".so") != std::string::npos; });
+}
+
 // Raw deflate data of data from zlib. memLevel 1 makes zlib end a block every 128 symbols.
 Bytes Deflate(const Bytes& data, int memLevel) {
     z_stream z{};
@@ -297,8 +355,8 @@ struct Input {
 };
 
 // The streams: each input at zlib's level 6, two inputs in zlib's tiny blocks (memLevel 1),
-// and three inputs from 7-Zip at -mx=5 and -mx=9 (blocks of some 9 KB, chosen by 7-Zip's own
-// parser).
+// and six inputs from 7-Zip at -mx=5 and -mx=9 (blocks of some 9 KB, chosen by 7-Zip's own
+// parser). doc, include and lib are the machine's own files.
 enum class Encoder { kZlib, kZlibTiny, kHeaderHeavy, k7Zip5, k7Zip9 };
 struct StreamKind {
     const char* name;
@@ -319,6 +377,15 @@ constexpr StreamKind kStreams[] = {
     {"7z9-binary", "binary", Encoder::k7Zip9},
     {"7z9-text", "text", Encoder::k7Zip9},
     {"7z9-source", "source", Encoder::k7Zip9},
+    {"doc", "doc", Encoder::kZlib},
+    {"include", "include", Encoder::kZlib},
+    {"lib", "lib", Encoder::kZlib},
+    {"7z5-doc", "doc", Encoder::k7Zip5},
+    {"7z5-include", "include", Encoder::k7Zip5},
+    {"7z5-lib", "lib", Encoder::k7Zip5},
+    {"7z9-doc", "doc", Encoder::k7Zip9},
+    {"7z9-include", "include", Encoder::k7Zip9},
+    {"7z9-lib", "lib", Encoder::k7Zip9},
 };
 
 // A folder on the tmpfs, mapped as drive D:, with one stream file per stream.
@@ -336,10 +403,10 @@ public:
         std::filesystem::create_directories(folder_);
         platform::files::ResetForTests();
         platform::files::MapDrive('D', folder_.string());
-        const std::pair<std::string, Bytes (*)()> makers[] = {{"text", MakeText},
-                                                              {"binary", MakeRecords},
-                                                              {"source", MakeSource},
-                                                              {"random", MakeRandom}};
+        const std::pair<std::string, Bytes (*)()> makers[] = {
+            {"text", MakeText},        {"binary", MakeRecords},  {"source", MakeSource},
+            {"random", MakeRandom},    {"doc", MakeMachineText}, {"include", MakeMachineSource},
+            {"lib", MakeMachineBinary}};
         std::map<std::string, Bytes> made;  // inputs made so far
         for (const StreamKind& kind : kStreams) {
             if (keep_ && Reuse(kind.name)) continue;
@@ -350,6 +417,10 @@ public:
                 }
             }
             Bytes stream;
+            if (data.empty()) {
+                std::fprintf(stderr, "%s: no input on this machine, left out\n", kind.name);
+                continue;
+            }
             switch (kind.encoder) {
                 case Encoder::kZlib:
                     stream = Deflate(data, 8);
@@ -483,31 +554,83 @@ uint32_t InflateZlib(const Input& input, const std::string& outPath) {
     return status == Z_STREAM_END ? static_cast<uint32_t>(crc) : 0;
 }
 
-void BM_Ours(benchmark::State& state, const std::string& name, int16_t fast) {
-    const Input& input = Work().input(name);
-    inflateFastPath = fast;
-    for (auto _ : state) {
-        if (InflateOurs(input) != input.crc) state.SkipWithError("wrong output");
+// libdeflate inflates whole buffers: the stream is read whole (in pieces of 5000 bytes), then
+// inflated into one buffer, which is written and summed in pieces of 32 KiB. The two buffers
+// are kept from run to run, so that their pages are not made anew each time.
+uint32_t InflateLibdeflate(const Input& input, const std::string& outPath) {
+    static Bytes packed, output;
+    static libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    packed.resize(input.packed);
+    output.resize(input.size);
+    const int in = open(input.streamPath.c_str(), O_RDONLY);
+    size_t got = 0;
+    while (got < packed.size()) {
+        const ssize_t n = read(in, packed.data() + got, std::min(kReadPiece, packed.size() - got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    inflateFastPath = 1;
+    close(in);
+    size_t size = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        decompressor, packed.data(), got, output.data(), output.size(), &size);
+    if (result != LIBDEFLATE_SUCCESS) return 0;
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    uint32_t crc = 0;
+    bool ok = true;
+    for (size_t at = 0; at < size; at += 32768) {
+        const size_t n = std::min<size_t>(32768, size - at);
+        if (write(out, output.data() + at, n) != static_cast<ssize_t>(n)) ok = false;
+        crc = libdeflate_crc32(crc, output.data() + at, n);
+    }
+    close(out);
+    return ok ? crc : 0;
+}
+
+enum class Side { kOurs, kBytewise, kZlib, kLibdeflate };
+
+uint32_t Inflate(Side side, const Input& input) {
+    switch (side) {
+        case Side::kOurs:
+        case Side::kBytewise: {
+            inflateFastPath = side == Side::kOurs ? 1 : 0;
+            const uint32_t crc = InflateOurs(input);
+            inflateFastPath = 1;
+            return crc;
+        }
+        case Side::kZlib:
+            return InflateZlib(input, Work().OutPath());
+        case Side::kLibdeflate:
+            return InflateLibdeflate(input, Work().OutPath());
+    }
+    return 0;
+}
+
+void BM_Side(benchmark::State& state, const std::string& name, Side side) {
+    const Input& input = Work().input(name);
+    for (auto _ : state) {
+        if (Inflate(side, input) != input.crc) state.SkipWithError("wrong output");
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
 }
 
-void BM_Zlib(benchmark::State& state, const std::string& name) {
-    const Input& input = Work().input(name);
-    for (auto _ : state) {
-        if (InflateZlib(input, Work().OutPath()) != input.crc) state.SkipWithError("wrong output");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
-}
-
-// Both sides in turn, iteration by iteration, so that both see the same state of a machine
-// that may be busy with other work; each side's fastest iteration gives its rate.
+// The three sides in turn, iteration by iteration, so that all see the same state of a
+// machine that may be busy with other work; each side's fastest iteration gives its rate. The
+// thread's processor time (user and system) is kept beside the wall time: on a busy machine
+// it counts less of the time the thread waited for a core.
 struct PairResult {
     double ours = 1e30;  // seconds
     double zlib = 1e30;
-    double bytewise = 1e30;
+    double libdeflate = 1e30;
+    double oursCpu = 1e30;
+    double zlibCpu = 1e30;
+    double libdeflateCpu = 1e30;
 };
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 std::map<std::string, PairResult>& PairResults() {
     static std::map<std::string, PairResult> results;
     return results;
@@ -517,35 +640,42 @@ void BM_Pair(benchmark::State& state, const std::string& name) {
     const Input& input = Work().input(name);
     PairResult& result = PairResults()[name];
     using Clock = std::chrono::steady_clock;
-    for (auto _ : state) {
+    auto timed = [&](Side side, double* best, double* bestCpu) {
+        const double cpu0 = ThreadSeconds();
         const auto t0 = Clock::now();
-        const uint32_t ours = InflateOurs(input);
-        const auto t1 = Clock::now();
-        const uint32_t zlib = InflateZlib(input, Work().OutPath());
-        const auto t2 = Clock::now();
-        if (ours != input.crc || zlib != input.crc) state.SkipWithError("wrong output");
-        result.ours = std::min(result.ours, std::chrono::duration<double>(t1 - t0).count());
-        result.zlib = std::min(result.zlib, std::chrono::duration<double>(t2 - t1).count());
+        const uint32_t crc = Inflate(side, input);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        *best = std::min(*best, seconds);
+        *bestCpu = std::min(*bestCpu, ThreadSeconds() - cpu0);
+        return crc == input.crc;
+    };
+    for (auto _ : state) {
+        const bool ours = timed(Side::kOurs, &result.ours, &result.oursCpu);
+        const bool libdeflate = timed(Side::kLibdeflate, &result.libdeflate, &result.libdeflateCpu);
+        const bool zlib = timed(Side::kZlib, &result.zlib, &result.zlibCpu);
+        if (!ours || !libdeflate || !zlib) state.SkipWithError("wrong output");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size * 2));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size * 3));
     const double mb = static_cast<double>(input.size) / 1e6;
     state.counters["ours_MBps"] = mb / result.ours;
-    state.counters["zlib_MBps"] = mb / result.zlib;
-    state.counters["ratio"] = result.zlib / result.ours;
+    state.counters["vs_libdeflate"] = result.libdeflate / result.ours;
+    state.counters["vs_zlib"] = result.zlib / result.ours;
 }
 
 void PrintPairs() {
     if (PairResults().empty()) return;
-    std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s\n", "input",
-                "packed", "ratio", "ours MB/s", "zlib MB/s");
+    std::printf("\nIn turn, fastest iteration of each side:\n%-12s %8s %10s %10s %10s %10s %10s\n",
+                "input", "packed", "ours MB/s", "libdeflate", "zlib MB/s", "/libdeflate", "/zlib");
     for (const auto& input : Work().Inputs()) {
         const auto found = PairResults().find(input.name);
         if (found == PairResults().end()) continue;
+        const PairResult& r = found->second;
         const double mb = static_cast<double>(input.size) / 1e6;
-        std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f\n", input.name.c_str(),
+        std::printf("%-12s %7.1f%% %10.1f %10.1f %10.1f %10.2fx %9.2fx %9.2fx\n",
+                    input.name.c_str(),
                     100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
-                    found->second.zlib / found->second.ours, mb / found->second.ours,
-                    mb / found->second.zlib);
+                    mb / r.ours, mb / r.libdeflate, mb / r.zlib, r.libdeflate / r.ours,
+                    r.zlib / r.ours, r.libdeflateCpu / r.oursCpu);
     }
 }
 
@@ -566,23 +696,27 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ratio",
-                    "ours MB/s", "zlib MB/s", "byte-wise", "ratio");
+        std::printf("\n%-12s %8s %10s %10s %10s %12s %12s\n", "input", "packed", "ours MB/s",
+                    "/libdeflate", "/zlib", "byte-wise", "/libdeflate");
         for (const auto& input : Work().Inputs()) {
             const auto ours = seconds_.find("ours/" + input.name);
             const auto zlib = seconds_.find("zlib/" + input.name);
+            const auto libdeflate = seconds_.find("libdeflate/" + input.name);
             const auto slow = seconds_.find("bytewise/" + input.name);
-            if (ours == seconds_.end() || zlib == seconds_.end()) continue;
+            if (ours == seconds_.end() || libdeflate == seconds_.end()) continue;
             const double mb = static_cast<double>(input.size) / 1e6;
             // Times are in the runs' unit (ms here); MB/s from the output size.
-            const double oursRate = mb / (ours->second / 1e3);
-            const double zlibRate = mb / (zlib->second / 1e3);
-            std::printf("%-12s %7.1f%% %9.2fx %10.1f %10.1f", input.name.c_str(),
+            std::printf("%-12s %7.1f%% %10.1f %9.2fx", input.name.c_str(),
                         100.0 * static_cast<double>(input.packed) / static_cast<double>(input.size),
-                        zlib->second / ours->second, oursRate, zlibRate);
+                        mb / (ours->second / 1e3), libdeflate->second / ours->second);
+            if (zlib != seconds_.end()) {
+                std::printf(" %9.2fx", zlib->second / ours->second);
+            } else {
+                std::printf(" %10s", "");
+            }
             if (slow != seconds_.end()) {
                 std::printf(" %12.0f %11.2fx", mb / (slow->second / 1e3),
-                            zlib->second / slow->second);
+                            libdeflate->second / slow->second);
             }
             std::printf("\n");
         }
@@ -595,12 +729,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--once") {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--once") {
         const std::string side = argv[2];
         const Input& input = Work().input(argv[3]);
-        inflateFastPath = side == "bytewise" ? 0 : 1;
-        const uint32_t crc =
-            side == "zlib" ? InflateZlib(input, Work().OutPath()) : InflateOurs(input);
+        const Side chosen = side == "zlib"         ? Side::kZlib
+                            : side == "libdeflate" ? Side::kLibdeflate
+                            : side == "bytewise"   ? Side::kBytewise
+                                                   : Side::kOurs;
+        const int times = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
+        uint32_t crc = 0;
+        for (int i = 0; i < times; ++i) crc = Inflate(chosen, input);
         std::printf("%s %s: output CRC-32 %08x, expected %08x\n", side.c_str(), input.name.c_str(),
                     crc, input.crc);
         return crc == input.crc ? 0 : 1;
@@ -610,20 +748,20 @@ int main(int argc, char** argv) {
     auto fastest = [](const std::vector<double>& v) {
         return *std::min_element(v.begin(), v.end());
     };
+    const std::pair<const char*, Side> sides[] = {{"ours/", Side::kOurs},
+                                                  {"libdeflate/", Side::kLibdeflate},
+                                                  {"zlib/", Side::kZlib},
+                                                  {"bytewise/", Side::kBytewise}};
     for (const auto& input : Work().Inputs()) {
         const std::string name = input.name;
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name, int16_t{1})
-            ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", fastest);
-        benchmark::RegisterBenchmark(("zlib/" + name).c_str(), BM_Zlib, name)
-            ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", fastest);
+        for (const auto& [prefix, side] : sides) {
+            benchmark::RegisterBenchmark((prefix + name).c_str(), BM_Side, name, side)
+                ->Unit(benchmark::kMillisecond)
+                ->ComputeStatistics("min", fastest);
+        }
         benchmark::RegisterBenchmark(("pair/" + name).c_str(), BM_Pair, name)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(3.0);
-        benchmark::RegisterBenchmark(("bytewise/" + name).c_str(), BM_Ours, name, int16_t{0})
-            ->Unit(benchmark::kMillisecond)
-            ->ComputeStatistics("min", fastest);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

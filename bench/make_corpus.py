@@ -3,6 +3,7 @@
 
     python3 bench/make_corpus.py OUTDIR                 # the corpus tree
     python3 bench/make_corpus.py --large FILE [--size BYTES]   # one large file of mixed data
+    python3 bench/make_corpus.py --tiny OUTDIR          # 50,000 files of 0..2 KB
 
 OUTDIR: a folder that does not exist yet or is empty. The script fills it with the corpus:
 about 230 MB in some 5,000 files from 1 KB to 40 MB, in nested folders up to four deep, of
@@ -13,7 +14,10 @@ five kinds: prose-like text, C-like source, binary records, data that is already
 --large FILE writes one file of BYTES bytes (default 1 GiB, at least 1 MiB) made of pieces
 of 256 KiB to 8 MiB of the same five kinds, in a shuffled order.
 
-Both are deterministic: the same Python 3 version gives the same bytes on every machine
+--tiny OUTDIR fills OUTDIR with 50,000 files of 0 to 2 KB (sizes evenly spread) in 500
+folders of 100 each, of the same kinds but random bytes: the cost per member.
+
+All are deterministic: the same Python 3 version gives the same bytes on every machine
 (the generator is random.Random with a fixed seed; only the standard library is used). The
 script prints one line with the number of files and bytes written. Exit status 0, or 1 with
 a message on stderr.
@@ -192,6 +196,28 @@ def make_corpus(outdir):
     print("%s: %d files, %d bytes" % (outdir, len(sizes), total))
 
 
+def make_tiny(outdir, files=50000, folders=500):
+    if os.path.exists(outdir) and os.listdir(outdir):
+        raise SystemExit("make_corpus.py: %s is not empty" % outdir)
+    rng = random.Random(SEED + 2)
+    kinds = Kinds(rng)
+    weights = (40, 25, 25, 10, 0)
+    total = 0
+    for number in range(files):
+        folder = os.path.join(outdir, "dir%03d" % (number % folders))
+        os.makedirs(folder, exist_ok=True)
+        kind = rng.choices(Kinds.NAMES, weights)[0]
+        size = rng.randint(0, 2048)
+        path = os.path.join(folder, "f%05d%s" % (number, Kinds.EXTENSIONS[kind]))
+        with open(path, "wb") as f:
+            f.write(kinds.make(kind, size))
+        os.utime(path, (MTIME, MTIME))
+        total += size
+    for number in range(folders):
+        os.utime(os.path.join(outdir, "dir%03d" % number), (MTIME, MTIME))
+    print("%s: %d files, %d bytes" % (outdir, files, total))
+
+
 def make_large(path, size):
     if size < (1 << 20):
         raise SystemExit("make_corpus.py: --size must be at least 1 MiB")
@@ -214,12 +240,15 @@ def main():
     parser.add_argument("outdir", nargs="?", help="folder to fill with the corpus")
     parser.add_argument("--large", metavar="FILE", help="write one large file of mixed data instead")
     parser.add_argument("--size", type=int, default=1 << 30, help="size of the --large file in bytes")
+    parser.add_argument("--tiny", metavar="OUTDIR", help="fill OUTDIR with 50,000 tiny files instead")
     args = parser.parse_args()
-    if (args.outdir is None) == (args.large is None):
-        parser.error("give either OUTDIR or --large FILE")
+    if [args.outdir, args.large, args.tiny].count(None) != 2:
+        parser.error("give one of OUTDIR, --large FILE and --tiny OUTDIR")
     try:
         if args.large:
             make_large(args.large, args.size)
+        elif args.tiny:
+            make_tiny(args.tiny)
         else:
             make_corpus(args.outdir)
     except OSError as e:

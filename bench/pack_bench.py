@@ -3,9 +3,10 @@
 
     python3 bench/pack_bench.py --mksfx build/tools/mksfx/mksfx [--work DIR] [--runs N]
 
-Makes the corpus and the large file of mixed data with bench/make_corpus.py in the work folder
-(default /dev/shm/sfx-pack-bench, a tmpfs, so that the disk does not set the pace; both are
-kept for later runs), then times, for each of the two inputs, in one hyperfine run: zip -6,
+Makes the corpus, the 50,000 tiny files and the large file of mixed data with
+bench/make_corpus.py in the work folder (default /dev/shm/sfx-pack-bench, a tmpfs, so that the
+disk does not set the pace; all are kept for later runs), then times, for each of the inputs
+(or those that --inputs names), in one hyperfine run: zip -6,
 7z -mx=5, and mksfx with -j 1, 2, 4, 8, 16 and with its default (one thread per core). Every
 run goes through GNU time, which takes each command's peak resident memory. Prints one
 Markdown table per input: mean wall time, its ratio to zip -6, output size and its ratio to
@@ -82,23 +83,30 @@ def main():
     parser.add_argument("--mksfx", required=True, help="the mksfx executable")
     parser.add_argument("--work", default="/dev/shm/sfx-pack-bench", help="folder for inputs and outputs")
     parser.add_argument("--runs", type=int, default=3, help="timed runs of each command")
+    parser.add_argument("--inputs", default="corpus,tiny,large", help="which inputs, comma-separated")
     args = parser.parse_args()
     for tool in ("hyperfine", "zip", "7z", "/usr/bin/time"):
         if shutil.which(tool) is None:
             raise SystemExit("pack_bench.py: %s is not installed" % tool)
     mksfx = os.path.abspath(args.mksfx)
     os.makedirs(args.work, exist_ok=True)
-    corpus = os.path.join(args.work, "corpus")
-    large = os.path.join(args.work, "large", "mixed.bin")
     maker = os.path.join(HERE, "make_corpus.py")
-    if not os.path.isdir(corpus):
-        subprocess.run([sys.executable, maker, corpus], check=True, stdout=sys.stderr)
-    if not os.path.exists(large):
-        os.makedirs(os.path.dirname(large), exist_ok=True)
-        subprocess.run([sys.executable, maker, "--large", large], check=True, stdout=sys.stderr)
+    inputs = {
+        "corpus": (os.path.join(args.work, "corpus"), []),
+        "tiny": (os.path.join(args.work, "tiny"), ["--tiny"]),
+        "large": (os.path.join(args.work, "large", "mixed.bin"), ["--large"]),
+    }
+    chosen = args.inputs.split(",")
+    for name in chosen:
+        if name not in inputs:
+            raise SystemExit("pack_bench.py: no input %r (corpus, tiny, large)" % name)
+        path, flags = inputs[name]
+        if not os.path.exists(path):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            subprocess.run([sys.executable, maker] + flags + [path], check=True, stdout=sys.stderr)
     print("cores: %d, load average before: %s" % (os.cpu_count(), open("/proc/loadavg").read().split()[0]))
-    bench("corpus", corpus, args.work, mksfx, args.runs)
-    bench("large", large, args.work, mksfx, args.runs)
+    for name in chosen:
+        bench(name, inputs[name][0], args.work, mksfx, args.runs)
     print("\nload average after: %s" % open("/proc/loadavg").read().split()[0])
     return 0
 

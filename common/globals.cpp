@@ -35,6 +35,7 @@ char title[kTitleSize];
 char introText[kIntroTextSize];
 
 int32_t eocdOffset;
+int16_t endRecordMissing;
 int32_t centralDirOffset;
 int32_t entryCount;
 int32_t totalBytes;
@@ -54,6 +55,9 @@ int16_t cancelRequested;
 int32_t bytesWritten;
 int32_t bytesSincePump;
 int16_t sizeKnown;
+int32_t membersFailed;
+int32_t membersKept;
+char cutShortPath[kPathSize];
 
 uint8_t inputBuffer[kInputBufferSize];
 int16_t inputCount;
@@ -66,6 +70,7 @@ int16_t outputHandle;
 
 uint32_t outputCrc;
 int16_t outputFailed;
+int32_t outputSize = -1;
 int16_t memberFault;
 
 void ResetGlobalState() {
@@ -102,6 +107,7 @@ void ResetGlobalState() {
     memset(introText, 0, sizeof introText);
 
     eocdOffset = 0;
+    endRecordMissing = 0;
     centralDirOffset = 0;
     entryCount = 0;
     totalBytes = 0;
@@ -121,6 +127,9 @@ void ResetGlobalState() {
     bytesWritten = 0;
     bytesSincePump = 0;
     sizeKnown = 0;
+    membersFailed = 0;
+    membersKept = 0;
+    memset(cutShortPath, 0, sizeof cutShortPath);
 
     memset(inputBuffer, 0, sizeof inputBuffer);
     inputCount = 0;
@@ -133,5 +142,6 @@ void ResetGlobalState() {
 
     outputCrc = 0;
     outputFailed = 0;
+    outputSize = -1;
     memberFault = 0;
 }

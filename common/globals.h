@@ -13,7 +13,8 @@ extern HINSTANCE hInst;    // the program's instance. w: win_main; r: win_main, 
 extern int16_t longNames;  // 1 when the long-file-name services are available.
                            // w: win_main; r: long_names, path_map
 extern HWND hwndMain;      // the wizard window; owner of dialogs, receiver of progress.
-                           // w: win_main; r: extract_all, progress, pages, page_painting, prompts
+                           // w: win_main; r: extract_all, progress, pages, page_painting, prompts,
+                           // tools/sfx (a stop signal)
 
 // Drawing objects and metrics, made at start-up and deleted at shutdown
 extern HBRUSH hbrFace;       // COLOR_BTNFACE brush, the window class background. w, r: win_main
@@ -29,7 +30,7 @@ extern int16_t textHeight;   // pixel height of "Xj" in the system font. w: win_
 
 // Wizard pages and prompts
 extern int16_t page;              // 0 welcome, 1 folder, 2 progress, 3 finished.
-                                  // w, r: wizard_window
+                                  // w, r: wizard_window; r: tools/sfx (the run's end)
 extern HWND hwndPageText;         // intro edit (page 0) or status line (page 2).
                                   // w: pages; r: pages, wizard_window
 extern HWND hwndBack;             // "< Zurück" (page 1). w, r: pages
@@ -52,7 +53,8 @@ extern int16_t overwriteAnswer;  // 0 yes, 1 no, 2 yes to all.
 
 // Settings, read from the settings block
 extern uint8_t confirmOverwrite;  // ask before replacing a file; cleared by "Ja zu Allem".
-                                  // w: load_settings, extract_all; r: extract_all
+                                  // w: load_settings, extract_all, tools/sfx (--overwrite);
+                                  // r: extract_all
 extern uint8_t spanned;           // the archive spans volume files.
                                   // w: load_settings; r: archive_input, extract_all, page_painting
 constexpr int kDefaultFolderSize = 260;
@@ -66,6 +68,8 @@ extern char introText[kIntroTextSize];  // welcome page's text. w: load_settings
 
 // Archive survey (single-file archives)
 extern int32_t eocdOffset;        // the end record's file offset. w, r: load_settings
+extern int16_t endRecordMissing;  // 1 when the survey found no whole end record: the file was
+                                  // cut short. w: load_settings; r: extract_all
 extern int32_t centralDirOffset;  // the central directory's file offset, 0 when not found.
                                   // w: load_settings; r: extract_all
 extern int32_t entryCount;        // entries; in a spanned walk its bound.
@@ -105,7 +109,8 @@ extern char password[kPasswordSize];  // the last accepted password.
                                       // w: win_main, extract_all; r: traditional_crypto
 extern int16_t cancelRequested;       // the user abandons the extraction.
                                       // w: pages, wizard_window, prompts, prompt_dialogs,
-                                      // extract_all; r: wizard_window, archive_input,
+                                      // extract_all, tools/sfx (a stop signal);
+                                      // r: wizard_window, archive_input,
                                       // extract_all, extract_member, inflate
 extern int32_t bytesWritten;          // output bytes written in this run.
                                       // w: extract_all, inflate_io; r: extract_all, inflate_io
@@ -113,6 +118,15 @@ extern int32_t bytesSincePump;        // output bytes since messages were let th
                                       // w, r: inflate_io
 extern int16_t sizeKnown;             // the member's compressed size is known from its header.
                                       // w: extract_all; r: extract_member
+// What the finished page and the runner tell of the run's end.
+extern int32_t membersFailed;         // members left unwritten after the error question, and the
+                                      // entries the walk could not reach.
+                                      // w: extract_all; r: page_painting, tools/sfx
+extern int32_t membersKept;           // existing files kept by "Nein" to the overwrite question.
+                                      // w: extract_all; r: page_painting, tools/sfx
+extern char cutShortPath[kPathSize];  // the output path of the member whose writing a stop cut
+                                      // short; its file was removed. Empty: none.
+                                      // w: extract_all; r: tools/sfx
 
 // Member input and decoding
 constexpr int kInputBufferSize = 5000;
@@ -141,8 +155,12 @@ extern int16_t outputHandle;     // the current member's output file.
 // and a write that stores fewer bytes than asked (a full disk) fails the member.
 extern uint32_t outputCrc;    // CRC-32 of the bytes written so far for the member.
                               // w: extract_member, inflate_io; r: extract_member
-extern int16_t outputFailed;  // a write of the current member stored fewer bytes than asked.
-                              // w: extract_member, inflate_io; r: extract_member, inflate
+extern int16_t outputFailed;  // a write of the current member stored fewer bytes than asked,
+                              // or would pass its size. w: extract_member, inflate_io;
+                              // r: extract_member, inflate
+extern int32_t outputSize;    // the current member's uncompressed size as its header gives it,
+                              // -1 when the header does not know it.
+                              // w: extract_member; r: inflate_io
 extern int16_t memberFault;   // why the current member failed (kFault..., member_fault.h).
                               // w: extract_all, extract_member, and NoteFault for them and
                               // inflate_io; r: member_messages, extract_member, inflate_io

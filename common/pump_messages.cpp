@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "common/globals.h"
+
 /* A WM_QUIT taken from the queue here belongs to the message loop of WinMain, which is
    waiting beneath the extraction: it is posted again, with its exit code, and the pumping
    stops, so that the program still ends once the extraction returns. */
@@ -15,6 +17,7 @@ void PumpMessages() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
+        if (hwndMain != nullptr && IsDialogMessage(hwndMain, &message)) continue;
         TranslateMessage(&message);
         DispatchMessage(&message);
     }

@@ -18,7 +18,7 @@ const char* const UiStrings[kUiStringCount] = {
     "Ein Fehler trat im Entpacken von %s auf (diese Datei wird vieleicht gerade "
     "verwendet).  Nochmals versuchen die Datei zu kopieren?",
     /* 12 */ "Entpackungs Fehler",
-    /* 13 */ "Kalvero Selbstentpackendes Archiv",
+    /* 13 */ kProgramName,
     /* 14 */ "Entpacken Fertig",
     /* 15 */ "Die Datein wurden erfolgreich vom Archiv entpackt.",
     /* 16 */ "W\xE4hlen Sie 'Fertig' um das Archiv zu schliessen und weiterzumachen.",

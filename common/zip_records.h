@@ -74,6 +74,11 @@ constexpr uint16_t kFlagUtf8 = 0x0800;        // the name is UTF-8 (not in spann
 
 // MS-DOS attribute of a folder, in the external attributes and the spanned flags' high byte.
 constexpr uint8_t kFolderAttribute = 0x10;
+// A Unix writer (host 3 in "version made by") keeps the file's mode in the high 16 bits of the
+// external attributes; its type bits 0x4000 mark a folder.
+constexpr uint8_t kHostUnix = 3;
+constexpr uint32_t kUnixTypeMask = 0xF000;
+constexpr uint32_t kUnixFolder = 0x4000;
 
 // An extra field is a run of records: a 16-bit id, a 16-bit size and that many bytes. The
 // Info-ZIP Unicode Path record holds a version byte (1), the CRC-32 of the name as the header

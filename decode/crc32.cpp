@@ -1,6 +1,9 @@
 // CRC-32 over blocks of output data.
 //
-// Two ways, chosen once at run time:
+// Three ways, chosen once at run time:
+//   - carry-less multiplication of 256-bit registers (VPCLMULQDQ with AVX2) on x86-64
+//     processors that have it: 128 bytes a step into eight 128-bit remainders, two to a
+//     register, folded into one as below;
 //   - carry-less multiplication (PCLMULQDQ) on x86-64 processors that have it: the data is
 //     folded 64 bytes a step into four 128-bit remainders, which are folded into one and
 //     finished with one step of the table method;
@@ -93,6 +96,8 @@ constexpr uint64_t kFold512High = PowerOfX(63 + 512);  // four lanes further on
 constexpr uint64_t kFold512Low = PowerOfX(512 - 1);
 constexpr uint64_t kFold128High = PowerOfX(63 + 128);  // the next lane
 constexpr uint64_t kFold128Low = PowerOfX(128 - 1);
+constexpr uint64_t kFold1024High = PowerOfX(63 + 1024);  // eight lanes further on
+constexpr uint64_t kFold1024Low = PowerOfX(1024 - 1);
 
 __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
     const __m128i high = _mm_clmulepi64_si128(x, k, 0x00);  // low half of x times k's low half
@@ -100,43 +105,99 @@ __attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i x, __m128i k,
     return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
-__attribute__((target("pclmul,sse2"))) uint32_t FoldedRegister(uint32_t reg, const uint8_t* data,
-                                                               size_t count) {
-    const __m128i k512 =
-        _mm_set_epi64x(static_cast<long long>(kFold512Low), static_cast<long long>(kFold512High));
+/* The remainders of lanes in message order, folded into the last, and the data after them
+   (count bytes) folded in 16 bytes at a time and finished with the table method. */
+__attribute__((target("pclmul,sse2"))) uint32_t FinishFolding(__m128i* lanes, int laneCount,
+                                                              const uint8_t* data, size_t count) {
     const __m128i k128 =
         _mm_set_epi64x(static_cast<long long>(kFold128Low), static_cast<long long>(kFold128High));
-    auto load = [](const uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-
-    // The register joins the first four message bytes, as in the table method.
-    __m128i x0 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(reg)));
-    __m128i x1 = load(data + 16);
-    __m128i x2 = load(data + 32);
-    __m128i x3 = load(data + 48);
-    data += 64;
-    count -= 64;
-    while (count >= 64) {
-        x0 = Fold(x0, k512, load(data));
-        x1 = Fold(x1, k512, load(data + 16));
-        x2 = Fold(x2, k512, load(data + 32));
-        x3 = Fold(x3, k512, load(data + 48));
-        data += 64;
-        count -= 64;
-    }
-    x1 = Fold(x0, k128, x1);
-    x2 = Fold(x1, k128, x2);
-    x3 = Fold(x2, k128, x3);
+    __m128i x = lanes[0];
+    for (int i = 1; i < laneCount; ++i) x = Fold(x, k128, lanes[i]);
     while (count >= 16) {
-        x3 = Fold(x3, k128, load(data));
+        x = Fold(x, k128, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data)));
         data += 16;
         count -= 16;
     }
     uint8_t lane[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), x3);
-    reg = SlicedRegister(0, lane, sizeof lane);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lane), x);
+    const uint32_t reg = SlicedRegister(0, lane, sizeof lane);
     return SlicedRegister(reg, data, count);
+}
+
+// The vector operations of the folding at both widths: a 128-bit register holds one lane, a
+// 256-bit register two.
+__attribute__((target("pclmul,sse2"))) inline __m128i LoadLanes(const uint8_t* p, const __m128i*) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint8_t* p, const __m256i*) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("pclmul,sse2"))) inline void FoldLanes(__m128i* x, const __m128i& k,
+                                                             const uint8_t* next) {
+    *x = Fold(*x, k, LoadLanes(next, x));
+}
+
+__attribute__((target("vpclmulqdq,avx2"))) inline void FoldLanes(__m256i* x, const __m256i& k,
+                                                                 const uint8_t* next) {
+    const __m256i high = _mm256_clmulepi64_epi128(*x, k, 0x00);
+    const __m256i low = _mm256_clmulepi64_epi128(*x, k, 0x11);
+    *x = _mm256_xor_si256(_mm256_xor_si256(high, low), LoadLanes(next, x));
+}
+
+/* Folds the data into four registers of remainders, four registers a step, k moving a lane as
+   far on as four registers hold. Leaves data and count at what is left. */
+template <typename Vector>
+inline __attribute__((always_inline)) void FoldRegisters(Vector (&x)[4], const Vector& k,
+                                                         const uint8_t*& data, size_t& count) {
+    constexpr size_t kStep = 4 * sizeof(Vector);
+    while (count >= kStep) {
+        for (int j = 0; j < 4; ++j) FoldLanes(&x[j], k, data + j * sizeof(Vector));
+        data += kStep;
+        count -= kStep;
+    }
+}
+
+__attribute__((target("pclmul,sse2"))) uint32_t FoldedRegister(uint32_t reg, const uint8_t* data,
+                                                               size_t count) {
+    const __m128i k512 =
+        _mm_set_epi64x(static_cast<long long>(kFold512Low), static_cast<long long>(kFold512High));
+    // The register joins the first four message bytes, as in the table method.
+    __m128i x[4];
+    for (int j = 0; j < 4; ++j) x[j] = LoadLanes(data + 16 * j, &x[j]);
+    x[0] = _mm_xor_si128(x[0], _mm_cvtsi32_si128(static_cast<int>(reg)));
+    data += 64;
+    count -= 64;
+    FoldRegisters(x, k512, data, count);
+    return FinishFolding(x, 4, data, count);
+}
+
+/* As FoldedRegister, with two lanes to a register: count is at least 128. */
+__attribute__((target("vpclmulqdq,pclmul,avx2"))) uint32_t WideFoldedRegister(uint32_t reg,
+                                                                              const uint8_t* data,
+                                                                              size_t count) {
+    const __m256i k1024 = _mm256_set_epi64x(
+        static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High),
+        static_cast<long long>(kFold1024Low), static_cast<long long>(kFold1024High));
+    __m256i x[4];
+    for (int j = 0; j < 4; ++j) x[j] = LoadLanes(data + 32 * j, &x[j]);
+    x[0] = _mm256_xor_si256(x[0], _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(reg))));
+    data += 128;
+    count -= 128;
+    FoldRegisters(x, k1024, data, count);
+    __m128i lanes[8];
+    for (int i = 0; i < 4; ++i) {
+        lanes[2 * i] = _mm256_castsi256_si128(x[i]);
+        lanes[2 * i + 1] = _mm256_extracti128_si256(x[i], 1);
+    }
+    return FinishFolding(lanes, 8, data, count);
+}
+
+bool HasWideClmul() {
+    static const bool has = __builtin_cpu_supports("vpclmulqdq") &&
+                            __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+    return has;
 }
 
 bool HasClmul() {
@@ -151,6 +212,7 @@ bool HasClmul() {
 uint32_t Crc32Block(uint32_t crc, const uint8_t* data, size_t count) {
     uint32_t reg = ~crc;
 #ifdef SFX_CRC32_CLMUL
+    if (count >= 256 && HasWideClmul()) return ~WideFoldedRegister(reg, data, count);
     if (count >= 64 && HasClmul()) return ~FoldedRegister(reg, data, count);
 #endif
     reg = SlicedRegister(reg, data, count);

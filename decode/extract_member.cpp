@@ -78,6 +78,7 @@ int16_t ExtractMember(const Member* member) {
     memberFault = kFaultNone;
     outputCrc = 0;
     outputFailed = 0;
+    outputSize = -1;
 
     /* A path that does not end within its buffer is refused rather than cut: a cut path would
        name another file. */
@@ -86,12 +87,20 @@ int16_t ExtractMember(const Member* member) {
         NoteFault(kFaultNameLength);
         return 0;
     }
+    /* A size the signed output offsets cannot reach fails before the file is made. */
+    if (member->sizeRecorded) {
+        if (member->size > static_cast<uint32_t>(kLargestOutput)) {
+            NoteFault(kFaultTooLarge);
+            return 0;
+        }
+        outputSize = static_cast<int32_t>(member->size);
+    }
     char path[kPathSize];  // outPath, which CreatePathDirs writes to while it runs
     strcpy(path, member->outPath);
     CreatePathDirs(path);
     outputHandle = static_cast<int16_t>(_lcreat(member->outPathAnsi, 0));
     if (outputHandle < 0) {
-        NoteFault(kFaultWrite);
+        NoteFault(FileAlongPath(member->outPath) ? kFaultPathBlocked : kFaultWrite);
         return 0;
     }
 

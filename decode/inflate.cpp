@@ -43,11 +43,19 @@ constexpr uint16_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,
 
 /* Makes sure bitCount >= n (n <= 16), one input byte at a time, then tests whether the engine
    is to stop. Returns 0, kInflateBadData when the input gives no further byte, or
-   kInflateStopped. */
-int16_t NeedBits(InflateState* state, uint32_t& bitBuffer, uint32_t& bitCount, uint32_t n) {
+   kInflateStopped. A byte that lies in inputBuffer within the member's limit is taken here as
+   NextInputByte would deliver it, without the call; NextInputByte is asked for everything
+   else (a refill, the zero bytes past the limit, the end). */
+inline int16_t NeedBits(InflateState* state, uint32_t& bitBuffer, uint32_t& bitCount, uint32_t n) {
     while (bitCount < n) {
-        if (NextInputByte(&state->inByte) == 0) return kInflateBadData;
-        bitBuffer |= static_cast<uint32_t>(state->inByte) << bitCount;
+        if (inputIndex < inputCount && inputConsumed < inputRemaining) {
+            bitBuffer |= static_cast<uint32_t>(inputBuffer[inputIndex]) << bitCount;
+            ++inputIndex;
+            ++inputConsumed;
+        } else {
+            if (NextInputByte(&state->inByte) == 0) return kInflateBadData;
+            bitBuffer |= static_cast<uint32_t>(state->inByte) << bitCount;
+        }
         bitCount += 8;
     }
     return StopRequested() ? kInflateStopped : kInflateOk;
@@ -127,7 +135,9 @@ int16_t InflateMember() {
     state->inByte = 0;
     state->outPos = 0;
     state->historyValid = 0;
+    state->lastBlock = 0;
     member->tables.shortBlocks = 0;
+    member->tables.fast.fixedCodes = 0;
 
     int16_t ok = 0;  // the member's result
     for (;;) {
@@ -152,6 +162,7 @@ int16_t InflateBlock(InflateState* state, InflateTables* tables, int32_t* last) 
     int16_t result = NeedBits(state, bitBuffer, bitCount, 1);
     if (result != kInflateOk) return result;
     *last = static_cast<int32_t>(bitBuffer & 1);
+    state->lastBlock = static_cast<uint16_t>(*last);
     DropBits(bitBuffer, bitCount, 1);
     result = NeedBits(state, bitBuffer, bitCount, 2);
     if (result != kInflateOk) return result;
@@ -258,6 +269,7 @@ int16_t InflateFixed(InflateState* state) {
                                    fixedTables.fast.entries + kFastDistanceOffset,
                                    kFastDistanceBits, &table, &fixedDistanceBits);
         if (result > kTableIncomplete) return result;
+        fixedTables.fast.fixedCodes = 1;
         fixedTablesMade = 1;
     }
     const int16_t result = InflateCodes(state, fixedTables.literals, fixedTables.distances,

@@ -88,16 +88,24 @@ constexpr uint32_t kDistanceRoom = 154;
 // literal (kFastLiteral), the end of the block (kFastEnd), anything else through the
 // HuffEntry tables (kFastSlow: a code longer than the wide root, or an invalid one), else a
 // length or a distance.
+// A length whose code and extra bits fit the wide root together stands at each index with
+// the length itself (the base with those extra bits) as its value, and its own bits given as
+// all the bits of the step, so that no extra bits are left to take; one whose extra bits do
+// not fit is marked kFastExtra (in the value's bits: a length needs 9 of them) and takes them.
 constexpr int32_t kFastLiteralBits = 11;
-constexpr int32_t kFastDistanceBits = 8;
+constexpr int32_t kFastDistanceBits = 9;
 constexpr uint32_t kFastTaken = 0x3F;
 constexpr uint32_t kFastSlow = 1u << 6;
 constexpr uint32_t kFastEnd = 1u << 7;
+constexpr uint32_t kFastExtra = 1u << 30;
+constexpr uint32_t kFastLengthMask = kFastExtra / 0x10000 - 1;  // a length's value bits
 constexpr uint32_t kFastLiteral = 1u << 31;
 constexpr uint32_t kFastDistanceOffset = 1u << kFastLiteralBits;  // where the distances start
 struct FastCodeTable {
     // The literal/length entries, then the distance entries (one array, one base pointer).
     uint32_t entries[kFastDistanceOffset + (1u << kFastDistanceBits)];
+    int16_t
+        fixedCodes;  // 1 for the fixed codes, whose blocks the fast path takes one after another
 };
 
 // The tables of a dynamic block, taken with the member's state and used again by every

@@ -43,14 +43,20 @@
 #include "decode/inflate.h"
 #include "common/globals.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SFX_INFLATE_BMI2 1
+#endif
+
 namespace {
 
 // The fast path stops this many bytes short of the end of what it may read. A round tests its
 // position after its first refill; a refill for a distance may move it 7 bytes on, and the
 // next round's refill reads 8 bytes from there before it tests again.
 constexpr int32_t kReadReserve = 16;
-// Room a match copy wants behind the match's end for its last words.
-constexpr uint32_t kWordSlack = 16;
+// A match copy writes at least this many bytes, and room behind the match's end for its last
+// words.
+constexpr uint32_t kShortMatch = 48;
+constexpr uint32_t kWordSlack = kShortMatch;
 
 uint64_t Load64(const uint8_t* p) {
     uint64_t value;
@@ -70,18 +76,36 @@ void Copy8(uint8_t* dst, const uint8_t* src) {
     memcpy(dst, &value, sizeof value);
 }
 
+void Copy16(uint8_t* dst, const uint8_t* src) {
+    uint8_t value[16];
+    memcpy(value, src, sizeof value);
+    memcpy(dst, value, sizeof value);
+}
+
 /* Copies a match of length bytes to dst from distance bytes behind it, in the window or in
-   its history before it (one piece either way). A source at least 8 bytes back goes eight
-   bytes at a time, never fewer than sixteen, so that the common short match takes no branch;
-   the words may run up to 15 bytes past the match's end, into window bytes that nothing
-   reads before they are written again (see RepairWindow). */
+   its history before it (one piece either way). A source at least 8 bytes back goes in 8-byte
+   words, never fewer than kShortMatch bytes, so that most matches take no branch on their
+   length (a loop whose count the data decides is mispredicted at its end), and the rest of a
+   longer one 16 bytes at a time when the source lies that far back. The copies may run up to
+   kWordSlack - 1 bytes past the match's end, into window bytes that nothing reads before they
+   are written again (see RepairWindow). */
 inline __attribute__((always_inline)) void CopyMatch(uint8_t* dst, uint32_t distance,
                                                      uint32_t length) {
     const uint8_t* const src = dst - distance;
     if (distance >= 8) {
         Copy8(dst, src);
         Copy8(dst + 8, src + 8);
-        for (uint32_t i = 16; i < length; i += 8) Copy8(dst + i, src + i);
+        Copy8(dst + 16, src + 16);
+        Copy8(dst + 24, src + 24);
+        Copy8(dst + 32, src + 32);
+        Copy8(dst + 40, src + 40);
+        if (length > kShortMatch) {
+            if (distance >= 16) {
+                for (uint32_t i = kShortMatch; i < length; i += 16) Copy16(dst + i, src + i);
+            } else {
+                for (uint32_t i = kShortMatch; i < length; i += 8) Copy8(dst + i, src + i);
+            }
+        }
     } else if (distance == 1) {
         const uint64_t pattern = 0x0101010101010101ull * src[0];
         uint32_t i = 0;
@@ -104,9 +128,9 @@ void KeepHistory(InflateState* state, uint32_t wp) {
 
 /* The window as the byte-wise decoder has it: past the window position it holds the bytes of
    the window written out before, which it reads for distances that reach back past the
-   window's start. A match copied in words leaves up to 15 other bytes just past the position;
-   they are put back from the history, which holds the same bytes (there is none, and nothing
-   reads there, before the first full window). */
+   window's start. A match copied in words leaves up to kWordSlack other bytes just past the
+   position; they are put back from the history, which holds the same bytes (there is none, and
+   nothing reads there, before the first full window). */
 void RepairWindow(const InflateState* state, uint32_t wp) {
     if (!state->historyValid || wp >= kWindowSize) return;
     uint32_t count = kWordSlack;
@@ -147,6 +171,7 @@ struct FastRun {
     const uint8_t* in;  // next byte not in the bit buffer
     uint32_t wp;        // window position
     uint32_t entry;     // the wide-table entry of the next code, looked up
+    bool fixedBlocks;   // the codes are the fixed ones, of a block that is not the member's last
 };
 
 // Window room the lean loop wants for a round: four literals and the longest match with the
@@ -162,12 +187,12 @@ constexpr uint32_t kRunRoom = 4 + 258 + kWordSlack;
    beyond them all (blocks in which that is not so do not come here), and no window is
    written out while it runs.
    On entry and on return: at least 11 bits in the buffer and entry looked up; on entry also
-   56 bits or more. Only in the member's first window can a distance reach back before its
-   first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
+   the input at or before stop. Only in the member's first window can a distance reach back before
+   its first byte (a distance of the wide table is at most 32768): the loop for it (firstWindow)
    tests every distance, the loop for the later windows none. */
 template <bool firstWindow>
-__attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& table,
-                                            uint8_t* window, const uint8_t* stop) {
+inline __attribute__((always_inline)) void LeanLoop(FastRun& run, const FastCodeTable& table,
+                                                    uint8_t* window, const uint8_t* stop) {
     uint64_t bits = run.bits;
     uint32_t count = run.count;
     const uint8_t* in = run.in;
@@ -183,38 +208,73 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
         in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
-    while (wp <= kWindowSize - kRunRoom) {
-        // Up to four literals of at most 11 bits each: at least 12 bits are left after them,
-        // enough to look the next code up; a match refills before it takes any.
-        if (entry & kFastLiteral) {
-            int32_t left = 4;
-            do {
-                const uint32_t literal = entry;
-                bits >>= literal & kFastTaken;
-                count -= literal;
-                entry = fast[bits & kLiteralMask];
-                window[wp++] = static_cast<uint8_t>(literal >> 16);
-            } while ((entry & kFastLiteral) && --left > 0);
-            if (entry & kFastLiteral) {
-                refill();
-                if (in > stop) break;
-                continue;
-            }
-        }
-        if (entry & (kFastSlow | kFastEnd)) break;
-
-        // A match: the refill first, so that the length, the distance and the next code lie
-        // in the bit buffer together (16 + 21 + 11 bits at most).
+    // The end of a fixed block that is not the member's last, followed by a fixed block that
+    // is not the last either (its header: BFINAL 0, BTYPE 01): that block's codes are the same,
+    // so it goes on here. Its header's needs are overtaken by its first code's, as the end
+    // code's are. (Behind the member's last block lie bytes that are no block at all.)
+    const bool fixedCodes = run.fixedBlocks;
+    auto nextFixedBlock = [&]() __attribute__((always_inline)) {
+        if (!fixedCodes || (entry & kFastEnd) == 0) return false;
+        if (((bits >> (entry & kFastTaken)) & 7) != 2) return false;
+        const uint32_t taken = (entry & kFastTaken) + 3;
+        bits >>= taken;
+        count -= taken;
         refill();
+        entry = fast[bits & kLiteralMask];
+        return true;
+    };
+    // Every round starts with a refill, to 56 bits or more, and the test of the position.
+    while (wp <= kWindowSize - kRunRoom) {
+        refill();
+        if (in > stop) break;
+        // Up to four literals of at most 11 bits each: at least 12 bits are left after them,
+        // enough to look the next code up. Written out one after the other, with no count of
+        // them kept.
+        const auto takeLiteral = [&]() __attribute__((always_inline)) {
+            const uint32_t literal = entry;
+            bits >>= literal & kFastTaken;
+            count -= literal;
+            entry = fast[bits & kLiteralMask];
+            window[wp++] = static_cast<uint8_t>(literal >> 16);
+        };
+        if (entry & kFastLiteral) {
+            takeLiteral();
+            if (entry & kFastLiteral) {
+                takeLiteral();
+                if (entry & kFastLiteral) {
+                    takeLiteral();
+                    if (entry & kFastLiteral) {
+                        takeLiteral();
+                        if (entry & kFastLiteral) continue;
+                    }
+                }
+            }
+            if (entry & (kFastSlow | kFastEnd)) {
+                if (nextFixedBlock() && in <= stop) continue;
+                break;
+            }
+            // A match behind literals refills once more; one at the start of a round finds
+            // the length, the distance and the next code in the bits already (16 + 22 + 11
+            // bits at most).
+            refill();
+        } else if (entry & (kFastSlow | kFastEnd)) {
+            if (nextFixedBlock() && in <= stop) continue;
+            break;
+        }
+
         const uint32_t lengthTaken = entry & kFastTaken;
         const uint64_t afterLength = bits >> lengthTaken;
         const uint32_t distanceEntry = fast[kFastDistanceOffset + (afterLength & kDistanceMask)];
         if (distanceEntry & kFastSlow) break;
         // The bits a code takes, with its extra bits, are those of the buffer before it less
-        // the buffer after it moved back into place.
-        const uint32_t length =
-            (entry >> 16) +
-            static_cast<uint32_t>((bits ^ (afterLength << lengthTaken)) >> ((entry >> 8) & 15));
+        // the buffer after it moved back into place. Most lengths come with their extra bits
+        // in the entry already.
+        uint32_t length = entry >> 16;
+        if (entry & kFastExtra) {
+            length =
+                (length & kFastLengthMask) +
+                static_cast<uint32_t>((bits ^ (afterLength << lengthTaken)) >> ((entry >> 8) & 15));
+        }
         const uint32_t distanceTaken = distanceEntry & kFastTaken;
         const uint64_t afterDistance = afterLength >> distanceTaken;
         const uint32_t distance =
@@ -228,10 +288,43 @@ __attribute__((noinline)) void RunFastCodes(FastRun& run, const FastCodeTable& t
 
         CopyMatch(window + wp, distance, length);
         wp += length;
-        refill();
-        if (in > stop) break;
     }
-    run = {bits, count & 63, in, wp, entry};
+    run = {bits, count & 63, in, wp, entry, run.fixedBlocks};
+}
+
+template <bool firstWindow>
+__attribute__((noinline)) void RunFastCodesPlain(FastRun& run, const FastCodeTable& table,
+                                                 uint8_t* window, const uint8_t* stop) {
+    LeanLoop<firstWindow>(run, table, window, stop);
+}
+
+#ifdef SFX_INFLATE_BMI2
+// The same loop for processors with BMI2, whose shifts take their count from any register
+// and leave the flags alone, and whose BZHI masks in one step: shorter chains of dependent
+// steps per code.
+template <bool firstWindow>
+__attribute__((noinline, target("bmi2"))) void RunFastCodesBmi2(FastRun& run,
+                                                                const FastCodeTable& table,
+                                                                uint8_t* window,
+                                                                const uint8_t* stop) {
+    LeanLoop<firstWindow>(run, table, window, stop);
+}
+
+bool HasBmi2() {
+    static const bool has = __builtin_cpu_supports("bmi2");
+    return has;
+}
+#endif
+
+template <bool firstWindow>
+void RunFastCodes(FastRun& run, const FastCodeTable& table, uint8_t* window, const uint8_t* stop) {
+#ifdef SFX_INFLATE_BMI2
+    if (HasBmi2()) {
+        RunFastCodesBmi2<firstWindow>(run, table, window, stop);
+        return;
+    }
+#endif
+    RunFastCodesPlain<firstWindow>(run, table, window, stop);
 }
 
 /* InflateCodesFast but for the window bytes past the window position, which the word copies
@@ -322,7 +415,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
     if (!next()) return kInflateMore;
     for (;;) {
         if (!foldMatches && wp <= kWindowSize - kRunRoom) {
-            FastRun run{bits, count, in, wp, entry};
+            FastRun run{bits, count, in,
+                        wp,   entry, fastTable->fixedCodes != 0 && state->lastBlock == 0};
             if (flushed == 0) {
                 RunFastCodes<true>(run, *fastTable, window, stop);
             } else {
@@ -333,8 +427,8 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
             in = run.in;
             wp = run.wp;
             entry = run.entry;
-            // The lean loop may stop up to 14 bytes past stop (a match refills twice), too far
-            // for another refill.
+            // The lean loop may stop up to 14 bytes past stop (a match behind literals refills
+            // twice), too far for another refill.
             if (in > stop) {
                 handBack();
                 return kInflateMore;
@@ -381,8 +475,9 @@ int16_t DecodeWide(InflateState* state, const HuffEntry* literalTable,
             const uint64_t saved = bits;
             bits >>= entry & kFastTaken;
             count -= entry & kFastTaken;
-            length = (entry >> 16) + static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >>
-                                                           ((entry >> 8) & 15));
+            length =
+                ((entry >> 16) & kFastLengthMask) +
+                static_cast<uint32_t>(LowBits(saved, entry & kFastTaken) >> ((entry >> 8) & 15));
             slack = count - ((entry >> 12) & 15);
         } else if (entry & kFastEnd) {
             bits >>= entry & kFastTaken;

@@ -106,9 +106,18 @@ void FlushWindow(InflateState* state, uint32_t count) {
 }
 
 /* The one place where member data reaches its file: the stored copy writes through here too,
-   so that the CRC-32 of the output and the test for a short write (a full disk) cover every
-   member. */
+   so that the CRC-32 of the output, the test for a short write (a full disk) and the bound of
+   the output cover every member. The bound is the size the member's header gives, or without
+   one the largest offset the signed counts reach: a piece that would pass it is not written,
+   and the member fails as damaged (an archive that claims a small size and gives more, a
+   stream that would wrap the offsets past 4 GiB onto the file's start). */
 int32_t WriteOutput(const uint8_t* buffer, int32_t offset, int32_t count) {
+    const int32_t bound = outputSize >= 0 ? outputSize : kLargestOutput;
+    if (offset < 0 || count < 0 || count > bound - offset) {
+        NoteFault(outputSize >= 0 ? kFaultOverrun : kFaultTooLarge);
+        outputFailed = 1;
+        return -1;
+    }
     ReportProgress(count);
     _llseek(outputHandle, offset, 0);
     const UINT asked = static_cast<UINT>(count);

@@ -18,6 +18,7 @@ struct InflateState {
     uint8_t* window;        // the 32768-byte sliding window, not cleared when taken (TakeWindow)
     uint32_t outPos;        // output-file position of the next flush; 0 when the member starts
     uint16_t historyValid;  // 1 while the window's history is kept (see TakeWindow)
+    uint16_t lastBlock;     // 1 while the block being decoded is the member's last
 };
 
 // The window is taken with room before it for its history: a copy of the window as it was

@@ -33,6 +33,27 @@ void Double(Entry* table, uint32_t filled) {
     memcpy(table + filled, table, filled * sizeof(Entry));
 }
 
+/* Calls visit(q, symbol) once for every symbol below count, where q (0..3) is the quarter of
+   the symbols it lies in, taking the four quarters in turn: a count or a slot kept per quarter
+   then makes four chains of updates that do not wait for one another (one chain waits at
+   every symbol whose length equals the one before, as a store is read back, and runs of equal
+   lengths are common). */
+template <typename Visit>
+inline __attribute__((always_inline)) void ByQuarters(uint32_t count, Visit visit) {
+    const uint32_t start[5] = {0, count / 4, count / 2, count * 3 / 4, count};
+    const uint32_t shortest = start[1];  // no quarter holds fewer symbols
+    for (uint32_t i = 0; i < shortest; ++i) {
+        visit(0, i);
+        visit(1, start[1] + i);
+        visit(2, start[2] + i);
+        visit(3, start[3] + i);
+    }
+    for (uint32_t q = 0; q < 4; ++q) {
+        for (uint32_t symbol = start[q] + shortest; symbol < start[q + 1]; ++symbol)
+            visit(q, symbol);
+    }
+}
+
 /* Sets all size entries (a power of two) of a wide table to kFastSlow. */
 void AllSlow(uint32_t* wide, uint32_t size) {
     wide[0] = kFastSlow;
@@ -70,10 +91,23 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     *table = nullptr;
     if (count > kMaxSymbols) return kTableOversubscribed;
 
-    uint32_t c[kMaxCodeBits + 1] = {};  // number of codes of each length
-    for (uint32_t i = 0; i < count; ++i) {
-        if (lengths[i] > kMaxCodeBits) return kTableOversubscribed;
-        ++c[lengths[i]];
+    // Codes of each length in each quarter of the symbols; a length above kMaxCodeBits is
+    // counted in the slot behind them, and refused.
+    uint32_t quarterCount[4][kMaxCodeBits + 2] = {};
+    ByQuarters(
+        count, [&](uint32_t q, uint32_t symbol) __attribute__((always_inline)) {
+            const uint32_t length = lengths[symbol];
+            ++quarterCount[q][length < kMaxCodeBits + 1 ? length : kMaxCodeBits + 1];
+        });
+    uint32_t c[kMaxCodeBits + 1];  // number of codes of each length
+    for (int j = 0; j <= kMaxCodeBits + 1; ++j) {
+        const uint32_t total =
+            quarterCount[0][j] + quarterCount[1][j] + quarterCount[2][j] + quarterCount[3][j];
+        if (j > kMaxCodeBits) {
+            if (total != 0) return kTableOversubscribed;
+        } else {
+            c[j] = total;
+        }
     }
     const uint32_t wideSize = wide != nullptr ? 1u << wideBits : 0;  // entries of the wide table
     if (c[0] == count) {
@@ -109,19 +143,44 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     }
 
     // Every symbol by its length, the uncoded ones (length 0) first, with no branch on the
-    // length (which the data decides); the coded ones follow from v[c[0]] on.
-    uint32_t x[kMaxCodeBits + 1];  // next slot in v of each length
-    x[0] = 0;
-    for (int j = 0; j < kMaxCodeBits; ++j) x[j + 1] = x[j] + c[j];
-    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        v[x[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    // length (which the data decides); the coded ones follow from v[c[0]] on. Within a length
+    // the symbols of each quarter follow those of the quarters before it.
+    uint32_t x[4][kMaxCodeBits + 1];  // next slot in v of each length, for each quarter
+    uint32_t slot = 0;
+    for (int j = 0; j <= kMaxCodeBits; ++j) {
+        for (int q = 0; q < 4; ++q) {
+            x[q][j] = slot;
+            slot += quarterCount[q][j];
+        }
     }
+    uint16_t v[kMaxSymbols];  // symbols by length, by value within a length
+    ByQuarters(
+        count, [&](uint32_t q, uint32_t symbol) __attribute__((always_inline)) {
+            v[x[q][lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+        });
 
     uint32_t code = 0;       // current code, bit-reversed
     uint32_t p = c[0];       // next coded symbol of v
     HuffEntry entry{};       // the entry being made
     uint32_t wideEntry = 0;  // and its wide entry
+    // The lengths of a literal/length code (the base symbols of a code that has plain ones
+    // too) whose extra bits fit the wide table with their code, to be entered there for every
+    // value of the extra bits at the width of both, when the codes of that length are made and
+    // before the doubling copies them on (see kFastExtra). Chained by that width.
+    struct Folded {
+        uint32_t entry;  // the wide entry with the extra bits 0
+        uint32_t code;
+        uint32_t codeBits;
+        int32_t next;  // the next one of the same width, or -1
+    };
+    Folded folded[kMaxSymbols - 256];    // at most one for each base symbol
+    int32_t foldedAt[kMaxCodeBits + 1];  // the first of each width, or -1
+    uint32_t foldedCount = 0;
+    const bool foldLengths = wide != nullptr && simpleCount != 0;
+    if (foldLengths) {
+        for (int j = 0; j <= kMaxCodeBits; ++j) foldedAt[j] = -1;
+    }
+    uint32_t foldExtra = 0;  // extra bits of the entry just made when it is to be folded
     // Makes entry for the next symbol of v, a code of length bits of which bits lie in its
     // table, and its wide entry, where the needs of the byte-wise decoder on its way through
     // the tables reach need bits (at most 15 past the code, or the code is left to the
@@ -132,6 +191,7 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         uint32_t op = kOpInvalid;  // a free code of an incomplete set, unless a symbol is left
         uint32_t value = 0;
         wideEntry = kFastSlow;
+        foldExtra = 0;
         if (p < count) {
             const uint32_t symbol = v[p++];
             if (symbol < simpleCount) {
@@ -148,6 +208,14 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
                 const uint32_t past = need > step ? need - step : 0;
                 if (reach <= 15 && op != kOpInvalid) {
                     wideEntry = value << 16 | past << 12 | length << 8 | step;
+                    if (foldLengths && op != 0) {
+                        if (step <= static_cast<uint32_t>(wideBits)) {
+                            foldExtra = op;
+                            wideEntry = value << 16 | past << 12 | step << 8 | step;
+                        } else {
+                            wideEntry |= kFastExtra;
+                        }
+                    }
                 }
             }
         }
@@ -159,9 +227,25 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
     // The codes of length len are all made: the parts of the root and the wide table that
     // index len bits are doubled for the next length. Once the wide table's width is reached,
     // its indexes that are left lead to longer codes.
+    // Keeps the length just made, a code of codeBits, for its width.
+    auto fold = [&](uint32_t codeBits) {
+        const uint32_t width = codeBits + foldExtra;
+        folded[foldedCount] = {wideEntry, code, codeBits, foldedAt[width]};
+        foldedAt[width] = static_cast<int32_t>(foldedCount++);
+    };
+    // Enters the lengths of a width at every value of their extra bits.
+    auto placeFolded = [&](int width) {
+        for (int32_t f = foldedAt[width]; f >= 0; f = folded[f].next) {
+            const Folded& length = folded[f];
+            const uint32_t values = 1u << (width - static_cast<int>(length.codeBits));
+            for (uint32_t x = 0; x < values; ++x)
+                wide[length.code | x << length.codeBits] = length.entry + (x << 16);
+        }
+    };
     auto lengthDone = [&](int len) __attribute__((always_inline)) {
         if (len < l) Double(room, 1u << len);
         if (wide == nullptr) return;
+        if (foldLengths && len <= wideBits) placeFolded(len);
         if (len < wideBits) {
             Double(wide, wideFilled);
             wideFilled <<= 1;
@@ -179,7 +263,10 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         for (uint32_t r = c[k]; r > 0; --r) {
             makeEntry(static_cast<uint32_t>(k), static_cast<uint32_t>(k), static_cast<uint32_t>(l));
             room[code] = entry;
-            if (wide != nullptr) wide[code] = wideEntry;
+            if (wide != nullptr) {
+                wide[code] = wideEntry;
+                if (foldExtra != 0) fold(static_cast<uint32_t>(k));
+            }
             code = NextCode(code, k);
         }
         lengthDone(k);
@@ -245,7 +332,10 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
             HuffEntry* const current = u[h];
             const uint32_t step = 1u << (len - w);
             for (uint32_t i = code >> w; i < size[h]; i += step) current[i] = entry;
-            if (wide != nullptr && len <= wideBits) wide[code] = wideEntry;
+            if (wide != nullptr && len <= wideBits) {
+                wide[code] = wideEntry;
+                if (foldExtra != 0) fold(static_cast<uint32_t>(len));
+            }
 
             code = NextCode(code, len);
             while ((code & ((1u << w) - 1)) != prefix[h]) {  // leave the tables that are full
@@ -256,7 +346,15 @@ int16_t BuildHuffmanTable(const uint32_t* lengths, uint32_t count, uint32_t simp
         lengthDone(len);
     }
     if (wide != nullptr) {
-        for (; wideFilled < wideSize; wideFilled <<= 1) Double(wide, wideFilled);
+        // The widths past the longest code: their folded lengths placed, the table doubled up
+        // to its own width.
+        for (int width = g + 1; width <= wideBits; ++width) {
+            if (foldLengths) placeFolded(width);
+            if (wideFilled < wideSize) {
+                Double(wide, wideFilled);
+                wideFilled <<= 1;
+            }
+        }
     }
     *table = room;
     return result;

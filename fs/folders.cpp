@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "common/bounded_copy.h"
+#include "fs/dos_call.h"
 #include "fs/long_names.h"
 
 namespace {
@@ -33,6 +34,29 @@ void FormParent(const char* path, char* parent) {
 }
 
 }  // namespace
+
+int PathKind(const char* path) {
+    union _REGS registers = {};
+    struct _SREGS segments = {};
+    segments.ds = _FP_SEG(path);
+    registers.x.dx = _FP_OFF(path);
+    if (!CallDos(0x4300, &registers, &segments)) return kPathMissing;
+    return (registers.x.cx & 0x10) != 0 ? kPathFolder : kPathFile;
+}
+
+int FileAlongPath(const char* path) {
+    char along[kFolderSize];  // path up to one of its separators
+    CopyBounded(along, kFolderSize, path);
+    if (strlen(along) < kDriveRootLength) return 0;
+    for (char* separator = strchr(along + kDriveRootLength, '\\'); separator != nullptr;
+         separator = strchr(separator + 1, '\\')) {
+        *separator = '\0';
+        const int kind = PathKind(along);
+        *separator = '\\';
+        if (kind == kPathFile) return 1;
+    }
+    return 0;
+}
 
 void CreatePathDirs(char* path) {
     if (strlen(path) < kDriveRootLength) return;

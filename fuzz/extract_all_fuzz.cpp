@@ -1,17 +1,21 @@
 // Fuzzes the whole walk: the input is cut into one to four volume files (fuzz/volume_set.h; the
 // first one's data is the settings block and the ZIP data behind it), put on a memory drive,
 // read by LoadSettings as the program's start reads its own file, and ExtractAll extracts them
-// unattended into the scratch folder DEST. Every prompt is answered as a user might: a password
+// unattended into the scratch folder DEST, which may hold files, folders and links before
+// (fuzz/destination.h). Every prompt is answered as a user might: a password
 // first wrongly ("falsch"), then rightly ("geheim", the seeds' password), then given up; Nein to
-// the error question; Abbrechen to a disk or part-location prompt, Nein to an overwrite question.
+// the error question, OK to a message; Abbrechen to a disk or part-location prompt, Nein to an
+// overwrite question.
 //
 // After each input: the walk has ended, with WM_EXTRACT_DONE (1) once or abandoned; nothing was
-// written outside DEST and the volumes are as they were; and every member ExtractMember wrote
-// with success (watched through the linker's --wrap) has, on the drive, the CRC-32 its header
-// records.
+// written outside DEST and the volumes are as they were; every member ExtractMember wrote with
+// success (watched through the linker's --wrap) has, on the drive, the CRC-32 its header
+// records; and when the archive asks before replacing a file (the user here never lets it),
+// every file that was in DEST before holds what it held.
 //
 // Harness flags (bits 3-7 of byte 0): bit 0 Windows 3.1 (no long file names), bit 1 the volumes
-// on floppy drive A: (a missing one is asked for as a disk) rather than on C:.
+// on floppy drive A: (a missing one is asked for as a disk) rather than on C:, bit 2 the input
+// ends with the destination's entries.
 //
 //   fuzz/extract_all_fuzz fuzz/corpus/extract_all -max_total_time=300
 #include <direct.h>
@@ -23,14 +27,19 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "archive/extract_all.h"
 #include "decode/extract_member.h"
+#include "fuzz/destination.h"
 #include "fuzz/volume_set.h"
 #include "platform/files/dos_environment.h"
+#include "platform/screen/screen.h"
+#include "platform/windowing/windowing.h"
 #include "common/globals.h"
 #include "startup/load_settings.h"
 #include "support/program_windows.h"
@@ -43,9 +52,11 @@ constexpr const char* kErrorCaption = "Entpackungs Fehler";
 constexpr const char* kWrongPassword = "falsch";
 constexpr const char* kRightPassword = "geheim";
 
-char drive = 'C';         // the drive of the run's volumes
-int doneMessages = 0;     // WM_EXTRACT_DONE with 1
-int abandonMessages = 0;  // WM_EXTRACT_DONE with 0
+char drive = 'C';                  // the drive of the run's volumes
+char destDrive = 'C';              // the drive of DEST: the volumes' or the host's (kHostDrive)
+std::filesystem::path hostFolder;  // the host folder shown as kHostDrive, made once
+int doneMessages = 0;              // WM_EXTRACT_DONE with 1
+int abandonMessages = 0;           // WM_EXTRACT_DONE with 0
 
 [[noreturn]] void Fault(const char* what, const std::string& detail = {}) {
     fprintf(stderr, "extract_all_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
@@ -66,10 +77,6 @@ class User {
 public:
     std::optional<testsupport::PromptAnswer> Choose(const testsupport::PromptCall& call) {
         using testsupport::Prompt;
-        if (call.prompt == Prompt::kMessageBox && call.caption == kErrorCaption) {
-            return testsupport::PromptAnswer{
-                .prompt = Prompt::kMessageBox, .result = IDNO, .caption = kErrorCaption};
-        }
         if (call.prompt == Prompt::kPassword) {
             const int asked = ++passwordAsked_[call.text];
             if (asked <= 2) {
@@ -79,7 +86,8 @@ public:
                     .text = asked == 1 ? kWrongPassword : kRightPassword};
             }
         }
-        return std::nullopt;  // declined: Abbrechen, or Nein to an overwrite
+        return std::nullopt;  // Nein to an error question, else declined: Abbrechen, Nein to an
+                              // overwrite, OK to a message
     }
 
 private:
@@ -104,7 +112,12 @@ extern "C" int16_t __wrap__Z13ExtractMemberPK6Member(const Member* member) {
     if (!where || where->rfind("DEST/", 0) != 0)
         Fault("a member was written outside DEST", outPath);
     if (member->crcKnown) {
-        const auto bytes = platform::files::ReadMemoryFile(drive, *where);
+        std::optional<std::vector<uint8_t>> bytes;
+        if (destDrive == drive) {
+            bytes = platform::files::ReadMemoryFile(drive, *where);
+        } else if (std::ifstream in(hostFolder / *where, std::ios::binary); in) {
+            bytes = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
         if (!bytes) Fault("a member written with success is not on the drive", outPath);
         if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != member->crc) {
             Fault("a member written with success has another CRC-32 than its header records",
@@ -118,8 +131,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::files::ResetForTests();
     platform::files::MapMemoryDrive('A');
     platform::files::MapMemoryDrive('C');
-    // The window manager, hInst with the program's resources, and an owner window that records
-    // the end messages, made once: windows cost more to make than most walks.
+    // The host folder for destinations with links, removed when the fuzzer ends.
+    char folder[] = "/tmp/extract_all_fuzz.XXXXXX";
+    if (mkdtemp(folder) == nullptr) Fault("no scratch folder");
+    hostFolder = folder;
+    atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(hostFolder, ignored);
+    });
+    platform::files::MapDrive(fuzzing::kHostDrive, hostFolder.string());
+    // The window manager on a screen whose pixels nobody reads (the prompts are read and
+    // answered by their windows and texts), hInst with the program's resources, and an owner
+    // window that records the end messages, made once: windows cost more to make than most
+    // walks.
+    platform::windowing::StartWindowing(platform::screen::MakeUnseenScreen(640, 480));
     static testsupport::ProgramWindows windows;
     WNDCLASS recorder{};
     recorder.lpfnWndProc = RecorderProc;
@@ -133,11 +158,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::Destination destination;
+    if (size > 0 && (data[0] >> 3) & 4) size = fuzzing::TakeDestination(data, size, &destination);
     const fuzzing::VolumeSet set = fuzzing::CutVolumes(data, size);
     if (set.files.empty()) return 0;
     drive = (set.flags & 2) ? 'A' : 'C';
+    destDrive = destination.links ? fuzzing::kHostDrive : drive;
     fuzzing::PutVolumes(drive, set);
-    if (!platform::files::PutMemoryFolder(drive, "DEST")) abort();
+    if (destination.links) {
+        std::filesystem::create_directory(hostFolder / "DEST");
+    } else if (!platform::files::PutMemoryFolder(drive, "DEST")) {
+        abort();
+    }
+    const std::vector<fuzzing::DestinationEntry> before =
+        fuzzing::PutDestination(destination, drive, hostFolder);
     _chdrive(drive - 'A' + 1);
     platform::files::SetWindowsVersion(3, (set.flags & 1) ? 10 : 95);
 
@@ -152,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     User user;
     testsupport::PromptScript prompts;
     prompts.CancelUnscripted();
+    prompts.Always(kErrorCaption, IDNO);
     prompts.ChooseBy([&user](const testsupport::PromptCall& call) { return user.Choose(call); });
 
     const char root[] = {drive, ':', '\\', 0};
@@ -159,7 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     strcat(archivePath, "SETUP.EXE");
     LoadSettings();
     if (archiveHandle < 0) Fault("the first volume does not open");
-    strcpy(destPath, root);
+    const char destRoot[] = {destDrive, ':', '\\', 0};
+    strcpy(destPath, destRoot);
     strcat(destPath, "DEST");
     ExtractAll();
     if (archiveHandle >= 0) _close(archiveHandle);
@@ -173,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     size_t volumes = 0;
     for (const auto& entry : platform::files::ListMemoryDrive(drive)) {
-        if (entry.path == "DEST" || entry.path.rfind("DEST/", 0) == 0) continue;
+        const bool inDest = entry.path == "DEST" || entry.path.rfind("DEST/", 0) == 0;
+        if (inDest && destDrive == drive) continue;
         bool volume = false;
         for (size_t i = 0; i < set.files.size(); ++i) {
             if (entry.path != fuzzing::VolumeName(i)) continue;
@@ -186,9 +223,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!volume) Fault("something was written outside DEST", entry.path);
     }
     if (volumes != set.files.size()) Fault("a volume is gone");
+    if (destination.links) {
+        for (const auto& entry : std::filesystem::directory_iterator(hostFolder)) {
+            if (entry.path().filename() != "DEST")
+                Fault("something was written outside DEST", entry.path().string());
+        }
+    }
+    // Asked before each existing file is replaced, the user said Nein every time.
+    if (set.files[0].size() > fuzzing::kFirstDataAt && set.files[0][fuzzing::kFirstDataAt] != 0) {
+        for (const fuzzing::DestinationEntry& e : before) {
+            if (e.kind != 'f' && e.kind != 'r') continue;
+            const auto now = fuzzing::EntryBytes(e, destination.links, drive, hostFolder);
+            if (!now || std::string(now->begin(), now->end()) != e.path)
+                Fault("a file in DEST was replaced though the user declined", e.path);
+        }
+    }
     // Every run gives back what it took, so that libFuzzer sees no leak to hunt for: the files,
     // and the dialogs, which the window manager frees when the queue is next looked at.
     platform::files::ClearMemoryDrive(drive);
+    if (destination.links) {
+        std::error_code ignored;
+        std::filesystem::remove_all(hostFolder / "DEST", ignored);
+    }
     MSG message;
     PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
     return 0;

@@ -59,23 +59,28 @@ EOF
 
 inputs=("$work/in/readme.txt" "$work/in/noise.bin" "$work/in/runs.dat" "$work/in/empty.txt"
         "$work/in/Read Me Later.txt" "$work/in/Sub Folder")
-"$mksfx" -q --title "Seed" "$sfx/builder.exe" "${inputs[@]}"
-"$mksfx" -q --password "geheim" "$sfx/builder-encrypted.exe" "${inputs[@]}"
-"$mksfx" -q --level 0 "$sfx/builder-stored.exe" "${inputs[@]}"
+# The minimal MS-DOS program in front keeps the seeds small, and their volumes of 43000 bytes
+# room for data in the first.
+pack() {
+  "$mksfx" --windows none "$@"
+}
+pack -q --title "Seed" "$sfx/builder.exe" "${inputs[@]}"
+pack -q --password "geheim" "$sfx/builder-encrypted.exe" "${inputs[@]}"
+pack -q --level 0 "$sfx/builder-stored.exe" "${inputs[@]}"
 for zip in "$zips"/*.zip; do
-  "$mksfx" -q --from-zip "$zip" "$sfx/from-$(basename "$zip" .zip).exe"
+  pack -q --from-zip "$zip" "$sfx/from-$(basename "$zip" .zip).exe"
 done
 # Spanned sets: two volumes, and three with more data.
 mkdir -p "$work/span2" "$work/span2pw" "$work/span3"
-"$mksfx" -q --span 43000 "$work/span2/SETUP.EXE" "${inputs[@]}"
-"$mksfx" -q --span 43000 --password "geheim" "$work/span2pw/SETUP.EXE" "${inputs[@]}"
+pack -q --span 43000 "$work/span2/SETUP.EXE" "${inputs[@]}"
+pack -q --span 43000 --password "geheim" "$work/span2pw/SETUP.EXE" "${inputs[@]}"
 head -c 20000 /dev/urandom > "$work/big.bin"
-"$mksfx" -q --span 43000 --level 0 "$work/span3/SETUP.EXE" "$work/big.bin" "${inputs[@]}"
+pack -q --span 43000 --level 0 "$work/span3/SETUP.EXE" "$work/big.bin" "${inputs[@]}"
 
 seeds="$work/seeds"
 mkdir -p "$seeds/seek_local_header" "$seeds/inflate" "$seeds/extract_all"
 # Harness flags: seek_local_header bit 0 spanned, bit 1 advance past each header; extract_all
-# bit 0 Windows 3.1, bit 1 the volumes on floppy drive A:.
+# bit 0 Windows 3.1, bit 1 the volumes on floppy drive A:, bit 2 a destination behind.
 for exe in "$sfx"/*.exe; do
   name=$(basename "$exe" .exe)
   python3 fuzz/volume_set.py pack --flags 0 "$seeds/seek_local_header/$name" "$exe"
@@ -88,6 +93,17 @@ for set in span2 span2pw span3; do
   python3 fuzz/volume_set.py pack "$seeds/extract_all/$set" "$work/$set"/SETUP*.EXE
   python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/$set-floppy" "$work/$set"/SETUP*.EXE
 done
+# Destinations that hold something before the walk (fuzz/destination.h): the members' names as
+# files, in other case and through short names, folders where files go and files where folders
+# go, a read-only file, links among them; once with an archive that asks before replacing.
+"$mksfx" -q --confirm-overwrite "$sfx/asking.exe" "${inputs[@]}"
+dest_names='freadme.txt\nrNOISE.BIN\ndruns.dat\nfSub Folder\nfREADME~1.TXT'
+dest_links='dSub Folder\nlreadme.txt>Sub Folder/inner.txt\nlnoise.bin>gone\nlempty.txt>Sub Folder'
+for exe in builder asking; do
+  python3 fuzz/volume_set.py pack --dest "$dest_names" "$seeds/extract_all/$exe-dest" "$sfx/$exe.exe"
+  python3 fuzz/volume_set.py pack --dest "$dest_links" "$seeds/extract_all/$exe-links" "$sfx/$exe.exe"
+done
+python3 fuzz/volume_set.py pack --flags 1 --dest "$dest_names" "$seeds/extract_all/asking-dest-win31" "$sfx/asking.exe"
 # A spanned set with its last volume missing: the walk asks for it.
 python3 fuzz/volume_set.py pack --flags 2 "$seeds/extract_all/span2-floppy-missing" "$work/span2/SETUP.EXE"
 python3 fuzz/volume_set.py pack "$seeds/extract_all/span2-missing" "$work/span2/SETUP.EXE"

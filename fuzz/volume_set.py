@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Converts volume files to the fuzz input layout of fuzz/volume_set.h and back.
 
-  volume_set.py pack [--raw] [--flags N] OUTPUT VOLUME...  volume files (SETUP.EXE first) to one input
-  volume_set.py unpack INPUT FOLDER                        one input to SETUP.EXE, SETUP2.EXE, ... in FOLDER
+  volume_set.py pack [--raw] [--flags N] [--dest TEXT] OUTPUT VOLUME...
+                                     volume files (SETUP.EXE first) to one input
+  volume_set.py unpack [--dest] INPUT FOLDER
+                                     one input to SETUP.EXE, SETUP2.EXE, ... in FOLDER
+
+--dest is extract_all_fuzz's destination (fuzz/destination.h): its entries, one a line, behind
+the volumes with their length in the last byte, and harness flag 4. unpack --dest takes it off
+again and prints it.
 """
 import argparse
 import os
@@ -27,7 +33,7 @@ def volume_part(data: bytes, first: bool) -> bytes:
     return head + data[data_at:]
 
 
-def pack(volumes, raw: bool, flags: int) -> bytes:
+def pack(volumes, raw: bool, flags: int, dest: bytes = b"") -> bytes:
     if not 1 <= len(volumes) <= MOST_VOLUMES:
         raise ValueError(f"1 to {MOST_VOLUMES} volumes, not {len(volumes)}")
     parts = [v if raw else volume_part(v, i == 0) for i, v in enumerate(volumes)]
@@ -38,6 +44,11 @@ def pack(volumes, raw: bool, flags: int) -> bytes:
                 raise ValueError(f"volume {i + 1} takes {len(part)} bytes, more than a length field holds")
             out += struct.pack("<H", len(part))
         out += part
+    if dest:
+        if len(dest) > 0xFF:
+            raise ValueError(f"a destination of {len(dest)} bytes, more than its length byte holds")
+        out[0] |= 4 << 3
+        out += dest + bytes([len(dest)])
     return bytes(out)
 
 
@@ -75,20 +86,28 @@ def main() -> int:
     packing = commands.add_parser("pack")
     packing.add_argument("--raw", action="store_true", help="volumes as they stand, no heads")
     packing.add_argument("--flags", type=int, default=0, help="the harness's flags (bits 3-7 of byte 0)")
+    packing.add_argument("--dest", default="", help="extract_all: the destination's entries, '\\n' between them")
     packing.add_argument("output")
     packing.add_argument("volumes", nargs="+")
     unpacking = commands.add_parser("unpack")
+    unpacking.add_argument("--dest", action="store_true", help="extract_all: take the destination off")
     unpacking.add_argument("input")
     unpacking.add_argument("folder")
     args = parser.parse_args()
     try:
         if args.command == "pack":
             volumes = [open(path, "rb").read() for path in args.volumes]
+            dest = args.dest.replace("\\n", "\n").encode()
             with open(args.output, "wb") as out:
-                out.write(pack(volumes, args.raw, args.flags))
+                out.write(pack(volumes, args.raw, args.flags, dest))
         else:
             os.makedirs(args.folder, exist_ok=True)
-            for i, file in enumerate(unpack(open(args.input, "rb").read())):
+            data = open(args.input, "rb").read()
+            if args.dest and data and data[0] >> 3 & 4 and len(data) >= 2:
+                length = min(data[-1], len(data) - 2)
+                print(data[len(data) - 1 - length:-1].decode(errors="replace"))
+                data = data[:len(data) - 1 - length]
+            for i, file in enumerate(unpack(data)):
                 name = "SETUP.EXE" if i == 0 else f"SETUP{i + 1}.EXE"
                 with open(os.path.join(args.folder, name), "wb") as out:
                     out.write(file)

@@ -2,6 +2,7 @@
 // font, 8-point "MS Sans Serif"; each dialog sits at 0,0 and centres itself when it is shown.
 // The rows are in tab order. Texts are code page 1252 (\xDC Ü, \xE4 ä, \xF6 ö, \xFC ü; a
 // string is split behind an escape that a hex digit would follow).
+#include "common/ui_strings.h"
 #include "resources/resources.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr DWORD kDefaultButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kEdit = ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr const char* kFace = "MS Sans Serif";
 constexpr int kPoints = 8;
-constexpr const char* kProgramCaption = "Kalvero Selbstentpackendes Archiv";
+constexpr const char* kProgramCaption = kProgramName;
 
 const DLGITEMDEF abandonItems[] = {
     {"BUTTON", "&Weiter", IDC_CONTINUE, kDefaultButton, 50, 80, 50, 14},

@@ -72,8 +72,8 @@ SCRIPT
 echo "No display: running the wizard headless, answered by $demo/wizard.txt."
 mkdir -p "$pictures"
 # Without a desktop there is nothing to open Liesmich.txt with: the shell only notes the call.
-(cd "$pictures" && TEMP=$target SFX_SHELL_LAUNCH=0 "$OLDPWD/$sfx" --headless --script "$demo/wizard.txt" "$demo/SETUP.EXE") ||
-  [ $? -eq 1 ]  # WinMain's result after the wizard
+# sfx exits with 0 when every member was written.
+(cd "$pictures" && TEMP=$target SFX_SHELL_LAUNCH=0 "$OLDPWD/$sfx" --headless --script "$demo/wizard.txt" "$demo/SETUP.EXE")
 echo
 echo "Files extracted into $target:"
 (cd "$target" && find . -type f | sort | sed 's|^\./|  |')

@@ -18,3 +18,5 @@ jobs=$(nproc)
 cmake -S . -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The tests that need minutes or gigabytes (label large), which the run above skips.
+SFX_LARGE_TESTS=1 ctest --test-dir "$build" --output-on-failure -L large

@@ -70,6 +70,7 @@ void LoadSettings() {
    In a window of n bytes the positions n - 5 down to 0 are compared; the highest match wins,
    so a comment that holds the signature behind the real record is taken for it. */
 void SurveyCentralDirectory() {
+    endRecordMissing = 1;
     const int32_t length = SeekArchiveEnd();
     volumeSize = length;
     if (length == -1) return;
@@ -95,7 +96,7 @@ void SurveyCentralDirectory() {
 
     uint8_t record[kEndRecordSize] = {};  // the end-of-central-directory record
     SeekArchive(eocdOffset);
-    ReadVolume(record, kEndRecordSize);
+    if (ReadVolume(record, kEndRecordSize) == kEndRecordSize) endRecordMissing = 0;
     centralDirOffset = 0;
     const uint16_t entries = Get16(record + kEndTotalEntries);
     if (entries == 0) return;

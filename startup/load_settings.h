@@ -11,6 +11,7 @@ void LoadSettings();
 
 // Finds the end-of-central-directory record (the highest occurrence of its signature), then
 // counts the entries of the central directory and sums their uncompressed sizes into entryCount
-// and totalBytes. Sets volumeSize, eocdOffset and centralDirOffset. Expects archiveHandle open
-// and entryCount and totalBytes at 0.
+// and totalBytes. Sets volumeSize, eocdOffset and centralDirOffset, and endRecordMissing to 1
+// unless a whole 22-byte record was found there. Expects archiveHandle open and entryCount and
+// totalBytes at 0.
 void SurveyCentralDirectory();

@@ -28,6 +28,7 @@ constexpr int16_t kPointsPerInch = 72;
 constexpr int kRulePenWidth = 2;
 constexpr char kMeasuredText[] = "Xj";  // tallest and deepest letters of a line
 constexpr char kFallbackFolder[] = "C:\\";
+static_assert(kDefaultFolderSize <= kPathSize, "the settings' folder fits destPath whole");
 
 /* GetVersion gives the major version in the low byte and the minor version in the high byte
    of its low word. Windows 3.0 to 3.11 have no long file names; 3.95 (Windows 95) and every
@@ -78,10 +79,11 @@ void CreateTitleFont() {
 }
 
 /* The default destination: the settings' folder, else the "TEMP" folder, else C:\. It is
-   taken as it stands; a "TEMP" longer than destPath holds is cut to 259 characters. */
+   taken as it stands; a "TEMP" longer than destPath holds is cut to 259 characters. destPath
+   is in the OEM character set, as the environment is; the settings' texts are Windows text. */
 void ChooseDestination() {
     if (defaultFolder[0] != '\0') {
-        CopyBounded(destPath, kPathSize, defaultFolder);
+        AnsiToOem(defaultFolder, destPath);
         return;
     }
     const char* temp = getenv("TEMP");  // the environment's folder for temporary files
@@ -118,8 +120,12 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     CreateWelcomePage();
     ChooseDestination();
 
+    /* The wizard's pages are worked from the keyboard as a dialog is: Tab and Shift+Tab go from
+       control to control, Enter and Escape in a control act as on the page (WNDPROC answers
+       DM_GETDEFID and IDCANCEL). */
     MSG message;  // the message being handled
     while (GetMessage(&message, nullptr, 0, 0)) {
+        if (IsDialogMessage(hwndMain, &message)) continue;
         TranslateMessage(&message);
         DispatchMessage(&message);
     }

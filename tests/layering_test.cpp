@@ -35,6 +35,12 @@ const std::set<std::string> kPlatformHeaders = {
 // intrinsics of the CRC-32's carry-less multiplication.
 const std::set<std::string> kCompilerHeaders = {"immintrin.h"};
 
+// The C++ headers the program may use: those whose contents the compiler needs alone. The
+// program's Windows build links no C++ run-time library (platform/win32), so containers,
+// strings, streams and the like have no place in it; the C library's headers are there.
+const std::set<std::string> kProgramCppHeaders = {"array",   "bit",    "cstddef",
+                                                  "cstdint", "limits", "type_traits"};
+
 // What each part of the layer may include of the others. The parts stand in the order
 // platform/CMakeLists.txt's comment gives; a part uses only parts before it. The drawing
 // library, the screens and the code pages know nothing of Windows; nothing but the shell and the
@@ -53,6 +59,9 @@ const std::map<std::string, std::set<std::string>> kPlatformParts = {
     {"loader",
      {"windowing", "responder", "shell", "controls", "user", "screen", "gdi", "gfx", "files",
       "codepages"}},
+    // The Win32 build's layer: its overlay serves the program's own headers (platform/include)
+    // over the system's, and it shares the code pages and the host-free files of the files part.
+    {"win32", {"include", "files", "codepages"}},
 };
 
 // Parts of the layer that know nothing of Windows: they do not include <windows.h>.
@@ -245,7 +254,7 @@ std::string Where(const fs::path& file, const Include& include) {
 // The parts of the layer in the order platform/CMakeLists.txt's opening comment lists them.
 std::vector<std::string> PlatformOrderOfCMakeLists() {
     std::ifstream in(kSource / "platform" / "CMakeLists.txt");
-    static const std::regex row(R"(^#\s{2,}([a-z]+)\s{2,}\S)");
+    static const std::regex row(R"(^#\s{2,}([a-z0-9]+)\s{2,}\S)");
     std::vector<std::string> order;
     std::string text;
     while (std::getline(in, text) && text.rfind('#', 0) == 0) {
@@ -269,6 +278,10 @@ TEST(Layering, ProgramFoldersIncludeOnlyWhatLiesBelowThem) {
                                 kCompilerHeaders.count(include.name))
                         << Where(file, include) << ": " << folder
                         << " sees only the platform's own headers and the standard library";
+                    const bool cpp = include.name.find('.') == std::string::npos;
+                    EXPECT_FALSE(cpp && !kProgramCppHeaders.count(include.name))
+                        << Where(file, include) << ": " << folder
+                        << " uses no C++ header that needs the C++ run-time library";
                     continue;
                 }
                 const std::optional<std::string> used = FolderOf(include.name);
@@ -291,8 +304,9 @@ TEST(Layering, PlatformPartsIncludeOnlyWhatLiesBelowThem) {
         if (part == "include") {
             // The program's view of the platform: standard headers and one another only.
             for (const Include& include : includes) {
-                EXPECT_TRUE(include.angle && (kPlatformHeaders.count(include.name) ||
-                                              kStandardHeaders.count(include.name)))
+                const bool itself = include.angle ? kPlatformHeaders.count(include.name) != 0
+                                                  : fs::exists(platform / "include" / include.name);
+                EXPECT_TRUE(itself || (include.angle && kStandardHeaders.count(include.name)))
                     << Where(file, include) << ": platform/include stands on nothing but itself";
             }
             continue;
@@ -314,10 +328,14 @@ TEST(Layering, PlatformPartsIncludeOnlyWhatLiesBelowThem) {
                     << Where(file, include) << ": " << part << " stands below the program";
                 continue;
             }
+            // "platform/part/..." from the tree's root, or a path relative to the file itself.
             const std::string prefix = "platform/";
-            const std::optional<std::string> used =
-                include.name.rfind(prefix, 0) == 0 ? FolderOf(include.name.substr(prefix.size()))
-                                                   : std::nullopt;
+            std::optional<std::string> used = include.name.rfind(prefix, 0) == 0
+                                                  ? FolderOf(include.name.substr(prefix.size()))
+                                                  : std::nullopt;
+            const fs::path relative = (file.parent_path() / include.name).lexically_normal();
+            if (!used && fs::exists(relative))
+                used = fs::relative(relative, platform).begin()->string();
             EXPECT_TRUE(used && (*used == part || allowed->second.count(*used)))
                 << Where(file, include) << ": " << part
                 << " includes only its own part and the layer's parts it stands on";
@@ -339,6 +357,7 @@ TEST(Layering, ThePlatformTableFollowsTheOrderOfItsCMakeLists) {
             continue;
         }
         for (const std::string& used : uses) {
+            if (used == "include") continue;  // the program's headers, beneath every part
             const auto usedAt = std::find(order.begin(), order.end(), used);
             EXPECT_TRUE(usedAt < at) << part << " stands on " << used
                                      << ", which platform/CMakeLists.txt does not list before it";

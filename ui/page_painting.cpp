@@ -28,7 +28,6 @@ constexpr COLORREF kBarEmpty = 0x00FFFFFF;
 // Indexes of UiStrings used here.
 constexpr int kTextWelcomeNext = 0;
 constexpr int kTextFolderNext = 1;
-constexpr int kTextFolderTitle = 2;
 constexpr int kTextFolderAbove = 3;
 constexpr int kTextFolderBelow1 = 4;
 constexpr int kTextFolderBelow2 = 5;
@@ -39,6 +38,12 @@ constexpr int kTextFinishTitle = 14;
 constexpr int kTextFinish1 = 15;
 constexpr int kTextFinish2 = 16;
 constexpr int kTextNotice = 17;
+
+constexpr const char* kFilesNotExtracted = "%ld Datei(en) wurden nicht entpackt.";
+// After an archive without its end record: nothing was extracted. Code page 1252: \xE4 ä.
+constexpr const char* kArchiveDamaged =
+    "Das Archiv ist besch\xE4"
+    "digt: keine Datei wurde entpackt.";
 
 /* What the common frame leaves for the page's own lines and for its end. */
 struct PageFrame {
@@ -172,7 +177,14 @@ void PaintFinishPage(HDC dc) {
     PageFrame frame;
     BeginPage(dc, UiStrings[kTextFinishTitle], &frame);
 
-    const char* first = UiStrings[kTextFinish1];
+    /* Text 15 says that every file was extracted; after a member that failed or a file that was
+       kept it would not be true, and the page gives the count instead, or says that the archive
+       was too damaged to extract anything. */
+    char notAll[kInfoLineSize];  // the count of the files not extracted
+    const int32_t unwritten = membersFailed + membersKept;
+    wsprintf(notAll, kFilesNotExtracted, unwritten);
+    const char* first = unwritten > 0 ? notAll : UiStrings[kTextFinish1];
+    if (!spanned && endRecordMissing) first = kArchiveDamaged;
     const char* second = UiStrings[kTextFinish2];
     const char* notice = UiStrings[kTextNotice];
     DrawCentred(dc, &frame, static_cast<int16_t>(DialogY(50) - TextHeight(dc, first)), first);

@@ -56,17 +56,35 @@ void DestroyWelcomePage() {
     DestroyWindow(hwndPageText);
 }
 
-/* The folder edit is a plain single line without a tab stop: the buttons and the window's own
-   Enter and Escape handle the page. */
+/* The folder edit is a plain single line. It shows destPath in the Windows character set, as
+   every text of a window is held; destPath itself stays in the OEM set the file system takes.
+   It is made first, so that Tab goes from it to the buttons in their row, and it starts with
+   the focus and its text selected: the user types a folder over the one offered, or confirms
+   it with Enter. */
 void CreateFolderPage() {
+    hwndFolderEdit = MakeControl("EDIT", "", WS_BORDER | WS_TABSTOP, kIdPageEdit, DialogX(10),
+                                 DialogY(46), DialogX(220), DialogY(13));
+    ShowDestination();
     hwndBack = MakeButton(
         "< Zur\xFC"
         "ck",
         kButton, kIdBack, kBackLeft);
     hwndNext = MakeButton("Weiter >", kDefaultButton, kIdNext, kNextLeft);
     hwndCancel = MakeButton("Abbrechen", kButton, kIdCancel, kCancelLeft);
-    hwndFolderEdit = MakeControl("EDIT", destPath, WS_BORDER, kIdPageEdit, DialogX(10), DialogY(46),
-                                 DialogX(220), DialogY(13));
+    SetFocus(hwndFolderEdit);
+    SendMessage(hwndFolderEdit, EM_SETSEL, 0, MAKELPARAM(0, -1));
+}
+
+void ShowDestination() {
+    char shown[kPathSize];  // destPath in the Windows character set
+    OemToAnsi(destPath, shown);
+    SetWindowText(hwndFolderEdit, shown);
+}
+
+void ReadDestination() {
+    char typed[kPathSize];  // the edit's text, in the Windows character set
+    GetWindowText(hwndFolderEdit, typed, kPathSize);
+    AnsiToOem(typed, destPath);
 }
 
 /* Destroys the folder page's controls; the edit's text goes to destPath first (at most 259
@@ -75,7 +93,7 @@ void DestroyFolderPage() {
     DestroyWindow(hwndBack);
     DestroyWindow(hwndNext);
     DestroyWindow(hwndCancel);
-    GetWindowText(hwndFolderEdit, destPath, kPathSize);
+    ReadDestination();
     DestroyWindow(hwndFolderEdit);
 }
 

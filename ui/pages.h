@@ -18,6 +18,10 @@ void DestroyWelcomePage();
 void CreateFolderPage();
 // Keeps what the user typed: the edit's text goes to destPath before the edit is destroyed.
 void DestroyFolderPage();
+// The folder edit holds Windows (code page 1252) text and destPath the OEM form the file system
+// takes: the one is turned into the other with OemToAnsi to show it, AnsiToOem to take it.
+void ShowDestination();
+void ReadDestination();
 
 // Page 2: "Abbrechen", the bar and the status line. Clears cancelRequested and
 // progressPermille.

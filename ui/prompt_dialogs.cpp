@@ -48,8 +48,9 @@ int16_t AnswerCommand(HWND hdlg, WPARAM id) {
 
 }  // namespace
 
-/* Dialog 110. The focus starts on the first tab stop, OK: a user who has put the disk or file in
-   place confirms at once. */
+/* Dialog 110. The focus starts in the location field with its text selected: a user types the
+   place of the part at once, or confirms the place shown with Enter. FALSE tells the dialog
+   manager that the focus is set. */
 BOOL CALLBACK PARTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
     char question[kPartQuestionSize]; /* the question with the part's number */
     switch (message) {
@@ -59,7 +60,9 @@ BOOL CALLBACK PARTDLGPROC(HWND hdlg, UINT message, WPARAM wParam, LPARAM) {
             SetItemText(hdlg, IDC_ANSWER, dialogText);
             CenterWindow(hdlg);
             MakeTopmost(hdlg);
-            return TRUE;
+            SetFocus(GetDlgItem(hdlg, IDC_ANSWER));
+            SendDlgItemMessage(hdlg, IDC_ANSWER, EM_SETSEL, 0, MAKELPARAM(0, -1));
+            return FALSE;
         case WM_COMMAND:
             AnswerCommand(hdlg, wParam);
             return FALSE;

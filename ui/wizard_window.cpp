@@ -83,7 +83,9 @@ LRESULT HitTest(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 /* WM_KEYDOWN: Enter means "Weiter >" on the first two pages and "Fertig" on the last; Escape
-   means "Abbrechen" or "Fertig" everywhere. Enter does nothing while the extraction runs. */
+   means "Abbrechen" or "Fertig" everywhere. Enter does nothing while the extraction runs. The
+   keys typed in a control of the page come the same way through the dialog keyboard of the
+   message loops (DefaultCommand, IDCANCEL). */
 LRESULT PressKey(HWND hwnd, WPARAM key) {
     if (key == VK_RETURN) {
         if (page == kPageWelcome || page == kPageFolder)
@@ -110,23 +112,26 @@ int IsFolder(const char* path) {
     return _stat(path, &status) == 0 && (status.st_mode & _S_IFDIR) != 0;
 }
 
-/* Takes the typed folder into destPath and makes sure it can be extracted into: a missing
+/* Takes the typed folder into destPath (in the OEM character set, as the run-time's calls and
+   the extraction take it) and makes sure it can be extracted into: a missing
    folder is created after the user agrees. EnsureFolder reports 0 for a folder that exists and
    for a root, so a failure is checked against what is there now. Returns 1 when the folder is
    usable, 0 when the user stays on the page. */
 int AcceptFolder(HWND hwnd) {
     char message[kMessageSize];  // the question or the error
-    GetWindowText(hwndFolderEdit, destPath, kPathSize);
+    char shown[kPathSize];       // destPath in the Windows character set, for the messages
+    ReadDestination();
     DropTrailingBackslash(destPath);
-    SetWindowText(hwndFolderEdit, destPath);  // what is extracted into is what the page shows
+    ShowDestination();  // what is extracted into is what the page shows
+    OemToAnsi(destPath, shown);
 
     struct _stat status;  // unused beyond the test
     if (_stat(destPath, &status) != 0) {
         wsprintf(message,
                  "Der Ordner %s existiert nicht.  M\xF6"
                  "chten Sie ihn erstellen?",
-                 static_cast<LPCSTR>(destPath));
-        if (MessageBox(hwnd, message, UiStrings[kTextFolderCaption], MB_YESNO) != IDYES) return 0;
+                 static_cast<LPCSTR>(shown));
+        if (MessageBox(hwnd, message, UiStrings[kTextFolderTitle], MB_YESNO) != IDYES) return 0;
     }
     int ok = EnsureFolder(destPath);
     if (!ok) ok = IsFolder(destPath);
@@ -134,7 +139,7 @@ int AcceptFolder(HWND hwnd) {
         wsprintf(message,
                  "Der Selbstentpacker konnte den Ordner %s nicht erstellen.  Bitte geben Sie "
                  "einen anderen Ordnernamen an.",
-                 static_cast<LPCSTR>(destPath));
+                 static_cast<LPCSTR>(shown));
         MessageBox(hwnd, message, kFolderErrorCaption, MB_OK | MB_ICONSTOP);
         return 0;
     }
@@ -189,7 +194,9 @@ void OpenRunAfter(HWND hwnd) {
     if (letter < 'A' || letter > 'Z') letter = static_cast<char>(letter - 32);
     _chdrive(letter - 64);
     _chdir(destPath);
-    ShellExecute(hwnd, "open", runAfter, "", destPath, SW_SHOWNORMAL);
+    char shown[kPathSize];  // the folder for the Windows call, in its character set
+    OemToAnsi(destPath, shown);
+    ShellExecute(hwnd, "open", runAfter, "", shown, SW_SHOWNORMAL);
 
     _chdrive(drive);
     _chdir(folder);
@@ -217,6 +224,15 @@ void ShowProgress(WPARAM permille, LPARAM statusText) {
     if (statusText != 0) SendMessage(hwndPageText, WM_SETTEXT, 0, statusText);
 }
 
+/* DM_GETDEFID: the command of Enter in a control of the page, as the dialog keyboard of the
+   message loops asks it: "Weiter >" on the first two pages, "Fertig" on the last, none while
+   the extraction runs. */
+LRESULT DefaultCommand() {
+    if (page == kPageWelcome || page == kPageFolder) return MAKELONG(kIdNext, DC_HASDEFID);
+    if (page == kPageFinish) return MAKELONG(kIdCancel, DC_HASDEFID);
+    return 0;
+}
+
 /* WM_EXTRACT_DONE: a walk that ended shows the finished page; an abandoned one leaves the
    closing to the "Weiter >" handler, once ExtractAll has returned. */
 void FinishExtraction(HWND hwnd, WPARAM ended) {
@@ -232,7 +248,7 @@ void FinishExtraction(HWND hwnd, WPARAM ended) {
 /* Closing the window (Alt+F4, the system menu) while the extraction runs beneath this
    procedure is taken as "Abbrechen", with its question: destroying the window there would
    pull it away from under the running handler. On the other pages closing destroys it. */
-LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+extern "C" LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             SizeAndShow(hwnd);
@@ -253,12 +269,14 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             if (page != kPageProgress) break;
             SendMessage(hwnd, WM_COMMAND, kIdCancel, 0);
             return 0;
+        case DM_GETDEFID:
+            return DefaultCommand();
         case WM_COMMAND:
             if (wParam == kIdBack) {
                 GoBack(hwnd);
             } else if (wParam == kIdNext) {
                 GoNext(hwnd);
-            } else if (wParam == kIdCancel) {
+            } else if (wParam == kIdCancel || wParam == IDCANCEL) {  // IDCANCEL: Escape
                 CancelOrFinish(hwnd);
             } else {
                 break;

@@ -6,7 +6,7 @@
 // The caption of the message that the destination folder could not be made.
 constexpr char kFolderErrorCaption[] = "Ordner Erstellungsfehler";
 
-// The window procedure of the wizard window, exported under this name: the page flow, the
-// buttons and the Enter and Escape keys, the painting of the current page, the start of the
-// extraction and its progress messages.
-LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of the wizard window, exported from the program by this name: the page
+// flow, the buttons and the Enter and Escape keys, the painting of the current page, the start
+// of the extraction and its progress messages.
+extern "C" LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

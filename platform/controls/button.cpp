@@ -143,13 +143,9 @@ void ResetButtons() {
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Buttons().Make(hwnd);
-    ButtonState* state = Buttons().Find(hwnd);
+    ButtonState* state = Buttons().ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_NCDESTROY:
-            Buttons().Drop(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_GETDLGCODE:
             return DLGC_BUTTON | (IsDefault(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
         case WM_ERASEBKGND:

@@ -493,13 +493,9 @@ void ResetEdits() {
 }
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Edits().Make(hwnd);
-    EditState* state = Edits().Find(hwnd);
+    EditState* state = Edits().ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_NCDESTROY:
-            Edits().Drop(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             SetText(hwnd, *state,

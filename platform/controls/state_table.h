@@ -22,6 +22,17 @@ public:
     }
     void Drop(HWND hwnd) { states_.erase(hwnd); }
     void Clear() { states_.clear(); }
+    // The state of hwnd as its procedure sees a message: made at WM_NCCREATE, dropped at
+    // WM_NCDESTROY (null then, as for a window without one), so that the procedure hands the
+    // last message and every message of a window it does not know to DefWindowProc.
+    State* ForMessage(HWND hwnd, UINT message) {
+        if (message == WM_NCCREATE) return &Make(hwnd);
+        if (message == WM_NCDESTROY) {
+            Drop(hwnd);
+            return nullptr;
+        }
+        return Find(hwnd);
+    }
 
 private:
     std::unordered_map<HWND, std::unique_ptr<State>> states_;

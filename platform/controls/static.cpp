@@ -153,13 +153,9 @@ void ResetStatics() {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) Statics().Make(hwnd);
-    StaticState* state = Statics().Find(hwnd);
+    StaticState* state = Statics().ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_NCDESTROY:
-            Statics().Drop(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_CREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
             if (create) state->instance = create->hInstance;

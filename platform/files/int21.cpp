@@ -25,6 +25,7 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/find_files.h"
 #include "platform/files/handle_table.h"
+#include "platform/files/int21_frame.h"
 #include "platform/files/selectors.h"
 
 namespace platform::files {
@@ -200,18 +201,5 @@ DosError Dispatch(_REGS& regs, _SREGS& segs) {
 }  // namespace platform::files
 
 int _intdosx(const union _REGS* in, union _REGS* out, struct _SREGS* segs) {
-    using namespace platform::files;
-    _REGS regs{};
-    if (in != nullptr) regs = *in;
-    _SREGS segments{};
-    if (segs != nullptr) segments = *segs;
-    regs.x.cflag = 0;
-    const DosError error = in != nullptr ? Dispatch(regs, segments) : kDosInvalidFunction;
-    if (error != kDosOk) {
-        regs.x.ax = error;
-        regs.x.cflag = 1;
-    }
-    if (out != nullptr) *out = regs;
-    if (segs != nullptr) *segs = segments;
-    return regs.x.ax;
+    return platform::files::ServeInt21(in, out, segs, platform::files::Dispatch);
 }

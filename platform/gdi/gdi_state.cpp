@@ -132,21 +132,32 @@ const gfx::Font& GdiState::FontOf(DeviceContext& dc) {
     return FontOf(*object);
 }
 
-std::optional<gfx::Painter> PainterFor(const DeviceContext& dc) {
-    if (!dc.target) return std::nullopt;
-    gfx::Painter painter(*dc.target);
-    painter.SetOrigin({dc.origin.x + dc.viewport.x, dc.origin.y + dc.viewport.y});
+namespace {
+
+// Where logical (0, 0) of the DC lands in its target, and what of the target it may touch.
+gfx::Point TargetOrigin(const DeviceContext& dc) {
+    return {dc.origin.x + dc.viewport.x, dc.origin.y + dc.viewport.y};
+}
+gfx::Rect TargetClip(const DeviceContext& dc) {
     gfx::Rect clip = dc.clip;
     if (dc.extra_clip) clip = clip.Intersected(dc.extra_clip->Translated(dc.origin.x, dc.origin.y));
-    painter.SetClip(clip);
+    return clip.Intersected(dc.target->Bounds());
+}
+
+}  // namespace
+
+std::optional<gfx::Painter> PainterFor(const DeviceContext& dc) {
+    if (!dc.target || !dc.target->HasPixels()) return std::nullopt;
+    gfx::Painter painter(*dc.target);
+    painter.SetOrigin(TargetOrigin(dc));
+    painter.SetClip(TargetClip(dc));
     return painter;
 }
 
 gfx::Rect VisibleRect(const DeviceContext& dc, const gfx::Rect& logical) {
-    auto painter = PainterFor(dc);
-    if (!painter) return {};
-    return logical.Translated(painter->Origin().x, painter->Origin().y)
-        .Intersected(painter->Clip());
+    if (!dc.target) return {};
+    const gfx::Point origin = TargetOrigin(dc);
+    return logical.Translated(origin.x, origin.y).Intersected(TargetClip(dc));
 }
 
 }  // namespace platform::gdi

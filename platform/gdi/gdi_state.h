@@ -105,7 +105,8 @@ private:
     gfx::Size screen_size_{640, 480};
 };
 
-// A painter for the DC's target with its origin and clip, or nothing when it has no target.
+// A painter for the DC's target with its origin and clip, or nothing when it has no target or
+// its target holds no pixels (Bitmap::SizeOnly): drawing is skipped then.
 std::optional<gfx::Painter> PainterFor(const DeviceContext& dc);
 // The logical rectangle in target coordinates, clipped to what the DC may touch.
 gfx::Rect VisibleRect(const DeviceContext& dc, const gfx::Rect& logical);

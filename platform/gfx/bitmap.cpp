@@ -22,15 +22,24 @@ Bitmap::Bitmap(int width, int height, Color fill) {
     Resize(width, height, fill);
 }
 
+Bitmap Bitmap::SizeOnly(int width, int height) {
+    Bitmap bitmap;
+    bitmap.sizeOnly_ = true;
+    bitmap.Resize(width, height);
+    return bitmap;
+}
+
 void Bitmap::Resize(int width, int height, Color fill) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    if (sizeOnly_) return;
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
 }
 
 void Bitmap::CopyFrom(const Bitmap& source, const Rect& from, Point destination) {
     // Clip the source rectangle to the source, then the placed rectangle to this bitmap, and
     // carry each cut back to the other side.
+    if (sizeOnly_ || source.sizeOnly_) return;
     Rect src = from.Intersected(source.Bounds());
     if (src.Empty()) return;
     int dx = destination.x + (src.left - from.left);

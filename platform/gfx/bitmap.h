@@ -49,6 +49,12 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Color fill = 0xFF000000u);
+    // A bitmap of this size that holds no pixels: for surfaces whose pixels nobody reads (an
+    // unseen screen). Its geometry is a bitmap's; Pixel, SetPixel and Row must not be called,
+    // and copies to or from it do nothing. Resize keeps it without pixels.
+    static Bitmap SizeOnly(int width, int height);
+
+    bool HasPixels() const { return !sizeOnly_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -67,6 +73,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    bool sizeOnly_ = false;
     std::vector<Color> pixels_;
 };
 

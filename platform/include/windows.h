@@ -758,49 +758,12 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
 
 // ---------------------------------------------------------------------------------------------
-// Resources linked into a program. A dialog template is held in code as a table of controls;
-// positions and sizes are in dialog units. An icon is a picture of rows of characters, one per
-// pixel: '0'..'9' and 'A'..'F' pick one of the 16 standard VGA colours, ' ' is transparent.
-// The digits follow the VGA's palette order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
-// 6 brown, 7 light grey, 8 dark grey, 9 light blue, A light green, B light cyan, C light red,
-// D light magenta, E yellow, F white (dark colours at half intensity, light grey C0C0C0).
-
-typedef struct tagDLGITEMDEF {
-    LPCSTR className;  // "BUTTON", "EDIT", "STATIC"
-    LPCSTR text;       // for SS_ICON: the icon's resource number as text, e.g. "#100"
-    int id;
-    DWORD style;  // WS_CHILD | WS_VISIBLE are implied
-    int x, y, cx, cy;
-} DLGITEMDEF;
-
-typedef struct tagDLGTEMPLATEDEF {
-    DWORD style;
-    int x, y, cx, cy;
-    LPCSTR caption;
-    LPCSTR faceName;  // with pointSize: the dialog's font (DS_SETFONT implied when set)
-    int pointSize;
-    const DLGITEMDEF* items;
-    int itemCount;
-} DLGTEMPLATEDEF;
-
-typedef struct tagICONDEF {
-    int width;
-    int height;
-    const char* const* rows;
-} ICONDEF;
-
+// Resources linked into a program: dialog templates held in code and icons drawn in
+// characters (resource_defs.h, shared with the Win32 build of the program).
 inline LPCSTR const RT_ICON = MAKEINTRESOURCE(3);
 inline LPCSTR const RT_DIALOG = MAKEINTRESOURCE(5);
 
-typedef struct tagRESOURCEDEF {
-    LPCSTR type;  // RT_DIALOG or RT_ICON
-    int id;
-    const void* data;  // DLGTEMPLATEDEF or ICONDEF
-} RESOURCEDEF;
-
-// The program's resources, as its build links them in; the platform's program start hands
-// them to the loader. Ends with an entry whose data is 0.
-extern const RESOURCEDEF programResources[];
+#include "resource_defs.h"
 
 int DialogBoxIndirect(HINSTANCE instance, const DLGTEMPLATEDEF* dialogTemplate, HWND owner,
                       DLGPROC procedure);

@@ -1,5 +1,7 @@
 #include "platform/loader/program_start.h"
 
+#include <utility>
+
 #include "platform/controls/resources.h"
 #include "platform/files/dos_environment.h"
 #include "platform/user/idle_hook.h"
@@ -31,12 +33,22 @@ int RunProgram(ProgramStart start) {
     controls::RegisterResources(ProgramInstance(), programResources);
 
     std::unique_ptr<responder::Responder> responder;
+    std::function<void()> idle = std::move(start.idle);
     if (start.script) {
         responder = std::make_unique<responder::Responder>(std::move(*start.script),
                                                            std::move(start.responderOptions));
-        responder->Install();
-    } else if (start.idle) {
-        user::SetIdleHook(std::move(start.idle));
+    }
+    // The caller's idle work and the script share the idle moments; the first of them with a
+    // window active also tells the caller that the program has shown its window.
+    std::function<void(HWND)> shown = std::move(start.shown);
+    if (shown || idle || responder) {
+        user::SetIdleHook([&shown, &idle, script = responder.get()] {
+            if (shown) {
+                if (HWND active = GetActiveWindow()) std::exchange(shown, nullptr)(active);
+            }
+            if (idle) idle();
+            if (script) script->Tick();
+        });
     }
 
     char commandLine[] = "";

@@ -327,8 +327,36 @@ bool Responder::TryStep(const Command& step) {
 void Responder::Tick() {
     if (ticking_ || status_ == Status::Failed) return;
     ticking_ = true;
-    if (!FireRule()) RunSteps();
+    const bool fired = FireRule();
+    if (!fired && status_ == Status::Running) RunSteps();
+    if (status_ == Status::Done) WatchTheEnd(fired);
     ticking_ = false;
+}
+
+// Every step is done: the program is to end now. One that waits for input all the same (a
+// question the script did not foresee, a last page nobody closes) would wait for ever; after a
+// step's time without a rule to answer it, the run fails with what the screen shows. Idle calls
+// from the program's own pumping during long work do not count as waiting.
+void Responder::WatchTheEnd(bool fired) {
+    const DWORD now = GetTickCount();
+    if (fired || !user::IdleWaitsForInput()) {
+        waitingSince_.reset();
+        return;
+    }
+    if (!waitingSince_) waitingSince_ = now;
+    const int timeout = EndTimeout();
+    if (static_cast<int>(now - *waitingSince_) < timeout) return;
+    std::ostringstream seconds;
+    seconds << timeout / 1000.0;
+    Fail("every step is done and the program still waits for input after " + seconds.str() +
+         " s; " + DescribeScreen());
+}
+
+// The time the last step was given, else the default.
+int Responder::EndTimeout() const {
+    if (!script_.steps.empty() && script_.steps.back().timeout_ms > 0)
+        return script_.steps.back().timeout_ms;
+    return options_.step_timeout_ms;
 }
 
 bool Responder::FireRule() {

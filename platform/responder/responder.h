@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
     bool TryStep(const Command& step);
     bool Act(const Command& command, std::string& error);
     void Fail(const std::string& reason);
+    void WatchTheEnd(bool fired);
+    int EndTimeout() const;
 
     Script script_;
     Options options_;
@@ -74,6 +77,7 @@ private:
     DWORD stepStart_ = 0;
     Status status_ = Status::Running;
     std::string failure_;
+    std::optional<DWORD> waitingSince_;  // all steps done: since when the program waits for input
     bool installed_ = false;
     bool ticking_ = false;
 };

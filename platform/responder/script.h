@@ -36,7 +36,9 @@
 // time it does first the actions of a rule that fires, or else every step that can act then,
 // one after the other, until one must wait or one has given input (click, click-at, drag, type,
 // key): the step after an input sees what the input did. A step that cannot act within its time
-// fails the run, naming the step and what the screen showed.
+// fails the run, naming the step and what the screen showed. Once every step is done the program
+// is to end: if it waits for input for the last step's time all the same, with no rule to
+// answer what it shows, the run fails too.
 //
 // A text may be put in double quotes to keep blanks at its ends or a ';' or "->" in a rule (\"
 // and \\ inside quotes). Empty lines and lines starting with '#' are ignored. Texts are compared

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <utility>
 
 #include "platform/screen/screen.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 class HeadlessScreen final : public Screen {
 public:
-    HeadlessScreen(int width, int height) : framebuffer_(width, height) {}
+    explicit HeadlessScreen(gfx::Bitmap framebuffer) : framebuffer_(std::move(framebuffer)) {}
 
     gfx::Bitmap& Framebuffer() override { return framebuffer_; }
     void Present(const gfx::Rect&) override {}
@@ -42,7 +43,11 @@ private:
 }  // namespace
 
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height) {
-    return std::make_unique<HeadlessScreen>(width, height);
+    return std::make_unique<HeadlessScreen>(gfx::Bitmap(width, height));
+}
+
+std::unique_ptr<Screen> MakeUnseenScreen(int width, int height) {
+    return std::make_unique<HeadlessScreen>(gfx::Bitmap::SizeOnly(width, height));
 }
 
 }  // namespace platform::screen

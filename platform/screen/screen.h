@@ -46,7 +46,9 @@ struct InputEvent {
     Key key = Key::None;  // KeyDown/KeyUp
     bool shift = false;   // modifier state with the event
     bool control = false;
-    bool alt = false;
+    bool alt = false;    // the (left) Alt: menus and mnemonics
+    bool altGr = false;  // AltGr, the right Alt: the keyboard's third level (\ @ € { [ | ~ on a
+                         // German keyboard), which Windows reports as Ctrl and Alt together
     unsigned char character = 0;  // Text: one character in code page 1252
     gfx::Point position;          // mouse events: framebuffer coordinates
     int button = 0;               // MouseDown/MouseUp: 1 left, 2 right
@@ -75,21 +77,42 @@ public:
 
 // An in-memory screen: presents nothing, input only through Inject().
 std::unique_ptr<Screen> MakeHeadlessScreen(int width, int height);
+// A headless screen that nobody looks at: its framebuffer has a size but no pixels
+// (gfx::Bitmap::SizeOnly). The window manager then keeps no pixels for its windows, composes
+// nothing and asks no window to paint (no WM_PAINT, WM_NCPAINT or WM_ERASEBKGND), so no text
+// is recorded as drawn either. Windows, their geometry and texts, focus and input work as on
+// the headless screen; the responder finds and presses buttons by their texts as it does
+// there; a screenshot shows nothing. For runs that only answer a program's questions, such as
+// a fuzzer's.
+std::unique_ptr<Screen> MakeUnseenScreen(int width, int height);
+
+// What the host's desktop shows of a window screen: its title, the class its window manager
+// groups and matches it by (WM_CLASS under X11, the app id under Wayland) and its icon. Empty
+// fields leave SDL's defaults: the executable's name, no icon.
+struct WindowIdentity {
+    std::string title;      // UTF-8
+    std::string className;  // UTF-8
+    gfx::Bitmap icon;       // with alpha: 0 is transparent
+};
 
 // A window on the host's desktop showing the framebuffer scaled by an integer factor. Returns
 // null (and a reason in error) when no display can be opened; the display is the one the
-// environment's SDL_VIDEODRIVER names (tests set it: without it SDL may quietly pick another).
+// environment's SDL_VIDEODRIVER names, else the desktop that WAYLAND_DISPLAY or DISPLAY names,
+// never SDL's off-screen driver, whose window nobody would see.
 // Defined in the SDL2 library (sfx_screen_sdl), which only the programs that show a real window
 // link.
 //
 // Its input: keys as KeyDown/KeyUp (repeats included) for letters, digits, F1..F12, Enter, Tab,
 // Escape, Backspace, Space, the arrows, Home, End, PageUp, PageDown, Insert, Delete, Shift,
-// Ctrl and Alt; typed characters as Text events in code page 1252 (printable ones only, none
-// while Ctrl or the left Alt is held; characters the code page lacks are dropped); the mouse
+// Ctrl and Alt (AltGr, the right Alt, sets altGr instead of alt); typed characters as Text
+// events in code page 1252 (printable ones only; none while Ctrl alone or the left Alt alone is
+// held, which make commands, but those of AltGr and of Ctrl+Alt; characters the code page lacks
+// are dropped); the mouse
 // in framebuffer pixels (window pixels divided by the scale), the second click of a pair with
 // clicks = 2, the wheel in notches. Closing the host window arrives as Alt+F4: a KeyDown and a
 // KeyUp of Key::F4 with alt set, which the window manager treats as the user's Alt+F4 on the
 // active window (Kind::Quit is never produced).
-std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error);
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale,
+                                      const WindowIdentity& identity, std::string* error);
 
 }  // namespace platform::screen

@@ -5,15 +5,18 @@
 // back as InputEvents in framebuffer coordinates.
 #include <SDL.h>
 
-#include <errno.h>  // program_invocation_short_name
+#include <errno.h>   // program_invocation_short_name
+#include <stdlib.h>  // setenv
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <string_view>
 
 #include "platform/codepages/code_pages.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/x11_window.h"
 
 namespace platform::screen {
 namespace {
@@ -65,22 +68,51 @@ Key KeyOf(SDL_Keycode key) {
             return Key::Control;
         case SDLK_LALT:
         case SDLK_RALT:
+        case SDLK_MODE:  // AltGr, as some keyboard layouts name it
             return Key::Alt;
         default:
             return Key::None;
     }
 }
 
+// The SDL drivers of the desktops the environment names, the first tried first.
+std::string DisplaysNamed() {
+    std::string drivers;
+    const auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (named("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    return drivers.empty() ? "x11" : drivers;
+}
+
+// The environment's names of them, for a message ("DISPLAY=:1").
+std::string DisplayNames() {
+    std::string names;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        names += (names.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    }
+    return names.empty() ? "(no DISPLAY set)" : names;
+}
+
+void SetIcon(SDL_Window* window, const gfx::Bitmap& icon);
+
 class SdlScreen final : public Screen {
 public:
-    SdlScreen(SDL_Window* window, int width, int height, int scale)
+    SdlScreen(SDL_Window* window, int width, int height, int scale, gfx::Bitmap icon)
         : window_(window),
+          icon_(std::move(icon)),
           framebuffer_(width, height),
           scale_(scale),
-          last_present_(Clock::now() - kFrameTime) {}
+          last_present_(Clock::now() - kFrameTime) {
+        WatchX11Window(window_);
+    }
 
     ~SdlScreen() override {
-        SDL_DestroyWindow(window_);
+        if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // The screen is SDL's only user here: once nothing else is running, SDL's own
         // helpers (its D-Bus connection) go too.
@@ -146,7 +178,7 @@ private:
         const gfx::Rect area = pending_.Intersected(framebuffer_.Bounds());
         pending_ = {};
         last_present_ = Clock::now();
-        if (area.Empty()) return;
+        if (area.Empty() || !window_) return;
         int window_w = 0, window_h = 0;
         SDL_GetWindowSize(window_, &window_w, &window_h);
         if (window_w != framebuffer_.Width() * scale_ || window_h != framebuffer_.Height() * scale_)
@@ -185,11 +217,23 @@ private:
         SDL_UpdateWindowSurfaceRects(window_, &target, 1);
     }
 
-    void Modifiers(InputEvent& e) const {
-        const SDL_Keymod mod = SDL_GetModState();
+    // The right Alt is AltGr: a German keyboard's third level, not a menu key.
+    static void Modifiers(Uint16 mod, InputEvent& e) {
         e.shift = (mod & KMOD_SHIFT) != 0;
         e.control = (mod & KMOD_CTRL) != 0;
-        e.alt = (mod & KMOD_ALT) != 0;
+        e.alt = (mod & KMOD_LALT) != 0;
+        e.altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    }
+
+    // Text typed with Ctrl alone or with the left Alt alone is a command (a mnemonic, Alt+Space),
+    // not text; with AltGr, or Ctrl and Alt together (which stand for AltGr where the keyboard
+    // has none), it is the character the key makes there.
+    static bool IsCommand(Uint16 mod) {
+        const bool control = (mod & KMOD_CTRL) != 0;
+        const bool alt = (mod & KMOD_ALT) != 0;
+        const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+        if (altGr || (control && alt)) return false;
+        return control || alt;
     }
 
     gfx::Point ToFramebuffer(int x, int y) const {
@@ -199,7 +243,7 @@ private:
 
     void Translate(const SDL_Event& event) {
         InputEvent e;
-        Modifiers(e);
+        Modifiers(static_cast<Uint16>(SDL_GetModState()), e);
         switch (event.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -207,14 +251,11 @@ private:
                 if (e.key == Key::None) return;
                 e.kind =
                     event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-                e.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
-                e.control = (event.key.keysym.mod & KMOD_CTRL) != 0;
-                e.alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                Modifiers(event.key.keysym.mod, e);
                 queue_.push_back(e);
                 return;
             case SDL_TEXTINPUT: {
-                // Characters typed with Ctrl or the left Alt are commands, not text.
-                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) return;
+                if (IsCommand(static_cast<Uint16>(SDL_GetModState()))) return;
                 const std::string_view text(event.text.text);
                 for (size_t at = 0; at < text.size();) {
                     const auto c = codepages::ByteOf(codepages::NextCodePoint(text, at),
@@ -262,9 +303,27 @@ private:
             case SDL_QUIT:
                 CloseRequest();
                 return;
+            case SDL_SYSWMEVENT:
+                if (DestroyedFromOutside(event)) ReplaceLostWindow();
+                return;
             default:
                 return;
         }
+    }
+
+    // The host window was destroyed by another program: the program goes on in a new one, which
+    // shows what it would have shown, and the loss counts as closing the window, which the
+    // wizard answers with its question while the extraction runs.
+    void ReplaceLostWindow() {
+        const std::string title = SDL_GetWindowTitle(window_);
+        SDL_DestroyWindow(window_);  // its requests about the window fail, harmlessly
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   framebuffer_.Width() * scale_, framebuffer_.Height() * scale_,
+                                   SDL_WINDOW_SHOWN);
+        SetIcon(window_, icon_);
+        WatchX11Window(window_);
+        pending_ = framebuffer_.Bounds();
+        CloseRequest();
     }
 
     // Closing the host window acts as Alt+F4 does on the active window.
@@ -279,6 +338,7 @@ private:
     }
 
     SDL_Window* window_;
+    gfx::Bitmap icon_;  // set again on a window made in place of a lost one
     gfx::Bitmap framebuffer_;
     int scale_;
     gfx::Rect pending_;
@@ -287,9 +347,22 @@ private:
     std::deque<InputEvent> queue_;
 };
 
+// The icon as SDL sets it on the window (_NET_WM_ICON under X11); SDL copies the pixels.
+void SetIcon(SDL_Window* window, const gfx::Bitmap& icon) {
+    if (icon.Width() <= 0 || icon.Height() <= 0) return;
+    gfx::Bitmap pixels = icon;  // SDL's surface wants writable pixels
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.Row(0), pixels.Width(), pixels.Height(), 32,
+        pixels.Width() * static_cast<int>(sizeof(gfx::Color)), SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::string* error) {
+std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale,
+                                      const WindowIdentity& identity, std::string* error) {
     scale = std::max(scale, 1);
     if (width <= 0 || height <= 0) {
         if (error) *error = "the screen needs a positive size";
@@ -300,20 +373,38 @@ std::unique_ptr<Screen> MakeSdlScreen(int width, int height, int scale, std::str
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL takes the window's class from the environment when its video starts (else from the
+    // executable's name); a class the user set there is kept.
+    if (!identity.className.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", identity.className.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", identity.className.c_str(), 0);
+    }
+    // Left to choose, SDL falls back to its off-screen driver when the display cannot be opened,
+    // and the window would then be shown nowhere: only the desktops the environment names are
+    // tried (SDL_VIDEODRIVER, when set, says which one is meant).
+    const std::string displays = DisplaysNamed();
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, displays.c_str(), SDL_HINT_OVERRIDE);
+    FilterX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
+        if (error) *error = "cannot open the display " + DisplayNames() + ": " + SDL_GetError();
+        // What SDL began on the way (its D-Bus connection) goes with it, as in ~SdlScreen.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                         SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_SHOWN);
+    const char* title =
+        identity.title.empty() ? program_invocation_short_name : identity.title.c_str();
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width * scale, height * scale, SDL_WINDOW_SHOWN);
     if (!window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    SetIcon(window, identity.icon);
     SDL_StartTextInput();
-    auto screen = std::make_unique<SdlScreen>(window, width, height, scale);
+    auto screen = std::make_unique<SdlScreen>(window, width, height, scale, identity.icon);
     screen->Present(screen->Framebuffer().Bounds());
     screen->Flush();
     return screen;

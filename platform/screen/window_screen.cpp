@@ -3,13 +3,35 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <system_error>
 
 namespace platform::screen {
+namespace {
 
-std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::string* error) {
+constexpr const char* kModuleName = "sfx-window.so";
+
+// Where the module lies: beside the running program in a build tree, else in the folder an
+// installation puts it in, relative to the program's own (SFX_WINDOW_MODULE_DIR, e.g.
+// ../libexec/sfx from bin/), so that an installed tree can be moved as a whole.
+std::filesystem::path ModulePath() {
     std::error_code ignored;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    const std::string module = (self.parent_path() / "sfx-window.so").string();
+    const std::filesystem::path beside = self.parent_path() / kModuleName;
+#ifdef SFX_WINDOW_MODULE_DIR
+    if (!std::filesystem::exists(beside, ignored)) {
+        const std::filesystem::path installed =
+            (self.parent_path() / SFX_WINDOW_MODULE_DIR / kModuleName).lexically_normal();
+        if (std::filesystem::exists(installed, ignored)) return installed;
+    }
+#endif
+    return beside;
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale,
+                                         const WindowIdentity& identity, std::string* error) {
+    const std::string module = ModulePath().string();
     // Loaded for good: the screen's code must stay while the screen lives.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -21,7 +43,7 @@ std::unique_ptr<Screen> OpenWindowScreen(int width, int height, int scale, std::
         if (error) *error = module + " has no " + kWindowEntry;
         return nullptr;
     }
-    return std::unique_ptr<Screen>(entry(width, height, scale, error));
+    return std::unique_ptr<Screen>(entry(width, height, scale, identity, error));
 }
 
 }  // namespace platform::screen

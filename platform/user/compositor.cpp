@@ -48,6 +48,7 @@ void Compositor::Compose(gfx::Rect area) {
     platform::screen::Screen* screen = ScreenIfStarted();
     if (!screen) return;
     gfx::Bitmap& fb = screen->Framebuffer();
+    if (!fb.HasPixels()) return;  // an unseen screen: nothing to compose
     area = area.Intersected(fb.Bounds());
     if (area.Empty()) return;
     COLORREF desktop = GetSysColor(COLOR_BACKGROUND);

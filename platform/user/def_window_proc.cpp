@@ -118,6 +118,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 case SC_CLOSE:
                     SendMessage(hwnd, WM_CLOSE, 0, 0);
                     return 0;
+                case SC_MOVE:
+                    if ((w->style & WS_CAPTION) == WS_CAPTION) MoveWithKeyboard(TopLevelOf(w));
+                    return 0;
                 case SC_KEYMENU:
                     if ((w->style & WS_SYSMENU) && LOWORD(static_cast<uint32_t>(lParam)) == ' ')
                         TrackSystemMenu(hwnd, true);

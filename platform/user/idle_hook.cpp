@@ -7,6 +7,11 @@
 namespace platform::user {
 namespace {
 
+bool& Waiting() {
+    static bool waiting = false;
+    return waiting;
+}
+
 // Shared: a running hook may replace itself.
 std::shared_ptr<std::function<void()>>& TheIdleHook() {
     static std::shared_ptr<std::function<void()>> hook;
@@ -19,8 +24,17 @@ void SetIdleHook(std::function<void()> hook) {
     TheIdleHook() = hook ? std::make_shared<std::function<void()>>(std::move(hook)) : nullptr;
 }
 
-void RunIdleHook() {
-    if (auto hook = TheIdleHook()) (*hook)();
+void RunIdleHook(bool waiting) {
+    auto hook = TheIdleHook();
+    if (!hook) return;
+    const bool outer = Waiting();
+    Waiting() = waiting;
+    (*hook)();
+    Waiting() = outer;
+}
+
+bool IdleWaitsForInput() {
+    return Waiting();
 }
 
 namespace {

@@ -14,4 +14,9 @@ void SetIdleHook(std::function<void()> hook);
 // else runs (the file services look at the host's changes then). Null: none.
 void SetYieldHook(void (*hook)());
 
+// Whether the idle call under way comes from a wait for input (GetMessage, a modal loop of the
+// window manager) rather than from a PeekMessage that returns at once: the program, as far as
+// its own work goes, waits for the user.
+bool IdleWaitsForInput();
+
 }  // namespace platform::user

@@ -2,9 +2,12 @@
 // a time when the queue reaches them.
 //
 //  keys        WM_KEYDOWN/WM_KEYUP to the focus window, or to the active window when nothing
-//              has the focus; WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held and for F10.
-//  text        one WM_CHAR per character to the same window; ignored with Alt held (then
-//              TranslateMessage makes WM_SYSCHAR from the key).
+//              has the focus; WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held without Ctrl and for
+//              F10. AltGr counts as Ctrl and Alt held together, as Windows reports it: its keys
+//              are no system keys.
+//  text        one WM_CHAR per character to the same window; ignored with Alt held without
+//              Ctrl or AltGr (then TranslateMessage makes WM_SYSCHAR from the key): the text of
+//              AltGr and of Ctrl+Alt (\ @ { [ on a German keyboard) is typed.
 //  mouse       to the capture window (client messages) or to the window under the pointer,
 //              which answers WM_NCHITTEST first: HTCLIENT gives client messages, other codes
 //              the WM_NC... messages with screen coordinates. WM_SETCURSOR precedes moves.
@@ -50,14 +53,7 @@ LPARAM Coordinates(int x, int y) {
 }
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = MessageTime();
-    m.pt = CursorPosition();
-    QueueInputMessage(m);
+    QueueInputMessage(StampedMessage(hwnd, message, wParam, lParam));
 }
 
 void SetKey(int key, bool down) {
@@ -72,8 +68,13 @@ void SetKey(int key, bool down) {
 
 void TrackModifiers(const InputEvent& e) {
     SetKey(VK_SHIFT, e.shift);
-    SetKey(VK_CONTROL, e.control);
-    SetKey(VK_MENU, e.alt);
+    SetKey(VK_CONTROL, e.control || e.altGr);
+    SetKey(VK_MENU, e.alt || e.altGr);
+}
+
+// Alt alone: the menu and mnemonic key. With Ctrl, or as AltGr, it types the third level.
+bool CommandAlt(const InputEvent& e) {
+    return e.alt && !e.control && !e.altGr;
 }
 
 bool Enabled(const Window* w) {
@@ -101,7 +102,7 @@ WPARAM MouseKeys() {
 // The key message's lParam: repeat count 1, Alt in bit 29, previous state and release in 30, 31.
 LPARAM KeyData(const InputEvent& e, bool up) {
     uint32_t data = 1;
-    if (e.alt) data |= 1u << 29;
+    if (CommandAlt(e)) data |= 1u << 29;
     if (up) data |= (1u << 30) | (1u << 31);
     return static_cast<LPARAM>(static_cast<int32_t>(data));
 }
@@ -112,15 +113,16 @@ void TranslateKey(const InputEvent& e, bool up) {
     SetKey(virtualKey, !up);
     Window* target = KeyboardTarget();
     if (!target) return;
-    bool system = e.alt || e.key == screen::Key::Alt || e.key == screen::Key::F10;
+    const bool altAlone = e.key == screen::Key::Alt && !e.control && !e.altGr;
+    bool system = CommandAlt(e) || altAlone || e.key == screen::Key::F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     Queue(target->handle, message, static_cast<WPARAM>(virtualKey), KeyData(e, up));
 }
 
-// With Alt held the character comes from TranslateMessage of the key (WM_SYSCHAR).
+// With Alt held alone the character comes from TranslateMessage of the key (WM_SYSCHAR).
 void TranslateText(const InputEvent& e) {
     Window* target = KeyboardTarget();
-    if (!target || e.character == 0 || e.alt) return;
+    if (!target || e.character == 0 || CommandAlt(e)) return;
     Queue(target->handle, WM_CHAR, static_cast<WPARAM>(e.character), KeyData(e, false));
 }
 
@@ -285,7 +287,7 @@ bool WaitForInput(InputEvent& event) {
     for (;;) {
         DrainScreenInput();
         if (!s.events.empty()) break;
-        RunIdleHook();
+        RunIdleHook(true);
         DrainScreenInput();
         if (!s.events.empty()) break;
         screen::Screen* screen = ScreenIfStarted();

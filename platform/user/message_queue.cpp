@@ -99,6 +99,17 @@ bool Retrieve(MSG* message, HWND hwnd, UINT first, UINT last, bool remove, Calle
 
 }  // namespace
 
+MSG StampedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = MessageTime();
+    m.pt = CursorPosition();
+    return m;
+}
+
 DWORD MessageTime() {
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
@@ -161,14 +172,7 @@ LRESULT CallWindowProc(WNDPROCPTR procedure, HWND hwnd, UINT message, WPARAM wPa
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !FindWindowByHandle(hwnd)) return FALSE;
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = MessageTime();
-    m.pt = CursorPosition();
-    TheQueue().posted.push_back(m);
+    TheQueue().posted.push_back(StampedMessage(hwnd, message, wParam, lParam));
     return TRUE;
 }
 
@@ -187,7 +191,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     FreeDeadWindows();
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
-    RunIdleHook();
+    RunIdleHook(false);
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
     Compositor::The().ComposeIfDue(false);
@@ -203,7 +207,7 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get))
             return message->message == WM_QUIT ? FALSE : TRUE;
-        RunIdleHook();
+        RunIdleHook(true);
         DrainScreenInput();
         if (Retrieve(message, hwnd, first, last, true, Caller::Get))
             return message->message == WM_QUIT ? FALSE : TRUE;
@@ -219,10 +223,11 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
 // Characters: printable characters reach the focus window as WM_CHAR straight from the
 // screen's text events (one per character typed, whatever the keyboard layout); keys alone
 // give none. TranslateMessage adds the characters of the keys that have no text event:
-// Backspace, Tab, Enter and Escape, and with Ctrl held a letter's control character (Ctrl+A
-// is 1, Ctrl+Z 26). With Alt held the screen's text is ignored and TranslateMessage makes
-// WM_SYSCHAR from the key itself (letters in lower case, digits, space): mnemonics and
-// Alt+Space work whether or not the host reports text for them.
+// Backspace, Tab, Enter and Escape, and with Ctrl held (without Alt: Ctrl+Alt and AltGr type
+// the keyboard's third level) a letter's control character (Ctrl+A is 1, Ctrl+Z 26). With Alt held
+// the screen's text is ignored and TranslateMessage makes WM_SYSCHAR from the key itself (letters
+// in lower case, digits, space): mnemonics and Alt+Space work whether or not the host reports text
+// for them.
 BOOL TranslateMessage(const MSG* message) {
     if (!message) return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
@@ -237,7 +242,8 @@ BOOL TranslateMessage(const MSG* message) {
         character = 13;
     } else if (key == VK_ESCAPE) {
         character = 27;
-    } else if (!system && key >= 'A' && key <= 'Z' && GetKeyState(VK_CONTROL) < 0) {
+    } else if (!system && key >= 'A' && key <= 'Z' && GetKeyState(VK_CONTROL) < 0 &&
+               GetKeyState(VK_MENU) >= 0) {
         character = static_cast<unsigned char>(key - 'A' + 1);
     } else if (system && key >= 'A' && key <= 'Z') {
         character = static_cast<unsigned char>(key - 'A' + 'a');

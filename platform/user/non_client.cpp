@@ -323,6 +323,49 @@ void SizeFrame(Window* w, LRESULT hit, gfx::Point start) {
 
 }  // namespace
 
+void MoveWithKeyboard(Window* w) {
+    constexpr int kStep = 8;  // pixels per press of an arrow key
+    const HWND hwnd = w->handle;
+    const gfx::Rect from = w->rect;
+    gfx::Point at{from.left, from.top};
+    const auto place = [&](gfx::Point p) {
+        at = p;
+        SetWindowPos(hwnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (;;) {
+        Compositor::The().ComposeIfDue(false);
+        screen::InputEvent e;
+        if (!WaitForInput(e) || !FindWindowByHandle(hwnd)) return;
+        if (e.kind == screen::InputEvent::Kind::Quit) {
+            PushBackInput(e);
+            return;
+        }
+        if (e.kind == screen::InputEvent::Kind::MouseDown) return;  // a click puts it down
+        if (e.kind != screen::InputEvent::Kind::KeyDown) continue;
+        switch (e.key) {
+            case screen::Key::Left:
+                place({at.x - kStep, at.y});
+                break;
+            case screen::Key::Right:
+                place({at.x + kStep, at.y});
+                break;
+            case screen::Key::Up:
+                place({at.x, at.y - kStep});
+                break;
+            case screen::Key::Down:
+                place({at.x, at.y + kStep});
+                break;
+            case screen::Key::Enter:
+                return;
+            case screen::Key::Escape:
+                place({from.left, from.top});
+                return;
+            default:
+                break;
+        }
+    }
+}
+
 LRESULT NonClientButtonDown(Window* w, WPARAM hit, gfx::Point screen, bool doubleClick) {
     HWND hwnd = w->handle;
     switch (static_cast<LRESULT>(hit)) {

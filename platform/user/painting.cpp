@@ -9,6 +9,8 @@
 // WS_CLIPCHILDREN), because its erasing paints over them; WM_PAINT goes to parents before
 // children, so children end up on top. A child whose frame was painted over gets WM_NCPAINT
 // just before its turn to paint.
+//
+// On an unseen screen (screen::MakeUnseenScreen) nothing is painted: no update region is made.
 #include <algorithm>
 
 #include "platform/gdi/surface.h"
@@ -36,6 +38,13 @@ struct PaintState {
 PaintState& ThePaintState() {
     static PaintState instance;
     return instance;
+}
+
+// A screen whose framebuffer holds no pixels (screen::MakeUnseenScreen) has nobody to show a
+// window to: no window is asked to paint, and the backing stores keep their sizes only.
+bool ScreenUnseen() {
+    screen::Screen* screen = ScreenIfStarted();
+    return screen && !screen->Framebuffer().HasPixels();
 }
 
 bool Wants(const Window* w) {
@@ -115,7 +124,7 @@ void ForgetTextsOfTree(Window* w) {
 // Bookkeeping used by the window tree
 
 void InvalidateWindowArea(Window* w, const gfx::Rect& clientArea, bool erase, bool children) {
-    if (!IsVisibleOnScreen(w)) return;
+    if (!IsVisibleOnScreen(w) || ScreenUnseen()) return;
     gfx::Rect area = clientArea.Intersected(ClientBounds(w));
     if (!area.Empty()) {
         w->update = w->update.Empty() ? area : w->update.United(area);
@@ -138,6 +147,7 @@ void InvalidateWindowArea(Window* w, const gfx::Rect& clientArea, bool erase, bo
 }
 
 void InvalidateWholeWindow(Window* w) {
+    if (ScreenUnseen()) return;
     InvalidateWindowArea(w, ClientBounds(w), true, true);
     SetWants(w, w->needsPaint, true);
 }
@@ -230,7 +240,9 @@ void TopLevelSizeChanged(Window* w) {
     int width = std::max(1, w->rect.Width()), height = std::max(1, w->rect.Height());
     COLORREF c = GetSysColor(COLOR_WINDOW);
     gfx::Color fill = gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c));
-    if (!w->backing) {
+    if (!w->backing && ScreenUnseen()) {
+        w->backing = std::make_unique<gfx::Bitmap>(gfx::Bitmap::SizeOnly(width, height));
+    } else if (!w->backing) {
         w->backing = std::make_unique<gfx::Bitmap>(width, height, fill);
     } else if (w->backing->Width() != width || w->backing->Height() != height) {
         w->backing->Resize(width, height, fill);
@@ -239,6 +251,7 @@ void TopLevelSizeChanged(Window* w) {
 }
 
 void PaintNonClient(Window* w) {
+    if (ScreenUnseen()) return;
     if (IsVisibleOnScreen(w) && w->client != w->rect) SetWants(w, w->needsPaint, true);
 }
 
@@ -335,7 +348,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
 
 void UpdateWindow(HWND hwnd) {
     Window* w = FindWindowByHandle(hwnd);
-    if (!w || !IsVisibleOnScreen(w)) return;
+    if (!w || !IsVisibleOnScreen(w) || ScreenUnseen()) return;
     if (w->ncPending) {
         SetWants(w, w->needsPaint, false);
         SendMessage(hwnd, WM_NCPAINT, 1, 0);

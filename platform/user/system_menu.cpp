@@ -1,6 +1,7 @@
 // The system menu: the popup that the box at the caption's left opens (or Alt+Space), with the
-// items of the German Windows 3.1. Only "Schließen" does anything here; the others are shown
-// greyed, as Windows shows the items that do not apply. A double click on the box closes the
+// items of the German Windows 3.1. "Schließen" closes the window and "Verschieben" (for a window
+// with a caption) moves it with the arrow keys; the others are shown greyed, as Windows shows
+// the items that do not apply. A double click on the box closes the
 // window: the second press arrives while the menu is open.
 //
 // The popup is a window of its own (class "#32768", topmost, not activated) so that it is
@@ -24,7 +25,7 @@ namespace {
 struct MenuItem {
     const char* text;  // code page 1252, '&' before the mnemonic; null for a separator
     WPARAM command;
-    bool enabled;
+    bool enabled;  // SC_MOVE: for a window with a caption (MenuState::movable)
 };
 
 constexpr std::array<MenuItem, 9> kItems = {{
@@ -49,11 +50,16 @@ constexpr int kMargin = 16;
 struct MenuState {
     int highlight = -1;
     int itemHeight = 18;
+    bool movable = false;  // the window has a caption, by which it moves
 };
 
 MenuState& TheMenuState() {
     static MenuState instance;
     return instance;
+}
+
+bool Enabled(const MenuItem& item) {
+    return item.command == SC_MOVE ? TheMenuState().movable : item.enabled;
 }
 
 std::string Label(const char* text) {
@@ -108,9 +114,9 @@ void PaintMenu(HWND hwnd) {
         bool lit = i == TheMenuState().highlight;
         RECT band{0, top, client.right, top + TheMenuState().itemHeight};
         FillRect(dc, &band, SysColorBrush(lit ? COLOR_HIGHLIGHT : COLOR_MENU));
-        SetTextColor(dc, GetSysColor(!item.enabled ? COLOR_GRAYTEXT
-                                     : lit         ? COLOR_HIGHLIGHTTEXT
-                                                   : COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor(!Enabled(item) ? COLOR_GRAYTEXT
+                                     : lit          ? COLOR_HIGHLIGHTTEXT
+                                                    : COLOR_MENUTEXT));
         std::string label = Label(item.text);
         DWORD extent = GetTextExtent(dc, label.c_str(), static_cast<int>(label.size()));
         int y = top + (TheMenuState().itemHeight - static_cast<int>(HIWORD(extent))) / 2;
@@ -123,9 +129,9 @@ void PaintMenu(HWND hwnd) {
             int baseline = y + HIWORD(extent) - 2;
             RECT underline{x0, baseline, x1, baseline + 1};
             FillRect(dc, &underline,
-                     SysColorBrush(!item.enabled ? COLOR_GRAYTEXT
-                                   : lit         ? COLOR_HIGHLIGHTTEXT
-                                                 : COLOR_MENUTEXT));
+                     SysColorBrush(!Enabled(item) ? COLOR_GRAYTEXT
+                                   : lit          ? COLOR_HIGHLIGHTTEXT
+                                                  : COLOR_MENUTEXT));
         }
     }
     SelectObject(dc, oldFont);
@@ -200,6 +206,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
     int x = box.Empty() ? outer.left : box.left;
     int y = box.Empty() ? outer.top : box.bottom + 1;
     TheMenuState().highlight = fromKeyboard ? 0 : -1;
+    TheMenuState().movable = (top->style & WS_CAPTION) == WS_CAPTION;
     HWND popup =
         CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, x, y,
                        width + 2 * kMargin + 2, height + 2, hwnd, nullptr, nullptr, nullptr);
@@ -235,7 +242,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
             case InputEvent::Kind::MouseUp:
                 if (menuRect.Contains(e.position)) {
                     int i = itemUnder(e.position);
-                    if (i >= 0 && kItems[static_cast<size_t>(i)].enabled) {
+                    if (i >= 0 && Enabled(kItems[static_cast<size_t>(i)])) {
                         command = kItems[static_cast<size_t>(i)].command;
                         done = true;
                     }
@@ -260,7 +267,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
                         break;
                     case Key::Enter:
                         if (TheMenuState().highlight >= 0 &&
-                            kItems[static_cast<size_t>(TheMenuState().highlight)].enabled) {
+                            Enabled(kItems[static_cast<size_t>(TheMenuState().highlight)])) {
                             command = kItems[static_cast<size_t>(TheMenuState().highlight)].command;
                         }
                         done = true;
@@ -279,7 +286,7 @@ void TrackSystemMenu(HWND hwnd, bool fromKeyboard) {
                 char c = static_cast<char>(e.character);
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
                 for (const MenuItem& item : kItems) {
-                    if (item.text && item.enabled && Mnemonic(item.text) == c) {
+                    if (item.text && Enabled(item) && Mnemonic(item.text) == c) {
                         command = item.command;
                         done = true;
                     }

@@ -125,6 +125,8 @@ void ResetQueue();
 void ForgetQueuedMessagesFor(HWND hwnd);
 int SendDepth();      // procedures running now
 DWORD MessageTime();  // milliseconds, the time stamp of messages
+// A message for the queue, stamped with the time and the cursor's position now.
+MSG StampedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void QueueInputMessage(const MSG& message);
 
 // Focus, activation and capture bookkeeping (focus.cpp).
@@ -154,12 +156,16 @@ void NonClientPaint(Window* window);
 LRESULT NonClientButtonDown(Window* window, WPARAM hit, gfx::Point screen, bool doubleClick);
 gfx::Rect SystemMenuBoxOnScreen(const Window* window);
 void TrackSystemMenu(HWND hwnd, bool fromKeyboard);  // system_menu.cpp
+// "Verschieben": the arrow keys move the window 8 pixels a press until Enter or a click puts it
+// down, Escape puts it back (non_client.cpp).
+void MoveWithKeyboard(Window* window);
 gfx::Rect ScrollBarRectInWindow(
     const Window* window);  // window coordinates; empty without WS_VSCROLL
 
 // The screen (window_manager.cpp) and the idle hook (idle_hook.cpp).
 screen::Screen* ScreenIfStarted();
-void RunIdleHook();
+// waiting: the call comes from a wait for input (IdleWaitsForInput).
+void RunIdleHook(bool waiting);
 void RunYieldHook();
 
 }  // namespace platform::user

@@ -22,6 +22,8 @@ protected:
         members_ = members;
         mksfx::Options options;
         options.spanSize = span;
+        // Volumes of a few 10 KB: the MS-DOS program leaves room for data in the first one.
+        options.program = mksfx::BuiltInProgram::kMsDos;
         options.password = pw;
         Build(members, options);
         ASSERT_GE(volumes_.size(), 2u);

@@ -58,7 +58,8 @@ TEST(Crc32Block, ChainsOverPieces) {
 }
 
 TEST(Crc32Block, LongBlocks) {
-    for (size_t length : {64u, 127u, 128u, 129u, 191u, 4095u, 32768u, 1000003u}) {
+    for (size_t length : {64u, 127u, 128u, 129u, 191u, 255u, 256u, 257u, 383u, 384u, 385u, 400u,
+                          511u, 4095u, 32768u, 1000003u}) {
         const auto bytes = RandomBytes(length, static_cast<uint32_t>(length));
         EXPECT_EQ(Crc32Block(0, bytes.data(), length), ZlibCrc(0, bytes.data(), length))
             << "random block of " << length << " bytes";

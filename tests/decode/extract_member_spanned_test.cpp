@@ -80,6 +80,8 @@ protected:
         members_ = members;
         mksfx::Options options;
         options.spanSize = spanSize;
+        // Volumes of a few 10 KB: the MS-DOS program leaves room for data in the first one.
+        options.program = mksfx::BuiltInProgram::kMsDos;
         options.password = pw;
         std::string error;
         EXPECT_TRUE(mksfx::BuildFromMembers(options, Host("SETUP.EXE").string(), members, &error,

@@ -531,17 +531,27 @@ void ExpectWide(const Lengths& lengths, const Built& built, int32_t wideBits, ui
             const uint32_t length = codes.length[index];
             const uint32_t need = Need(built, index);
             const uint32_t s = static_cast<uint32_t>(symbol);
-            uint32_t kind = 0, value = kValues.bases[s], step = length;
+            uint32_t kind = 0, value = kValues.bases[s], step = length, own = length;
             if (s < simpleCount) {
                 kind = s < 256 ? kFastLiteral : kFastEnd;
                 value = s;
             } else {
-                step += kValues.extra[s - simpleCount];
+                const uint32_t extra = kValues.extra[s - simpleCount];
+                step += extra;
                 value = kValues.bases[s - simpleCount];
+                // A length (a base symbol beside plain ones) with extra bits: with them in the
+                // entry where they fit the wide table, else marked to take them.
+                if (simpleCount != 0 && extra != 0) {
+                    if (step <= static_cast<uint32_t>(wideBits)) {
+                        value += (index >> length) & ((1u << extra) - 1);
+                        own = step;
+                    } else {
+                        kind = kFastExtra;
+                    }
+                }
             }
             const uint32_t reach = need > step ? need - step : 0;
-            if (need - length <= 15)
-                expected = kind | value << 16 | reach << 12 | length << 8 | step;
+            if (need - length <= 15) expected = kind | value << 16 | reach << 12 | own << 8 | step;
         }
         if (built.wide[index] != expected) {
             ADD_FAILURE() << name << ": wide entry " << index << " is " << std::hex
@@ -559,8 +569,13 @@ TEST(HuffmanTable, WideTableMatchesTheCodes) {
     };
     // The engine's pairs (dynamic and fixed literal/length and distance codes), then others:
     // codes three levels deep within the wide table, and a root wider than the wide table.
-    const Widths widths[] = {{9, 11, 286, 257}, {6, 8, 30, 0},  {7, 11, 288, 257}, {5, 8, 30, 0},
-                             {3, 11, 288, 257}, {4, 13, 60, 0}, {10, 8, 200, 0}};
+    const Widths widths[] = {{9, kFastLiteralBits, 286, 257},
+                             {6, kFastDistanceBits, 30, 0},
+                             {7, kFastLiteralBits, 288, 257},
+                             {5, kFastDistanceBits, 30, 0},
+                             {3, 11, 288, 257},
+                             {4, 13, 60, 0},
+                             {10, 8, 200, 0}};
     std::mt19937 rng(1234);
     for (int round = 0; round < 280; ++round) {
         const Widths& wd = widths[round % 7];

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/member_fault.h"
+#include "decode/extract_member.h"
 #include "inflate_harness.h"
 #include "support/full_disk.h"
 
@@ -204,6 +206,47 @@ TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
     EXPECT_LT(WriteOutput(bytes, 0, 100), 100);
     EXPECT_EQ(outputFailed, 1);
     _lclose(outputHandle);
+}
+
+// The output stops at its bound: the size the member's header gives, or the largest offset of
+// the signed counts. A piece that would pass it is not written, and the member fails as
+// damaged; a stream that wraps the offsets (past 2^31, or 2^32 onto the file's start) never
+// reaches the file.
+TEST_F(InflateOutputTest, OutputStopsAtItsBound) {
+    const Bytes data = TextBytes(300000, 7);
+    const Bytes stream = Deflate(data, 6);
+    for (bool fast : {false, true}) {
+        const std::string name = fast ? "fast" : "byte-wise";
+        memberFault = kFaultNone;
+        outputSize = 100000;  // the header claims less than the stream gives
+        MemberSetup setup;
+        setup.fast = fast;
+        const MemberRun run = Run(stream, setup);
+        EXPECT_EQ(run.result, 0) << name;
+        EXPECT_EQ(memberFault, kFaultOverrun) << name;
+        EXPECT_LE(run.output.size(), 100000u) << name;
+        EXPECT_TRUE(std::equal(run.output.begin(), run.output.end(), data.begin())) << name;
+    }
+
+    // Without a size, the bound is 2^31 - 1 bytes: a write that reaches it lands (in a sparse
+    // file), one that would pass it or starts at a wrapped offset does not.
+    outputSize = -1;
+    memberFault = kFaultNone;
+    outputFailed = 0;
+    outputHandle = static_cast<int16_t>(_lcreat("C:\\GROSS.BIN", 0));
+    ASSERT_GE(outputHandle, 0);
+    const uint8_t bytes[64] = {1, 2, 3};
+    EXPECT_EQ(WriteOutput(bytes, kLargestOutput - 64, 64), 64);
+    EXPECT_EQ(outputFailed, 0);
+    EXPECT_EQ(WriteOutput(bytes, kLargestOutput - 10, 11), -1);
+    EXPECT_EQ(outputFailed, 1);
+    EXPECT_EQ(memberFault, kFaultTooLarge);
+    outputFailed = 0;
+    EXPECT_EQ(WriteOutput(bytes, static_cast<int32_t>(0x80000000u), 64), -1);
+    EXPECT_EQ(outputFailed, 1);
+    _lclose(outputHandle);
+    EXPECT_EQ(std::filesystem::file_size(Host("GROSS.BIN")), uint64_t{kLargestOutput});
+    std::filesystem::remove(Host("GROSS.BIN"));
 }
 
 TEST_F(InflateOutputTest, CancelKeepsWholeWindows) {

@@ -107,6 +107,9 @@ TEST_F(InflateTest, ZlibLevelsAndStrategies) {
         }
         ExpectGood(Deflate(input.data, 9, Z_DEFAULT_STRATEGY, 9, 1),
                    std::string(input.name) + " window 512, memLevel 1");
+        // A fixed block every 128 symbols: the fast way takes them one after another.
+        ExpectGood(Deflate(input.data, 6, Z_FIXED, 15, 1),
+                   std::string(input.name) + " Z_FIXED, memLevel 1");
     }
 }
 
@@ -585,6 +588,32 @@ TEST_F(InflateTest, BadDataFarIntoAStream) {
         const size_t at = 100 + engine() % (bad.size() - 200);
         bad[at] ^= static_cast<uint8_t>(1 + engine() % 255);
         RunBoth(bad, "byte " + std::to_string(at) + " changed");
+    }
+}
+
+// Regression (found by the fuzzer): the fast way went on from the member's last block, a fixed
+// one, into the bytes behind it, where they read as the header of a fixed block. Nothing
+// behind the last block is decoded.
+TEST_F(InflateTest, NothingBehindTheLastBlockIsDecoded) {
+    for (const bool fixedBefore : {false, true}) {
+        BitWriter w;
+        Bytes expected;
+        if (fixedBefore) {  // a fixed block before the last one, so that the fast way goes on
+            w.Bits(0, 1).Bits(1, 2);
+            for (int i = 0; i < 300; ++i)
+                w.FixedLiteral('a' + i % 7), expected.push_back('a' + i % 7);
+            w.FixedEnd();
+        }
+        w.Bits(1, 1).Bits(1, 2);  // the last block, fixed
+        for (int i = 0; i < 300; ++i) w.FixedLiteral('k' + i % 5), expected.push_back('k' + i % 5);
+        w.FixedEnd();
+        w.Bits(0, 1).Bits(1, 2);  // behind it, what reads as a fixed block that is not the last
+        for (int i = 0; i < 300; ++i) w.FixedLiteral('!');
+        w.FixedEnd();
+        const std::string name = fixedBefore ? "a fixed block, then the last" : "one block";
+        const MemberRun run = RunBoth(w.Finish(), name);
+        EXPECT_EQ(run.result, 1) << name;
+        EXPECT_TRUE(run.output == expected) << name << ": output behind the last block";
     }
 }
 

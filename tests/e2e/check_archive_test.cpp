@@ -1,5 +1,6 @@
 // mksfx --test: the extractor run on an archive into a scratch folder, one line per member and
-// a summary, exit status 0 when every member came out whole and 1 otherwise.
+// a summary, exit status 0 when every member came out whole, 3 when members failed, 4 when the
+// run was stopped, 65 for a file that is no such archive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,11 +47,8 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
         std::string errPart;  // a line stderr holds ("" for an empty stderr)
     };
     const std::string crcFailed =
-        "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC"
-        "fsumme im Archiv "
-        "\xC3\xBC"
-        "berein (besch\xC3\xA4"
-        "digtes Archiv oder falsches Kennwort)\n";
+        "FAILED  Daten/Protokoll.txt: the extracted data do not match the archive's CRC-32 (a "
+        "damaged archive or a wrong password)\n";
     const Case cases[] = {
         {"a good archive", {}, false, 0, nullptr, 0, kAllMembers, "", ""},
         {"a good spanned set", e2e::SampleKind().Spanned(), false, 0, nullptr, 0, kAllMembers, "",
@@ -62,17 +60,31 @@ TEST_F(CheckArchive, GoodAndDamagedArchives) {
          true,
          0,
          nullptr,
-         1,
+         3,
          "",
          crcFailed + "OK      Daten/Leer.txt\n",
          ""},
-        {"a damaged member in a spanned set", e2e::SampleKind().Spanned(), true, 0, nullptr, 1, "",
+        {"a damaged member: the summary",
+         {},
+         true,
+         0,
+         nullptr,
+         3,
+         "",
+         "SETUP.EXE: 7 OK, 1 failed\n",
+         ""},
+        {"a damaged member in a spanned set", e2e::SampleKind().Spanned(), true, 0, nullptr, 3, "",
          crcFailed, ""},
-        {"a volume missing", e2e::SampleKind().Spanned(), false, 3, nullptr, 1, "",
+        {"a volume missing", e2e::SampleKind().Spanned(), false, 3, nullptr, 3, "",
          "OK      Dokumente/Brief.txt\n", "sfx: part 3 of "},
+        {"a volume missing: the summary", e2e::SampleKind().Spanned(), false, 3, nullptr, 3, "",
+         " failed; the rest cannot be counted\n", "sfx: part 3 of "},
         {"encrypted without a password", e2e::SampleKind().Encrypted("Geheim"), false, 0, nullptr,
-         1, "", "FAILED  Dokumente/Brief.txt: the member is encrypted and no password was given\n",
+         4, "", "FAILED  Dokumente/Brief.txt: the member is encrypted and no password was given\n",
          "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n"},
+        {"encrypted without a password: the summary", e2e::SampleKind().Encrypted("Geheim"), false,
+         0, nullptr, 4, "", "SETUP.EXE: 2 OK, 1 failed, 5 not reached\n",
+         "sfx: Dokumente/Brief.txt is encrypted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +122,7 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
     e2e::DamageSample(e2e::BuildSample(folder_ / "SETUP.EXE", {}));
     const e2e::Outcome quiet = e2e::RunMksfx(folder_.Path(), {"-q", "--test", "SETUP.EXE"},
                                              {"TMPDIR=" + (folder_ / "tmp").string()});
-    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.status, 3);
     EXPECT_EQ(quiet.out.rfind("FAILED  Daten/Protokoll.txt: ", 0), 0u) << quiet.out;
     EXPECT_EQ(e2e::Lines(quiet.out), 1u) << quiet.out;
     EXPECT_TRUE(fs::is_empty(folder_ / "tmp")) << "the scratch folder is removed";
@@ -120,13 +132,13 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
         int status;
         const char* message;
     } cases[] = {
-        {{"--test", "FEHLT.EXE"}, 1, "mksfx: FEHLT.EXE: No such file or directory"},
-        {{"--test", "SETUP.EXE", "MEHR.EXE"}, 2, "--test takes one archive and nothing else"},
+        {{"--test", "FEHLT.EXE"}, 66, "mksfx: FEHLT.EXE: No such file or directory"},
+        {{"--test", "SETUP.EXE", "MEHR.EXE"}, 64, "--test takes one archive and nothing else"},
         {{"--password-file", "x", "--password", "y", "--test", "SETUP.EXE"},
-         2,
+         64,
          "--password and --password-file cannot be combined"},
         {{"--password", "Geheim", "--test", "SETUP.EXE"},
-         2,
+         64,
          "--test takes the password from --password-file"},
     };
     for (const auto& c : cases) {
@@ -136,8 +148,46 @@ TEST_F(CheckArchive, QuietScratchAndUsage) {
     }
     const e2e::Outcome noSfx =
         e2e::RunMksfx(folder_.Path(), {"--test", "SETUP.EXE"}, {"MKSFX_SFX=/nicht/da/sfx"});
-    EXPECT_EQ(noSfx.status, 1);
+    EXPECT_EQ(noSfx.status, 69);
     EXPECT_NE(noSfx.err.find("/nicht/da/sfx"), std::string::npos) << noSfx.err;
+}
+
+// The options of --test in any order: the archive is the one operand.
+TEST_F(CheckArchive, OptionsInAnyOrder) {
+    e2e::DamageSample(e2e::BuildSample(folder_ / "SETUP.EXE", {}));
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--test", "-q", "SETUP.EXE"},
+                                               {"SETUP.EXE", "--test", "-q"},
+                                               {"-q", "--test=SETUP.EXE"},
+                                               {"--test", "SETUP.EXE", "--quiet"}}) {
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), arguments);
+        EXPECT_EQ(outcome.status, 3) << arguments[0] << " " << arguments[1] << ": " << outcome.err;
+        EXPECT_EQ(outcome.out.rfind("FAILED  Daten/Protokoll.txt: ", 0), 0u) << outcome.out;
+        EXPECT_EQ(e2e::Lines(outcome.out), 1u) << "quiet: " << outcome.out;
+    }
+}
+
+// A file that is no self-extracting archive is refused by the extractor before it starts, and
+// mksfx --test says nothing of members about it.
+TEST_F(CheckArchive, WhatIsNoSuchArchiveIsNotTested) {
+    std::vector<uint8_t> zip =
+        testsupport::ReadFileBytes(e2e::BuildSample(folder_ / "A.EXE", {})[0]);
+    zip.erase(zip.begin(), zip.begin() + 0xA500);  // the ZIP part alone
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"a text", e2e::Bytes("Nur ein Text.\n")},
+                 {"the ZIP part alone", zip},
+                 {"random bytes", testsupport::NoiseBytes(80000, 9)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFileBytes(folder_ / "ANDERES.EXE", c.bytes));
+        const e2e::Outcome outcome = e2e::RunMksfx(folder_.Path(), {"--test", "ANDERES.EXE"});
+        EXPECT_EQ(outcome.status, 65) << outcome.err;
+        EXPECT_EQ(outcome.out, "") << "no summary of members";
+        EXPECT_NE(outcome.err.find("is not a self-extracting archive"), std::string::npos)
+            << outcome.err;
+    }
 }
 
 // Archives written with one thread and with sixteen are the same file, and the program's own walk
@@ -172,6 +222,7 @@ TEST_F(CheckArchive, ArchivesOfAnyNumberOfThreadsPassTheProgramsWalk) {
                 mksfx::Options options;
                 options.jobs = jobs;
                 options.spanSize = span;
+                if (span != 0) options.program = mksfx::BuiltInProgram::kMsDos;
                 options.password = encrypted ? "Geheim" : "";
                 options.encryptionSeed = 7;
                 std::string error;

@@ -69,6 +69,62 @@ inline std::vector<std::string> ChildEnvironment(const std::vector<std::string>&
     return environment;
 }
 
+// In the child: the folder, stdin from /dev/null, the output to the files given, then the program.
+[[noreturn]] inline void ExecChild(const Process& p, const std::vector<std::string>& environment,
+                                   int outFile, int errFile) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
+    dup2(outFile, 1);
+    dup2(errFile, 2);
+    std::vector<char*> argv{const_cast<char*>(p.program.c_str())};
+    for (const std::string& a : p.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(p.program.c_str(), argv.data(), envp.data());
+    _exit(121);
+}
+
+// A process started and not yet waited for (no terminal): its id and where its output goes.
+struct Started {
+    pid_t pid = -1;
+    fs::path out, err;
+};
+
+inline Started Start(const Process& p) {
+    Started started{-1, p.folder / "process.out", p.folder / "process.err"};
+    std::vector<std::string> environment = ChildEnvironment(p.environment);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(p.folder.c_str()) != 0) _exit(120);
+        ExecChild(p, environment, open(started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+                  open(started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    }
+    started.pid = child;
+    return started;
+}
+
+// Waits for a started process, killing it after timeoutSeconds.
+inline Outcome Finish(const Started& started, int timeoutSeconds = 120) {
+    Outcome outcome;
+    int raw = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (waitpid(started.pid, &raw, WNOHANG) != started.pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(started.pid, SIGKILL);
+            waitpid(started.pid, &raw, 0);
+            outcome.err = "(killed after " + std::to_string(timeoutSeconds) + " s) ";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = ReadText(started.out);
+    outcome.err += ReadText(started.err);
+    return outcome;
+}
+
 inline Outcome Run(const Process& p) {
     const fs::path out = p.folder / "process.out";
     const fs::path err = p.folder / "process.err";
@@ -86,19 +142,8 @@ inline Outcome Run(const Process& p) {
         const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errFile =
             p.terminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, 0);
-        dup2(outFile, 1);
-        dup2(errFile, 2);
         if (master >= 0) close(master);
-        std::vector<char*> argv{const_cast<char*>(p.program.c_str())};
-        for (const std::string& a : p.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(p.program.c_str(), argv.data(), envp.data());
-        _exit(121);
+        ExecChild(p, environment, outFile, errFile);
     }
     Outcome outcome;
     std::string terminalText;

@@ -88,6 +88,9 @@ struct SampleKind {
     uint64_t span = 0;     // split into volumes of this size
     bool confirmOverwrite = false;
     std::string defaultFolder;  // offered on the folder page
+    // The program in front; a set of small volumes takes the MS-DOS program unless told
+    // otherwise, which leaves room for data in the first one.
+    mksfx::BuiltInProgram program = mksfx::BuiltInProgram::kDefault;
 
     SampleKind& Encrypted(std::string text) {
         password = std::move(text);
@@ -99,6 +102,10 @@ struct SampleKind {
     }
     SampleKind& AskingBeforeOverwriting() {
         confirmOverwrite = true;
+        return *this;
+    }
+    SampleKind& WithProgram(mksfx::BuiltInProgram chosen) {
+        program = chosen;
         return *this;
     }
     SampleKind& Offering(std::string folder) {
@@ -121,6 +128,9 @@ inline std::vector<std::string> BuildSample(const fs::path& path, const SampleKi
     // header check of a member once in 256 builds, and the runs that expect it refused would fail.
     options.encryptionSeed = 1;
     options.spanSize = kind.span;
+    options.program = kind.program;
+    if (kind.span != 0 && kind.program == mksfx::BuiltInProgram::kDefault)
+        options.program = mksfx::BuiltInProgram::kMsDos;
     std::string error;
     std::vector<std::string> volumes;
     EXPECT_TRUE(mksfx::BuildFromMembers(options, path.string(), SampleMembers(), &error, &volumes))

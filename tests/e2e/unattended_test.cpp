@@ -47,12 +47,16 @@ TEST_F(Unattended, RunsOfEveryKind) {
         bool existing;                     // Liesmich.txt and Brief.txt are there before
         bool damage;
         int status;
-        std::string message;                   // on stderr ("" for none at all)
+        std::string message;                   // on stderr before the summary ("" for none)
         std::vector<std::string> notAsSample;  // files that are not the sample's
+        std::string summary;                   // the last line on stderr
     };
+    const std::string all = "sfx: 6 files, 96.6 kB extracted into Ziel/\n";
+    const std::string none = "sfx: 0 files, 0 bytes extracted into Ziel/; 1 failed\n";
+    const std::string damaged = "sfx: 5 files, 95.9 kB extracted into Ziel/; 1 failed\n";
     const std::string folder = "Ziel";  // the messages name it by its host path
     const Case cases[] = {
-        {"plain into a folder made for it", {}, {}, nullptr, false, false, 0, "", {}},
+        {"plain into a folder made for it", {}, {}, nullptr, false, false, 0, "", {}, all},
         {"encrypted with its password",
          e2e::SampleKind().Encrypted("Geheim"),
          {},
@@ -61,7 +65,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {}},
+         {},
+         all},
         {"encrypted, a password file in CR LF",
          e2e::SampleKind().Encrypted("Geheim"),
          {},
@@ -70,7 +75,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {}},
+         {},
+         all},
         {"encrypted with a wrong password",
          e2e::SampleKind().Encrypted("Geheim"),
          {},
@@ -79,7 +85,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          4,
          "sfx: Dokumente/Brief.txt: the password in ",
-         {"*"}},
+         {"*"},
+         none},
         {"encrypted without a password",
          e2e::SampleKind().Encrypted("Geheim"),
          {},
@@ -88,7 +95,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          4,
          "sfx: Dokumente/Brief.txt is encrypted: give its password with --password-file\n",
-         {"*"}},
+         {"*"},
+         none},
         {"spanned, every volume beside the first",
          e2e::SampleKind().Spanned(),
          {},
@@ -97,7 +105,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {}},
+         {},
+         all},
         {"spanned and encrypted",
          e2e::SampleKind().Encrypted("Geheim").Spanned(),
          {},
@@ -106,7 +115,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {}},
+         {},
+         all},
         {"a damaged member",
          {},
          {},
@@ -114,8 +124,9 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          true,
          3,
-         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht",
-         {e2e::kDamagedName}},
+         "sfx: Daten/Protokoll.txt: the extracted data do not match the archive's CRC-32",
+         {e2e::kDamagedName},
+         damaged},
         {"a damaged member in a spanned archive",
          e2e::SampleKind().Spanned(),
          {},
@@ -123,8 +134,9 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          true,
          3,
-         "sfx: Daten/Protokoll.txt: die entpackten Daten stimmen nicht",
-         {e2e::kDamagedName}},
+         "sfx: Daten/Protokoll.txt: the extracted data do not match the archive's CRC-32",
+         {e2e::kDamagedName},
+         damaged},
         {"existing files, --overwrite all",
          e2e::SampleKind().AskingBeforeOverwriting(),
          {"--overwrite", "all"},
@@ -133,7 +145,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {}},
+         {},
+         all},
         {"existing files, --overwrite none",
          e2e::SampleKind().AskingBeforeOverwriting(),
          {"--overwrite", "none"},
@@ -142,7 +155,8 @@ TEST_F(Unattended, RunsOfEveryKind) {
          false,
          0,
          "",
-         {"Dokumente/Brief.txt", "Liesmich.txt"}},
+         {"Dokumente/Brief.txt", "Liesmich.txt"},
+         "sfx: 4 files, 70.7 kB extracted into Ziel/; 2 skipped\n"},
         {"existing files, --overwrite ask",
          e2e::SampleKind().AskingBeforeOverwriting(),
          {"--overwrite", "ask"},
@@ -152,8 +166,39 @@ TEST_F(Unattended, RunsOfEveryKind) {
          4,
          "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or "
          "--overwrite none to keep them\n",
-         {"*"}},
-        {"existing files and the archive does not ask", {}, {}, nullptr, true, false, 0, "", {}},
+         {"*"},
+         "sfx: 0 files, 0 bytes extracted into Ziel/; 1 skipped\n"},
+        {"existing files and the archive does not ask",
+         {},
+         {},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
+         {},
+         all},
+        {"existing files, --overwrite none, the archive does not ask",
+         {},
+         {"--overwrite", "none"},
+         nullptr,
+         true,
+         false,
+         0,
+         "",
+         {"Dokumente/Brief.txt", "Liesmich.txt"},
+         "sfx: 4 files, 70.7 kB extracted into Ziel/; 2 skipped\n"},
+        {"existing files, --overwrite ask, the archive does not ask",
+         {},
+         {"--overwrite", "ask"},
+         nullptr,
+         true,
+         false,
+         4,
+         "/Ziel/Dokumente/Brief.txt exists: give --overwrite all to replace such files or "
+         "--overwrite none to keep them\n",
+         {"*"},
+         "sfx: 0 files, 0 bytes extracted into Ziel/; 1 skipped\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,16 +220,28 @@ TEST_F(Unattended, RunsOfEveryKind) {
         const Outcome outcome = e2e::RunSfx(folder_.Path(), arguments);
 
         EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        // The message, if any, then the summary: one line each.
+        const size_t summaryAt = outcome.err.rfind("sfx: ", outcome.err.size() - 1);
+        EXPECT_EQ(outcome.err.substr(std::min(summaryAt, outcome.err.size())), c.summary)
+            << outcome.err;
         if (c.message.empty()) {
-            EXPECT_EQ(outcome.err, "");
-        } else {
-            EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
             EXPECT_EQ(e2e::Lines(outcome.err), 1u) << outcome.err;
+        } else {
+            EXPECT_LT(outcome.err.find(c.message), summaryAt) << outcome.err;
+            EXPECT_EQ(e2e::Lines(outcome.err), 2u) << outcome.err;
         }
         EXPECT_EQ(outcome.out, "");
+        if (c.existing && c.status != 0) {
+            EXPECT_EQ(e2e::ReadText(Out() / "Dokumente" / "Brief.txt"), "alt")
+                << "not replaced by a run that stops before it";
+        }
         if (c.notAsSample.size() == 1 && c.notAsSample[0] == "*")
             continue;  // the run stopped early
         e2e::ExpectSampleIn(Out(), c.name, c.notAsSample);
+        if (c.existing) {
+            for (const std::string& name : c.notAsSample)
+                EXPECT_EQ(e2e::ReadText(Out() / name), "alt") << name << " is kept";
+        }
     }
 }
 
@@ -253,28 +310,31 @@ TEST_F(Unattended, ReportsEveryMember) {
               "OK      Dokumente/\xC3\x9C"
               "bersicht.txt\n"
               "OK      Daten/Zufall.bin\n"
-              "FAILED  Daten/Protokoll.txt: die entpackten Daten stimmen nicht mit der Pr\xC3\xBC"
-              "fsumme im Archiv "
-              "\xC3\xBC"
-              "berein (besch\xC3\xA4"
-              "digtes Archiv oder falsches Kennwort)\n"
+              "FAILED  Daten/Protokoll.txt: the extracted data do not match the archive's CRC-32 "
+              "(a damaged archive or a wrong password)\n"
               "OK      Daten/Leer.txt\n"
               "OK      Liesmich.txt\n");
-    EXPECT_EQ(outcome.err, "") << "with a report, the failures are told there only";
+    EXPECT_EQ(outcome.err, "sfx: 5 files, 95.9 kB extracted into Ziel/; 1 failed\n")
+        << "with a report, the failures are told there only";
 }
 
-// On a terminal the progress page's status line and per mille are one line rewritten in place
-// and taken away at the end; -q and a stderr that is no terminal show nothing.
+// On a terminal the progress is one line rewritten in place, in English, with the member's name
+// below the destination (no DOS path), taken away at the end for the summary; -q shows nothing.
 TEST_F(Unattended, ProgressOnATerminal) {
     fs::create_directories(folder_ / "archive");
     e2e::BuildSample(folder_ / "archive" / "SETUP.EXE", {});
     const Outcome shown =
         e2e::RunSfx(folder_.Path(), {"--unattended", "Ziel", "archive/SETUP.EXE"}, {}, true);
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.err.rfind("\r\033[K", 0), 0u) << shown.err;
-    EXPECT_NE(shown.err.find("\xE2\x80\xB0 Kopiert: C:"), std::string::npos) << shown.err;
-    EXPECT_EQ(shown.err.find('\n'), std::string::npos) << "one line, rewritten: " << shown.err;
-    EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K") << shown.err;
+    // The first member's line is drawn at once; the next ones within a tenth of a second are not.
+    EXPECT_EQ(shown.err.rfind("\r\033[Ksfx: 0%, 1/8 members, 0.0 of 0.1 MB  Dokumente", 0), 0u)
+        << shown.err;
+    EXPECT_EQ(shown.err.find("C:\\"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find("Kopiert"), std::string::npos) << shown.err;
+    const std::string end = "\r\033[Ksfx: 6 files, 96.6 kB extracted into Ziel/\r\n";
+    ASSERT_GE(shown.err.size(), end.size()) << shown.err;
+    EXPECT_EQ(shown.err.substr(shown.err.size() - end.size()), end) << shown.err;
+    EXPECT_EQ(e2e::Lines(shown.err), 1u) << "one line, rewritten, then the summary: " << shown.err;
 
     fs::remove_all(Out());
     const Outcome quiet =
@@ -325,9 +385,6 @@ TEST_F(Unattended, InputsThatDoNotDo) {
         {{"--unattended", "Ziel", "--password-file", PasswordFile("a\tb")},
          65,
          "the password holds a control character\n"},
-        {{"--unattended", "Ziel/\xE2\x98\x83"},
-         64,
-         "the name '\xE2\x98\x83' has no form in code page 850\n"},
         {{"--unattended", std::string(300, 'x')}, 64, "is longer than 259 characters\n"},
         {{"--unattended", "Datei"},
          73,

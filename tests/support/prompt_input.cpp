@@ -88,8 +88,7 @@ ParsedInput InputOf(const PromptAnswer& answer, HWND dialog) {
     Script script;
     const bool ok = answer.result == 1;
     if (answer.prompt == Prompt::kPartLocation && ok && answer.text) {
-        // From OK, where the focus starts, back to the edit, which selects the whole path.
-        script.steps.push_back(Press(VK_TAB, true, "Shift+Tab"));
+        // The focus starts in the edit, with the whole path selected.
         script.steps.push_back(answer.text->empty() ? Press(VK_DELETE, false, "Delete")
                                                     : Type(*answer.text));
     }

@@ -218,7 +218,8 @@ PromptAnswer PromptScript::NextAnswer(const PromptCall& call, HWND window) {
         }
     }
     for (const auto& [caption, button] : standing_) {
-        if (call.prompt == Prompt::kMessageBox && call.caption == caption) {
+        if (call.prompt == Prompt::kMessageBox && call.caption == caption &&
+            GetDlgItem(window, button) != nullptr) {
             return {.prompt = Prompt::kMessageBox, .result = button, .caption = caption};
         }
     }

@@ -121,8 +121,9 @@ public:
     // the overwrite question, Weiter for the abandon question; for a message box Abbrechen,
     // else Nein, else OK) instead of aborting.
     void CancelUnscripted() { cancelUnscripted_ = true; }
-    // Answer every message box with this caption with this button, whenever it comes and without
-    // a place in the queue (the error question of a walk whose failures a test cannot foresee).
+    // Answer every message box with this caption that has this button with it, whenever it comes
+    // and without a place in the queue (the error question of a walk whose failures a test
+    // cannot foresee). A box of that caption without the button goes on to the queue.
     PromptScript& Always(std::string caption, int16_t button) {
         standing_.push_back({std::move(caption), button});
         return *this;

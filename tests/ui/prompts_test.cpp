@@ -117,8 +117,9 @@ TEST_F(PromptsTest, PartLocationAnswers) {
                              .text = "D:\\TEILE\\SETUP.EXE"}, 0, 1, "D:\\TEILE\\SETUP.EXE"},
         {"OK emptied", path, {.prompt = Prompt::kPartLocation, .result = 1, .text = ""}, 0, 1, ""},
         {"Enter in the edit", path, {.prompt = Prompt::kPartLocation,
-                                     .input = "key Shift+Tab\ntype X:\\NEU\nkey Enter"}, 0, 1,
-         "X:\\NEU"},
+                                     .input = "type X:\\NEU\nkey Enter"}, 0, 1, "X:\\NEU"},
+        {"Tab to OK", path, {.prompt = Prompt::kPartLocation,
+                             .input = "type Y:\\TEIL\nkey Tab\nkey Enter"}, 0, 1, "Y:\\TEIL"},
         {"299 characters unedited", longest, {.prompt = Prompt::kPartLocation, .result = 1}, 0, 1,
          longest},
         {"Abbrechen", path, {.prompt = Prompt::kPartLocation, .result = 0}, 0, 0, path},
@@ -130,14 +131,24 @@ TEST_F(PromptsTest, PartLocationAnswers) {
                                             .input = "key Alt+F4"}, 0, 0, path},
         // clang-format on
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         cancelRequested = c.cancelBefore;
         char buffer[kDialogTextSize];
         SetText(buffer, c.path);
+        bool focusInEdit = false;  // the focus starts in the location field, its text selected
+        DWORD selection = 0;
+        c.answer.action = [&] {
+            HWND edit = GetDlgItem(GetActiveWindow(), IDC_ANSWER);
+            focusInEdit = GetFocus() == edit;
+            selection = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
+        };
         PromptScript script;
         script.Then(c.answer);
         EXPECT_EQ(AskPartLocation(buffer, 4, 2), c.result);
+        EXPECT_TRUE(focusInEdit);
+        EXPECT_EQ(LOWORD(selection), 0);
+        EXPECT_EQ(HIWORD(selection), c.path.size());
         EXPECT_EQ(std::string(buffer), c.pathAfter);
         EXPECT_EQ(cancelRequested, c.cancelBefore) << "the part prompt leaves the flag alone";
         ASSERT_EQ(script.Calls().size(), 1u);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/globals.h"
 #include "support/scratch.h"
+#include "ui/pages.h"
 #include "ui/wizard_run.h"
 
 namespace {
@@ -143,6 +145,26 @@ const FlowCase kCases[] = {
                "expect Der Ordner D:\\NEU existiert nicht.\nclick Ja\nexpect Entpacken Fertig\n"
                "key Enter\n",
      "", nullptr, 3, "NEU", nullptr, nullptr},
+    // The folder page from the keyboard: the folder field has the focus with the folder offered
+    // selected, Tab and Shift+Tab go round the field and the buttons, Enter is "Weiter >" (or the
+    // button with the focus), Escape "Abbrechen".
+    {"TypedOverTheOfferedFolderAndEnter",
+     kFolder + "type D:\\GETIPPT\nkey Enter\nwait Zielordner\n"
+               "expect Der Ordner D:\\GETIPPT existiert nicht.\nkey Enter\n"
+               "expect Entpacken Fertig\nkey Enter\n",
+     "", nullptr, 3, "GETIPPT", "OUT", nullptr},
+    {"EscapeInTheFolderFieldEnds", kFolder + "type D:\\X\nkey Escape\n", "", nullptr, 1, nullptr,
+     "X", nullptr},
+    {"TabToZurueckAndEnter",
+     kFolder + "key Tab\nkey Enter\nexpect Klicken Sie 'Weiter' um den Zielordner\nkey Enter\n"
+               "expect 103 D:\\OUT\ntype D:\\Y\nkey Escape\n",
+     "", nullptr, 1, nullptr, "Y", nullptr},
+    {"ShiftTabToAbbrechenAndEnter", kFolder + "key Shift+Tab\nkey Enter\n", "", nullptr, 1, nullptr,
+     "OUT", nullptr},
+    {"TabTwiceToWeiterAndEnter",
+     kFolder + "key Tab\nkey Tab\nkey Enter\nwait Zielordner\nclick Nein\n"
+               "expect Das Archiv wird in den folgenden Ordner entpackt:\nkey Escape\n",
+     "", nullptr, 1, nullptr, "OUT", nullptr},
     {"ADriveRootPassesTheFolderTest",
      kFolder + "settext 103 D:\\\nkey Enter\nexpect Entpacken Fertig\nkey Enter\n", "", nullptr, 3,
      "", "OUT", nullptr},
@@ -211,5 +233,112 @@ TEST_P(WizardFlow, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WizardFlow, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// When the folder page opens, the folder field has the focus and its whole text is selected.
+TEST_F(WizardRun, TheFolderFieldStartsWithTheFocusAndTheFolderSelected) {
+    const std::string archive = SmallArchive("D:\\ANGEBOTEN");
+    HWND focus = nullptr;
+    DWORD selection = 0;
+    wizardtest::IdleSteps steps;
+    steps.Then([] { return page == 0 && hwndNext != nullptr; })
+        .Do([] { PostMessage(hwndMain, WM_COMMAND, kIdNext, 0); })
+        .Then([&] {
+            if (page != 1) return false;
+            focus = GetFocus();
+            selection = static_cast<DWORD>(SendMessage(hwndFolderEdit, EM_GETSEL, 0, 0));
+            return true;
+        })
+        .Do([] { PostMessage(hwndMain, WM_COMMAND, kIdCancel, 0); });
+    RunSteps(archive, steps);
+    EXPECT_EQ(focus, hwndFolderEdit);
+    EXPECT_EQ(LOWORD(selection), 0);
+    EXPECT_EQ(HIWORD(selection), strlen("D:\\ANGEBOTEN"));
+}
+
+// "Verschieben" in the system menu moves the window with the arrow keys, 8 pixels a press;
+// Enter puts it down there, Escape puts it back where it was.
+TEST_F(WizardRun, VerschiebenMovesTheWindowWithTheArrowKeys) {
+    using platform::screen::Key;
+    const std::string archive = SmallArchive();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Enter");
+        RECT before{}, after{};
+        wizardtest::IdleSteps steps;
+        steps.Then([] { return page == 0 && hwndNext != nullptr; })
+            .Do([&] {
+                GetWindowRect(hwndMain, &before);
+                wizardtest::PressKey(Key::Space, true);
+            })
+            .Do([] {
+                platform::screen::InputEvent v;
+                v.kind = platform::screen::InputEvent::Kind::Text;
+                v.character = 'v';
+                wizardtest::Inject(v);
+            })
+            .Do([] { wizardtest::PressKey(Key::Right); })
+            .Do([] { wizardtest::PressKey(Key::Right); })
+            .Do([] { wizardtest::PressKey(Key::Down); })
+            .Do([=] { wizardtest::PressKey(escape ? Key::Escape : Key::Enter); })
+            .Do([&] { GetWindowRect(hwndMain, &after); })
+            .Do([] { PostMessage(hwndMain, WM_COMMAND, kIdCancel, 0); });
+        RunSteps(archive, steps);
+        EXPECT_EQ(after.left - before.left, escape ? 0 : 16);
+        EXPECT_EQ(after.top - before.top, escape ? 0 : 8);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+    }
+}
+
+// What a German keyboard sends for the characters on its third level: the key with AltGr (the
+// right Alt) or with Ctrl and Alt together, and the character it makes. The characters are typed
+// into the folder field; the left Alt with a letter stays a command and types nothing.
+TEST_F(WizardRun, AltGrAndCtrlAltTypeTheKeyboardsThirdLevel) {
+    using platform::screen::InputEvent;
+    using platform::screen::Key;
+    const std::string archive = SmallArchive("D:\\ANGEBOTEN");
+    const struct {
+        char character;  // code page 1252
+        Key key;         // None: a key the screen has no name for (the ß key, the < key, ...)
+    } kThirdLevel[] = {{'\\', Key::None},  {'@', Key::Q},    {'\x80', Key::E}, {'{', Key::Digit7},
+                       {'[', Key::Digit8}, {'|', Key::None}, {'~', Key::None}};
+    const struct {
+        const char* name;
+        bool altGr, control, alt;
+    } kinds[] = {{"AltGr", true, false, false}, {"Ctrl+Alt", false, true, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        ResetGlobalState();  // the program starts afresh, on its first page
+        std::string text;
+        const auto stroke = [&kind](char character, Key key, bool command) {
+            InputEvent e;
+            e.altGr = !command && kind.altGr;
+            e.control = !command && kind.control;
+            e.alt = command || kind.alt;
+            e.key = key;
+            e.kind = InputEvent::Kind::KeyDown;
+            if (key != Key::None) wizardtest::Inject(e);
+            e.kind = InputEvent::Kind::Text;
+            e.character = static_cast<unsigned char>(character);
+            wizardtest::Inject(e);
+            e.kind = InputEvent::Kind::KeyUp;
+            if (key != Key::None) wizardtest::Inject(e);
+        };
+        wizardtest::IdleSteps steps;
+        steps.Then([] { return page == 0 && hwndNext != nullptr; })
+            .Do([] { PostMessage(hwndMain, WM_COMMAND, kIdNext, 0); })
+            .Then([] { return page == 1; })
+            .Do([&] {
+                stroke('j', Key::J, true);
+                for (const auto& c : kThirdLevel) stroke(c.character, c.key, false);
+            })
+            .Do([&] {
+                char typed[kPathSize];
+                GetWindowText(hwndFolderEdit, typed, kPathSize);
+                text = typed;
+                PostMessage(hwndMain, WM_COMMAND, kIdCancel, 0);
+            });
+        RunSteps(archive, steps);
+        EXPECT_EQ(text, "\\@\x80{[|~") << "typed over the selected folder";
+    }
+}
 
 }  // namespace

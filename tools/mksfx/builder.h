@@ -7,6 +7,7 @@
 //                           ...zero fill up to 0xA500
 //                   0xA500  settings block: confirm-overwrite byte, spanned byte, then the texts
 //                           default folder, run-after file, title, intro (CP1252, each ending in 0)
+//                           a Windows program: zero fill up to 0xAC00, its sections from there
 //                           ZIP data, all offsets counted from the start of the file
 //   continuation    0x0000  minimal MS-DOS header, volume number at 0x1E0, more-volumes byte at
 //   volume                  0x1E2, zero fill, at 8752 the carried size (compressed size of the
@@ -34,6 +35,14 @@ struct Settings {
     std::string intro;          // at most 999 characters (after line-break conversion)
 };
 
+// The program in front of the archive when Options::stub is empty.
+enum class BuiltInProgram {
+    kDefault,       // the Windows program for i686 where this build carries it, else kMsDos
+    kWindowsI686,   // the Windows program for i686 (PE32): runs on every 32- and 64-bit Windows
+    kWindowsX8664,  // the Windows program for x86-64 (PE32+)
+    kMsDos,         // a minimal MS-DOS program that says the archive needs Windows
+};
+
 struct Member {
     std::string
         name;  // UTF-8, '/' separators, folders end in '/' (added when missing); stored in CP850
@@ -56,8 +65,13 @@ struct Options {
     std::string password;  // empty: no encryption; else every file member (UTF-8, stored as CP1252)
     int level = 6;         // 0 stores everything; 1..9 deflate level
     uint64_t spanSize = 0;      // 0: one file; else the size limit of every volume
-    std::vector<uint8_t> stub;  // program image in front; empty: the built-in minimal image
-    bool quiet = true;          // false: progress and warnings on stderr
+    std::vector<uint8_t> stub;  // program image in front; empty: the built-in `program`
+    BuiltInProgram program = BuiltInProgram::kDefault;
+    bool quiet = true;   // false: progress and warnings on stderr
+    bool force = false;  // replace output files that are read-only (refused otherwise)
+    // settings.runAfter must name one of the files packed, as the command's --run does (it opens
+    // nothing otherwise); fixtures may give any name.
+    bool runAfterIsMember = false;
     int jobs = 0;  // compressing threads (1..kJobsMax); 0: one per core, at most kJobsMax.
                    // The output does not depend on it
     // Test fixtures only: skip the checks that keep names inside the destination folder (absolute
@@ -70,15 +84,25 @@ struct Options {
     uint64_t failWritesAfter = 0;
 };
 
+// What a failed build failed on, for the exit status of the command.
+enum class BuildFault {
+    kNone,
+    kInput,    // an input could not be read
+    kRefused,  // what was to be packed cannot go into such an archive (a name, a size, a text)
+    kOutput,   // an output file could not be made, written or moved into place
+};
+
 // Packs the members in the given order.
 bool BuildFromMembers(const Options& options, const std::string& outputPath,
                       const std::vector<Member>& members, std::string* error,
-                      std::vector<std::string>* volumes = nullptr);
+                      std::vector<std::string>* volumes = nullptr, BuildFault* fault = nullptr);
 
-// Packs files and folders (recursively). Member names are relative to each input's parent.
+// Packs files and folders (recursively). Member names are relative to each input's parent. The
+// output itself (and the further volumes of an earlier spanned build of it) is left out when an
+// input folder holds it. Every name that would be refused is told in *error, a line each.
 bool BuildFromPaths(const Options& options, const std::string& outputPath,
                     const std::vector<std::string>& inputPaths, std::string* error,
-                    std::vector<std::string>* volumes = nullptr);
+                    std::vector<std::string>* volumes = nullptr, BuildFault* fault = nullptr);
 
 // Takes an existing ZIP archive and copies every member's stored bytes. A single-file output
 // writes each local header anew and copies what follows it up to the next one (data and any data
@@ -90,7 +114,8 @@ bool BuildFromPaths(const Options& options, const std::string& outputPath,
 // options.level is not used. ZIP64, multi-disk input, methods other than 0 and 8, strong
 // encryption, overlapping members and UTF-8 names without a CP850 form are refused.
 bool BuildFromZip(const Options& options, const std::string& outputPath, const std::string& zipPath,
-                  std::string* error, std::vector<std::string>* volumes = nullptr);
+                  std::string* error, std::vector<std::string>* volumes = nullptr,
+                  BuildFault* fault = nullptr);
 
 // One member as found in an archive.
 struct ParsedMember {
@@ -120,7 +145,7 @@ struct VolumeInfo {
 struct ArchiveContents {
     uint8_t confirmOverwriteByte = 0, spannedByte = 0;
     Settings settings;
-    uint32_t zipDataOffset = 0;  // first byte behind the settings block
+    uint32_t zipDataOffset = 0;  // behind the settings block, or a Windows program's sections
     std::vector<VolumeInfo> volumes;
     std::vector<ParsedMember> members;
 };
@@ -140,10 +165,17 @@ bool ParseArchive(const std::string& path, const ParseOptions& options, ArchiveC
 bool ReadMembers(const std::string& path, std::vector<Member>* members, std::string* error,
                  const std::string& password = {});
 
-// Prints the settings and the member table of an archive, as far as it can be read, with member
-// names escaped and flagged. Returns false when the archive is damaged or a name would be refused
-// on extraction; *problems then holds one line for each, naming the archive.
-bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems);
+// How the lister shows an archive: its settings and member table (names escaped and flagged);
+// the member names alone, one a line, as the table has them; or one JSON document of the
+// settings, the volumes and the members, with the problems found.
+enum class ListFormat { Table, Names, Json };
+
+// Prints an archive as far as it can be read. Returns false when the archive is damaged or a
+// name would be refused on extraction; *problems then holds one line for each, naming the
+// archive. A continuation volume of a set is no archive of its own: the problem names the set's
+// first volume.
+bool ListArchive(const std::string& path, std::ostream& out, std::vector<std::string>* problems,
+                 ListFormat format = ListFormat::Table);
 
 // "1440k", "1.44m", "1474560": k = 1024 bytes, m = 1000k (so 1.44m = 1440k = 1474560, as
 // floppy disks are labelled). The result must be a whole number of bytes.

@@ -24,35 +24,54 @@ void MemberOutcomes::Tell(const char* outcome, const std::string& name, const st
     }
 }
 
+// The member begun last was extracted, or skipped when it was.
+void MemberOutcomes::Done() {
+    if (!pending_) return;
+    if (!pending_->skipped.empty()) {
+        ++skips_;
+        Tell("SKIPPED", pending_->name, pending_->skipped);
+    } else {
+        Tell("OK", pending_->name, "");
+        if (extracted_) extracted_(pending_->path);
+    }
+    pending_.reset();
+}
+
 void MemberOutcomes::Began(std::string path, std::string name) {
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_ = Member{std::move(path), std::move(name)};
+    Done();
+    pending_ = Member{std::move(path), std::move(name), {}};
 }
 
 void MemberOutcomes::Failed(const std::string& question, const std::string& reason) {
-    const std::string reasonUtf8 = codepages::DecodeToUtf8(reason, codepages::CodePage::Ansi1252);
     if (pending_ && question.find(pending_->path) != std::string::npos) {
-        Tell("FAILED", pending_->name, reasonUtf8);
+        Tell("FAILED", pending_->name, reason);
         pending_.reset();
         return;
     }
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
-    Tell("FAILED", "", reasonUtf8);
+    Done();
+    Tell("FAILED", "", reason);
 }
 
+// Told when the next member begins: the error question about the same member may come first
+// (a folder member whose place holds a file that is kept fails).
 void MemberOutcomes::Skipped(const std::string& reason) {
-    if (!pending_) return;
-    Tell("SKIPPED", pending_->name, reason);
-    pending_.reset();
+    if (pending_) pending_->skipped = reason;
+}
+
+void MemberOutcomes::ArchiveFailed(const std::string& archive, const std::string& reason) {
+    Done();
+    Tell("FAILED", archive, reason);
 }
 
 void MemberOutcomes::WalkEnded() {
-    if (pending_) Tell("OK", pending_->name, "");
-    pending_.reset();
+    Done();
 }
 
 void MemberOutcomes::Stopped(const std::string& reason) {
+    if (pending_ && !pending_->skipped.empty()) {
+        Done();
+        return;
+    }
     if (!pending_) return;
     // Without a report the run's own message says why it stopped.
     if (report_) {

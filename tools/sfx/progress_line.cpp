@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/codepages/code_pages.h"
+#include "terminal/progress_figures.h"
 
 namespace sfx {
 
@@ -30,42 +31,46 @@ ProgressLine::~ProgressLine() {
     Clear();
 }
 
-std::string ProgressLine::Format(int permille, std::string_view status, int width) {
-    std::string line = std::to_string(permille);
-    line.insert(0, line.size() < 4 ? 4 - line.size() : 0, ' ');
-    line += "\xE2\x80\xB0";  // U+2030 PER MILLE SIGN
-    // Control characters in the status would move the cursor: they are shown as blanks, also
-    // the bytes code page 1252 leaves undefined, which decode to C1 controls.
-    std::string cp1252(status);
-    for (char& c : cp1252) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F ||
-            !codepages::IsDefined(byte, codepages::CodePage::Ansi1252))
-            c = ' ';
+std::string ProgressLine::Format(const Progress& progress, double seconds, int width) {
+    const std::string percent = std::to_string(progress.permille / 10) + "%";
+    std::string line = "sfx: ";
+    if (progress.volume > 0) {
+        line += "volume " + std::to_string(progress.volume) + " at " + percent;
+    } else {
+        line += percent;
     }
-    const std::string text = codepages::DecodeToUtf8(cp1252, codepages::CodePage::Ansi1252);
+    if (progress.member > 0) {
+        line += progress.members > 0 ? ", " + std::to_string(progress.member) + "/" +
+                                           std::to_string(progress.members) + " members"
+                                     : ", member " + std::to_string(progress.member);
+    }
+    line += ", " + terminal::ProgressFigures(progress.bytesDone, progress.bytesTotal, seconds);
+    // The name comes from the archive: escaped, it cannot move the cursor.
+    if (!progress.name.empty()) line += "  " + codepages::PrintableText(progress.name);
 
-    int room = width - 1 - 5;  // the number and the sign take five columns
-    for (size_t at = 0; at < text.size() && room > 0; --room) {
+    std::string cut;
+    int room = width - 1;
+    for (size_t at = 0; at < line.size() && room > 0; --room) {
         const size_t start = at;
-        codepages::NextCodePoint(text, at);
-        line.append(text, start, at - start);
+        codepages::NextCodePoint(line, at);
+        cut.append(line, start, at - start);
     }
-    return line;
+    return cut;
 }
 
-void ProgressLine::Update(int permille, const std::string* status) {
+void ProgressLine::Update(const Progress& progress) {
     if (!enabled_) return;
-    permille_ = permille;
-    if (status) status_ = *status;
-    const auto now = std::chrono::steady_clock::now();
+    progress_ = progress;
+    const auto now = Clock::now();
+    if (startedAt_ == Clock::time_point{}) startedAt_ = now;
     if (shown_ && now - drawnAt_ < kRedrawInterval) return;
     drawnAt_ = now;
     Draw();
 }
 
 void ProgressLine::Draw() {
-    const std::string line = Format(permille_, status_, TerminalWidth(terminal_));
+    const double seconds = std::chrono::duration<double>(drawnAt_ - startedAt_).count();
+    const std::string line = Format(progress_, seconds, TerminalWidth(terminal_));
     std::fprintf(terminal_, "%s%s", kClearLine, line.c_str());
     std::fflush(terminal_);
     shown_ = true;

@@ -1,6 +1,6 @@
 // sfx: runs a self-extracting archive on the layer, as a loader runs a Windows 3.1 program.
-// The exit status is WinMain's (1 after the wizard, 0 when its window class could not be
-// registered) unless sfx itself stops first (sfx_options.h).
+// The exit status tells how the run went (run_outcome.h, sfx_options.h); WinMain's own result
+// only says that the program ended.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,7 +17,12 @@
 #include "platform/loader/program_start.h"
 #include "platform/screen/window_screen.h"
 #include "platform/shell/shell.h"
+#include "sfx/archive_check.h"
+#include "sfx/host_window.h"
+#include "sfx/run_outcome.h"
+#include "sfx/script_help.h"
 #include "sfx/sfx_options.h"
+#include "sfx/stop_signals.h"
 #include "sfx/unattended.h"
 #include "sfx/unattended_inputs.h"
 
@@ -66,7 +71,8 @@ bool HasDisplay() {
 
 // The screen: headless when asked for, and for an unattended run unless --screen is given;
 // else a window, which needs a display.
-std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, int* status) {
+std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options,
+                                                     const std::string& archive, int* status) {
     const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
     if (headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
@@ -77,8 +83,8 @@ std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, 
         return nullptr;
     }
     std::string error;
-    auto screen =
-        platform::screen::OpenWindowScreen(options.width, options.height, options.scale, &error);
+    auto screen = platform::screen::OpenWindowScreen(options.width, options.height, options.scale,
+                                                     ProgramWindowIdentity(archive), &error);
     if (!screen) {
         std::fprintf(stderr, "sfx: cannot open a window: %s\n", error.c_str());
         *status = kExitUnavailable;
@@ -86,9 +92,31 @@ std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options, 
     return screen;
 }
 
-// An unattended run, from the archive's own folder: the program looks for the further volumes
-// of a spanned archive in the current folder, as it does when it is started from there. Paths
-// given on the command line are taken as they were meant before that change.
+// Paths of the command line are meant from the folder sfx was started in; the program starts in
+// the archive's own folder (below), so they are made absolute first.
+void MakePathsAbsolute(SfxOptions* options) {
+    const auto absolute = [](std::string& path) {
+        if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
+    };
+    absolute(options->script);
+    absolute(options->passwordFile);
+    options->unattendedAsGiven = options->unattended;
+    absolute(options->unattended);
+    for (auto& [letter, folder] : options->drives) absolute(folder);
+}
+
+// The program starts with the current drive and folder set to the archive's own folder, as
+// Windows starts a program from its folder: it looks for the further volumes of a spanned
+// archive there, and a set on a mapped A: is looked for on A:, wherever sfx was started.
+bool StartInArchiveFolder(const std::string& archive) {
+    if (chdir(std::filesystem::path(archive).parent_path().c_str()) != 0) {
+        std::fprintf(stderr, "sfx: %s: %s\n", archive.c_str(), std::strerror(errno));
+        return false;
+    }
+    platform::files::InitializeFromHost();
+    return true;
+}
+
 struct UnattendedSetup {
     int status = 0;
     UnattendedOptions options;
@@ -98,8 +126,11 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
     UnattendedSetup setup;
     UnattendedOptions& u = setup.options;
     u.overwrite = options.overwrite;
+    u.overwriteGiven = options.overwriteGiven;
     u.archiveHost = archive;
     u.progress = !options.quiet && isatty(STDERR_FILENO);
+    u.summary = !options.quiet;
+    u.destinationShown = options.unattendedAsGiven;
     u.report = options.report ? stdout : nullptr;
     if (!options.passwordFile.empty()) {
         std::string password, error;
@@ -117,12 +148,18 @@ UnattendedSetup PrepareUnattended(const SfxOptions& options, const std::string& 
     if (!u.destinationHost.empty() && u.destinationHost.size() > 1 &&
         u.destinationHost.back() == '/')
         u.destinationHost.pop_back();
-    if (chdir(std::filesystem::path(archive).parent_path().c_str()) != 0) {
-        std::fprintf(stderr, "sfx: %s: %s\n", archive.c_str(), std::strerror(errno));
-        setup.status = kExitNoInput;
-        return setup;
+    // A missing part that the program would make under another name is made here, under its
+    // own; the drives then show it to the program under a DOS name it can take.
+    if (MissingPartIsOurs(destination, platform::files::LongNamesAvailable())) {
+        std::error_code made;
+        std::filesystem::create_directories(destination, made);
+        if (made) {
+            std::fprintf(stderr, "sfx: %s: cannot make this folder: %s\n",
+                         options.unattended.c_str(), made.message().c_str());
+            setup.status = kExitCannotCreate;
+            return setup;
+        }
     }
-    platform::files::InitializeFromHost();
     std::string error;
     u.destination = DosFolderOf(destination, &error);
     if (u.destination.empty()) {
@@ -136,15 +173,39 @@ int RunUnattended(ProgramStart start, UnattendedOptions options, bool runAfter) 
     // The file to open at the end is a person's to see; without --run-after it is not opened.
     if (!runAfter) platform::shell::SetLaunching(false);
     UnattendedRun run(std::move(options));
-    start.idle = [&run] { run.Tick(); };
+    start.idle = [&run] {
+        if (const int signal = StopSignal()) {
+            run.Interrupted(signal);
+            WindDown();
+        } else {
+            run.Tick();
+        }
+    };
     RunProgram(std::move(start));
     run.Ended();
+    TellCutShort();
     return run.ExitStatus();
 }
 
+// A run of the wizard in a window or headless, a person or a script answering it.
+int RunWizard(ProgramStart start) {
+    start.idle = [] {
+        if (StopSignal()) WindDown();
+    };
+    const int status = WizardExitStatus(RunProgram(std::move(start)));
+    TellCutShort();
+    if (const int signal = StopSignal()) {
+        std::fprintf(stderr, "sfx: stopped by %s\n", SignalName(signal));
+        return kExitCancelled;
+    }
+    return status;
+}
+
 // A failed step ends the run at once, deep inside the program's message loop: the reason and
-// what the screen showed go to stderr.
+// what the screen showed go to stderr. Once a stop signal has come the script's steps are left
+// undone: the run ends as stopped.
 void ScriptFailed(const std::string& message) {
+    if (StopSignal()) return;
     std::fprintf(stderr, "sfx: %s\n", message.c_str());
     std::fflush(nullptr);
     std::_Exit(kExitScriptFailed);
@@ -159,6 +220,9 @@ int main(int argc, char** argv) {
         case SfxCommand::Help:
             std::fputs(SfxHelpText().c_str(), stdout);
             return 0;
+        case SfxCommand::HelpScript:
+            std::fputs(ScriptHelpText().c_str(), stdout);
+            return 0;
         case SfxCommand::Version:
             std::fputs(SfxVersionText().c_str(), stdout);
             return 0;
@@ -172,12 +236,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sfx: %s: %s\n", options.archive.c_str(), why.c_str());
         return kExitNoInput;
     }
+    if (const std::string why = WhyNotAnArchive(options.archive); !why.empty()) {
+        std::fprintf(stderr,
+                     "sfx: %s is not a self-extracting archive: %s; put a ZIP behind the program "
+                     "with mksfx --from-zip\n",
+                     options.archive.c_str(), why.c_str());
+        return kExitDataError;
+    }
     for (const auto& [letter, folder] : options.drives) {
         if (!IsFolder(folder)) {
             std::fprintf(stderr, "sfx: %s: no such folder (--drive %c=)\n", folder.c_str(), letter);
             return kExitNoInput;
         }
     }
+    MakePathsAbsolute(&options);
+    std::error_code ignored;
+    const std::string startFolder = std::filesystem::current_path(ignored).string();
     PutIntoEnvironment(options);
     platform::files::InitializeFromHost();
     const std::string archive =
@@ -187,6 +261,7 @@ int main(int argc, char** argv) {
                      options.archive.c_str());
         return kExitUsage;
     }
+    if (!StartInArchiveFolder(archive)) return kExitNoInput;
     UnattendedSetup unattended;
     if (!options.unattended.empty()) {
         unattended = PrepareUnattended(options, archive);
@@ -210,12 +285,21 @@ int main(int argc, char** argv) {
         }
         start.script = std::move(parsed.script);
         start.responderOptions.on_failure = ScriptFailed;
+        // A script's pictures go where sfx was started, as its other relative paths do.
+        start.responderOptions.shot_folder = startFolder;
     }
 
     int status = 0;
-    start.screen = MakeScreen(options, &status);
+    start.screen = MakeScreen(options, archive, &status);
     if (!start.screen) return status;
+    if (!options.quiet) {
+        start.shown = [&options](HWND window) {
+            const std::string warning = CutOffWarning(window, options.width, options.height);
+            if (!warning.empty()) std::fprintf(stderr, "sfx: warning: %s\n", warning.c_str());
+        };
+    }
+    CatchStopSignals();
     if (!options.unattended.empty())
         return RunUnattended(std::move(start), std::move(unattended.options), options.runAfter);
-    return RunProgram(std::move(start));
+    return RunWizard(std::move(start));
 }

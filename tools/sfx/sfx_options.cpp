@@ -26,6 +26,7 @@ enum LongOnly {
     kPasswordFile,
     kReport,
     kRunAfter,
+    kHelpScript,
 };
 
 const option kOptions[] = {
@@ -42,6 +43,7 @@ const option kOptions[] = {
     {"run-after", no_argument, nullptr, kRunAfter},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
+    {"help-script", no_argument, nullptr, kHelpScript},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -86,9 +88,12 @@ bool ParseOverwrite(const std::string& text, Overwrite* overwrite) {
 }
 
 // The options that only an unattended run takes, and the one it cannot be combined with.
-std::string CheckCombination(const SfxOptions& options, bool overwriteGiven) {
+std::string CheckCombination(const SfxOptions& options) {
     if (options.unattended.empty()) {
-        if (overwriteGiven) return "--overwrite needs --unattended";
+        if (options.headless && options.script.empty())
+            return "--headless needs --script FILE: nobody could answer the wizard (or extract "
+                   "with --unattended DIR)";
+        if (options.overwriteGiven) return "--overwrite needs --unattended";
         if (!options.passwordFile.empty()) return "--password-file needs --unattended";
         if (options.report) return "--report needs --unattended";
         if (options.runAfter) return "--run-after needs --unattended";
@@ -104,7 +109,6 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
     error->clear();
     optind = 0;  // a full rescan, as each parse starts afresh
     opterr = 1;
-    bool overwriteGiven = false;
     int choice;
     while ((choice = getopt_long(argc, argv, "hq", kOptions, nullptr)) != -1) {
         const std::string argument = optarg ? optarg : "";
@@ -154,7 +158,7 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
                     *error = "--overwrite takes ask, all or none, not '" + argument + "'";
                     return SfxCommand::UsageError;
                 }
-                overwriteGiven = true;
+                options->overwriteGiven = true;
                 break;
             case kPasswordFile:
                 if (argument.empty()) {
@@ -174,6 +178,8 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
                 break;
             case 'h':
                 return SfxCommand::Help;
+            case kHelpScript:
+                return SfxCommand::HelpScript;
             case kVersion:
                 return SfxCommand::Version;
             default:
@@ -189,7 +195,7 @@ SfxCommand ParseSfxOptions(int argc, char** argv, SfxOptions* options, std::stri
         *error = std::string("unexpected argument '") + argv[optind] + "'";
         return SfxCommand::UsageError;
     }
-    *error = CheckCombination(*options, overwriteGiven);
+    *error = CheckCombination(*options);
     return error->empty() ? SfxCommand::Run : SfxCommand::UsageError;
 }
 
@@ -198,8 +204,10 @@ std::string SfxHelpText() {
            "Run the self-extracting archive ARCHIVE as Windows 3.1 runs it: the archive is the\n"
            "running program (its module ARCHIVE), and its wizard appears in a window.\n"
            "\n"
-           "      --headless             run on a virtual screen, without a window\n"
-           "      --script FILE          answer the wizard with the steps of FILE\n"
+           "      --headless             run on a virtual screen, without a window (with\n"
+           "                               --script, which answers the wizard there)\n"
+           "      --script FILE          answer the wizard with the steps of FILE (the language:\n"
+           "                               sfx --help-script)\n"
            "      --winver VER           the Windows version reported: 3.10 (short file names\n"
            "                               only) or 3.95 (long file names; the default)\n"
            "      --drive L=DIR          show the host folder DIR as drive L: (may be repeated;\n"
@@ -212,37 +220,46 @@ std::string SfxHelpText() {
            "      --unattended DIR       extract into the host folder DIR without a person: the\n"
            "                               wizard runs headless (shown with --screen) and sfx\n"
            "                               answers it; DIR is made when missing\n"
-           "      --overwrite WHAT       a file that exists, when the archive asks: ask (stop\n"
-           "                               the run; the default), all (replace every such file)\n"
-           "                               or none (keep them all)\n"
+           "      --overwrite WHAT       a file that exists: ask (stop the run before it is\n"
+           "                               replaced), all (replace every such file) or none\n"
+           "                               (keep them all); given, it holds also when the\n"
+           "                               archive does not ask. Without it, the archive's\n"
+           "                               question is answered as by ask, and an archive\n"
+           "                               that does not ask replaces the files\n"
            "      --password-file FILE   the password of encrypted members: the first line of\n"
            "                               FILE; a missing or wrong one stops the run\n"
            "      --report               each member's outcome on stdout (OK, FAILED with the\n"
            "                               reason, SKIPPED); failures are then told there only\n"
            "      --run-after            open the archive's file to open at the end, as\n"
            "                               \"Fertig\" does in the wizard (not opened otherwise)\n"
-           "  -q, --quiet                no progress line on the terminal\n"
+           "  -q, --quiet                errors only: no progress line, summary or warnings\n"
            "\n"
            "  -h, --help                 display this help and exit\n"
+           "      --help-script          the script language, the program's controls and an\n"
+           "                               example, and exit\n"
            "      --version              output version information and exit\n"
            "\n"
-           "Exit status:\n"
-           "  1   the wizard ended (finished or cancelled)\n"
-           "  0   the program could not register its window class;\n"
-           "        unattended: every member was extracted\n"
-           "  2   a script step failed or timed out\n"
-           "  3   unattended: members failed, or a part of the archive is missing\n"
-           "  4   unattended: the run was stopped (a password missing or refused, a file\n"
-           "        that exists with --overwrite ask, a question sfx cannot answer)\n"
+           "Exit status, in every mode:\n"
+           "  0   every member was written (files kept by the answer Nein count as written)\n"
+           "  2   a script step failed or timed out, or the script ended with the program\n"
+           "        still waiting for input\n"
+           "  3   members failed, or a part of the archive is missing\n"
+           "  4   the run was cancelled or stopped before the finished page: Abbrechen,\n"
+           "        Ctrl-C or SIGTERM (the member being written is removed), a password\n"
+           "        missing or refused, a file that exists with --overwrite ask, a question\n"
+           "        sfx cannot answer\n"
            "  64  usage error\n"
-           "  65  the script or the password file does not parse\n"
+           "  65  ARCHIVE is not a self-extracting archive, or the script or the password\n"
+           "        file does not parse\n"
            "  66  ARCHIVE, the script, the password file or a drive's folder cannot be read\n"
            "  69  no display to open the window on (see --headless and --unattended)\n"
+           "  70  the program could not start\n"
            "  73  unattended: the program could not create DIR\n";
 }
 
 std::string SfxVersionText() {
-    return std::string("sfx (ARCHIVE: Morvane Self-Extracting Archive) ") + SFX_VERSION + "\n";
+    return std::string("sfx ") + SFX_VERSION +
+           "\nRuns self-extracting archives for 16-bit Windows (3.1 and 95) on Linux.\n";
 }
 
 }  // namespace sfx

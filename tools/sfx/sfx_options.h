@@ -8,14 +8,15 @@
 
 namespace sfx {
 
-// Exit statuses of sfx beside WinMain's own 0 and 1 (sysexits.h where one fits).
+// Exit statuses of sfx (sysexits.h where one fits); 0 every member was written.
 inline constexpr int kExitScriptFailed = 2;   // a script step failed or timed out
-inline constexpr int kExitMembersFailed = 3;  // unattended: members were not extracted
-inline constexpr int kExitCancelled = 4;      // unattended: the run stopped before its end
+inline constexpr int kExitMembersFailed = 3;  // members were not extracted (or a part missing)
+inline constexpr int kExitCancelled = 4;      // the run was cancelled or stopped before its end
 inline constexpr int kExitUsage = 64;         // EX_USAGE
 inline constexpr int kExitDataError = 65;     // EX_DATAERR: a script that does not parse
 inline constexpr int kExitNoInput = 66;       // EX_NOINPUT: ARCHIVE, a script or a drive folder
 inline constexpr int kExitUnavailable = 69;   // EX_UNAVAILABLE: no display to show a window on
+inline constexpr int kExitSoftware = 70;      // EX_SOFTWARE: the program could not start
 inline constexpr int kExitCannotCreate = 73;  // EX_CANTCREAT: unattended: DIR cannot be made
 
 // What an unattended run answers to the overwrite question.
@@ -32,15 +33,17 @@ struct SfxOptions {
     int scale = 1;
     bool screenGiven = false;  // --screen: an unattended run shows its window
 
-    std::string unattended;  // DIR: extract without a person into this host folder
+    std::string unattended;         // DIR: extract without a person into this host folder
+    std::string unattendedAsGiven;  // DIR as the command line spelled it, for the messages
     Overwrite overwrite = Overwrite::Ask;
-    std::string passwordFile;  // the password of encrypted members, in its first line
-    bool quiet = false;        // no progress line on the terminal
-    bool report = false;       // each member's outcome on stdout
-    bool runAfter = false;     // open the archive's file to open at the end, as "Fertig" does
+    bool overwriteGiven = false;  // --overwrite was given: it holds whatever the archive asks
+    std::string passwordFile;     // the password of encrypted members, in its first line
+    bool quiet = false;           // errors only: no progress line, summary or warnings
+    bool report = false;          // each member's outcome on stdout
+    bool runAfter = false;        // open the archive's file to open at the end, as "Fertig" does
 };
 
-enum class SfxCommand { Run, Help, Version, UsageError };
+enum class SfxCommand { Run, Help, HelpScript, Version, UsageError };
 
 // Parses argv. UsageError comes with a one-line reason in *error (getopt's own messages for
 // unknown options and missing arguments are already on stderr, and *error is empty then).

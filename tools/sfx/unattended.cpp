@@ -3,14 +3,21 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "common/globals.h"
+#include "common/member_fault.h"
 #include "common/window_messages.h"
 #include "platform/codepages/code_pages.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/window_strings.h"
 #include "platform/controls/window_reading.h"
+#include "platform/files/dos_environment.h"
 #include "platform/user/window.h"
 #include "resources/resources.h"
+#include "sfx/member_reasons.h"
+#include "terminal/progress_figures.h"
+#include "sfx/stop_signals.h"
 #include "ui/pages.h"
 
 namespace sfx {
@@ -64,7 +71,9 @@ Command Step(Action action, std::string text, std::string source) {
 UnattendedRun::UnattendedRun(UnattendedOptions options)
     : options_(std::move(options)),
       progress_(stderr, options_.progress),
-      outcomes_([this](const std::string& line) { Say(line); }, options_.report) {}
+      outcomes_([this](const std::string& line) { Say(line); }, options_.report) {
+    outcomes_.OnExtracted([this](const std::string& path) { Tally(path); });
+}
 
 UnattendedRun::~UnattendedRun() {
     if (watching == this) watching = nullptr;
@@ -111,15 +120,44 @@ void UnattendedRun::Watch(HWND wizard) {
 }
 
 void UnattendedRun::SawProgress(WPARAM permille, LPARAM status) {
-    const int value = static_cast<uint16_t>(permille);
-    if (status == 0) {
-        progress_.Update(value, nullptr);
-        return;
-    }
-    const std::string text(reinterpret_cast<const char*>(status));
+    now_.permille = static_cast<uint16_t>(permille);
     std::string path;
-    if (CopiedPath(text, &path)) outcomes_.Began(path, MemberName(path));
-    progress_.Update(value, &text);
+    if (status != 0 && CopiedPath(reinterpret_cast<const char*>(status), &path)) {
+        now_.name = MemberName(path);
+        ++now_.member;
+        outcomes_.Began(path, now_.name);
+    }
+    // The extraction's own counts, as it draws the bar. A spanned archive's members and sizes
+    // are not known before its end, and its bar is of the volume open.
+    now_.members = spanned ? 0 : entryCount;
+    now_.volume = spanned ? volumeIndex : 0;
+    now_.bytesDone = static_cast<uint32_t>(bytesWritten);
+    now_.bytesTotal = spanned ? 0 : static_cast<uint32_t>(totalBytes);
+    progress_.Update(now_);
+}
+
+// A member told as extracted, as it lies on the host: a folder, or a file and its size.
+void UnattendedRun::Tally(const std::string& shownPath) {
+    std::string oem = shownPath;
+    for (char& c : oem) c = static_cast<char>(codepages::AnsiToOemChar(static_cast<uint8_t>(c)));
+    const std::string host = platform::files::HostPathOf(oem);
+    std::error_code error;
+    if (!host.empty() && std::filesystem::is_directory(host, error)) return;
+    ++filesExtracted_;
+    const uintmax_t size = host.empty() ? 0 : std::filesystem::file_size(host, error);
+    if (!error) bytesExtracted_ += size;
+}
+
+void UnattendedRun::Summarize() {
+    std::string folder = options_.destinationShown;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    std::string line =
+        std::to_string(filesExtracted_) + (filesExtracted_ == 1 ? " file, " : " files, ") +
+        terminal::SizeText(bytesExtracted_) + " extracted into " + codepages::PrintableText(folder);
+    if (outcomes_.Failures() > 0) line += "; " + std::to_string(outcomes_.Failures()) + " failed";
+    if (outcomes_.Skips() > 0) line += "; " + std::to_string(outcomes_.Skips()) + " skipped";
+    std::fprintf(stderr, "sfx: %s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 void UnattendedRun::Play(std::vector<Command> steps) {
@@ -204,9 +242,14 @@ void UnattendedRun::AnswerPage(HWND wizard, const WindowReading& reading) {
                 Press(wizard, kIdCancel);
                 break;
             }
+            // The archive's setting to ask before replacing a file, read at the start, is set
+            // over by the person's --overwrite before the extraction begins.
+            if (options_.overwriteGiven && options_.overwrite != Overwrite::All)
+                confirmOverwrite = 1;
             {
-                Command setText =
-                    Step(Action::SetText, options_.destination, "settext the destination");
+                // The edit holds Windows text; the program turns it into the OEM form.
+                Command setText = Step(Action::SetText, Oem850ToAnsi(options_.destination),
+                                       "settext the destination");
                 setText.id = kIdPageEdit;
                 Play({setText, Click(wizard, kIdNext)});
             }
@@ -235,10 +278,16 @@ void UnattendedRun::AnswerDialog(HWND dialog, const WindowReading& reading) {
             Press(dialog, IDOK);
             break;
         case ProgramWindow::MemberError:
-            outcomes_.Failed(reading.text, MemberErrorReason(reading.text));
+            outcomes_.Failed(reading.text, MemberFailureReason(memberFault, reading.text));
             Press(dialog, IDNO);
             break;
         case ProgramWindow::MemberNotice:
+            Press(dialog, IDOK);
+            break;
+        case ProgramWindow::ArchiveDamaged:
+            outcomes_.ArchiveFailed(Utf8(reading.name),
+                                    "the archive is damaged: the end of its central directory is "
+                                    "missing, the file was cut short; nothing was extracted");
             Press(dialog, IDOK);
             break;
         case ProgramWindow::Overwrite:
@@ -327,13 +376,27 @@ void UnattendedRun::Decline(HWND dialog) {
     if (const int button = controls::DecliningButton(dialog)) Press(dialog, button);
 }
 
+void UnattendedRun::Interrupted(int signal) {
+    if (interrupted_) return;
+    interrupted_ = true;
+    player_.reset();
+    Stop(std::string("stopped by ") + SignalName(signal));
+    Say(stopReason_);
+}
+
 void UnattendedRun::Ended() {
     progress_.Clear();
-    outcomes_.Stopped(stopReason_.empty() ? "the run ended before it" : stopReason_);
+    std::string reason = stopReason_.empty() ? "the run ended before it" : stopReason_;
+    // The program removed what the stop left of the member being written.
+    if (cutShortPath[0] != '\0') reason += "; cut short and removed";
+    outcomes_.Stopped(reason);
     if (watching == this) watching = nullptr;
+    // Once the extraction has begun, what it did; a run stopped before it has its message.
+    if (options_.summary && (now_.member > 0 || finished_)) Summarize();
 }
 
 int UnattendedRun::ExitStatus() const {
+    if (interrupted_) return kExitCancelled;
     if (folderRefused_) return kExitCannotCreate;
     if (stopped_) return kExitCancelled;
     if (missingPart_ != 0 || outcomes_.Failures() > 0) return kExitMembersFailed;

@@ -16,7 +16,9 @@
 //   any other question           declined (Abbrechen, Nein or OK), the run fails
 //
 // It watches the wizard's progress messages through a subclass of the wizard window: the
-// status line tells which member is under way, for the report and the terminal's progress line.
+// status line tells which member is under way, for the report and the terminal's progress line,
+// which also gives the extraction's own counts (members, bytes written). At the end one line
+// sums the run up: "sfx: 11 files, 52.3 MB extracted into ausgabe/; 1 failed".
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,14 @@ struct UnattendedOptions {
     std::string destinationHost;  // the same on the host (UTF-8), for messages
     std::string archiveHost;      // the first volume on the host, for messages
     Overwrite overwrite = Overwrite::Ask;
+    // The person running sfx said how existing files are to be treated: the program asks about
+    // each, also when the archive itself does not ask.
+    bool overwriteGiven = false;
     std::optional<std::string> password;  // code page 1252
     std::string passwordFile;             // where it came from, for messages
     bool progress = false;                // draw the progress line on stderr
+    bool summary = false;                 // the closing line on stderr
+    std::string destinationShown;         // DIR as the command line gave it, for the summary
     std::FILE* report = nullptr;          // each member's outcome, or null
 };
 
@@ -55,6 +62,8 @@ public:
 
     // The window manager's idle hook: answers what the screen shows now.
     void Tick();
+    // A stop signal came: the run ends as stopped (once; later calls do nothing).
+    void Interrupted(int signal);
     // The program has ended.
     void Ended();
     // 0 finished with every member, 3 members failed or a part missing, 4 stopped, 73 the
@@ -80,10 +89,15 @@ private:
     void CheckStall(HWND active);
     void Say(const std::string& message);
     std::string MemberName(const std::string& shownPath) const;
+    void Tally(const std::string& shownPath);
+    void Summarize();
 
     UnattendedOptions options_;
     ProgressLine progress_;
+    Progress now_;  // what the progress line shows
     MemberOutcomes outcomes_;
+    int filesExtracted_ = 0;  // members told as extracted that are no folders
+    uint64_t bytesExtracted_ = 0;
     std::unique_ptr<platform::responder::Responder> player_;  // the input of the answer under way
     HWND wizard_ = nullptr;                                   // the wizard window, once subclassed
     WNDPROCPTR wizardProcedure_ = nullptr;                    // its own procedure
@@ -97,6 +111,7 @@ private:
     bool stopped_ = false;   // it was stopped, or a question was refused
     int missingPart_ = 0;
     bool finished_ = false;
+    bool interrupted_ = false;
     std::string stopReason_;  // why a member under way was not extracted
 };
 

@@ -20,29 +20,69 @@ namespace {
 constexpr size_t kLongestFolder = 259;  // the program's path buffer holds 260 with the terminator
 constexpr size_t kLongestPasswordFile = 4096;
 
-}  // namespace
+namespace fs = std::filesystem;
 
-std::string DosFolderOf(const std::filesystem::path& hostFolder, std::string* error) {
-    namespace fs = std::filesystem;
+// The deepest existing folder of hostFolder, and the names below it, innermost first.
+fs::path SplitAtExisting(const fs::path& hostFolder, std::vector<std::string>* missing) {
     fs::path existing = hostFolder.lexically_normal();
     if (!existing.has_filename() && existing != existing.root_path())
         existing = existing.parent_path();  // "a/b/" names a/b
-    std::vector<std::string>
-        missing;  // the names below the deepest existing folder, innermost first
     std::error_code ignored;
     while (!fs::exists(existing, ignored) && existing != existing.root_path()) {
-        missing.push_back(existing.filename().string());
+        missing->push_back(existing.filename().string());
         existing = existing.parent_path();
     }
+    return existing;
+}
+
+// A character that no DOS file name holds: a separator, a wildcard, a device's colon, a
+// control character.
+bool ForbiddenInDosNames(unsigned char c) {
+    return c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' ||
+           c == '<' || c == '>' || c == '|';
+}
+
+bool DosCanName(const std::string& name) {
+    for (unsigned char c : name)
+        if (ForbiddenInDosNames(c)) return false;
+    return codepages::EncodeFromUtf8(name, codepages::CodePage::Oem850).has_value();
+}
+
+}  // namespace
+
+bool MissingPartIsOurs(const fs::path& hostFolder, bool longNames) {
+    std::vector<std::string> missing;
+    SplitAtExisting(hostFolder, &missing);
+    if (missing.empty()) return false;
+    if (!longNames) return true;
+    for (const std::string& name : missing)
+        if (!DosCanName(name)) return true;
+    return false;
+}
+
+std::string DosFolderOf(const std::filesystem::path& hostFolder, std::string* error) {
+    std::vector<std::string> missing;  // the names below the deepest existing folder
+    const fs::path existing = SplitAtExisting(hostFolder, &missing);
     std::string dos = files::DosPathOf(existing.string());
     if (dos.empty()) {
         *error = "on no drive (map a folder holding it with --drive)";
+        return {};
+    }
+    // The program finds the folder by its DOS path: it must lead back here.
+    std::error_code different;
+    if (!fs::equivalent(files::HostPathOf(dos), existing, different)) {
+        *error = "its DOS path " + codepages::DecodeToUtf8(dos, codepages::CodePage::Oem850) +
+                 " leads to another folder";
         return {};
     }
     for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
         const auto oem = codepages::EncodeFromUtf8(*name, codepages::CodePage::Oem850);
         if (!oem) {
             *error = "the name '" + *name + "' has no form in code page 850";
+            return {};
+        }
+        if (!DosCanName(*name)) {
+            *error = "the name '" + *name + "' holds a character that no DOS name holds";
             return {};
         }
         if (dos.back() != '\\') dos += '\\';

@@ -17,8 +17,6 @@ namespace controls = platform::controls;
 
 namespace {
 
-constexpr size_t kMemberReasonField = 2;  // kCannotExtract: the path, the archive, the reason
-
 std::string_view ProgramName() {
     return UiStrings[kTextProgramName];
 }
@@ -68,13 +66,17 @@ WindowReading ReadDialog(HWND dialog) {
     reading.caption = controls::WindowTextOf(dialog);
     reading.text = controls::StaticTexts(dialog);
     const std::string& caption = reading.caption;
-    if (caption == UiStrings[kTextFolderCaption] && GetDlgItem(dialog, IDYES)) {
+    if (caption == UiStrings[kTextFolderTitle] && GetDlgItem(dialog, IDYES)) {
         reading.kind = ProgramWindow::CreateFolder;
     } else if (caption == kFolderErrorCaption) {
         reading.kind = ProgramWindow::FolderError;
     } else if (caption == UiStrings[kTextMemberErrorCaption]) {
         reading.kind =
             GetDlgItem(dialog, IDNO) ? ProgramWindow::MemberError : ProgramWindow::MemberNotice;
+        if (const auto archive = FormatFields(kDamagedArchive, reading.text)) {
+            reading.kind = ProgramWindow::ArchiveDamaged;
+            reading.name = (*archive)[0];
+        }
     } else if (caption == kOverwriteCaption) {
         if (const auto path = FormatFields(kOverwriteQuestion, reading.text)) {
             reading.kind = ProgramWindow::Overwrite;
@@ -91,20 +93,6 @@ WindowReading ReadDialog(HWND dialog) {
         }
     }
     return reading;
-}
-
-// The end every member question has in common: the question whether to try again.
-std::string_view RetryQuestion() {
-    std::string_view common = kCannotExtract;
-    for (std::string_view question :
-         {std::string_view(kBadEntry), std::string_view(UiStrings[kTextMemberError])}) {
-        size_t same = 0;
-        while (same < common.size() && same < question.size() &&
-               common[common.size() - 1 - same] == question[question.size() - 1 - same])
-            ++same;
-        common = common.substr(common.size() - same);
-    }
-    return common;
 }
 
 }  // namespace
@@ -124,16 +112,6 @@ bool CopiedPath(std::string_view status, std::string* path) {
     if (!fields) return false;
     *path = (*fields)[0];
     return true;
-}
-
-std::string MemberErrorReason(std::string_view question) {
-    if (const auto fields = FormatFields(kCannotExtract, question))
-        return (*fields)[kMemberReasonField];
-    std::string_view reason = question;
-    if (reason.ends_with(RetryQuestion())) reason.remove_suffix(RetryQuestion().size());
-    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
-        reason.remove_suffix(1);
-    return std::string(reason);
 }
 
 }  // namespace sfx

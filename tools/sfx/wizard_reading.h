@@ -13,20 +13,21 @@
 namespace sfx {
 
 enum class ProgramWindow {
-    Other,         // not one of the program's windows, or a question not known here
-    WelcomePage,   // the wizard on its first page
-    FolderPage,    // the destination folder
-    ProgressPage,  // the extraction running
-    FinishPage,    // "Entpacken Fertig"
-    CreateFolder,  // "Der Ordner ... existiert nicht.  Möchten Sie ihn erstellen?"
-    FolderError,   // "Der Selbstentpacker konnte den Ordner ... nicht erstellen."
-    MemberError,   // "Entpackungs Fehler" with Ja, Nein, Abbrechen: retry the member?
-    MemberNotice,  // "Entpackungs Fehler" with OK only: the member cannot be retried
-    Overwrite,     // dialog 108: "Die Datei "..." existiert bereits.  Überschreiben?"
-    Abandon,       // dialog 107: really stop the extraction?
-    Disk,          // "Bitte legen Sie Datenträger N in Laufwerk X: ein"
-    PartLocation,  // dialog 110: "Bitte geben Sie den Standort von Teil N des Archivs an."
-    Password,      // dialog 120: "Die Datei ... ist verschlüsselt. ..."
+    Other,           // not one of the program's windows, or a question not known here
+    WelcomePage,     // the wizard on its first page
+    FolderPage,      // the destination folder
+    ProgressPage,    // the extraction running
+    FinishPage,      // "Entpacken Fertig"
+    CreateFolder,    // "Der Ordner ... existiert nicht.  Möchten Sie ihn erstellen?"
+    FolderError,     // "Der Selbstentpacker konnte den Ordner ... nicht erstellen."
+    MemberError,     // "Entpackungs Fehler" with Ja, Nein, Abbrechen: retry the member?
+    MemberNotice,    // "Entpackungs Fehler" with OK only: the member cannot be retried
+    ArchiveDamaged,  // "Entpackungs Fehler" with OK only: the archive is cut short
+    Overwrite,       // dialog 108: "Die Datei "..." existiert bereits.  Überschreiben?"
+    Abandon,         // dialog 107: really stop the extraction?
+    Disk,            // "Bitte legen Sie Datenträger N in Laufwerk X: ein"
+    PartLocation,    // dialog 110: "Bitte geben Sie den Standort von Teil N des Archivs an."
+    Password,        // dialog 120: "Die Datei ... ist verschlüsselt. ..."
 };
 
 struct WindowReading {
@@ -34,7 +35,8 @@ struct WindowReading {
     int number = 0;       // Disk, PartLocation: the part asked for
     int driveIndex = -1;  // Disk: the drive asked for (0 = A:)
     std::string name;     // Overwrite: the path between the quotes; Password: the member's name;
-                          // PartLocation: the path the edit holds
+                          // PartLocation: the path the edit holds; ArchiveDamaged: the archive's
+                          // file name
     std::string caption;  // a dialog's caption
     std::string text;     // a dialog's question: its static texts, one line each
 };
@@ -47,9 +49,5 @@ WindowReading ReadProgramWindow(HWND hwnd);
 
 // The status line's text for a member, " Kopiert: PATH"; the path, or nothing for any other.
 bool CopiedPath(std::string_view status, std::string* path);
-
-// The reason in a member error question: what is wrong with the member where the question says
-// it, else the question without the retry question all of them end in.
-std::string MemberErrorReason(std::string_view question);
 
 }  // namespace sfx

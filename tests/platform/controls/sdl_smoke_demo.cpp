@@ -61,7 +61,7 @@ BOOL CALLBACK DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 int main() {
     std::string error;
-    auto screen = platform::screen::MakeSdlScreen(640, 480, 1, &error);
+    auto screen = platform::screen::MakeSdlScreen(640, 480, 1, {}, &error);
     if (!screen) {
         std::fprintf(stderr, "no display: %s\n", error.c_str());
         return 77;

@@ -39,8 +39,10 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void StartHeadless(int width, int height) {
-    platform::windowing::StartWindowing(platform::screen::MakeHeadlessScreen(width, height));
+void StartHeadless(int width, int height, bool unseen) {
+    platform::windowing::StartWindowing(unseen
+                                            ? platform::screen::MakeUnseenScreen(width, height)
+                                            : platform::screen::MakeHeadlessScreen(width, height));
     Commands().clear();
     WNDCLASS parentClass{};
     parentClass.lpfnWndProc = ParentProc;

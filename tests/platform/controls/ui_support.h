@@ -13,8 +13,9 @@
 
 namespace ui_test {
 
-// Starts the window manager on a 640 x 480 headless screen.
-void StartHeadless(int width = 640, int height = 480);
+// Starts the window manager on a 640 x 480 headless screen (an unseen one when asked:
+// screen::MakeUnseenScreen).
+void StartHeadless(int width = 640, int height = 480, bool unseen = false);
 
 // Input as a user makes it (screen coordinates).
 void MoveMouse(int x, int y);

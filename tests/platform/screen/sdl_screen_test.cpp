@@ -70,7 +70,7 @@ const InputEvent* Find(const std::vector<InputEvent>& events, InputEvent::Kind k
 // Runs inside Xvfb.
 void RunOnDisplay() {
     std::string error;
-    auto screen = MakeSdlScreen(64, 48, 2, &error);
+    auto screen = MakeSdlScreen(64, 48, 2, {}, &error);
     ASSERT_TRUE(screen) << error;
     gfx::Bitmap& fb = screen->Framebuffer();
     ASSERT_EQ(fb.Width(), 64);

@@ -283,7 +283,7 @@ TEST_P(RefusedZipTest, ClearErrorAndNoOutput) {
     WriteFile(dir / "big.bin", NoiseBytes(200000, 5));
     ASSERT_EQ(RunCommand("cd " + Quote(dir.Path()) + " && " + c.command).status, 0) << c.name;
     const CommandResult built = RunMksfx({"--from-zip", dir / "in.zip", dir / "out.exe"});
-    EXPECT_EQ(built.status, 1) << c.name << ": " << built.output;
+    EXPECT_EQ(built.status, 65) << c.name << ": " << built.output;
     EXPECT_NE(built.output.find(c.reason), std::string::npos) << c.name << ": " << built.output;
     EXPECT_FALSE(fs::exists(dir / "out.exe")) << c.name;
     for (const std::string& name : ListFolder(dir.Path())) {
@@ -296,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedZip{"Zip64", "zip -q -fz in.zip big.bin", "ZIP64"},
                       RefusedZip{"MultiDisk", "zip -q -s 64k in.zip big.bin", "multi-disk"},
                       RefusedZip{"Bzip2", "zip -q -Z bzip2 in.zip big.bin",
-                                 "compression method 12"}),
+                                 "uses BZIP2 (method 12); the extractor handles only stored"},
+                      RefusedZip{"Aes",
+                                 "7z a -bd -tzip -mem=AES256 -pGeheim in.zip big.bin > /dev/null",
+                                 "uses AES encryption (method 99)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One row of a member table: length, size and name are what both listings show.

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/files/dos_environment.h"
+#include "common/member_fault.h"
 #include "sfx/member_outcomes.h"
+#include "sfx/member_reasons.h"
 #include "sfx/progress_line.h"
 #include "sfx/unattended_inputs.h"
 #include "sfx/wizard_reading.h"
@@ -35,40 +37,48 @@ std::string ReadBack(std::FILE* file) {
 }
 
 TEST(ProgressLineTest, Format) {
+    Progress single;  // member 3 of 11, 23.5 of 52.3 MB after 1.2 s
+    single.permille = 449;
+    single.member = 3;
+    single.members = 11;
+    single.bytesDone = 23'500'000;
+    single.bytesTotal = 52'300'000;
+    single.name =
+        "Dokumente/\xC3\x9C"
+        "bersicht.txt";
+    Progress spanned = single;
+    spanned.members = 0;
+    spanned.bytesTotal = 0;
+    spanned.volume = 2;
+    Progress start;  // the wizard's page is up, no member yet
+    Progress hostile = single;
+    hostile.name =
+        "A\x1B]0;title\x07"
+        "B";
     const struct {
-        int permille;
-        std::string status;  // code page 1252
+        const char* what;
+        Progress progress;
+        double seconds;
         int width;
         std::string line;  // UTF-8
     } cases[] = {
-        {0, " Kopiert: C:\\A.TXT", 80, "   0\xE2\x80\xB0 Kopiert: C:\\A.TXT"},
-        {1000, " Kopiert: C:\\A.TXT", 80, "1000\xE2\x80\xB0 Kopiert: C:\\A.TXT"},
-        {523,
-         " Kopiert: C:\\\xDC"
-         "BER.TXT",
-         80,
-         " 523\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"
-         "BER.TXT"},
+        {"a single-file archive", single, 1.175, 100,
+         "sfx: 44%, 3/11 members, 23.5 of 52.3 MB, 20.0 MB/s, 0:01 left  Dokumente/\xC3\x9C"
+         "bersicht.txt"},
+        {"before a rate can be told", single, 0.2, 100,
+         "sfx: 44%, 3/11 members, 23.5 of 52.3 MB  Dokumente/\xC3\x9C"
+         "bersicht.txt"},
+        {"a spanned archive: no totals, the bar of the volume", spanned, 1.175, 100,
+         "sfx: volume 2 at 44%, member 3, 23.5 MB, 20.0 MB/s  Dokumente/\xC3\x9C"
+         "bersicht.txt"},
+        {"before the first member", start, 0.0, 100, "sfx: 0%, 0.0 MB"},
         // Cut to width - 1 columns, counted in characters: the umlaut is one.
-        {5,
-         " Kopiert: C:\\\xDC"
-         "BERSICHT",
-         20, "   5\xE2\x80\xB0 Kopiert: C:\\\xC3\x9C"},
-        {5, "\tA\nB\x1B[2J", 80, "   5\xE2\x80\xB0 A B [2J"},
-        // 0x92 is a quote mark; 0x9D is undefined and would decode to a C1 control (OSC)
-        {5,
-         "A\x92"
-         "B\x9D"
-         "C",
-         80,
-         "   5\xE2\x80\xB0"
-         "A\xE2\x80\x99"
-         "B C"},
-        {5, "", 80, "   5\xE2\x80\xB0"},
-        {5, "lang", 3, "   5\xE2\x80\xB0"},
+        {"cut", single, 0.2, 53, "sfx: 44%, 3/11 members, 23.5 of 52.3 MB  Dokumente/\xC3\x9C"},
+        {"a name that would move the cursor", hostile, 0.2, 100,
+         "sfx: 44%, 3/11 members, 23.5 of 52.3 MB  A\\x1B]0;title\\x07B"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProgressLine::Format(c.permille, c.status, c.width), c.line) << c.status;
+        EXPECT_EQ(ProgressLine::Format(c.progress, c.seconds, c.width), c.line) << c.what;
 }
 
 // A thousand updates in a burst draw once or, on a slow moment, a few times; the line goes at
@@ -79,48 +89,62 @@ TEST(ProgressLineTest, RedrawsAtMostTenTimesASecondAndClearsAtTheEnd) {
     const auto start = std::chrono::steady_clock::now();
     {
         ProgressLine line(file, true);
-        const std::string status = " Kopiert: C:\\A.TXT";
-        line.Update(1, &status);
-        for (int i = 2; i < 1000; ++i) line.Update(i, nullptr);
+        Progress progress;
+        progress.member = 1;
+        progress.members = 1000;
+        progress.name = "A.TXT";
+        for (int i = 1; i < 1000; ++i) {
+            progress.permille = i;
+            line.Update(progress);
+        }
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     const std::string written = ReadBack(file);
-    EXPECT_EQ(written.rfind("\r\033[K   1\xE2\x80\xB0 Kopiert: C:\\A.TXT", 0), 0u) << written;
+    EXPECT_EQ(written.rfind("\r\033[Ksfx: 0%, 1/1000 members, 0.0 MB  A.TXT", 0), 0u) << written;
     EXPECT_EQ(written.substr(written.size() - 4), "\r\033[K") << "cleared at the end";
     size_t draws = 0;
-    for (size_t at = written.find("\xE2\x80\xB0"); at != std::string::npos;
-         at = written.find("\xE2\x80\xB0", at + 1))
+    for (size_t at = written.find("sfx: "); at != std::string::npos;
+         at = written.find("sfx: ", at + 1))
         ++draws;
     EXPECT_LE(draws, 1 + static_cast<size_t>(elapsed.count() / 100)) << written;
 
     ProgressLine off(stderr, false);
-    off.Update(5, nullptr);  // a disabled line writes nothing to stderr
+    off.Update(Progress{});  // a disabled line writes nothing to stderr
 }
 
-TEST(WizardReadingTest, MemberErrorReason) {
+// The program's question is German; sfx tells the reason in its own words, from the fault the
+// extraction recorded, or the entry the question numbers.
+TEST(MemberReasonsTest, EnglishForEveryFault) {
+    const std::string question = "Die Datei C:\\Z\\A.TXT aus dem Archiv SETUP.EXE ...";
     const struct {
+        int16_t fault;
         std::string question;
         std::string reason;
     } cases[] = {
-        {"Die Datei C:\\Z\\A.TXT aus dem Archiv SETUP.EXE kann nicht entpackt werden: das Archiv "
-         "endet vor dem Ende "
-         "ihrer Daten.  Nochmals versuchen die Datei zu kopieren?",
-         "das Archiv endet vor dem Ende ihrer Daten"},
-        {"Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade "
-         "verwendet).  Nochmals "
-         "versuchen die Datei zu kopieren?",
-         "Ein Fehler trat im Entpacken von C:\\Z\\A.TXT auf (diese Datei wird vieleicht gerade "
-         "verwendet)"},
-        {"Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4"
-         "digt.  Nochmals versuchen die "
-         "Datei zu kopieren?",
+        {kFaultCrc, question,
+         "the extracted data do not match the archive's CRC-32 (a damaged archive or a wrong "
+         "password)"},
+        {kFaultData, question, "its data are damaged"},
+        {kFaultTruncated, question, "the archive ends before its data do"},
+        {kFaultCarry, question, "a continuation volume gives a wrong size for it"},
+        {kFaultHeader, question, "its entry in the archive is damaged"},
+        {kFaultName, question, "its name leads out of the destination folder"},
+        {kFaultNameLength, question, "its name is too long for the destination folder"},
+        {kFaultWrite, question,
+         "it could not be written (the file may be in use, or the disk full)"},
+        {kFaultNone, question,
+         "it could not be written (the file may be in use, or the disk full)"},
+        {kFaultHeader,
          "Der Eintrag 3 im Inhaltsverzeichnis des Archivs SETUP.EXE ist besch\xE4"
-         "digt"},
-        {"Etwas ganz anderes", "Etwas ganz anderes"},
+         "digt.  Nochmals versuchen die Datei zu kopieren?",
+         "entry 3 of the archive's central directory is damaged"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MemberErrorReason(c.question), c.reason) << c.question;
+    for (const auto& c : cases)
+        EXPECT_EQ(MemberFailureReason(c.fault, c.question), c.reason) << c.fault;
+}
 
+TEST(WizardReadingTest, CopiedPath) {
     std::string path;
     EXPECT_TRUE(CopiedPath(" Kopiert: C:\\Z\\A.TXT", &path));
     EXPECT_EQ(path, "C:\\Z\\A.TXT");
@@ -132,41 +156,53 @@ TEST(MemberOutcomesTest, LinesForEveryOutcome) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     std::vector<std::string> said;
+    std::vector<std::string> extracted;  // the paths of the members told as extracted
     for (std::FILE* report : {file, static_cast<std::FILE*>(nullptr)}) {
         MemberOutcomes outcomes([&](const std::string& line) { said.push_back(line); }, report);
+        outcomes.OnExtracted([&](const std::string& path) { extracted.push_back(path); });
         outcomes.Began("C:\\Z\\A", "A");
         outcomes.Began("C:\\Z\\A\\B.TXT", "A/B.TXT");
-        outcomes.Failed("Die Datei C:\\Z\\A\\B.TXT aus dem Archiv ...",
-                        "ihre Daten sind besch\xE4"
-                        "digt");
+        outcomes.Failed("Die Datei C:\\Z\\A\\B.TXT aus dem Archiv ...", "its data are damaged");
         outcomes.Began("C:\\Z\\C.TXT", "C.TXT");
         outcomes.Failed("Der Eintrag 4 im Inhaltsverzeichnis ...",
-                        "Der Eintrag 4 ist besch\xE4"
-                        "digt");
+                        "entry 4 of the archive's central directory is damaged");
         outcomes.Began("C:\\Z\\D.TXT", "D.TXT");
         outcomes.Skipped("exists");
         outcomes.Began("C:\\Z\\E.TXT", "E.TXT");
         outcomes.Stopped("the password does not fit");
         outcomes.Began("C:\\Z\\F.TXT", "F.TXT");
+        // A folder member kept as a file: skipped, then failed by the question about it.
+        outcomes.Began("C:\\Z\\G", "G");
+        outcomes.Skipped("exists, kept");
+        outcomes.Failed("Die Datei C:\\Z\\G aus dem Archiv ...",
+                        "a file stands in the folder's place and is kept");
+        outcomes.Began("C:\\Z\\H.TXT", "H.TXT");
+        outcomes.ArchiveFailed("SETUP.EXE", "the archive is damaged");
         outcomes.WalkEnded();
-        EXPECT_EQ(outcomes.Failures(), 3);
+        EXPECT_EQ(outcomes.Failures(), 5);
+        EXPECT_EQ(outcomes.Skips(), 1);
         EXPECT_EQ(outcomes.Current(), nullptr);
+        EXPECT_EQ(extracted, (std::vector<std::string>{"C:\\Z\\A", "C:\\Z\\C.TXT", "C:\\Z\\F.TXT",
+                                                       "C:\\Z\\H.TXT"}));
+        extracted.clear();
     }
     const std::string written = ReadBack(file);
     EXPECT_EQ(written,
               "OK      A\n"
-              "FAILED  A/B.TXT: ihre Daten sind besch\xC3\xA4"
-              "digt\n"
+              "FAILED  A/B.TXT: its data are damaged\n"
               "OK      C.TXT\n"
-              "FAILED  Der Eintrag 4 ist besch\xC3\xA4"
-              "digt\n"
+              "FAILED  entry 4 of the archive's central directory is damaged\n"
               "SKIPPED D.TXT: exists\n"
               "FAILED  E.TXT: the password does not fit\n"
-              "OK      F.TXT\n");
-    EXPECT_EQ(said, (std::vector<std::string>{"A/B.TXT: ihre Daten sind besch\xC3\xA4"
-                                              "digt",
-                                              "Der Eintrag 4 ist besch\xC3\xA4"
-                                              "digt"}))
+              "OK      F.TXT\n"
+              "FAILED  G: a file stands in the folder's place and is kept\n"
+              "OK      H.TXT\n"
+              "FAILED  SETUP.EXE: the archive is damaged\n");
+    EXPECT_EQ(said,
+              (std::vector<std::string>{"A/B.TXT: its data are damaged",
+                                        "entry 4 of the archive's central directory is damaged",
+                                        "G: a file stands in the folder's place and is kept",
+                                        "SETUP.EXE: the archive is damaged"}))
         << "without a report only the member failures are told; a stop is told by the run";
 }
 
@@ -206,10 +242,44 @@ TEST_F(DosFolderTest, ExistingAndMissingFolders) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.host << ": " << error;
         EXPECT_EQ(c.dos.empty(), !error.empty()) << c.host << ": " << error;
     }
+    // A folder that exists is shown under a name the program can take, whatever its own.
+    fs::create_directories(folder_ / "u" / "a\\..\\..\\weg");
+    std::string shown;
+    EXPECT_EQ(DosFolderOf(folder_ / "u" / "a\\..\\..\\weg", &shown), "D:\\u\\A__~1._WE") << shown;
+    EXPECT_EQ(DosFolderOf(folder_ / "u" / "neu\\..\\..\\weg", &shown), "");
+    EXPECT_NE(shown.find("holds a character that no DOS name holds"), std::string::npos) << shown;
+
     platform::files::UnmapDrive('C');
     std::string error;
     EXPECT_EQ(DosFolderOf("/etc", &error), "");
     EXPECT_EQ(error, "on no drive (map a folder holding it with --drive)");
+}
+
+// The missing part of a destination that sfx makes itself: what the program would make under
+// another name or elsewhere.
+TEST_F(DosFolderTest, MissingPartsMadeBySfx) {
+    const struct {
+        std::string host;  // below the mapped folder
+        bool longNames;
+        bool ours;
+    } cases[] = {
+        {"Daten", true, false},
+        {"Daten", false, false},
+        {"Daten/neu/tiefer", true, false},
+        {"Daten/neu", false, true},
+        {"Ein langer Ordner", true, false},
+        {"Ein langer Ordner", false, true},
+        {"u/a\\..\\..\\weg", true, true},
+        {"a:b", true, true},
+        {"\xE2\x98\x83", true, true},
+        {"\xC3\x9C"
+         "bersicht",
+         true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MissingPartIsOurs(folder_ / c.host, c.longNames), c.ours)
+            << c.host << (c.longNames ? "" : ", no long names");
+    }
 }
 
 TEST(PasswordFileTest, FirstLineInCodePage1252) {

@@ -11,8 +11,10 @@ namespace mksfx {
 
 struct CommandLine {
     Options options;
-    std::optional<std::string> fromZip, list, introFile, stubFile, test, passwordFile;
+    std::optional<std::string> fromZip, introFile, stubFile, passwordFile;
+    bool list = false, test = false;  // the archive is the one operand
     bool levelGiven = false, help = false, version = false;
+    bool namesOnly = false, json = false;  // -1, --json: the forms of --list
     std::vector<std::string> positional;
 };
 

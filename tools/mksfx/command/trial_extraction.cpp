@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+#include "mksfx/builder.h"
+
 namespace mksfx {
 namespace {
 
@@ -40,9 +42,18 @@ private:
     fs::path path_;
 };
 
+// Exit statuses, as sfx gives them (sysexits.h where one fits).
+constexpr int kExitMembersFailed = 3;
+constexpr int kExitStopped = 4;
+constexpr int kExitNoInput = 66;
+constexpr int kExitUnavailable = 69;  // EX_UNAVAILABLE: no sfx to run
+constexpr int kExitSoftware = 70;     // EX_SOFTWARE: sfx ended otherwise
+
 struct Counts {
-    int members = 0;
+    int ok = 0;
     int failed = 0;
+    int skipped = 0;
+    int Reported() const { return ok + failed + skipped; }
 };
 
 // Passes the extractor's report on to out (only the failures when quiet) and counts it.
@@ -50,10 +61,46 @@ void CopyReport(std::FILE* report, std::ostream& out, bool quiet, Counts* counts
     char line[4096];
     while (std::fgets(line, sizeof line, report)) {
         const bool failed = std::strncmp(line, "FAILED", 6) == 0;
-        ++counts->members;
-        if (failed || std::strncmp(line, "SKIPPED", 7) == 0) ++counts->failed;
+        if (failed) {
+            ++counts->failed;
+        } else if (std::strncmp(line, "SKIPPED", 7) == 0) {
+            ++counts->skipped;
+        } else {
+            ++counts->ok;
+        }
         if (!quiet || failed) out << line << std::flush;
     }
+}
+
+// The members the archive holds as the builder's reader finds them (folders included, as the
+// report lists them); -1 when it cannot tell (a damaged archive, a missing part).
+int MemberCount(const std::string& archive) {
+    ParseOptions options;
+    options.readData = false;
+    ArchiveContents contents;
+    std::string ignored;
+    if (!ParseArchive(archive, options, &contents, &ignored)) return -1;
+    return static_cast<int>(contents.members.size());
+}
+
+// "7 members OK", or what became of them: "5 OK, 1 failed, 6 not reached".
+std::string Summary(const Counts& counts, int total, int status, bool good) {
+    if (good) {
+        const int n = counts.Reported();
+        return std::to_string(n) + (n == 1 ? " member OK" : " members OK");
+    }
+    std::string text;
+    const auto add = [&text](int n, const char* what) {
+        if (n > 0) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + what;
+    };
+    add(counts.ok, "OK");
+    add(counts.failed, "failed");
+    add(counts.skipped, "skipped");
+    if (total >= 0) add(total - counts.Reported(), "not reached");
+    // A set whose count cannot be read (a part missing, a damaged directory) leaves the members
+    // not reached uncounted.
+    if (total < 0) text += std::string(text.empty() ? "" : "; ") + "the rest cannot be counted";
+    return text;
 }
 
 }  // namespace
@@ -86,17 +133,22 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
         *error =
             "--test needs the sfx program: none beside mksfx, in the build tree or in PATH (or set "
             "MKSFX_SFX)";
-        return 1;
+        return kExitUnavailable;
+    }
+    if (!Executable(sfx)) {
+        *error = "--test runs the sfx program, and " + sfx + " is none: " + std::strerror(errno);
+        return kExitUnavailable;
     }
     if (access(options.archive.c_str(), R_OK) != 0) {
         *error = options.archive + ": " + std::strerror(errno);
-        return 1;
+        return kExitNoInput;
     }
     ScratchFolder scratch;
     if (scratch.Path().empty()) {
         *error = std::string("cannot make a scratch folder: ") + std::strerror(errno);
-        return 1;
+        return kExitSoftware;
     }
+    const int total = MemberCount(options.archive);
     std::vector<std::string> arguments = {
         sfx,        "--unattended", (scratch.Path() / "out").string(), "--overwrite", "all",
         "--report", "--quiet"};
@@ -110,7 +162,7 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         *error = std::string("cannot run ") + sfx + ": " + std::strerror(errno);
-        return 1;
+        return kExitSoftware;
     }
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -129,7 +181,7 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
     if (child < 0) {
         close(pipeEnds[0]);
         *error = std::string("cannot run ") + sfx + ": " + std::strerror(errno);
-        return 1;
+        return kExitSoftware;
     }
     Counts counts;
     if (std::FILE* report = fdopen(pipeEnds[0], "r")) {
@@ -143,20 +195,17 @@ int TestArchive(const TestOptions& options, std::ostream& out, std::string* erro
     }
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 
+    // sfx refused to start (no such archive, an input it cannot read, a usage error): it has
+    // said why, and no member was tested.
+    if (status >= 64 && counts.Reported() == 0) return status;
     const std::string name = fs::path(options.archive).filename().string();
-    const bool good = status == 0 && counts.failed == 0;
-    if (!options.quiet) {
-        const std::string members =
-            std::to_string(counts.members) + (counts.members == 1 ? " member" : " members");
-        if (good) {
-            out << name << ": " << members << " OK\n";
-        } else if (counts.failed > 0) {
-            out << name << ": " << counts.failed << " of " << members << " not extracted\n";
-        } else {
-            out << name << ": the extraction did not reach its end (see the messages above)\n";
-        }
-    }
-    return good ? 0 : 1;
+    const bool good = status == 0 && counts.failed == 0 && counts.skipped == 0 &&
+                      (total < 0 || counts.Reported() == total);
+    if (!options.quiet) out << name << ": " << Summary(counts, total, status, good) << "\n";
+    if (good) return 0;
+    if (status == kExitStopped) return kExitStopped;
+    if (status == 0 || status == kExitMembersFailed) return kExitMembersFailed;
+    return status > 0 ? status : kExitSoftware;
 }
 
 }  // namespace mksfx

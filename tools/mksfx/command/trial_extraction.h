@@ -19,9 +19,11 @@ struct TestOptions {
 // tree mksfx was built in, else "sfx" from PATH. Empty when none is found.
 std::string FindSfx();
 
-// Prints one line per member ("OK      NAME", "FAILED  NAME: REASON") and a summary on out;
-// the extractor's own messages go to stderr. Returns 0 when every member was extracted, 1
-// otherwise (with the reason in *error when the extractor could not be run at all).
+// Prints one line per member ("OK      NAME", "FAILED  NAME: REASON") and a summary on out
+// ("7 members OK", "5 OK, 1 failed, 6 not reached"); the extractor's own messages go to stderr.
+// Returns 0 when every member was extracted, else an exit status as sfx gives them: 3 members
+// failed, 4 the run was stopped, 65 no such archive, 66 it cannot be read, 69 no sfx (with the
+// reason in *error when the extractor could not be run at all).
 int TestArchive(const TestOptions& options, std::ostream& out, std::string* error);
 
 }  // namespace mksfx

@@ -65,16 +65,27 @@ bool CollectFolder(const std::string& path, const std::string& name, bool quiet,
         return false;
     }
     std::sort(children.begin(), children.end());
+    // The children are looked at relative to the folder, so that each look resolves one name
+    // and not the whole path again (with many files the path walks were most of the time).
+    const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        *error = "cannot read folder " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{folder};
     for (const std::string& child : children) {
         const std::string childPath = path + "/" + child;
         const std::string childName = name + "/" + child;
         struct stat info {};
-        if (::lstat(childPath.c_str(), &info) != 0) {
+        if (::fstatat(folder, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             *error = "cannot read " + childPath + ": " + std::strerror(errno);
             return false;
         }
         if (S_ISLNK(info.st_mode)) {
-            if (::stat(childPath.c_str(), &info) != 0) {
+            if (::fstatat(folder, child.c_str(), &info, 0) != 0) {
                 Warn(quiet, "skipping dangling link " + childPath);
                 continue;
             }

@@ -13,11 +13,12 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
 
-std::string SystemError(const std::string& what, const std::string& path) {
+}  // namespace
+
+std::string OutputFile::SystemError(const std::string& what, const std::string& path) {
+    failed_ = true;
     return what + " " + path + ": " + std::strerror(errno);
 }
-
-}  // namespace
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);

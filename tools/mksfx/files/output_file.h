@@ -38,17 +38,21 @@ public:
     bool Close(std::string* error);
     // Closes the file and renames it to its final path.
     bool MoveIntoPlace(std::string* error);
+    // A call failed because the system refused it (the file, the disk, the folder).
+    bool Failed() const { return failed_; }
 
 private:
     bool Flush(std::string* error);
     bool Reopen(std::string* error);
     bool Spend(size_t bytes, std::string* error);
+    std::string SystemError(const std::string& what, const std::string& path);
 
     int fd_ = -1;
     std::string finalPath_, tempPath_;
     Bytes buffer_;
     uint64_t size_ = 0;  // bytes written, buffer included
     bool committed_ = false;
+    bool failed_ = false;
     std::shared_ptr<WriteBudget> budget_;
 };
 

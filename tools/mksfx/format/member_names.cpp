@@ -72,8 +72,20 @@ uint8_t ClassOf(char c) {
     return kByteClasses[static_cast<uint8_t>(c)];
 }
 
+// A name Windows keeps for a device: CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, in any case
+// and with any extension ("con.txt" is the console too).
+bool IsDeviceName(std::string_view part) {
+    std::string base(part.substr(0, part.find('.')));
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
 // The builder's stricter rule, for the names it writes: what keeps a name inside the destination
-// folder whatever reads it. Returns an empty string when the name is fine.
+// folder whatever reads it, and what Windows can create. Returns an empty string when the name
+// is fine.
 std::string UnsafeNameReason(std::string_view name, bool folder) {
     if (name.empty() || (folder && name == "/")) return "is empty";
     if (name.front() == '/') return "is an absolute path";
@@ -92,6 +104,12 @@ std::string UnsafeNameReason(std::string_view name, bool folder) {
         const std::string_view part = rest.substr(0, slash);
         if (part.empty()) return "has an empty path part";
         if (part == "." || part == "..") return "has a '" + std::string(part) + "' path part";
+        if (part.back() == '.' || part.back() == ' ')
+            return "has the part '" + std::string(part) + "', whose trailing " +
+                   (part.back() == '.' ? "dot" : "blank") + " Windows drops";
+        if (IsDeviceName(part))
+            return "has the part '" + std::string(part) +
+                   "', the name of a device, which Windows cannot create as a file";
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }
@@ -125,14 +143,14 @@ NameCheck CheckMemberName(std::string_view name) {
     NameCheck check;
     // A drive's colon is reported as the drive; every other one is a character Windows refuses.
     const bool drive = name.size() >= 2 && name[1] == ':';
-    uint8_t seen = 0;           // every class met
-    std::string_view dotsPart;  // the first part of dots and blanks with two dots or more
-    std::string unusable;       // the characters Windows refuses, each once
+    uint8_t seen = 0;                            // every class met
+    std::string_view dotsPart;                   // the first part made only of dots and blanks
+    std::string unusable;                        // the characters Windows refuses, each once
     size_t partStart = 0, dots = 0, others = 0;  // the part being read
     for (size_t i = 0; i <= name.size(); ++i) {
         const uint8_t cls = i < name.size() ? ClassOf(name[i]) : kSeparator;
         if (cls & kSeparator) {
-            if (dotsPart.empty() && dots >= 2 && others == 0)
+            if (dotsPart.empty() && i > partStart && others == 0)
                 dotsPart = name.substr(partStart, i - partStart);
             partStart = i + 1;
             dots = others = 0;
@@ -150,18 +168,22 @@ NameCheck CheckMemberName(std::string_view name) {
         check.refusal = "it is an absolute path";
     } else if (drive) {
         check.refusal = "it carries a drive letter";
+    } else if (name.empty()) {
+        check.refusal = "it is empty, a name of the destination folder itself";
     } else if (dotsPart == "..") {
         check.refusal = "it has a '..' part";
+    } else if (dotsPart == ".") {
+        check.refusal = "it has a '.' part, which names the folder that holds it";
     } else if (!dotsPart.empty()) {
-        check.refusal =
-            "it has the part '" + std::string(dotsPart) + "', which a file system may read as '..'";
+        check.refusal = "it has the part '" + std::string(dotsPart) +
+                        "', which a file system may read as '" +
+                        (std::count(dotsPart.begin(), dotsPart.end(), '.') >= 2 ? ".." : ".") + "'";
     } else if (seen & kZero) {
         check.refusal = "it contains a zero byte";
     } else if (name.size() > kNameFitsMax) {
         check.refusal = "it is " + std::to_string(name.size()) + " bytes long; at most " +
                         std::to_string(kNameFitsMax) + " fit behind the destination folder";
     }
-    if (name.empty()) check.warnings.push_back("it is empty");
     if (seen & kControl)
         check.warnings.push_back("it contains control characters (shown as \\xNN)");
     if (seen & kBackslash)

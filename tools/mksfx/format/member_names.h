@@ -39,16 +39,17 @@ struct NameCheck {
     std::vector<std::string> warnings;  // what else may go wrong with it
 };
 
-// Checks a name as the extractor places it (CP850 bytes). Refused: an absolute path (a leading
-// '/' or '\'), a drive ("C:"), a part between '/' or '\' separators made of dots and blanks
-// with two dots or more (".." and what a file system may read as ".."), a zero byte, a name
-// that cannot fit behind any destination folder. "..foo.txt" is an ordinary name.
+// Checks a name as the extractor places it (CP850 bytes). Refused: an empty name, an absolute
+// path (a leading '/' or '\'), a drive ("C:"), a part between '/' or '\' separators made only
+// of dots and blanks ("..", ".", and what a file system may read as either), a zero byte, a
+// name that cannot fit behind any destination folder. "..foo.txt" is an ordinary name.
 NameCheck CheckMemberName(std::string_view name);
 
 // What the builder refuses in a name it writes (CP850 bytes as stored): an absolute path, an
 // empty, "." or ".." part, a backslash, a control character, a character that Windows file names
-// cannot hold, and a name longer than kNameFitsMax. Returns "name ..." saying why, or an empty
-// string when the name is fine.
+// cannot hold, a part that ends in a dot or a blank, a device's name (CON, PRN, AUX, NUL,
+// COM1..9, LPT1..9, with any extension), and a name longer than kNameFitsMax. Returns "name ..."
+// saying why, or an empty string when the name is fine.
 std::string WrittenNameFault(std::string_view name, bool folder);
 
 // Text as the lister prints it: control bytes (0x00..0x1F, 0x7F) as \xNN, everything else as it is.

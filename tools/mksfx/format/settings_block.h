@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "mksfx/builder.h"
+#include "common/zip_records.h"
 #include "mksfx/format/bytes.h"
 
 namespace mksfx {
 
-constexpr uint32_t kSettingsOffset = 0xA500;
+constexpr uint32_t kSettingsOffset = ::kSettingsOffset;
 // The extractor's buffers (terminator not counted) and its one read of at most 1700 bytes behind
 // the two flag bytes, which has to take all four texts with their terminators.
 constexpr size_t kDefaultFolderMax = 259;

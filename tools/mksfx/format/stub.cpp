@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "mksfx/format/program_image.h"
+
 namespace mksfx {
 namespace {
 
@@ -46,26 +48,32 @@ Bytes BuiltInStub() {
     return image;
 }
 
-bool MakeFirstVolumePrefix(ByteView stub, Bytes* prefix, bool* spareWasUsed, std::string* error) {
-    const Bytes builtIn = stub.empty() ? BuiltInStub() : Bytes{};
-    const ByteView image = stub.empty() ? ByteView(builtIn) : stub;
+bool MakeFirstVolumeStart(ByteView image, ByteView settingsBlock, Bytes* start, bool* spareWasUsed,
+                          std::string* error) {
     if (image.size() <= kMoreVolumesOffset) {
         *error = "stub image is " + std::to_string(image.size()) + " bytes; it needs at least " +
                  std::to_string(kMoreVolumesOffset + 1) +
                  " to hold the volume fields at 0x1E0..0x1E2";
         return false;
     }
-    if (image.size() > kStubLimit) {
-        *error = "stub image is " + std::to_string(image.size()) + " bytes; at most " +
-                 std::to_string(kStubLimit) + " fit in front of the settings block at 0xA500";
+    if (image.size() > kStubLimit && !CheckLargeProgramImage(image, error)) return false;
+    if (image.size() > kStubLimit && settingsBlock.size() > kImageResumeOffset - kStubLimit) {
+        *error = "settings block of " + std::to_string(settingsBlock.size()) +
+                 " bytes runs into the program image at 0xAC00";
         return false;
     }
-    prefix->assign(image.begin(), image.end());
-    prefix->resize(kStubLimit, 0);
-    uint8_t* spare = prefix->data() + kVolumeNumberOffset;
+    const ByteView front = image.first(std::min<size_t>(image.size(), kStubLimit));
+    start->assign(front.begin(), front.end());
+    start->resize(kStubLimit, 0);
+    uint8_t* spare = start->data() + kVolumeNumberOffset;
     *spareWasUsed = (spare[0] | spare[1] | spare[2]) != 0;
     SetU16(spare, 1);
     spare[2] = 0;
+    start->insert(start->end(), settingsBlock.begin(), settingsBlock.end());
+    if (image.size() > kStubLimit) {
+        start->resize(kImageResumeOffset, 0);
+        start->insert(start->end(), image.begin() + kImageResumeOffset, image.end());
+    }
     return true;
 }
 

@@ -186,4 +186,39 @@ bool FindEndRecord(ByteView file, size_t* position) {
     return found;
 }
 
+std::string MethodName(uint16_t method) {
+    struct Named {
+        uint16_t method;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {0, "stored"},
+        {1, "Shrink"},
+        {2, "Reduce"},
+        {3, "Reduce"},
+        {4, "Reduce"},
+        {5, "Reduce"},
+        {6, "Implode"},
+        {8, "Deflate"},
+        {9, "Deflate64"},
+        {10, "IBM TERSE (old)"},
+        {12, "BZIP2"},
+        {14, "LZMA"},
+        {16, "IBM z/OS CMPSC"},
+        {18, "IBM TERSE"},
+        {19, "IBM LZ77"},
+        {93, "Zstandard"},
+        {94, "MP3"},
+        {95, "XZ"},
+        {96, "JPEG"},
+        {97, "WavPack"},
+        {98, "PPMd"},
+        {99, "AES encryption"},
+    };
+    const std::string number = "method " + std::to_string(method);
+    for (const Named& named : kNames)
+        if (named.method == method) return std::string(named.name) + " (" + number + ")";
+    return number;
+}
+
 }  // namespace mksfx

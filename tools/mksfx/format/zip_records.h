@@ -5,22 +5,28 @@
 #include <cstdint>
 #include <string>
 
+#include "common/zip_records.h"
 #include "mksfx/format/bytes.h"
 
 namespace mksfx {
 
-constexpr uint32_t kLocalHeaderSignature = 0x04034B50;    // "PK\3\4"
-constexpr uint32_t kCentralHeaderSignature = 0x02014B50;  // "PK\1\2"
-constexpr uint32_t kEndRecordSignature = 0x06054B50;      // "PK\5\6"
-constexpr size_t kLocalHeaderSize = 30;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kEndRecordSize = 22;
+// The records as the extractor reads them (common/zip_records.h), as the builder counts.
+constexpr uint32_t SignatureWord(const uint8_t (&bytes)[::kSignatureSize]) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+constexpr uint32_t kLocalHeaderSignature = SignatureWord(::kLocalSignature);  // "PK\3\4"
+constexpr uint32_t kCentralHeaderSignature = SignatureWord(::kDirSignature);  // "PK\1\2"
+constexpr uint32_t kEndRecordSignature = SignatureWord(::kEndSignature);      // "PK\5\6"
+static_assert(kLocalHeaderSignature == 0x04034B50 && kEndRecordSignature == 0x06054B50);
+constexpr size_t kLocalHeaderSize = ::kLocalHeaderSize;
+constexpr size_t kCentralHeaderSize = ::kDirHeaderSize;
+constexpr size_t kEndRecordSize = ::kEndRecordSize;
 
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
 constexpr uint16_t kFlagStrongEncryption = 0x0040;
 constexpr uint16_t kFlagUtf8 = 0x0800;
-constexpr uint16_t kUnicodePathExtraId = 0x7075;  // Info-ZIP Unicode Path field
+constexpr uint16_t kUnicodePathExtraId = ::kUnicodePathField;  // Info-ZIP Unicode Path field
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
 // "Version made by": high byte 0 (MS-DOS, so external attributes are MS-DOS attributes),
@@ -66,6 +72,10 @@ Bytes Encode(const EndRecord& record);
 // Each decoder checks the signature and that the variable parts fit in `bytes`; *length is the
 // record's whole size.
 bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length);
+
+// A compression method as a refusal names it: "AES encryption (method 99)", "Deflate64 (method
+// 9)", or "method 77" for one without a name in the ZIP specification.
+std::string MethodName(uint16_t method);
 bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length);
 bool DecodeEndRecord(ByteView bytes, EndRecord* record, size_t* length);
 

@@ -51,8 +51,8 @@ bool CheckMember(const ByteSource& source, const InputZip& zip, InputMember* mem
         return false;
     }
     if (c.method != kMethodStored && c.method != kMethodDeflate) {
-        *error = quoted + " uses compression method " + std::to_string(c.method) +
-                 "; the extractor handles only stored (0) and deflate (8)";
+        *error = quoted + " uses " + MethodName(c.method) +
+                 "; the extractor handles only stored (method 0) and Deflate (method 8)";
         return false;
     }
     if (c.flags & kFlagStrongEncryption) {

@@ -7,6 +7,12 @@
 #include "mksfx/format/zip_records.h"
 
 namespace mksfx {
+namespace {
+
+// Batched members in flight at most: enough batches queued for every thread many times over.
+constexpr size_t kBatchedInFlight = 64 * kBatchMembers;
+
+}  // namespace
 
 bool DeflatesChunks(const MemberPlan& plan) {
     return plan.method == kMethodDeflate || (plan.method == -1 && plan.size > 0);
@@ -85,6 +91,7 @@ PackPipeline::PackPipeline(PipelineSettings settings, std::vector<MemberPlan> pl
         m.firstChunk = totalChunks_;
         m.chunkCount = ChunkCount(m.plan);
         m.buffered = m.plan.size <= settings_.windowBytes;
+        m.batched = m.buffered && m.chunkCount == 1 && m.plan.size <= kBatchMemberSize;
         totalChunks_ += m.chunkCount;
     }
     const int threads = std::max(1, settings_.threads);
@@ -102,9 +109,21 @@ PackPipeline::~PackPipeline() {
 
 // Queues chunks in order until the window is full. A member without chunks (a folder, an empty
 // stored file) is completed here; a source that does not open stops the queue at its member,
-// whose error the writer then meets.
+// whose error the writer then meets. Small members are gathered into batches; a batch is begun
+// only while the window has room for a whole one, so that a window that frees one member at a
+// time does not cut the batches down to single members.
 void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
     bool queued = false;
+    Job batch;  // the batch being gathered (count 0: none)
+    batch.batch = true;
+    batch.count = 0;
+    uint64_t batchBytes = 0;
+    const auto endBatch = [&] {
+        if (batch.count == 0) return;
+        queue_.push_back(batch);
+        batch.count = 0;
+        queued = true;
+    };
     while (nextMember_ < members_.size()) {
         Member& m = members_[nextMember_];
         if (!m.error.empty()) break;
@@ -131,7 +150,27 @@ void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
             continue;
         }
         const ChunkRange range = ChunkAt(m.plan, index);
-        if (queuedChunks_ - releasedChunks_ >= settings_.windowChunks ||
+        if (m.batched) {
+            if (batch.count == kBatchMembers ||
+                (batch.count != 0 && batchBytes + range.length > kBatchBytes)) {
+                endBatch();
+            }
+            if (batch.count == 0) {
+                if ((bytesInFlight_ != 0 && bytesInFlight_ + kBatchBytes > settings_.windowBytes) ||
+                    batchedInFlight_ + kBatchMembers > kBatchedInFlight) {
+                    break;
+                }
+                batch.firstChunk = queuedChunks_;
+                batchBytes = 0;
+            }
+            Queue(m, range);
+            ++batch.count;
+            batchBytes += range.length;
+            ++batchedInFlight_;
+            continue;
+        }
+        endBatch();
+        if (queuedChunks_ - releasedChunks_ - batchedInFlight_ >= settings_.windowChunks ||
             (bytesInFlight_ != 0 && bytesInFlight_ + range.length > settings_.windowBytes)) {
             break;
         }
@@ -139,27 +178,51 @@ void PackPipeline::Fill(std::unique_lock<std::mutex>&) {
             m.finished = true;
             break;
         }
-        auto chunk = std::make_unique<Chunk>();
-        chunk->member = nextMember_;
-        chunk->range = range;
-        bytesInFlight_ += range.length;
-        queue_.push_back(chunk.get());
-        window_.push_back(std::move(chunk));
-        ++queuedChunks_;
-        ++m.pending;
+        Queue(m, range);
+        Job job;
+        job.firstChunk = queuedChunks_ - 1;
+        queue_.push_back(job);
         queued = true;
     }
+    endBatch();
     if (queued) workAvailable_.notify_all();
+}
+
+void PackPipeline::Queue(Member& m, const ChunkRange& range) {
+    auto chunk = std::make_unique<Chunk>();
+    chunk->member = static_cast<size_t>(&m - members_.data());
+    chunk->range = range;
+    bytesInFlight_ += range.length;
+    window_.push_back(std::move(chunk));
+    ++queuedChunks_;
+    ++m.pending;
 }
 
 void PackPipeline::Work() {
     Worker worker(settings_);
     std::unique_lock<std::mutex> lock(mutex_);
+    std::vector<Chunk*> chunks;
     while (true) {
         workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        Chunk* chunk = queue_.front();
+        const Job job = queue_.front();
         queue_.pop_front();
+        chunks.clear();
+        for (size_t i = 0; i < job.count; ++i) chunks.push_back(&ChunkByIndex(job.firstChunk + i));
+        if (job.batch) {
+            lock.unlock();
+            RunBatch(chunks, worker);
+            lock.lock();
+            for (Chunk* chunk : chunks) {
+                Member& m = members_[chunk->member];
+                chunk->done = true;
+                m.pending = 0;
+                m.finished = true;
+            }
+            workDone_.notify_all();
+            continue;
+        }
+        Chunk* const chunk = chunks.front();
         Member& m = members_[chunk->member];
         const std::shared_ptr<const ByteSource> source = m.source;
         lock.unlock();
@@ -173,8 +236,11 @@ void PackPipeline::Work() {
         chunk->error = std::move(error);
         chunk->done = true;
         if (--m.pending == 0 && m.buffered && queuedChunks_ - m.firstChunk >= m.chunkCount) {
+            chunks.clear();
+            for (size_t i = 0; i < m.chunkCount; ++i)
+                chunks.push_back(&ChunkByIndex(m.firstChunk + i));
             lock.unlock();
-            error = Finish(m, worker);
+            error = Finish(m, chunks, worker);
             lock.lock();
             m.error = std::move(error);
             m.finished = true;
@@ -184,14 +250,28 @@ void PackPipeline::Work() {
     }
 }
 
+// Opens, reads, compresses and completes the members of a batch, one after the other, each
+// file closed before the next is opened. Nobody else touches these members until the worker
+// marks them finished.
+void PackPipeline::RunBatch(const std::vector<Chunk*>& chunks, Worker& worker) {
+    std::vector<Chunk*> one(1);
+    for (Chunk* chunk : chunks) {
+        Member& m = members_[chunk->member];
+        std::string error;
+        if (m.plan.open(&m.source, &error)) {
+            RunChunk(*m.source, chunk->range, worker.deflater, worker.scratch, &chunk->output,
+                     &chunk->crc32, &chunk->error);
+            one[0] = chunk;
+            error = Finish(m, one, worker);
+        }
+        m.error = std::move(error);
+        m.source.reset();
+    }
+}
+
 // Completes a buffered member from its chunks; returns an error, or an empty string. Runs on the
 // worker that finished the last chunk; the writer does not touch the member until it is finished.
-std::string PackPipeline::Finish(Member& m, Worker& worker) {
-    std::vector<Chunk*> chunks;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = 0; i < m.chunkCount; ++i) chunks.push_back(&ChunkByIndex(m.firstChunk + i));
-    }
+std::string PackPipeline::Finish(Member& m, const std::vector<Chunk*>& chunks, Worker& worker) {
     uint64_t compressed = 0;
     uint32_t crc = 0;
     for (const Chunk* chunk : chunks) {
@@ -246,6 +326,7 @@ std::string PackPipeline::Finish(Member& m, Worker& worker) {
 void PackPipeline::Release(size_t chunks) {
     for (size_t i = 0; i < chunks; ++i) {
         bytesInFlight_ -= window_.front()->range.length;
+        if (members_[window_.front()->member].batched) --batchedInFlight_;
         window_.pop_front();
     }
     releasedChunks_ += chunks;

@@ -13,6 +13,13 @@
 // member's bytes in order (so members are encrypted in parallel, each by one thread). The writer
 // takes it whole, with exact sizes for its local header. A larger member is *streamed*: the
 // writer takes its chunks one by one as they are done, and does what is left itself.
+//
+// Small members go to the workers in *batches*: a run of consecutive members of at most
+// kBatchMemberSize bytes each, up to kBatchMembers of them or kBatchBytes together, is one job,
+// which one worker opens, reads, compresses and completes member by member and hands back with
+// one wake-up. Handing over each small member alone costs more (two thread switches) than
+// compressing it. A batched member's file is opened by the worker and closed before the next
+// member of the batch, so batched members do not count against `windowChunks`.
 #pragma once
 
 #include <array>
@@ -97,6 +104,10 @@ private:
 // member's data, so the last 12 bytes of an encrypted payload must not hold a signature.
 bool TailHidesSignature(const std::vector<Bytes>& pieces);
 
+constexpr uint64_t kBatchMemberSize = uint64_t{64} << 10;
+constexpr size_t kBatchMembers = 64;
+constexpr uint64_t kBatchBytes = uint64_t{256} << 10;
+
 class PackPipeline {
 public:
     PackPipeline(PipelineSettings settings, std::vector<MemberPlan> plans);
@@ -127,6 +138,7 @@ private:
         MemberPlan plan;
         size_t firstChunk = 0, chunkCount = 0, chunksTaken = 0;
         bool buffered = false;
+        bool batched = false;  // packed in a batch with its neighbours (one chunk, opened late)
         std::shared_ptr<const ByteSource> source;
         size_t pending = 0;  // chunks not yet done
         bool finished = false;
@@ -140,9 +152,18 @@ private:
         ChunkScratch scratch;
     };
 
+    // One worker's job: `count` consecutive chunks from `firstChunk`, which are either one chunk
+    // of a member or the chunks of a batch of small members, one each.
+    struct Job {
+        size_t firstChunk = 0, count = 1;
+        bool batch = false;
+    };
+
     void Fill(std::unique_lock<std::mutex>& lock);
+    void Queue(Member& member, const ChunkRange& range);
     void Work();
-    std::string Finish(Member& member, Worker& worker);
+    void RunBatch(const std::vector<Chunk*>& chunks, Worker& worker);
+    std::string Finish(Member& member, const std::vector<Chunk*>& chunks, Worker& worker);
     Chunk& ChunkByIndex(size_t index) { return *window_[index - releasedChunks_]; }
     void Release(size_t chunks);
 
@@ -153,8 +174,9 @@ private:
     std::mutex mutex_;
     std::condition_variable workAvailable_, workDone_;
     std::deque<std::unique_ptr<Chunk>> window_;  // chunks from releasedChunks_ on, as queued
-    std::deque<Chunk*> queue_;                   // queued chunks no worker has taken yet
+    std::deque<Job> queue_;                      // jobs no worker has taken yet
     size_t releasedChunks_ = 0, queuedChunks_ = 0;
+    size_t batchedInFlight_ = 0;  // chunks of batched members in window_
     uint64_t bytesInFlight_ = 0;  // input bytes of the chunks in window_
     size_t nextMember_ = 0;       // the first member whose chunks are not all queued
     bool stopping_ = false;

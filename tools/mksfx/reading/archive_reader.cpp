@@ -8,6 +8,7 @@
 #include "mksfx/format/codepage.h"
 #include "mksfx/format/crc32.h"
 #include "mksfx/format/member_names.h"
+#include "mksfx/format/program_image.h"
 #include "mksfx/format/settings_block.h"
 #include "mksfx/format/stub.h"
 #include "mksfx/format/zip_crypto.h"
@@ -64,8 +65,9 @@ bool DecodeMember(ParsedMember* member, const Bytes& stored, const std::string& 
             return false;
         }
     } else {
-        *error = quoted() + ": compression method " + std::to_string(member->method) +
-                 " is not supported";
+        *error = quoted() + ": " + MethodName(member->method) +
+                 " is not supported: the extractor handles only stored (method 0) and Deflate "
+                 "(method 8)";
         return false;
     }
     if (Crc32(member->data) != member->crc32) {
@@ -123,6 +125,24 @@ bool ReadVolumeFields(const ByteSource& file, const std::string& name, VolumeInf
     info->moreVolumes = spare[kMoreVolumesOffset - kVolumeNumberOffset];
     info->size = file.Size();
     return true;
+}
+
+// Whether the file is a continuation volume: an MS-DOS program whose number at 0x1E0 is 2 or more
+// and whose bytes behind the continuation header are not the zero fill in front of a settings
+// block that the builder's first volumes have (a first volume whose number was damaged).
+bool LooksLikeContinuation(const ByteSource& file, const std::string& name, VolumeInfo* info) {
+    Bytes mark;
+    std::string ignored;
+    if (file.Size() <= kMoreVolumesOffset || !file.ReadAt(0, 2, &mark, &ignored) ||
+        mark[0] != 'M' || mark[1] != 'Z' || !ReadVolumeFields(file, name, info, &ignored) ||
+        info->number < 2)
+        return false;
+    Bytes fill;
+    if (file.Size() <= kSettingsOffset ||
+        !file.ReadAt(kContinuationDataOffset, kSettingsOffset - kContinuationDataOffset, &fill,
+                     &ignored))
+        return true;
+    return std::any_of(fill.begin(), fill.end(), [](uint8_t byte) { return byte != 0; });
 }
 
 // ---- single file: through the central directory --------------------------------------------
@@ -691,6 +711,38 @@ bool ParseSpanned(ArchiveSource& source, std::unique_ptr<ByteSource> first,
     }
 }
 
+// Where the ZIP data starts: behind the settings block, or behind a Windows program's sections,
+// which lie between the two (program_image.h). The extractor's scan for the first local header
+// of a spanned archive runs through them, so none of them may hold a ZIP signature.
+bool FindZipData(const ByteSource& file, uint64_t settingsEnd, uint32_t* zipDataOffset,
+                 std::string* error) {
+    constexpr size_t kHeadersRead = 4096;
+    Bytes head;
+    if (!file.ReadAt(0, static_cast<size_t>(std::min<uint64_t>(file.Size(), kHeadersRead)), &head,
+                     error)) {
+        return false;
+    }
+    const uint64_t imageEnd = LargeProgramImageEnd(head);
+    *zipDataOffset = static_cast<uint32_t>(settingsEnd);
+    if (imageEnd <= settingsEnd) return true;
+    if (imageEnd > file.Size()) {
+        *error = "the program image ends at offset " + std::to_string(imageEnd) +
+                 ", behind the end of the file";
+        return false;
+    }
+    Bytes between;
+    if (!file.ReadAt(settingsEnd, static_cast<size_t>(imageEnd - settingsEnd), &between, error))
+        return false;
+    const int64_t signature = FindZipSignature(between, settingsEnd);
+    if (signature >= 0) {
+        *error = "the program image behind the settings block holds a ZIP signature at offset " +
+                 std::to_string(signature) + ", which the extractor would take for a record";
+        return false;
+    }
+    *zipDataOffset = static_cast<uint32_t>(imageEnd);
+    return true;
+}
+
 }  // namespace
 
 Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
@@ -709,12 +761,19 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
         inspection.damage = error;
         return inspection;
     }
+    // A continuation volume is no archive of its own: its number tells which one it is.
+    VolumeInfo first;
+    if (LooksLikeContinuation(*file, name, &first)) {
+        const std::string set = source.FirstOfSet(first.number);
+        inspection.damage = name + " is volume " + std::to_string(first.number) +
+                            " of a set; list " + (set.empty() ? "its first volume" : set);
+        return inspection;
+    }
     if (file->Size() <= kSettingsOffset + 2) {
         inspection.damage =
             name + " is too short for an archive: it ends before the settings block at 0xA500";
         return inspection;
     }
-    VolumeInfo first;
     Bytes block;
     const size_t blockLength = static_cast<size_t>(
         std::min<uint64_t>(file->Size() - kSettingsOffset, 2 + kSettingsTextsMax));
@@ -731,7 +790,10 @@ Inspection InspectArchive(ArchiveSource& source, const ParseOptions& options,
         return inspection;
     }
     inspection.settingsRead = true;
-    contents->zipDataOffset = static_cast<uint32_t>(kSettingsOffset + length);
+    if (!FindZipData(*file, kSettingsOffset + length, &contents->zipDataOffset, &error)) {
+        inspection.damage = name + ": " + error;
+        return inspection;
+    }
     bool ok = false;
     if (contents->spannedByte == 0) {
         ok = ParseSingleFile(*file, options, password, contents, &error);

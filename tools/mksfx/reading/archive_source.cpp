@@ -14,6 +14,23 @@ namespace fs = std::filesystem;
 namespace mksfx {
 namespace {
 
+// Of the names of first volumes (word 1 at 0x1E0), the one whose set `continuation` belongs to:
+// the extractor would find it from that name, and best it is the name the builder gives that
+// continuation. "" for none.
+std::string FirstVolumeAmong(const std::vector<std::string>& firstNames,
+                             const std::string& continuation, unsigned number) {
+    std::string found;
+    for (const std::string& name : firstNames) {
+        if (!MatchesVolumePattern(VolumeSearchPattern(name), continuation)) continue;
+        std::string named, ignored;
+        if (ContinuationVolumeName(name, number, &named, &ignored) &&
+            SameNameIgnoringCase(named, continuation))
+            return name;
+        if (found.empty()) found = name;
+    }
+    return found;
+}
+
 // ---- files ------------------------------------------------------------------------------------
 
 // Device and inode: two names of one file (a hard link, "./x" and "x") are the same volume.
@@ -55,6 +72,20 @@ public:
         *name = path;
         *identity = FileIdentity(path);
         return Open(path, error);
+    }
+
+    std::string FirstOfSet(unsigned number) const override {
+        std::vector<std::string> firsts;
+        std::error_code code;
+        const fs::path folder = folder_.empty() ? fs::path(".") : folder_;
+        for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
+            std::error_code kind;
+            if (it->is_regular_file(kind) && NumberOf(it->path().string()) == 1)
+                firsts.push_back(it->path().filename().string());
+        }
+        std::sort(firsts.begin(), firsts.end());
+        const std::string first = FirstVolumeAmong(firsts, firstName_, number);
+        return first.empty() ? first : (folder_ / first).string();
     }
 
 private:
@@ -138,6 +169,16 @@ public:
         }
         *error = "volume " + std::to_string(number) + " not found beside " + FirstName();
         return nullptr;
+    }
+
+    std::string FirstOfSet(unsigned number) const override {
+        std::vector<std::string> firsts;
+        for (const MemoryVolume& v : volumes_) {
+            if (v.bytes.size() >= kVolumeNumberOffset + 2 &&
+                GetU16(v.bytes.data() + kVolumeNumberOffset) == 1)
+                firsts.push_back(v.name);
+        }
+        return FirstVolumeAmong(firsts, FirstName(), number);
     }
 
 private:

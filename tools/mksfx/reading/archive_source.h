@@ -30,6 +30,10 @@ public:
                                                          std::string* error) = 0;
     // The identity of the first volume, in the same terms.
     virtual std::string FirstIdentity() const = 0;
+    // When the volume opened as the first one is continuation `number` of a set: the name of
+    // the set's first volume beside it (word 1 at 0x1E0, and the extractor would find this one
+    // from its name), preferring the one whose continuation would bear this name; "" for none.
+    virtual std::string FirstOfSet(unsigned number) const = 0;
 };
 
 // The volume files of an archive: the first one at `path`, the others searched for beside it;
@@ -49,6 +53,6 @@ std::unique_ptr<ArchiveSource> MemoryArchiveSource(std::span<const MemoryVolume>
 bool ParseArchive(std::span<const MemoryVolume> volumes, const ParseOptions& options,
                   ArchiveContents* contents, std::string* error);
 bool ListArchive(std::span<const MemoryVolume> volumes, std::ostream& out,
-                 std::vector<std::string>* problems);
+                 std::vector<std::string>* problems, ListFormat format = ListFormat::Table);
 
 }  // namespace mksfx

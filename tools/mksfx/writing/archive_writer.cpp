@@ -14,6 +14,7 @@
 #include "mksfx/format/settings_block.h"
 #include "mksfx/format/stub.h"
 #include "mksfx/format/volume_names.h"
+#include "mksfx/format/windows_programs.h"
 #include "mksfx/format/zip_crypto.h"
 #include "mksfx/writing/progress.h"
 
@@ -71,12 +72,21 @@ PreparedMember WithPacking(const PreparedMember& member, uint16_t method, bool e
 
 }  // namespace
 
-bool MakeProgramArea(const Options& options, Bytes* start, std::string* error) {
+bool BuildFirstVolumeStart(const Options& options, bool spanned, Bytes* start, std::string* error) {
+    ByteView image;
+    Bytes settings;
     bool spareWasUsed = false;
-    if (!MakeFirstVolumePrefix(options.stub, start, &spareWasUsed, error)) return false;
+    if (!ProgramImageFor(options, &image, error) ||
+        !EncodeSettingsBlock(options.settings, spanned, &settings, error) ||
+        !MakeFirstVolumeStart(image, settings, start, &spareWasUsed, error)) {
+        return false;
+    }
     if (spareWasUsed && !options.quiet) {
         std::cerr << "mksfx: warning: stub bytes 0x1E0..0x1E2 were not zero; overwritten with the "
                      "volume fields\n";
+    }
+    if (!(image[0] == 'M' && image[1] == 'Z') && !options.quiet) {
+        std::cerr << "mksfx: warning: stub image does not start with an MS-DOS header ('MZ')\n";
     }
     return true;
 }
@@ -169,12 +179,7 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
     }
     seedState_ = options_.encryptionSeed;
     Bytes start;
-    if (!MakeProgramArea(options_, &start, error)) return false;
-    if (!options_.stub.empty() && !(options_.stub[0] == 'M' && options_.stub[1] == 'Z') &&
-        !options_.quiet) {
-        std::cerr << "mksfx: warning: stub image does not start with an MS-DOS header ('MZ')\n";
-    }
-    if (!EncodeSettingsBlock(options_.settings, Spanned(), &start, error)) return false;
+    if (!BuildFirstVolumeStart(options_, Spanned(), &start, error)) return false;
     if (Spanned()) {
         const uint64_t smallest = start.size() + kLocalHeaderSize + 1;
         if (options_.spanSize < smallest) {
@@ -200,6 +205,7 @@ bool ArchiveWriter::Begin(const std::string& outputPath, std::string* error) {
         return false;
     }
     if (options_.failWritesAfter != 0) volumes_.FailWritesAfter(options_.failWritesAfter);
+    volumes_.ReplaceReadOnly(options_.force);
     return volumes_.Open(outputPath, start, options_.spanSize, error);
 }
 

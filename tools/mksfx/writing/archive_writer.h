@@ -45,10 +45,11 @@ struct PreparedMember : EntryFields {
     bool folder = false;
 };
 
-// The first volume's program area: the stub (or the built-in program) with the volume fields, as
-// MakeFirstVolumePrefix makes it; unless quiet, a warning when the stub's bytes at 0x1E0..0x1E2
-// were not zero.
-bool MakeProgramArea(const Options& options, Bytes* start, std::string* error);
+// Everything in front of the first volume's ZIP data: the program image (the stub, or the built-in
+// program), the settings block, and the rest of a Windows program's image, as the format's
+// MakeFirstVolumeStart puts them together; unless quiet, a warning when the stub's bytes at
+// 0x1E0..0x1E2 were not zero or it does not start with an MS-DOS header.
+bool BuildFirstVolumeStart(const Options& options, bool spanned, Bytes* start, std::string* error);
 
 class ArchiveWriter {
 public:
@@ -68,6 +69,8 @@ public:
     bool Finish(std::vector<std::string>* volumes, std::string* error);
 
     bool Spanned() const { return options_.spanSize != 0; }
+    // A failure was the output's: a file that could not be made, written or moved into place.
+    bool OutputFailed() const { return volumes_.OutputFailed(); }
 
 private:
     struct DirectoryEntry {

@@ -4,36 +4,19 @@
 
 #include <cstdio>
 
+#include "terminal/progress_figures.h"
+
 namespace mksfx {
 namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(250);
-constexpr double kMegabyte = 1e6;
 
 }  // namespace
 
 std::string FormatProgress(uint64_t bytesDone, uint64_t bytesTotal, size_t membersDone,
                            size_t membersTotal, double seconds) {
-    char line[160];
-    int n = std::snprintf(line, sizeof line, "mksfx: %zu/%zu members, %.1f of %.1f MB", membersDone,
-                          membersTotal, static_cast<double>(bytesDone) / kMegabyte,
-                          static_cast<double>(bytesTotal) / kMegabyte);
-    if (seconds >= 0.5 && bytesDone > 0 && n > 0) {
-        const double rate = static_cast<double>(bytesDone) / seconds;
-        const double left =
-            static_cast<double>(bytesTotal > bytesDone ? bytesTotal - bytesDone : 0) / rate;
-        const auto whole = static_cast<unsigned long long>(left + 0.5);
-        if (whole >= 3600) {
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
-                          ", %.1f MB/s, %llu:%02llu:%02llu left", rate / kMegabyte, whole / 3600,
-                          whole / 60 % 60, whole % 60);
-        } else {
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n),
-                          ", %.1f MB/s, %llu:%02llu left", rate / kMegabyte, whole / 60,
-                          whole % 60);
-        }
-    }
-    return line;
+    return "mksfx: " + std::to_string(membersDone) + "/" + std::to_string(membersTotal) +
+           " members, " + terminal::ProgressFigures(bytesDone, bytesTotal, seconds);
 }
 
 ProgressMeter::ProgressMeter(bool show, uint64_t bytesTotal, size_t membersTotal)

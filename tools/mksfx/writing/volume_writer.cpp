@@ -19,10 +19,21 @@ constexpr uint64_t kLargestVolume = 0x7FFFFFFF;
 constexpr uint64_t kLargestVolumeNumber = 0xFFFF;
 
 // A folder (or anything but a file) where a volume is to go would make its move fail after
-// others have already been made; it is refused before.
-bool NothingInTheWay(const std::string& path, std::string* error) {
+// others have already been made; it is refused before. So is a read-only file unless it may be
+// replaced: the move over it would succeed (a folder's permissions decide a rename), but a
+// file made read-only is one its owner meant to keep, and cp and zip do not replace it either.
+// Read-only is what its mode says (no write permission for anyone), or that this user may not
+// write it.
+bool NothingInTheWay(const std::string& path, bool replaceReadOnly, std::string* error) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+    if (::lstat(path.c_str(), &info) != 0) return true;
+    if (S_ISREG(info.st_mode)) {
+        const bool readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                              ::access(path.c_str(), W_OK) != 0;
+        if (!readOnly || replaceReadOnly) return true;
+        *error = "cannot write " + path + ": the file is read-only (give --force to replace it)";
+        return false;
+    }
     *error = "cannot write " + path + ": " +
              (S_ISDIR(info.st_mode) ? "a folder" : "something other than a file") +
              " of that name is in the way";
@@ -48,14 +59,21 @@ bool VolumeWriter::Open(const std::string& firstPath, ByteView firstVolumeStart,
     firstName_ = path.filename().string();
     spanned_ = spanSize != 0;
     limit_ = spanned_ ? std::min(spanSize, kLargestVolume) : kLargestVolume;
-    if (!NothingInTheWay(firstPath, error)) return false;
+    if (!NothingInTheWay(firstPath, replaceReadOnly_, error)) return OutputFault();
     auto file = std::make_unique<OutputFile>();
     if (!file->Open(firstPath, error, budget_) || !file->Write(firstVolumeStart, error))
-        return false;
+        return OutputFault();
     files_.push_back(std::move(file));
     names_.push_back(firstName_);
     starts_.push_back(firstVolumeStart.size());
     return true;
+}
+
+bool VolumeWriter::OutputFailed() const {
+    if (outputFailed_) return true;
+    for (const auto& file : files_)
+        if (file->Failed()) return true;
+    return false;
 }
 
 Placement VolumeWriter::Position() const {
@@ -80,7 +98,7 @@ bool VolumeWriter::StartVolume(uint32_t carriedSize, std::string* error) {
     }
     const std::string path =
         folder_.empty() ? name : (std::filesystem::path(folder_) / name).string();
-    if (!NothingInTheWay(path, error)) return false;
+    if (!NothingInTheWay(path, replaceReadOnly_, error)) return OutputFault();
     // The previous volume now has a successor.
     const uint8_t more = 1;
     if (!files_.back()->WriteAt(kMoreVolumesOffset, ByteView(&more, 1), error) ||
@@ -89,7 +107,7 @@ bool VolumeWriter::StartVolume(uint32_t carriedSize, std::string* error) {
     }
     auto file = std::make_unique<OutputFile>();
     const Bytes start = MakeContinuationPrefix(static_cast<uint16_t>(number), carriedSize);
-    if (!file->Open(path, error, budget_) || !file->Write(start, error)) return false;
+    if (!file->Open(path, error, budget_) || !file->Write(start, error)) return OutputFault();
     files_.push_back(std::move(file));
     names_.push_back(name);
     starts_.push_back(start.size());
@@ -184,7 +202,8 @@ bool VolumeWriter::PatchCarriedSizes(const Mark& mark, uint32_t carriedSize, std
 
 bool VolumeWriter::Commit(std::vector<std::string>* paths, std::string* error) {
     for (auto& file : files_) {
-        if (!file->Close(error) || !NothingInTheWay(file->FinalPath(), error)) return false;
+        if (!file->Close(error) || !NothingInTheWay(file->FinalPath(), replaceReadOnly_, error))
+            return OutputFault();
     }
     // Continuation volumes first, the first volume last: until it is in place, an older set's
     // first volume (if any) is still what is there. A file that is replaced is first moved
@@ -211,6 +230,7 @@ bool VolumeWriter::Commit(std::vector<std::string>* paths, std::string* error) {
             step.aside = file.TempPath() + ".old";
             if (::rename(file.FinalPath().c_str(), step.aside.c_str()) != 0) {
                 *error = "cannot replace " + file.FinalPath() + ": " + std::strerror(errno);
+                outputFailed_ = true;
                 return undo();
             }
         }

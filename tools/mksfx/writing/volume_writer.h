@@ -27,6 +27,8 @@ class VolumeWriter {
 public:
     // Tests only: writes fail as on a full disk once the files together hold `bytes`.
     void FailWritesAfter(uint64_t bytes);
+    // A read-only file where a volume goes is refused unless this is set.
+    void ReplaceReadOnly(bool replace) { replaceReadOnly_ = replace; }
 
     // `firstVolumeStart` is everything in front of the ZIP data (program area and settings).
     // spanSize 0 writes a single file.
@@ -67,8 +69,16 @@ public:
     // Moves every volume into place; *paths receives their final paths in order.
     bool Commit(std::vector<std::string>* paths, std::string* error);
 
+    // A call failed because an output file could not be made, written or moved into place, as
+    // opposed to what the archive cannot hold.
+    bool OutputFailed() const;
+
 private:
     bool StartVolume(uint32_t carriedSize, std::string* error);
+    bool OutputFault() {
+        outputFailed_ = true;
+        return false;
+    }
     uint64_t Offset() const { return files_.back()->Size(); }
     bool Fresh() const { return Offset() == starts_.back(); }
 
@@ -78,7 +88,9 @@ private:
     std::string folder_, firstName_;
     uint64_t limit_ = 0;
     bool spanned_ = false;
+    bool outputFailed_ = false;
     std::shared_ptr<WriteBudget> budget_;
+    bool replaceReadOnly_ = false;
 };
 
 }  // namespace mksfx

@@ -123,8 +123,8 @@ TEST(FromZipEncryptedTest, InfoZipDataDescriptorMembersKeepBit3AndTheirTimeCheck
     // Spanned, the members get new headers: bit 3 stays on them (no descriptor is written), and
     // the reader, which takes the check byte from the time when bit 3 is set, decrypts them.
     fs::create_directory(dir / "vol");
-    const CommandResult spanned =
-        RunMksfx({"-q", "--span", "48k", "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
+    const CommandResult spanned = RunMksfx({"-q", "--span", "48k", "--windows", "none",
+                                            "--from-zip", dir / "in.zip", dir / "vol/SETUP.EXE"});
     ASSERT_EQ(spanned.status, 0) << spanned.output;
     EXPECT_GE(ListFolder(dir / "vol").size(), 2u);
     ASSERT_TRUE(mksfx::ParseArchive(dir / "vol/SETUP.EXE", parse, &contents, &error)) << error;
@@ -453,7 +453,7 @@ TEST_P(FromZipRefusedTest, ClearErrorAndNoOutput) {
         std::vector<std::string> arguments = {"--from-zip", dir / "in.zip", dir / "out.exe"};
         if (*span) arguments.insert(arguments.begin(), {"--span", span});
         const CommandResult built = RunMksfx(arguments);
-        EXPECT_EQ(built.status, 1) << c.name << " " << span << ": " << built.output;
+        EXPECT_EQ(built.status, 65) << c.name << " " << span << ": " << built.output;
         EXPECT_NE(built.output.find(c.reason), std::string::npos)
             << c.name << " " << span << ": " << built.output;
         for (const std::string& name : ListFolder(dir.Path())) {

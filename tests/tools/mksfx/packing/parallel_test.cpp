@@ -9,6 +9,7 @@
 
 #include "mksfx/builder.h"
 #include "mksfx/packing/chunk_deflate.h"
+#include "mksfx/writing/archive_writer.h"
 #include "test_util.h"
 
 using namespace mksfx_test;
@@ -113,8 +114,13 @@ TEST(ThreadsTest, FilesFromTheCommandLineGiveTheSameArchiveWithAnyNumberOfThread
     std::filesystem::create_directories(dir / "in/sub");
     WriteFile(dir / "in/a.txt", TextBytes(9 * kMiB + 1, 8));
     WriteFile(dir / "in/sub/b.bin", NoiseBytes(500000, 9));
-    for (int i = 0; i < 50; ++i)
-        WriteFile(dir / ("in/sub/t" + std::to_string(i)), TextBytes(100 * i, i));
+    // Small members go in batches, cut by their number, by their bytes, and by a member too
+    // large for a batch.
+    for (int i = 0; i < 300; ++i) {
+        const size_t size = i % 70 == 69 ? 70000 : static_cast<size_t>(i * 337 % 3000);
+        WriteFile(dir / ("in/sub/t" + std::to_string(i)),
+                  i % 3 == 0 ? NoiseBytes(size, i) : TextBytes(size, i));
+    }
     std::vector<uint8_t> first;
     for (const char* jobs : {"1", "2", "3", "16"}) {
         const std::string out = dir / (std::string("out") + jobs + ".exe");
@@ -124,6 +130,60 @@ TEST(ThreadsTest, FilesFromTheCommandLineGiveTheSameArchiveWithAnyNumberOfThread
             first = ReadFile(out);
         } else {
             EXPECT_TRUE(first == ReadFile(out)) << "-j " << jobs << " differs from -j 1";
+        }
+    }
+}
+
+// A member whose bytes cannot be opened fails the build with its own message, whichever of its
+// neighbours are packed before it and on whatever thread: within a batch of small members, as
+// a member of its own, and as a streamed one.
+TEST(ThreadsTest, AMemberThatDoesNotOpenFailsTheBuildWithItsMessage) {
+    const struct {
+        const char* name;
+        size_t failing;  // index of the member that does not open
+        size_t size;     // its size
+    } cases[] = {
+        {"in a batch", 100, 1000},
+        {"alone", 100, 200000},
+        {"streamed", 100, 30 * kMiB},
+        {"first", 0, 10},
+    };
+    for (const auto& c : cases) {
+        for (int jobs : {1, 16}) {
+            TempDir dir;
+            mksfx::Options options;
+            options.quiet = true;
+            options.jobs = jobs;
+            std::vector<uint8_t> data = TextBytes(2000, 1);
+            std::vector<mksfx::MemberInput> inputs;
+            for (size_t i = 0; i < 200; ++i) {
+                mksfx::MemberInput input;
+                input.name = "m" + std::to_string(i);
+                input.size = i == c.failing ? c.size : 10 + i * 7;
+                const size_t size = input.size;
+                const bool fails = i == c.failing;
+                input.open = [&data, size, fails, i](
+                                 std::shared_ptr<const mksfx::ByteSource>* source,
+                                 std::string* error) {
+                    if (fails) {
+                        *error = "cannot open m" + std::to_string(i);
+                        return false;
+                    }
+                    *source = std::make_shared<mksfx::MemoryByteSource>(
+                        mksfx::ByteView(data).first(size), "m");
+                    return true;
+                };
+                inputs.push_back(std::move(input));
+            }
+            mksfx::ArchiveWriter writer(options);
+            std::vector<mksfx::PreparedMember> prepared(inputs.size());
+            std::string error;
+            for (size_t i = 0; i < inputs.size(); ++i)
+                ASSERT_TRUE(writer.Prepare(inputs[i], &prepared[i], &error)) << error;
+            ASSERT_TRUE(writer.Begin(dir / "out.exe", &error)) << error;
+            EXPECT_FALSE(writer.Pack(inputs, prepared, &error)) << c.name << ", -j " << jobs;
+            EXPECT_EQ(error, "cannot open m" + std::to_string(c.failing))
+                << c.name << ", -j " << jobs;
         }
     }
 }

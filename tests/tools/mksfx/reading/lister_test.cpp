@@ -81,6 +81,8 @@ Archive Build(const TempDir& dir, bool spanned, const std::string& password = {}
     mksfx::Options options;
     options.password = password;
     options.spanSize = spanned ? 48000 : 0;
+    // Volumes of a few 10 KB: the MS-DOS program leaves room for data in the first one.
+    options.program = mksfx::BuiltInProgram::kMsDos;
     Archive archive;
     std::string error;
     if (!mksfx::BuildFromMembers(options, dir / "SETUP.EXE", FixtureMembers(spanned), &error,
@@ -232,7 +234,7 @@ TEST_P(DamageTest, ExitsOneAndSaysWhatIsWrong) {
     c.damage(archive);
     archive.Save();
     const CommandResult listed = RunMksfx({"--list", archive.paths[0]});
-    EXPECT_EQ(listed.status, 1) << c.name << "\n" << listed.output;
+    EXPECT_EQ(listed.status, 65) << c.name << "\n" << listed.output;
     EXPECT_NE(listed.output.find("mksfx: " + archive.paths[0] + ": "), std::string::npos)
         << c.name << ": the message names the archive\n"
         << listed.output;
@@ -254,7 +256,7 @@ TEST(DamageTest, ACutSetListsTheMembersInFrontOfTheCut) {
     archive.bytes[2].resize(archive.contents.members[2].localHeaderOffset);
     archive.Save();
     const CommandResult listed = RunMksfx({"--list", archive.paths[0]});
-    EXPECT_EQ(listed.status, 1) << listed.output;
+    EXPECT_EQ(listed.status, 65) << listed.output;
     for (const char* part : {"a.txt", "b.txt", "2 members", "rebuilt from the local headers"}) {
         EXPECT_NE(listed.output.find(part), std::string::npos) << part << "\n" << listed.output;
     }
@@ -264,7 +266,7 @@ TEST(DamageTest, ACutSetListsTheMembersInFrontOfTheCut) {
 struct NameCase {
     const char* name;
     std::string member;
-    int status;         // 1: the extractor refuses the name
+    int status;         // 65: the extractor refuses the name
     std::string shown;  // the name as listed
     const char* flag;   // a part of the flag behind it; empty: no flag
 };
@@ -273,29 +275,35 @@ const std::string k210 = std::string(206, 'n') + ".txt";
 const std::string k259 = std::string(255, 'n') + ".txt";
 
 const NameCase kNames[] = {
-    {"DotDotFirst", "../evil.txt", 1, "../evil.txt", "refused on extraction: it has a '..' part"},
-    {"DotDotInside", "a/../../evil.txt", 1, "a/../../evil.txt", "it has a '..' part"},
-    {"DotDotLast", "a/..", 1, "a/..", "it has a '..' part"},
-    {"DotDotAlone", "..", 1, "..", "it has a '..' part"},
-    {"DotDotBackslash", "..\\evil.txt", 1, "..\\evil.txt", "it has a '..' part"},
-    {"DotDotBetweenBackslashes", "a\\..\\b.txt", 1, "a\\..\\b.txt", "it has a '..' part"},
-    {"Absolute", "/etc/passwd", 1, "/etc/passwd", "it is an absolute path"},
-    {"AbsoluteBackslash", "\\windows\\win.ini", 1, "\\windows\\win.ini", "it is an absolute path"},
-    {"Server", "\\\\server\\share\\x.txt", 1, "\\\\server\\share\\x.txt", "it is an absolute path"},
-    {"Drive", "C:evil.txt", 1, "C:evil.txt", "it carries a drive letter"},
-    {"DriveAndRoot", "c:\\autoexec.bat", 1, "c:\\autoexec.bat", "it carries a drive letter"},
-    {"TooLongForAnyFolder", k259, 1, k259, "it is 259 bytes long; at most 258 fit"},
+    {"DotDotFirst", "../evil.txt", 65, "../evil.txt", "refused on extraction: it has a '..' part"},
+    {"DotDotInside", "a/../../evil.txt", 65, "a/../../evil.txt", "it has a '..' part"},
+    {"DotDotLast", "a/..", 65, "a/..", "it has a '..' part"},
+    {"DotDotAlone", "..", 65, "..", "it has a '..' part"},
+    {"DotDotBackslash", "..\\evil.txt", 65, "..\\evil.txt", "it has a '..' part"},
+    {"DotDotBetweenBackslashes", "a\\..\\b.txt", 65, "a\\..\\b.txt", "it has a '..' part"},
+    {"Absolute", "/etc/passwd", 65, "/etc/passwd", "it is an absolute path"},
+    {"AbsoluteBackslash", "\\windows\\win.ini", 65, "\\windows\\win.ini", "it is an absolute path"},
+    {"Server", "\\\\server\\share\\x.txt", 65, "\\\\server\\share\\x.txt",
+     "it is an absolute path"},
+    {"Drive", "C:evil.txt", 65, "C:evil.txt", "it carries a drive letter"},
+    {"DriveAndRoot", "c:\\autoexec.bat", 65, "c:\\autoexec.bat", "it carries a drive letter"},
+    {"TooLongForAnyFolder", k259, 65, k259, "it is 259 bytes long; at most 258 fit"},
     {"ControlBytes", "esc\x1b[2Jred\x7f.txt", 0, "esc\\x1B[2Jred\\x7F.txt",
      "warning: it contains control characters"},
     {"Backslash", "dir\\file.txt", 0, "dir\\file.txt",
      "warning: the extractor takes '\\' as a folder separator"},
     {"Long", k210, 0, k210, "warning: it is 210 bytes long"},
-    {"ThreeDots", "a/.../b.txt", 1, "a/.../b.txt",
+    {"ThreeDots", "a/.../b.txt", 65, "a/.../b.txt",
      "it has the part '...', which a file system may read as '..'"},
-    {"DotsAndBlanks", ". ./b.txt", 1, ". ./b.txt", "it has the part '. .'"},
-    {"DriveOfADigit", "1:evil.txt", 1, "1:evil.txt", "it carries a drive letter"},
-    {"ZeroByte", std::string("evil.txt\0../x", 13), 1, "evil.txt\\x00../x",
+    {"DotsAndBlanks", ". ./b.txt", 65, ". ./b.txt", "it has the part '. .'"},
+    {"DriveOfADigit", "1:evil.txt", 65, "1:evil.txt", "it carries a drive letter"},
+    {"ZeroByte", std::string("evil.txt\0../x", 13), 65, "evil.txt\\x00../x",
      "it contains a zero byte"},
+    {"DotAlone", ".", 65, ".", "it has a '.' part, which names the folder that holds it"},
+    {"DotSlash", "./", 65, "./", "it has a '.' part"},
+    {"DotInside", "a/./b.txt", 65, "a/./b.txt", "it has a '.' part"},
+    {"Blank", "a/ /b.txt", 65, "a/ /b.txt",
+     "it has the part ' ', which a file system may read as '.'"},
     {"DotsInFront", "..foo.txt", 0, "..foo.txt", ""},
     {"DotsInside", "a/b..c/..d", 0, "a/b..c/..d", ""},
 };
@@ -325,7 +333,7 @@ TEST_P(NameTest, HostileNamesAreEscapedAndFlagged) {
     } else {
         EXPECT_EQ(listed.output.find("  ["), std::string::npos) << c.name << "\n" << listed.output;
     }
-    if (c.status == 1) {
+    if (c.status == 65) {
         const std::string line =
             "mksfx: " + dir / "SETUP.EXE" + ": member '" + c.shown + "' would be refused";
         EXPECT_NE(listed.output.find(line), std::string::npos) << c.name << "\n" << listed.output;
@@ -349,7 +357,8 @@ struct UnicodePathCase {
 };
 
 const UnicodePathCase kUnicodePaths[] = {
-    {"Hostile", "../evil.txt", true, 1, "../evil.txt  [refused on extraction: it has a '..' part]"},
+    {"Hostile", "../evil.txt", true, 65,
+     "../evil.txt  [refused on extraction: it has a '..' part]"},
     {"Stale", "../evil.txt", false, 0, "innocent.txt\n"},
     {"Umlauts", "Gr\u00f6\u00dfe.txt", true, 0, "Gr\u00f6\u00dfe.txt\n"},
     {"NoCp850Form", "\u20ac.txt", true, 0, "_.txt\n"},
@@ -424,11 +433,12 @@ struct GoodCase {
 const GoodCase kGood[] = {
     {"Builder", "", "", {}, 5},
     {"BuilderEncrypted", "", "", {"--password", "pw"}, 5},
-    {"BuilderSpanned", "", "", {"--span", "46000"}, 5},
+    {"BuilderSpanned", "", "", {"--span", "46000", "--windows", "none"}, 5},
+    {"BuilderSpannedWindows", "", "", {"--span", "180000"}, 5},
     {"BuilderStored", "", "", {"--level", "0"}, 5},
     {"InfoZip", "zip", "zip -q -r in.zip pack", {}, 5},
     {"InfoZipEncrypted", "zip", "zip -q -r -P pw in.zip pack", {}, 5},
-    {"InfoZipSpanned", "zip", "zip -q -r in.zip pack", {"--span", "46000"}, 5},
+    {"InfoZipSpanned", "zip", "zip -q -r in.zip pack", {"--span", "46000", "--windows", "none"}, 5},
     {"SevenZip", "7z", "7z a -tzip -bd -bso0 in.zip pack", {}, 5},
     {"PythonZipfile",
      "python3",

@@ -41,6 +41,7 @@ void ExpectOldSet(const std::string& folder, const std::string& label) {
 mksfx::Options Spanned() {
     mksfx::Options options;
     options.spanSize = 100000;  // the fixture takes four volumes
+    options.program = mksfx::BuiltInProgram::kMsDos;
     options.level = 0;
     return options;
 }
@@ -91,14 +92,44 @@ TEST(CommitTest, AFolderInTheWayOfAVolumeFailsTheBuildBeforeAnythingIsReplaced) 
         if (std::string(inTheWay) != "SETUP.EXE") WriteOldSet(dir.Path());
         fs::create_directory(dir / inTheWay);
         const std::vector<std::string> before = ListFolder(dir.Path());
-        const CommandResult result =
-            RunMksfx({"--span", "100000", "--level", "0", dir / "SETUP.EXE", dir / "in.bin"});
-        EXPECT_EQ(result.status, 1) << inTheWay << ": " << result.output;
+        const CommandResult result = RunMksfx({"--span", "100000", "--windows", "none", "--level",
+                                               "0", dir / "SETUP.EXE", dir / "in.bin"});
+        EXPECT_EQ(result.status, 73) << inTheWay << ": " << result.output;
         EXPECT_NE(result.output.find(dir / inTheWay + ": a folder of that name is in the way"),
                   std::string::npos)
             << inTheWay << ": " << result.output;
         EXPECT_EQ(ListFolder(dir.Path()), before) << inTheWay;
         if (std::string(inTheWay) != "SETUP.EXE") ExpectOldSet(dir.Path(), inTheWay);
+    }
+}
+
+// A read-only file where a volume goes is not replaced, as cp and zip do not replace one:
+// the build is refused, naming it, before anything is replaced; --force replaces it.
+TEST(CommitTest, AReadOnlyOutputIsReplacedOnlyWhenForced) {
+    for (const char* readOnly : {"SETUP.EXE", "SETUP3.EXE"}) {
+        TempDir dir;
+        WriteFile(dir / "in.bin", NoiseBytes(300000, 1));
+        WriteOldSet(dir.Path());
+        fs::permissions(dir / readOnly, fs::perms::owner_read | fs::perms::group_read);
+        const std::vector<std::string> arguments = {
+            "--span",  "100000", "--windows",       "none",
+            "--level", "0",      dir / "SETUP.EXE", dir / "in.bin"};
+        const CommandResult refused = RunMksfx(arguments);
+        EXPECT_EQ(refused.status, 73) << readOnly << ": " << refused.output;
+        EXPECT_NE(refused.output.find(dir / readOnly + ": the file is read-only (give --force "
+                                                       "to replace it)"),
+                  std::string::npos)
+            << readOnly << ": " << refused.output;
+        ExpectOldSet(dir.Path(), readOnly);
+
+        std::vector<std::string> forced = arguments;
+        forced.insert(forced.begin(), "--force");
+        const CommandResult replaced = RunMksfx(forced);
+        EXPECT_EQ(replaced.status, 0) << readOnly << ": " << replaced.output;
+        std::vector<mksfx::Member> members;
+        std::string error;
+        EXPECT_TRUE(mksfx::ReadMembers(dir / "SETUP.EXE", &members, &error)) << error;
+        EXPECT_EQ(members.size(), 1u) << readOnly;
     }
 }
 

@@ -119,7 +119,7 @@ void ExpectRefused(const std::string& label, const TempDir& dir,
                    const std::vector<std::string>& arguments, const std::string& limit) {
     const std::vector<std::string> before = ListFolder(dir.Path());
     const CommandResult result = RunMksfx(arguments);
-    EXPECT_EQ(result.status, 1) << label << ": " << result.output;
+    EXPECT_EQ(result.status, 65) << label << ": " << result.output;
     EXPECT_NE(result.output.find(limit), std::string::npos) << label << ": " << result.output;
     EXPECT_EQ(ListFolder(dir.Path()), before) << label << ": the folder changed";
 }

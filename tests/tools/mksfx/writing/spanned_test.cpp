@@ -317,6 +317,7 @@ TEST_P(SpannedTest, MemberOverThreeVolumes) {
     mksfx::Options options;
     options.password = GetParam();
     options.spanSize = 60000;
+    options.program = mksfx::BuiltInProgram::kMsDos;  // room for data in the first volume
     std::vector<WalkedMember> walked;
     CheckSpanned(Fixture(), options, dir / "SETUP.EXE", "60000", &walked);
     if (HasFatalFailure()) return;
@@ -342,6 +343,7 @@ TEST_P(SpannedTest, EveryBoundaryInASweepOfVolumeSizes) {
         m.attributes = static_cast<uint8_t>(0x20 | (i % 4));
         members.push_back(std::move(m));
     }
+    options.program = mksfx::BuiltInProgram::kMsDos;  // room for data in the first volume
     for (uint64_t size = 50000; size < 50600; size += 7) {
         options.spanSize = size;
         const std::string folder = dir / std::to_string(size);
@@ -400,6 +402,7 @@ TEST(SpannedTest, ShortNamesStayShort) {
     TempDir dir;
     mksfx::Options options;
     options.spanSize = 50000;
+    options.program = mksfx::BuiltInProgram::kMsDos;  // room for data in the first volume
     options.level = 0;
     CheckSpanned(Fixture(), options, dir / "INSTALLS.EXE", "8.3");
     const std::vector<std::string> names = ListFolder(dir.Path());
@@ -417,12 +420,14 @@ TEST(SpannedTest, CommandLineListWalksTheVolumes) {
     fs::create_directories(dir / "in/data");
     WriteFile(dir / "in/data/one.bin", NoiseBytes(90000, 7));
     WriteFile(dir / "in/data/two.txt", TextBytes(30000, 8));
-    const CommandResult built = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
-                                          "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
-    ASSERT_EQ(built.status, 1) << "the output folder does not exist: " << built.output;
+    const CommandResult built =
+        RunMksfx({"-q", "--span", "50000", "--windows", "none", "--password", "pw", "--title",
+                  "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
+    ASSERT_EQ(built.status, 73) << "the output folder does not exist: " << built.output;
     fs::create_directory(dir / "out");
-    const CommandResult again = RunMksfx({"-q", "--span", "50000", "--password", "pw", "--title",
-                                          "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
+    const CommandResult again =
+        RunMksfx({"-q", "--span", "50000", "--windows", "none", "--password", "pw", "--title",
+                  "Teil", dir / "out/SETUP.EXE", dir / "in/data"});
     ASSERT_EQ(again.status, 0) << again.output;
     const CommandResult listed = RunMksfx({"--list", dir / "out/SETUP.EXE"});
     ASSERT_EQ(listed.status, 0) << listed.output;
@@ -457,8 +462,8 @@ TEST(SpannedTest, FromZipIntoVolumes) {
     const CommandResult built =
         RunMksfx({"-q", "--span", "1.44m", "--from-zip", dir / "in.zip", dir / "out/SETUP.EXE"});
     ASSERT_EQ(built.status, 0) << built.output;
-    const CommandResult small =
-        RunMksfx({"-q", "--span", "50k", "--from-zip", dir / "in.zip", dir / "out/PARTS.EXE"});
+    const CommandResult small = RunMksfx({"-q", "--span", "50k", "--windows", "none", "--from-zip",
+                                          dir / "in.zip", dir / "out/PARTS.EXE"});
     ASSERT_EQ(small.status, 0) << small.output;
     for (const char* first : {"out/SETUP.EXE", "out/PARTS.EXE"}) {
         std::vector<WalkedMember> walked;
