@@ -115,8 +115,8 @@ def make_tree(target):
     """The machine's own files, as a user's disk holds them: all of its documentation, then
     C headers, locales and shared libraries up to some 15,500 files and 409 MB."""
     state = {"files": 0, "bytes": 0, "taken": set()}
-    plan = [("/usr/share/doc", 7000, 140 * 10**6), ("/usr/include", 12500, 200 * 10**6),
-            ("/usr/share/locale", 15000, 230 * 10**6)]
+    plan = [("/usr/share/doc", 7000, 150 * 10**6), ("/usr/include", 15200, 270 * 10**6),
+            ("/usr/share/locale", 15500, 280 * 10**6)]
     for source, most_files, most_bytes in plan:
         copy_regular_files(source, target, most_files, most_bytes, state)
     libraries = "/usr/lib/x86_64-linux-gnu"
@@ -124,7 +124,7 @@ def make_tree(target):
         path = os.path.join(libraries, name)
         if ".so" not in name or os.path.islink(path) or not os.path.isfile(path):
             continue
-        if state["files"] >= 15500 or state["bytes"] + os.path.getsize(path) > 409 * 10**6:
+        if state["files"] >= 16000 or state["bytes"] + os.path.getsize(path) > 409 * 10**6:
             continue
         copy_file(path, target, state)
     print("tree: %d files, %d bytes" % (state["files"], state["bytes"]), file=sys.stderr)

@@ -89,7 +89,10 @@ fs::path SecretFile(const fs::path& outside) {
     return file;
 }
 
-const std::string kInUse = "Ein Fehler trat im Entpacken von ";
+// The report's reasons: a member whose file cannot be written (a link out, a FIFO, the running
+// archive) and one whose folder on the way is not a folder the destination may go through.
+const std::string kInUse = "it could not be written (the file may be in use";
+const std::string kBlocked = "a folder on its path is a file";
 
 class DestinationEntries : public ::testing::Test {
 protected:
@@ -110,6 +113,7 @@ protected:
         options.settings.confirmOverwrite = c.asking;
         options.spanSize = c.spanSize;
         options.level = 0;
+        options.program = mksfx::BuiltInProgram::kMsDos;  // small volumes hold the program
         std::vector<mksfx::Member> members;
         for (const std::string& name : c.members) {
             mksfx::Member m;
@@ -162,7 +166,7 @@ const Case kCases[] = {
          fs::create_directory_symlink(outside / "dir", dest / "evil");
      },
      {},
-     "FAILED  evil/x.txt: " + kInUse + "*\nFAILED  EVIL/y.txt: " + kInUse + "*\nOK      ok.txt\n",
+     "FAILED  evil/x.txt: " + kBlocked + "\nFAILED  EVIL/y.txt: " + kBlocked + "\nOK      ok.txt\n",
      {"ok.txt"}},
     {"a link to a file outside, the archive asking",
      {"evil", "ok.txt"},
@@ -299,7 +303,9 @@ TEST_F(DestinationEntries, WizardOnTheHeadlessScreen) {
         const e2e::Outcome outcome =
             e2e::RunSfx(ArchiveFolder(),
                         {"--headless", "--script", (folder_ / "script.txt").string(), "SETUP.EXE"});
-        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        // The wizard's exit status tells the outcome as an unattended run's does.
+        EXPECT_EQ(outcome.status, c.report.find("FAILED") == std::string::npos ? 0 : 3)
+            << outcome.err;
         Check(c, dest, above, inDest, "wizard");
     }
 }
