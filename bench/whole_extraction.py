@@ -267,7 +267,7 @@ def check(name, kind, work, sfx, corpus, wizard):
             os.makedirs(out)  # the folder page asks to make a missing folder; the bench has it
         command = commands(name, kind, work, sfx, out, wizard)[tool]
         result = subprocess.run(command, capture_output=True, text=True)
-        if result.returncode != (1 if tool == "wizard" else 0):
+        if result.returncode != 0:
             fail("%s on %s %s: status %d: %s" % (tool, name, kind, result.returncode, result.stderr[:2000]))
         diff = subprocess.run(["diff", "-rq", corpus, out], capture_output=True, text=True)
         if diff.returncode != 0:
@@ -279,7 +279,7 @@ def peak_rss_kib(command, out, work):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     report = os.path.join(work, "rss.txt")
-    # The wizard's status is 1; the run itself was checked before.
+    # The run itself was checked before.
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + command, stdout=subprocess.DEVNULL)
     with open(report) as f:
         return int(f.read().split()[-1])
@@ -287,7 +287,7 @@ def peak_rss_kib(command, out, work):
 
 def hyperfine_round(named_commands, out, rounds_file):
     """hyperfine, one run of each command in turn; {name: seconds}."""
-    # The wizard ends with status 1 (its WinMain's): failures are caught by check() beforehand.
+    # Failures are caught by check() beforehand.
     arguments = ["hyperfine", "-N", "-i", "--runs", "1", "--style", "none", "--export-json", rounds_file]
     for name, command in named_commands:
         arguments += ["--prepare", prepare_command(out), "--command-name", name, " ".join(command)]

@@ -36,11 +36,28 @@ bool IsFullDisk(int error) {
 // A file opened for reading only is read ahead in pieces of this size: a program that reads an
 // archive a few thousand bytes at a time, with a seek before each header, costs the host one
 // read per piece, and its seeks cost nothing. Two pieces are kept, so that the reads of the
-// central directory and those of the members' data, which take turns, each keep theirs. Files
-// that are written are not buffered, so that every write reports its own outcome; a seek to
-// where such a file stands costs no call.
+// central directory and those of the members' data, which take turns, each keep theirs.
 constexpr size_t kReadAhead = 64 * 1024;
 constexpr int kPieces = 2;
+
+// A file that is written gathers its writes up to this many bytes and hands them to the host
+// in one call: a program that writes a few thousand bytes at a time (the stored copy writes
+// what each read of the archive gave) costs the host one write per 64 KiB. Whatever else
+// touches the file (a read, a seek elsewhere, its size or date, closing it, or any call of the
+// store, which may look at it by name) writes the gathered bytes first. A write the host
+// refuses or cuts short (a full disk) makes that write of the program, or every later one,
+// store nothing, and the close report the failure: the program learns it before it takes the
+// file for extracted. A seek to where the file stands costs no call.
+constexpr size_t kWriteBehind = 64 * 1024;
+
+class HostFile;
+// The files holding gathered bytes: at most the few the program has open for writing.
+std::vector<HostFile*>& Gathering() {
+    static std::vector<HostFile*> files;
+    return files;
+}
+void WriteAllGathered();
+void WriteGatheredInto(HostFile& reader);
 
 // Reads at position, retrying an interrupted read; the count read, or -1.
 ssize_t ReadAt(int fd, uint8_t* bytes, size_t count, off_t position) {
@@ -71,6 +88,7 @@ public:
     DosError Read(void* buffer, uint32_t count, uint32_t& done) override {
         auto* bytes = static_cast<uint8_t*>(buffer);
         done = 0;
+        WriteGatheredInto(*this);  // another handle may have written what this one reads
         if (readOnly_) return ReadThroughPieces(bytes, count, done);
         position_.reset();
         while (done < count) {
@@ -86,20 +104,58 @@ public:
     DosError Write(const void* buffer, uint32_t count, uint32_t& done) override {
         const auto* bytes = static_cast<const uint8_t*>(buffer);
         done = 0;
+        if (count == 0) return kDosOk;
+        if (writeFailed_) return kDosOk;  // the disk is full: nothing more is stored
+        if (gathered_.size() + count > kWriteBehind) {
+            const DosError error = WriteGathered();
+            if (error != kDosOk || writeFailed_) return error;
+        }
+        if (count < kWriteBehind) {
+            if (gathered_.empty()) {
+                gathered_.reserve(kWriteBehind);
+                Gathering().push_back(this);
+            }
+            gathered_.insert(gathered_.end(), bytes, bytes + count);
+            if (position_) *position_ += count;
+            done = count;
+            return kDosOk;
+        }
         const std::optional<int64_t> before = position_;
         position_.reset();
-        while (done < count) {
-            const ssize_t put = write(fd_->fd, bytes + done, count - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) {
-                if (done > 0 || IsFullDisk(errno)) break;
-                return DosErrorOf(errno);
-            }
-            if (put == 0) break;
-            done += static_cast<uint32_t>(put);
-        }
+        const DosError error = WriteOut(bytes, count, done);
         if (before && done == count) position_ = *before + done;
-        return kDosOk;
+        return error;
+    }
+
+    // The host file behind the descriptor, looked up once.
+    const std::pair<dev_t, ino_t>& Identity() {
+        if (!identity_) {
+            struct stat status {};
+            if (fd_ && fstat(fd_->fd, &status) == 0) {
+                identity_.emplace(status.st_dev, status.st_ino);
+            } else {
+                identity_.emplace(0, 0);
+            }
+        }
+        return *identity_;
+    }
+
+    // Hands the gathered bytes to the host; kDosOk also when the disk took fewer (writeFailed_
+    // then tells it).
+    DosError WriteGathered() {
+        if (gathered_.empty()) return kDosOk;
+        auto& gathering = Gathering();
+        gathering.erase(std::remove(gathering.begin(), gathering.end(), this), gathering.end());
+        const std::optional<int64_t> after = position_;
+        position_.reset();
+        uint32_t done = 0;
+        const DosError error =
+            WriteOut(gathered_.data(), static_cast<uint32_t>(gathered_.size()), done);
+        const bool whole = error == kDosOk && done == gathered_.size();
+        gathered_.clear();
+        if (!whole) writeFailed_ = true;
+        if (whole && after) position_ = after;
+        return error;
     }
 
     DosError Position(int64_t& position) override {
@@ -107,6 +163,7 @@ public:
             position = *position_;
             return kDosOk;
         }
+        if (const DosError error = WriteGathered(); error != kDosOk) return error;
         const off_t at = lseek(fd_->fd, 0, SEEK_CUR);
         if (at < 0) return DosErrorOf(errno);
         position = at;
@@ -114,6 +171,7 @@ public:
     }
 
     DosError Size(int64_t& size) override {
+        WriteAllGathered();
         struct stat status {};
         if (fstat(fd_->fd, &status) != 0) return DosErrorOf(errno);
         size = status.st_size;
@@ -126,6 +184,7 @@ public:
             position_ = position;  // the host's position is not used: reads name their offset
             return kDosOk;
         }
+        if (const DosError error = WriteGathered(); error != kDosOk) return error;
         position_.reset();
         if (lseek(fd_->fd, static_cast<off_t>(position), SEEK_SET) < 0) return DosErrorOf(errno);
         position_ = position;
@@ -133,6 +192,7 @@ public:
     }
 
     DosError Modified(DosDateTime& modified) override {
+        WriteAllGathered();
         struct stat status {};
         if (fstat(fd_->fd, &status) != 0) return DosErrorOf(errno);
         modified = DosDateTimeOf(status.st_mtime);
@@ -141,17 +201,40 @@ public:
 
     DosError SetModified(DosDateTime modified) override {
         if (!datesAllowed_) return kDosAccessDenied;
+        // The gathered bytes go first: written later, they would move the time set here.
+        if (const DosError error = WriteGathered(); error != kDosOk) return error;
         const struct timespec times[2] = {{0, UTIME_OMIT}, {HostTimeOf(modified), 0}};
         return futimens(fd_->fd, times) == 0 ? kDosOk : DosErrorOf(errno);
     }
 
     // The host file is closed with the last handle or store that holds it.
+    // A write that stored less than the program was told fails the close.
     DosError Close() override {
         if (!fd_) return kDosOk;
+        DosError error = WriteGathered();
+        if (error == kDosOk && writeFailed_) error = kDosWriteFault;
         int result = 0;
         if (fd_.use_count() == 1) result = fd_->Close();
         fd_.reset();
+        if (error != kDosOk) return error;
         return result == 0 || errno == EINTR ? kDosOk : DosErrorOf(errno);
+    }
+
+    // Writes count bytes at the host's position, retrying interrupted writes; a full disk
+    // stores fewer without an error.
+    DosError WriteOut(const uint8_t* bytes, uint32_t count, uint32_t& done) {
+        done = 0;
+        while (done < count) {
+            const ssize_t put = write(fd_->fd, bytes + done, count - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) {
+                if (done > 0 || IsFullDisk(errno)) break;
+                return DosErrorOf(errno);
+            }
+            if (put == 0) break;
+            done += static_cast<uint32_t>(put);
+        }
+        return kDosOk;
     }
 
     void HoldInUse() override { PinOpenedFile(fd_->fd); }
@@ -214,7 +297,29 @@ private:
     std::optional<int64_t> position_;  // the position when known (always for a read-only file)
     Piece pieces_[kPieces];            // read-only files: bytes read ahead
     uint64_t uses_ = 0;
+    std::vector<uint8_t> gathered_;  // written, not yet handed to the host
+    bool writeFailed_ = false;       // the host stored less than the program was told
+    std::optional<std::pair<dev_t, ino_t>> identity_;
 };
+
+// Before a read: what other handles of the same host file gathered.
+void WriteGatheredInto(HostFile& reader) {
+    auto& gathering = Gathering();
+    for (size_t i = 0; i < gathering.size();) {
+        HostFile* writer = gathering[i];
+        if (writer != &reader && writer->Identity() == reader.Identity()) {
+            (void)writer->WriteGathered();  // leaves the list
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Every call of the store starts here: what files gathered goes to the host before anything
+// looks at them by name.
+void WriteAllGathered() {
+    while (!Gathering().empty()) (void)Gathering().back()->WriteGathered();
+}
 
 // What a handle opened for reading on an entry that cannot be read gives: nothing. Its date
 // is that of the entry, which it never changes.
@@ -301,6 +406,7 @@ DosError HostStore::EntryStatusAt(HostFolder& folder, const std::string& name,
 }
 
 DosError HostStore::Locate(StorePath path, Located& at) const {
+    WriteAllGathered();
     folders_.Look();
     if (path.empty()) return kDosAccessDenied;
     DosError error = kDosOk;
@@ -347,6 +453,7 @@ HostStore::Made* HostStore::MadeHere(const HostFolder& folder, const std::string
 }
 
 DosError HostStore::Probe(StorePath path) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     if (path.empty()) return folders_.Folder(path, error) ? kDosOk : error;
@@ -366,6 +473,7 @@ std::optional<std::vector<std::string>> HostStore::Names(StorePath folder) const
 }
 
 Listing HostStore::List(StorePath folder) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
@@ -374,6 +482,7 @@ Listing HostStore::List(StorePath folder) const {
 
 DosError HostStore::Lookup(StorePath folder, const std::string& name,
                            std::string& storeName) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
@@ -394,6 +503,7 @@ DosError HostStore::Lookup(StorePath folder, const std::string& name,
 
 // A kept subfolder keeps its short name while its parent's listing stays as it was.
 std::string HostStore::ShortNameOf(StorePath folder, const std::string& name) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     HostFolder* parent = folders_.Folder(folder, error);
@@ -413,6 +523,7 @@ std::string HostStore::ShortNameOf(StorePath folder, const std::string& name) co
 }
 
 DosError HostStore::KindOf(StorePath path, EntryKind& kind) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     if (path.empty()) {
@@ -439,6 +550,7 @@ DosError HostStore::KindOf(StorePath path, EntryKind& kind) const {
 }
 
 DosError HostStore::Status(StorePath path, EntryStatus& out) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     struct stat status {};
@@ -480,6 +592,7 @@ DosError HostStore::Status(StorePath path, EntryStatus& out) const {
 }
 
 DosError HostStore::SetAttributes(StorePath path, uint8_t attributes) {
+    WriteAllGathered();
     folders_.Look();
     if (attributes & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
     DosError error = kDosOk;
@@ -565,6 +678,7 @@ DosError HostStore::Open(StorePath path, Access access, std::unique_ptr<StoreFil
 }
 
 DosError HostStore::Create(StorePath path, uint8_t attributes, std::unique_ptr<StoreFile>& file) {
+    WriteAllGathered();
     folders_.Look();
     if (path.empty()) return kDosAccessDenied;
     DosError error = kDosOk;
@@ -677,6 +791,7 @@ DosError HostStore::RemoveFolder(StorePath path) {
 }
 
 DosError HostStore::Enter(StorePath folder) {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
@@ -685,6 +800,7 @@ DosError HostStore::Enter(StorePath folder) {
 }
 
 void HostStore::PinNamesOnTheWay(StorePath path) const {
+    WriteAllGathered();
     folders_.Look();
     DosError error = kDosOk;
     for (size_t i = 0; i < path.size(); ++i) {

@@ -178,8 +178,10 @@ TEST_F(InflateOutputTest, OutputCrcIsZlibs) {
     EXPECT_EQ(run.outputCrc, crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
+// The file services gather up to 64 KiB of writes before the disk sees them: a member longer
+// than that meets the full disk while it is inflated.
 TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
-    const Bytes stream = Deflate(RandomBytes(50000, 5), 6);
+    const Bytes stream = Deflate(RandomBytes(200000, 5), 6);
     for (bool fast : {false, true}) {
         Put("ARCHIVE.BIN", stream);
         // A full disk: every write stores nothing.
@@ -198,12 +200,16 @@ TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
         _close(archiveHandle);
         archiveHandle = -1;
     }
-    // WriteOutput itself: the count the write reports, and the flag.
+    // WriteOutput itself: the count the write reports, and the flag, once the writes gathered
+    // pass 64 KiB (three windows).
     testsupport::FullDisk disk(0);
     outputHandle = static_cast<int16_t>(_lcreat("C:\\FULL.BIN", 0));
     outputFailed = 0;
-    const uint8_t bytes[100] = {};
-    EXPECT_LT(WriteOutput(bytes, 0, 100), 100);
+    const std::vector<uint8_t> window(32768);
+    EXPECT_EQ(WriteOutput(window.data(), 0, 32768), 32768);
+    EXPECT_EQ(WriteOutput(window.data(), 32768, 32768), 32768);
+    EXPECT_EQ(outputFailed, 0);
+    EXPECT_LT(WriteOutput(window.data(), 65536, 32768), 32768);
     EXPECT_EQ(outputFailed, 1);
     _lclose(outputHandle);
 }

@@ -19,6 +19,7 @@
 
 #include "e2e/process.h"
 #include "e2e/sample.h"
+#include "support/full_disk.h"
 #include "support/scratch.h"
 
 namespace {
@@ -307,6 +308,36 @@ TEST_F(DestinationEntries, WizardOnTheHeadlessScreen) {
         EXPECT_EQ(outcome.status, c.report.find("FAILED") == std::string::npos ? 0 : 3)
             << outcome.err;
         Check(c, dest, above, inDest, "wizard");
+    }
+}
+
+// A disk that fills up in the middle of a member (no file may grow past room bytes): that
+// member fails and is removed, whether the disk refuses it while it is written or only when
+// its last bytes go out as the file is closed; the members before and after it are whole.
+TEST_F(DestinationEntries, ADiskThatFillsUpFailsThatMemberAlone) {
+    const struct {
+        const char* name;
+        uint64_t room;
+    } disks[] = {{"full while it is written", 30000}, {"full as it is closed", 80000}};
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.name);
+        Case c{};
+        c.members = {"vorher.txt", "Zufall.bin", "danach.txt"};
+        const fs::path dest = Prepare(c);
+        e2e::Outcome outcome;
+        {
+            testsupport::FullDisk full(disk.room);
+            outcome = e2e::RunSfx(folder_.Path(), {"--unattended", dest.string(), "--report", "-q",
+                                                   (ArchiveFolder() / "SETUP.EXE").string()});
+        }
+        EXPECT_EQ(outcome.status, 3) << outcome.err;
+        ExpectReport(
+            outcome.out,
+            "OK      vorher.txt\nFAILED  Zufall.bin: " + kInUse + "*\nOK      danach.txt\n",
+            disk.name);
+        EXPECT_FALSE(fs::exists(dest / "Zufall.bin")) << "a member cut short is removed";
+        for (const char* whole : {"vorher.txt", "danach.txt"})
+            EXPECT_TRUE(testsupport::ReadFileBytes(dest / whole) == Content(whole)) << whole;
     }
 }
 

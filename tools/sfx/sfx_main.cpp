@@ -76,7 +76,8 @@ std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options,
                                                      const std::string& archive, int* status) {
     if (!options.unattended.empty() && !options.screenGiven && !options.headless)
         return platform::screen::MakeUnseenScreen(options.width, options.height);
-    if (options.headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
+    if (options.headless)
+        return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
