@@ -59,6 +59,13 @@ std::vector<HostFile*>& Gathering() {
 void WriteAllGathered();
 void WriteGatheredInto(HostFile& reader);
 
+// One gathering buffer passes from file to file: a buffer of its own for each file the
+// extraction makes would cost the heap a grow and a trim (two host calls) a member.
+std::vector<uint8_t>& SpareBuffer() {
+    static std::vector<uint8_t> spare;
+    return spare;
+}
+
 // Reads at position, retrying an interrupted read; the count read, or -1.
 ssize_t ReadAt(int fd, uint8_t* bytes, size_t count, off_t position) {
     size_t done = 0;
@@ -112,7 +119,10 @@ public:
         }
         if (count < kWriteBehind) {
             if (gathered_.empty()) {
-                gathered_.reserve(kWriteBehind);
+                if (gathered_.capacity() < kWriteBehind) {
+                    gathered_.swap(SpareBuffer());
+                    gathered_.reserve(kWriteBehind);
+                }
                 Gathering().push_back(this);
             }
             gathered_.insert(gathered_.end(), bytes, bytes + count);
@@ -213,6 +223,8 @@ public:
         if (!fd_) return kDosOk;
         DosError error = WriteGathered();
         if (error == kDosOk && writeFailed_) error = kDosWriteFault;
+        if (gathered_.capacity() >= kWriteBehind && SpareBuffer().capacity() < kWriteBehind)
+            gathered_.swap(SpareBuffer());
         int result = 0;
         if (fd_.use_count() == 1) result = fd_->Close();
         fd_.reset();
