@@ -142,7 +142,9 @@ int16_t ExtractMember(const Member* member) {
             }
         }
     }
-    _lclose(outputHandle);
+    /* A system that writes behind the program's back (a disk cache) may learn only now that
+       the disk could not take the data: the member is not written then either. */
+    if (_lclose(outputHandle) == HFILE_ERROR) outputFailed = 1;
 
     if (cancelRequested) return 0;
     if (outputFailed) {

@@ -1,6 +1,7 @@
 // DOS attributes kept in host permissions and in user.DOSATTRIB; DOS dates and times.
 #include "platform/files/attributes.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -14,13 +15,10 @@ namespace {
 
 constexpr const char* kXattrName = "user.DOSATTRIB";
 // The bits the extended attribute holds for files and for folders.
-constexpr uint8_t kFileXattrBits = kAttrHidden | kAttrSystem | kAttrArchive;
+constexpr uint8_t kFileXattrBits = kStoredFileBits;
 constexpr uint8_t kFolderXattrBits = kFileXattrBits | kAttrReadOnly;
 
-std::optional<uint8_t> ReadXattr(const std::string& hostPath) {
-    // Room for what Samba 4 writes behind the text: its binary form, which is not read here.
-    char text[256];
-    const ssize_t length = getxattr(hostPath.c_str(), kXattrName, text, sizeof text - 1);
+std::optional<uint8_t> ParseStored(const char* text, ssize_t length) {
     if (length < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::nullopt;
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text + 2, text + length, value, 16);
@@ -29,21 +27,41 @@ std::optional<uint8_t> ReadXattr(const std::string& hostPath) {
     return static_cast<uint8_t>(value & 0xFF);
 }
 
-// Stores the bits, or removes the attribute when they equal what its absence means. A file
-// system without extended attributes loses them without complaint.
-void WriteXattr(const std::string& hostPath, uint8_t bits, uint8_t absentMeans) {
-    const bool present = ReadXattr(hostPath).has_value();
+// Room for what Samba 4 writes behind the text: its binary form, which is not read here.
+constexpr size_t kStoredRoom = 256;
+
+// Stores the bits, or removes the attribute when they equal what its absence means; nothing
+// when the caller knows they are there already. A file system without extended attributes
+// loses them without complaint.
+void WriteStored(const AttributeTarget& target, uint8_t bits, uint8_t absentMeans,
+                 std::optional<StoredBits> known) {
+    if (known && bits == absentMeans && !known->has_value()) return;  // absent already
+    if (known && bits != absentMeans && *known == bits) return;
     if (bits == absentMeans) {
-        if (present && removexattr(hostPath.c_str(), kXattrName) == 0) return;
-        if (!present) return;
+        if (target.fd >= 0) {
+            (void)fremovexattr(target.fd, kXattrName);
+        } else {
+            (void)lremovexattr(target.path.c_str(), kXattrName);
+        }
+        return;
     }
     char text[8];
     const int length = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
-    (void)setxattr(hostPath.c_str(), kXattrName, text, static_cast<size_t>(length), 0);
+    if (target.fd >= 0) {
+        (void)fsetxattr(target.fd, kXattrName, text, static_cast<size_t>(length), 0);
+    } else {
+        (void)lsetxattr(target.path.c_str(), kXattrName, text, static_cast<size_t>(length), 0);
+    }
 }
 
-// The process's umask, read without changing it where the kernel tells it.
-mode_t CurrentUmask() {
+int ChangeMode(const AttributeTarget& target, mode_t mode) {
+    if (target.fd >= 0) return fchmod(target.fd, mode);
+    // Not through a link: glibc refuses the change when the name is one.
+    return fchmodat(target.folderFd, target.name.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+// The process's umask, read once without changing it where the kernel tells it.
+mode_t ReadUmask() {
     if (FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[128];
         unsigned mask = 0;
@@ -62,13 +80,34 @@ mode_t CurrentUmask() {
 // The write bits a new file would get: the owner's always, group and others as the umask
 // lets them.
 mode_t WriteBitsFromUmask() {
-    return static_cast<mode_t>((0222 & ~CurrentUmask()) | 0200);
+    return static_cast<mode_t>((0222 & ~ProcessUmask()) | 0200);
+}
+
+// The zone's offset from UTC at a moment, in seconds.
+time_t OffsetFromUtc(time_t when) {
+    struct tm parts {};
+    if (localtime_r(&when, &parts) == nullptr) return 0;
+    return parts.tm_gmtoff;
 }
 
 }  // namespace
 
-uint8_t DosAttributesOf(const std::string& hostPath, const struct stat& status) {
-    const auto stored = ReadXattr(hostPath);
+mode_t ProcessUmask() {
+    static const mode_t mask = ReadUmask();
+    return mask;
+}
+
+StoredBits StoredBitsAt(const std::string& path) {
+    char text[kStoredRoom];
+    return ParseStored(text, lgetxattr(path.c_str(), kXattrName, text, sizeof text - 1));
+}
+
+StoredBits StoredBitsOf(int fd) {
+    char text[kStoredRoom];
+    return ParseStored(text, fgetxattr(fd, kXattrName, text, sizeof text - 1));
+}
+
+uint8_t DosAttributesOf(const struct stat& status, StoredBits stored) {
     if (S_ISDIR(status.st_mode)) {
         return static_cast<uint8_t>(kAttrDirectory | (stored.value_or(0) & kFolderXattrBits));
     }
@@ -77,29 +116,27 @@ uint8_t DosAttributesOf(const std::string& hostPath, const struct stat& status) 
     return attributes;
 }
 
-DosError SetDosAttributes(const std::string& hostPath, uint8_t attributes) {
+DosError SetDosAttributes(const AttributeTarget& target, const struct stat& status,
+                          uint8_t attributes, std::optional<StoredBits> known) {
     if (attributes & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
-    struct stat status {};
-    if (stat(hostPath.c_str(), &status) != 0) return DosErrorOf(errno);
     if (S_ISDIR(status.st_mode)) {
-        WriteXattr(hostPath, attributes & kFolderXattrBits, 0);
+        WriteStored(target, attributes & kFolderXattrBits, 0, known);
         return kDosOk;
     }
-    const uint8_t xattrBits = attributes & kFileXattrBits;
+    if (!S_ISREG(status.st_mode)) return kDosAccessDenied;
+    const uint8_t stored = attributes & kFileXattrBits;
     // An unprivileged process may change extended attributes only while it may write the file,
     // so they go first when the file becomes read-only and last when it stops being so.
     if (attributes & kAttrReadOnly) {
-        WriteXattr(hostPath, xattrBits, kAttrArchive);
-        if (!IsReadOnlyMode(status.st_mode) &&
-            chmod(hostPath.c_str(), status.st_mode & 07555) != 0) {
+        WriteStored(target, stored, kAttrArchive, known);
+        if (!IsReadOnlyMode(status.st_mode) && ChangeMode(target, status.st_mode & 07555) != 0)
             return DosErrorOf(errno);
-        }
     } else {
         if (IsReadOnlyMode(status.st_mode) &&
-            chmod(hostPath.c_str(), (status.st_mode & 07777) | WriteBitsFromUmask()) != 0) {
+            ChangeMode(target, (status.st_mode & 07777) | WriteBitsFromUmask()) != 0) {
             return DosErrorOf(errno);
         }
-        WriteXattr(hostPath, xattrBits, kAttrArchive);
+        WriteStored(target, stored, kAttrArchive, known);
     }
     return kDosOk;
 }
@@ -126,8 +163,20 @@ time_t HostTimeOf(DosDateTime dosTime) {
     local.tm_hour = std::min(dosTime.time >> 11, 23);
     local.tm_min = std::min((dosTime.time >> 5) & 0x3F, 59);
     local.tm_sec = std::min((dosTime.time & 0x1F) * 2, 58);
-    local.tm_isdst = -1;
-    return mktime(&local);
+    // The fields read as UTC, then moved by the zone's offset from UTC at that moment. Around a
+    // change of summer time the offsets some hours before and after are tried too: a local
+    // time the change repeats fits two of them (the earlier is taken), one it skips none.
+    const time_t asUtc = timegm(&local);
+    const time_t first = asUtc - OffsetFromUtc(asUtc);
+    const time_t second = asUtc - OffsetFromUtc(first);
+    constexpr time_t kAround = 6 * 3600;
+    std::optional<time_t> fitting;
+    for (const time_t near : {first, second, second - kAround, second + kAround}) {
+        const time_t candidate = asUtc - OffsetFromUtc(near);
+        if (OffsetFromUtc(candidate) == asUtc - candidate && (!fitting || candidate < *fitting))
+            fitting = candidate;
+    }
+    return fitting ? *fitting : std::max(first, second);
 }
 
 }  // namespace platform::files

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/files/dos_error.h"
@@ -26,15 +27,39 @@ constexpr uint8_t kAttrSystem = 0x04;
 constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
+// The bits of a file that user.DOSATTRIB holds (read-only is its permissions).
+constexpr uint8_t kStoredFileBits = kAttrHidden | kAttrSystem | kAttrArchive;
 
 inline bool IsReadOnlyMode(mode_t mode) {
     return (mode & 0222) == 0;
 }
+// The process's umask, as read when first asked for (the layer never changes it).
+mode_t ProcessUmask();
 
-// The attribute byte of a host file or folder whose stat the caller has taken.
-uint8_t DosAttributesOf(const std::string& hostPath, const struct stat& status);
-// Sets read-only, hidden, system and archive; the folder and volume bits may not be set.
-DosError SetDosAttributes(const std::string& hostPath, uint8_t attributes);
+// What user.DOSATTRIB of an entry holds: its bits, or nothing when it has none.
+using StoredBits = std::optional<uint8_t>;
+
+// The attribute byte of a host file or folder from its status and its stored bits.
+uint8_t DosAttributesOf(const struct stat& status, StoredBits stored);
+// The stored bits of the entry a path reaches (a link at its end is not followed), or of an
+// open file.
+StoredBits StoredBitsAt(const std::string& path);
+StoredBits StoredBitsOf(int fd);
+
+// Where the calls that change an entry's attributes find it: open (fd), else by its name in
+// an open folder, with a path that reaches it without following a link at its end for the
+// calls on extended attributes, which take no folder.
+struct AttributeTarget {
+    int fd = -1;
+    int folderFd = -1;
+    std::string name;
+    std::string path;
+};
+// Sets read-only, hidden, system and archive of a file or folder whose status the caller has
+// taken; the folder and volume bits may not be set. known: the stored bits when the caller
+// knows them (then nothing is written that is there already).
+DosError SetDosAttributes(const AttributeTarget& target, const struct stat& status,
+                          uint8_t attributes, std::optional<StoredBits> known = std::nullopt);
 
 struct DosDateTime {
     uint16_t time;  // hours << 11 | minutes << 5 | seconds / 2
@@ -46,7 +71,10 @@ struct DosDateTime {
 DosDateTime DosDateTimeOf(time_t hostTime);
 // The host time of a local DOS date and time. Fields out of range are brought into it (month and
 // day 0 count as 1, hours above 23 as 23, and so on), so the packed date 0 of a ZIP member
-// without a date becomes 1980-01-01.
+// without a date becomes 1980-01-01. A local time that summer time skips is taken in the time
+// before the change (02:30 on the morning clocks go forward is 03:30), one that it repeats as
+// the later of the two. The zone is the one the C library has loaded (tzset): unlike mktime,
+// the conversion does not look at /etc/localtime again each time.
 time_t HostTimeOf(DosDateTime dosTime);
 
 }  // namespace platform::files

@@ -65,8 +65,18 @@ void SetWindowsVersion(int major, int minor);
 bool LongNamesAvailable();
 
 // The host file that GetModuleFileName reports (the archive being run). Without this call it
-// is the running executable.
+// is the running executable. The file is held from the first GetModuleFileName on: it and the
+// volumes of its set are in use (they are not replaced, deleted or changed), and the name given
+// out keeps reaching it.
 void SetModulePath(std::string hostPath);
+
+// What the file services keep of host folders is checked against what others changed there
+// before every call that relies on it; with afterYields, only at the first such call after the
+// program has yielded (ProgramYielded), as a program under Windows 3.1 meets other programs'
+// work only then. The program's start sets this for a program run under the window manager.
+void LookForHostChangesAfterYields(bool afterYields);
+// The program has looked at its message queue (PeekMessage, GetMessage).
+void ProgramYielded();
 
 // Start of a program run: makes sure C: is mapped, takes drive letters from SFX_DRIVE_A ..
 // SFX_DRIVE_Z (a host folder each), the version from SFX_WINVER ("3.10", "3.95" or "4.0"), the

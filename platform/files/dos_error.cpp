@@ -42,6 +42,8 @@ int ErrnoOf(DosError error) {
             return EBADF;
         case kDosFileExists:
             return EEXIST;
+        case kDosWriteFault:
+            return ENOSPC;
         case kDosInvalidFunction:
         case kDosInvalidAccessCode:
         case kDosInvalidMemoryBlock:

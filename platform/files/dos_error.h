@@ -19,6 +19,8 @@ enum DosError : uint16_t {
     kDosInvalidDrive = 15,
     kDosCurrentDirectory = 16,  // removing a drive's current folder
     kDosNoMoreFiles = 18,
+    kDosWriteFault = 29,        // a write the disk took only in part, found when the file is closed
+    kDosSharingViolation = 32,  // the file is in use
     kDosFileExists = 80,
     kDosLongNamesUnsupported = 0x7100,  // AX after a 71xxh call on a system without long names
 };

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/files/dos_environment.h"
@@ -73,94 +74,115 @@ DriveTable& Table() {
 
 enum class LookupResult { Found, Missing, FolderUnusable };
 
-// Finds a DOS name among the entries of a folder of the store. The folder's path is the first
-// names of path, the name looked for follows them.
-LookupResult Lookup(const FileStore& store, std::vector<std::string>& path, const std::string& name,
-                    std::string& storeName) {
-    path.push_back(name);
-    const DosError probe = store.Probe(path);
-    path.pop_back();
-    if (probe == kDosOk) {
-        storeName = name;
-        return LookupResult::Found;
-    }
-    if (probe != kDosFileNotFound) return LookupResult::FolderUnusable;
-    const auto entries = ListFolder(store, path);
-    if (!entries) return LookupResult::FolderUnusable;
-    // Short names are unique in a folder, so they settle which of several names that differ
-    // only in case is meant ("Readme.Txt" beside readme.txt and README.TXT); a single match
-    // without regard to case is found either way, as a valid 8.3 name is its own short name.
-    // Short names are upper-case OEM: the name is put in that form once to be compared.
-    if (auto upper = codepages::EncodeFromUtf8(name, CodePage::Oem850)) {
-        for (char& c : *upper) c = static_cast<char>(codepages::UpperOem(static_cast<uint8_t>(c)));
-        for (const FolderEntry& entry : *entries) {
-            if (entry.shortName == *upper) {
-                storeName = entry.hostName;
-                return LookupResult::Found;
-            }
-        }
-    }
-    for (const FolderEntry& entry : *entries) {
-        if (EqualIgnoringCase(entry.hostName, name)) {
-            storeName = entry.hostName;
-            return LookupResult::Found;
-        }
-    }
-    return LookupResult::Missing;
+// Finds a DOS name among the entries of a folder of the store (FileStore::Lookup).
+LookupResult Lookup(const FileStore& store, const std::vector<std::string>& folder,
+                    const std::string& name, std::string& storeName) {
+    const DosError error = store.Lookup(folder, name, storeName);
+    if (error == kDosOk) return LookupResult::Found;
+    return error == kDosFileNotFound ? LookupResult::Missing : LookupResult::FolderUnusable;
 }
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+// Which bytes no DOS name takes (1), and the wildcards (2).
+constexpr std::array<uint8_t, 256> kNameBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = 1;
+    for (const char c : std::string_view("<>|\":")) table[static_cast<uint8_t>(c)] = 1;
+    table['*'] = table['?'] = 2;
+    return table;
+}();
+
 bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
+    const uint8_t refused = wildcardsAllowed ? 1 : 3;
     for (const char c : name) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20) return true;
-        if (c == '<' || c == '>' || c == '|' || c == '"' || c == ':') return true;
-        if (!wildcardsAllowed && (c == '*' || c == '?')) return true;
+        if (kNameBytes[static_cast<uint8_t>(c)] & refused) return true;
     }
     return false;
 }
 
-struct Part {
-    std::string name;
-    bool storeName;  // already a store name (from the current folder): no lookup
-};
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
+// A name in UTF-8: an ASCII one is its own.
+std::string Utf8Of(std::string_view text, CodePage page) {
+    return IsAscii(text) ? std::string(text) : DecodeToUtf8(text, page);
+}
 
 // The store names that the folder parts of DOS paths resolved to, kept between calls: a
 // program that works on many files of a folder names it again and again, and finding every
-// component in its folder costs a look at the store for each. A kept folder is taken without a
-// look of its own: the lookup of the last part finds it missing when it is gone (then the path
-// is resolved anew), and a folder put in its place under the same name is the one the path
-// names.
-constexpr size_t kMostKeptFolders = 4096;
+// component in its folder costs a look at the store for each. The folder part is kept by its
+// text as the program wrote it (drive, code page and the text up to the last separator of a
+// path that starts at a root), so that a path whose folder is kept costs the lookup of its last
+// name only. A kept folder is taken without a look of its own: the lookup of the last part finds
+// it unusable when it is gone (then the path is resolved anew), and a folder put in its place
+// under the same name is the one the path names. A store that learns of others' changes tells
+// by its count of name changes when a kept resolution may no longer hold.
+constexpr size_t kMostKeptFolders = 256;
 
-std::unordered_map<std::string, std::vector<std::string>>& KeptFolders() {
-    static std::unordered_map<std::string, std::vector<std::string>> folders;
+struct KeptFolder {
+    uint64_t nameChanges;  // the store's count when the folder was resolved
+    std::vector<std::string> components;
+};
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+using KeptFolderMap = std::unordered_map<std::string, KeptFolder, TextHash, std::equal_to<>>;
+
+KeptFolderMap& KeptFolders() {
+    static KeptFolderMap folders;
     return folders;
 }
 
-// The key of the first count parts on a drive: the names as given, store names told apart.
-std::string FolderKey(int drive, const std::vector<Part>& parts, size_t count) {
-    std::string key(1, static_cast<char>('A' + drive));
-    for (size_t i = 0; i < count; ++i) {
-        key += parts[i].storeName ? '\x01' : '\x02';
-        key += parts[i].name;
+// Where a path's folder part and last name lie in its text, for a path that starts at a root
+// ("C:\DIR\NAME", "\DIR\NAME").
+struct RootedPath {
+    int drive;
+    size_t folderStart;  // the first separator
+    size_t nameStart;    // behind the last separator
+};
+
+std::optional<RootedPath> SplitRooted(std::string_view path, int currentDrive) {
+    RootedPath split{currentDrive, 0, 0};
+    if (path.size() >= 2 && path[1] == ':') {
+        const auto drive = DriveOfLetter(path[0]);
+        if (!drive) return std::nullopt;
+        split.drive = *drive;
+        split.folderStart = 2;
     }
-    return key;
+    if (split.folderStart >= path.size() || !IsSeparator(path[split.folderStart]))
+        return std::nullopt;
+    size_t end = path.size();
+    while (end > split.folderStart && !IsSeparator(path[end - 1])) --end;
+    split.nameStart = end;
+    return split;
 }
 
-void KeepFolder(const std::string& key, const std::vector<std::string>& components) {
+using FolderTextBuffer = std::array<char, kMaxDosPath + 3>;
+
+// The key of a rooted path's folder part, in buffer.
+std::string_view FolderText(std::string_view path, CodePage page, const RootedPath& split,
+                            FolderTextBuffer& buffer) {
+    const size_t length = split.nameStart - split.folderStart;
+    buffer[0] = static_cast<char>('A' + split.drive);
+    buffer[1] = page == CodePage::Oem850 ? 'O' : 'A';
+    std::memcpy(buffer.data() + 2, path.data() + split.folderStart, length);
+    return std::string_view(buffer.data(), length + 2);
+}
+
+void KeepFolder(const FileStore& store, std::string_view key,
+                const std::vector<std::string>& components) {
     auto& folders = KeptFolders();
     if (folders.size() >= kMostKeptFolders) folders.clear();
-    folders[key] = components;
-}
-
-// Whether a kept folder is still there as a folder.
-bool StillThere(const FileStore& store, StorePath folder) {
-    EntryStatus status;
-    return store.Status(folder, status) == kDosOk && status.folder;
+    folders.insert_or_assign(std::string(key), KeptFolder{store.NameChanges(), components});
 }
 
 }  // namespace
@@ -183,12 +205,64 @@ std::string ResolvedPath::HostPath() const {
     return host != nullptr ? host->PathOf(components) : std::string();
 }
 
+namespace {
+
+// A rooted path whose folder part is kept: only its last name is looked up. Returns false when
+// the path has to be resolved part by part (no kept folder, or a last name that is no plain
+// name); error then stays kDosOk.
+bool ResolveInKeptFolder(std::string_view path, CodePage page, ResolvedPath& out, DosError& error) {
+    const auto split = SplitRooted(path, CurrentDrive());
+    if (!split || split->nameStart >= path.size() || split->nameStart == split->folderStart + 1)
+        return false;
+    FileStore* store = StoreOf(split->drive);
+    if (store == nullptr) return false;
+    std::string_view piece = path.substr(split->nameStart);
+    while (!piece.empty() && (piece.back() == '.' || piece.back() == ' ')) piece.remove_suffix(1);
+    if (piece.empty() || piece == "." || piece == "..") return false;
+    FolderTextBuffer buffer;
+    const std::string_view key = FolderText(path, page, *split, buffer);
+    store->CatchUp();
+    const auto kept = KeptFolders().find(key);
+    if (kept == KeptFolders().end()) return false;
+    if (kept->second.nameChanges != store->NameChanges()) {
+        KeptFolders().erase(kept);
+        return false;
+    }
+    const std::string name = Utf8Of(piece, page);
+    if (HasForbiddenCharacter(name, false)) {
+        error = kDosFileNotFound;
+        return true;
+    }
+    ResolvedPath resolved;
+    resolved.drive = split->drive;
+    resolved.components = kept->second.components;
+    std::string storeName;
+    switch (Lookup(*store, resolved.components, name, storeName)) {
+        case LookupResult::Found:
+            resolved.components.push_back(std::move(storeName));
+            resolved.exists = true;
+            break;
+        case LookupResult::Missing:
+            resolved.components.push_back(name);
+            break;
+        case LookupResult::FolderUnusable:
+            KeptFolders().erase(kept);
+            return false;
+    }
+    out = std::move(resolved);
+    return true;
+}
+
+}  // namespace
+
 DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
                         bool wildcardsInName) {
     DriveTable& table = Table();
     if (path.empty()) return kDosFileNotFound;
     if (path.size() > kMaxDosPath) return kDosPathNotFound;
-    const std::string text = DecodeToUtf8(path, page);
+    DosError error = kDosOk;
+    if (!wildcardsInName && ResolveInKeptFolder(path, page, out, error)) return error;
+    const std::string text = Utf8Of(path, page);
     size_t position = 0;
     int drive = table.current;
     if (text.size() >= 2 && text[1] == ':') {
@@ -205,10 +279,10 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     const std::shared_ptr<FileStore> store = table.drives[drive].store;
     if (!store) return kDosPathNotFound;
 
-    std::vector<Part> parts;
-    if (position >= text.size() || !IsSeparator(text[position])) {
-        for (auto& name : CurrentFolderOf(drive).components) parts.push_back({name, true});
-    }
+    std::vector<std::string> parts;
+    const bool rooted = position < text.size() && IsSeparator(text[position]);
+    if (!rooted) parts = CurrentFolderOf(drive).components;
+    const size_t fromCurrentFolder = parts.size();  // store names already: no lookup
     std::vector<std::string_view> pieces;
     for (size_t start = position; start <= text.size();) {
         size_t end = start;
@@ -216,6 +290,7 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         if (end > start) pieces.push_back(std::string_view(text).substr(start, end - start));
         start = end + 1;
     }
+    size_t looked = fromCurrentFolder;  // parts before this one come from the current folder
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         const bool last = i + 1 == pieces.size();
@@ -223,6 +298,7 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         if (piece == "..") {
             if (parts.empty()) return kDosPathNotFound;
             parts.pop_back();
+            looked = std::min(looked, parts.size());
             continue;
         }
         while (!piece.empty() && (piece.back() == '.' || piece.back() == ' ')) {
@@ -232,57 +308,47 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         if (HasForbiddenCharacter(piece, wildcardsInName && last)) {
             return last ? kDosFileNotFound : kDosPathNotFound;
         }
-        parts.push_back({std::string(piece), false});
+        parts.emplace_back(piece);
     }
 
     ResolvedPath resolved;
     resolved.drive = drive;
     const size_t folderParts = parts.empty() ? 0 : parts.size() - 1;
-    const std::string key = folderParts > 0 ? FolderKey(drive, parts, folderParts) : std::string();
-    size_t first = 0;
-    if (folderParts > 0) {
-        if (const auto it = KeptFolders().find(key); it != KeptFolders().end()) {
-            resolved.components = it->second;
-            first = folderParts;
-        }
+    // Only the folder of a rooted path is kept, by its text.
+    FolderTextBuffer buffer;
+    std::string_view key;
+    if (rooted && folderParts > 0) {
+        if (const auto split = SplitRooted(path, table.current))
+            key = FolderText(path, page, *split, buffer);
     }
-    const bool kept = first > 0;  // the folder part came from the kept folders
-    // A kept folder that is gone: the path is resolved anew, part by part.
-    const auto anew = [&] {
-        KeptFolders().erase(key);
-        return ResolveDosPath(path, page, out, wildcardsInName);
-    };
     bool lastFound = false;  // the last part was found in its folder
-    for (size_t i = first; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool lastPart = i + 1 == parts.size();
         std::string storeName;
-        if (parts[i].storeName) {
-            storeName = parts[i].name;
-        } else if (last && wildcardsInName && HasWildcards(parts[i].name)) {
-            if (kept && !StillThere(*store, resolved.components)) return anew();
-            resolved.components.push_back(parts[i].name);
+        if (i < looked) {
+            storeName = parts[i];
+        } else if (lastPart && wildcardsInName && HasWildcards(parts[i])) {
+            resolved.components.push_back(parts[i]);
             out = std::move(resolved);
             return kDosOk;
         } else {
-            switch (Lookup(*store, resolved.components, parts[i].name, storeName)) {
+            switch (Lookup(*store, resolved.components, parts[i], storeName)) {
                 case LookupResult::Found:
-                    lastFound = last;
+                    lastFound = lastPart;
                     break;
                 case LookupResult::FolderUnusable:
-                    if (kept) return anew();
                     return kDosPathNotFound;
                 case LookupResult::Missing:
-                    if (!last) return kDosPathNotFound;
-                    resolved.components.push_back(parts[i].name);
+                    if (!lastPart) return kDosPathNotFound;
+                    resolved.components.push_back(parts[i]);
                     out = std::move(resolved);
                     return kDosOk;
             }
         }
-        resolved.components.push_back(storeName);
-        if (i + 1 == folderParts) KeepFolder(key, resolved.components);
+        resolved.components.push_back(std::move(storeName));
+        if (i + 1 == folderParts && !key.empty()) KeepFolder(*store, key, resolved.components);
     }
     resolved.exists = lastFound || store->Probe(resolved.components) == kDosOk;
-    if (kept && !resolved.exists && !StillThere(*store, resolved.Folder())) return anew();
     out = std::move(resolved);
     return kDosOk;
 }
@@ -397,6 +463,12 @@ void UnmapDriveFolder(int drive) {
 
 void ResetDrives() {
     SetDefaults(Table());
+    KeptFolders().clear();
+}
+
+void ForgetListings() {
+    for (const Drive& drive : Table().drives)
+        if (drive.store) drive.store->Forget();
     KeptFolders().clear();
 }
 

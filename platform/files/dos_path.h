@@ -86,6 +86,8 @@ void MapDriveStore(int drive, std::shared_ptr<FileStore> store);
 void UnmapDriveFolder(int drive);
 // Only C: -> "/", the current drive and folder taken from the host's working folder.
 void ResetDrives();
+// Forgets what every drive keeps of its folders: the next calls look at them afresh.
+void ForgetListings();
 // The current drive and folder taken from the host's working folder.
 void AdoptHostWorkingFolder();
 

@@ -9,9 +9,10 @@
 #include "platform/codepages/code_pages.h"
 #include "platform/files/dos_path.h"
 #include "platform/files/find_files.h"
-#include "platform/files/folder_listings.h"
+#include "platform/files/folder_watch.h"
 #include "platform/files/handle_table.h"
 #include "platform/files/layer_reset.h"
+#include "platform/files/pinned_files.h"
 #include "platform/files/selectors.h"
 
 namespace platform::files {
@@ -98,6 +99,14 @@ void InitializeFromHost() {
     SeedTempVariable();
 }
 
+void LookForHostChangesAfterYields(bool afterYields) {
+    FolderWatch::The().LookAfterYields(afterYields);
+}
+
+void ProgramYielded() {
+    FolderWatch::The().Yielded();
+}
+
 void ClearTempVariable() {
     unsetenv(kTempName);
     Temp() = TempMemory{};
@@ -118,10 +127,11 @@ std::string DosPathOf(std::string_view hostPath) {
 void ResetForTests() {
     CloseAllHandles();
     ResetSearches();
-    ForgetListings();
     ResetSelectors();
     ResetDrives();
     ResetModulePath();
+    ResetPins();
+    LookForHostChangesAfterYields(false);
     SetWindowsVersion(3, 95);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/files/attributes.h"
 #include "platform/files/dos_error.h"
+#include "platform/files/folder_listing.h"
 
 namespace platform::files {
 
@@ -22,6 +23,10 @@ namespace platform::files {
 using StorePath = std::span<const std::string>;
 
 enum class Access { Read = 0, Write = 1, ReadWrite = 2 };
+
+// A folder's entries with their short names, as a store gives them out: a listing handed out
+// stays as it is; the store's own may change on.
+using Listing = std::shared_ptr<const FolderListing>;
 
 struct EntryStatus {
     bool folder = false;
@@ -45,6 +50,9 @@ public:
     virtual DosError Modified(DosDateTime& modified) = 0;
     virtual DosError SetModified(DosDateTime modified) = 0;
     virtual DosError Close() = 0;
+    // The program holds the file as part of what it runs (pinned_files.h); a store whose files
+    // no other program sees has nothing to do.
+    virtual void HoldInUse() {}
 };
 
 class FileStore {
@@ -57,6 +65,19 @@ public:
     // The names of a folder's entries ("." and ".." left out), in no particular order; nothing
     // when it is no folder or cannot be read.
     virtual std::optional<std::vector<std::string>> Names(StorePath folder) const = 0;
+    // The entries of a folder with their short names; null when it is no folder or cannot be
+    // read.
+    virtual Listing List(StorePath folder) const = 0;
+    // The entry of a folder that a DOS name means: the one of that exact name, else the one of
+    // that short name, else one whose name differs only in case (short_names.h). kDosOk with
+    // its name, kDosFileNotFound when there is none, or another error when the folder cannot be
+    // searched.
+    virtual DosError Lookup(StorePath folder, const std::string& name,
+                            std::string& storeName) const = 0;
+    // The short name of an entry of a folder (short_names.h); the generic form lists the folder.
+    virtual std::string ShortNameOf(StorePath folder, const std::string& name) const;
+    // What an entry is, without the cost of its status where the store can tell.
+    virtual DosError KindOf(StorePath path, EntryKind& kind) const = 0;
     virtual DosError Status(StorePath path, EntryStatus& status) const = 0;
     // Sets read-only, hidden, system and archive of an existing entry.
     virtual DosError SetAttributes(StorePath path, uint8_t attributes) = 0;
@@ -82,6 +103,16 @@ public:
     // A text that names the entry alone among the entries of every store (two drives may show
     // the same host folder).
     virtual std::string Key(StorePath path) const = 0;
+
+    // A store that keeps what it learnt of a folder takes in what others changed, when it is
+    // time to look (folder_watch.h); every call does this itself, a caller that keeps
+    // resolutions of its own asks for it first.
+    virtual void CatchUp() const {}
+    // Counts the changes after which a DOS name may resolve otherwise than before (an entry
+    // added or taken away by others, a kept folder forgotten).
+    virtual uint64_t NameChanges() const { return 0; }
+    // Forgets what it keeps of its folders.
+    virtual void Forget() {}
 };
 
 }  // namespace platform::files

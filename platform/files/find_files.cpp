@@ -178,8 +178,8 @@ DosError FindMatches(std::string_view oemPattern, uint16_t attributeMask) {
     if (name.empty() || attributeMask == kAttrVolume) return kDosNoMoreFiles;
     const FcbPattern pattern = MakeFcbPattern(name);
     const FileStore& store = *folder.Store();
-    const auto entries = ListFolder(store, folder.components);
-    if (!entries) return kDosPathNotFound;
+    const Listing listing = store.List(folder.components);
+    if (!listing) return kDosPathNotFound;
 
     std::vector<Match> matches;
     EntryStatus status;
@@ -192,14 +192,15 @@ DosError FindMatches(std::string_view oemPattern, uint16_t attributeMask) {
         }
     }
     std::vector<std::string> path = folder.components;
-    for (const FolderEntry& entry : *entries) {
-        if (!MatchesFcbPattern(pattern, entry.shortName)) continue;
-        path.push_back(entry.hostName);
+    for (const size_t entry : listing->InByteOrder()) {
+        std::string shortName = listing->ShortName(entry);
+        if (!MatchesFcbPattern(pattern, shortName)) continue;
+        path.emplace_back(listing->Name(entry));
         const DosError error = store.Status(path, status);
         path.pop_back();
         if (error != kDosOk) continue;
         if (Admitted(status.attributes, attributeMask)) {
-            matches.push_back(MatchOf(status, status.attributes, entry.shortName));
+            matches.push_back(MatchOf(status, status.attributes, std::move(shortName)));
         }
     }
     if (matches.empty()) return kDosNoMoreFiles;
@@ -259,17 +260,17 @@ DosError MatchLongNamePattern(std::string_view oemPattern, uint8_t allowedMask,
     const std::u32string given = CodePoints(DecodeToUtf8(name, CodePage::Oem850));
     // As on Windows, "*.*" also matches names without a dot.
     const std::u32string_view pattern = given == U"*.*" ? std::u32string_view(U"*") : given;
-    const auto entries = ListFolder(*folder.Store(), folder.components);
-    if (!entries) return kDosPathNotFound;
-    for (const FolderEntry& entry : *entries) {
+    const Listing listing = folder.Store()->List(folder.components);
+    if (!listing) return kDosPathNotFound;
+    for (const size_t entry : listing->InByteOrder()) {
         const std::u32string shortName =
-            CodePoints(DecodeToUtf8(entry.shortName, CodePage::Oem850));
-        if (!MatchesLongPattern(pattern, CodePoints(entry.hostName)) &&
+            CodePoints(DecodeToUtf8(listing->ShortName(entry), CodePage::Oem850));
+        if (!MatchesLongPattern(pattern, CodePoints(listing->Name(entry))) &&
             !MatchesLongPattern(pattern, shortName)) {
             continue;
         }
         ResolvedPath path = folder;
-        path.components.push_back(entry.hostName);
+        path.components.emplace_back(listing->Name(entry));
         EntryStatus status;
         if (folder.Store()->Status(path.components, status) != kDosOk || status.folder) continue;
         const uint8_t attributes = status.attributes;

@@ -54,11 +54,18 @@ DosError OpenExistingFile(const ResolvedPath& path, Access access, int& handle) 
     if (!path.exists) return kDosFileNotFound;
     FileStore* store = path.Store();
     if (store == nullptr) return kDosPathNotFound;
-    EntryStatus status;
-    const DosError error = store->Status(path.components, status);
-    if (error != kDosOk) return error;
-    if (status.folder) return kDosAccessDenied;
-    if (access != Access::Read && (status.attributes & kAttrReadOnly)) return kDosAccessDenied;
+    // Reading needs only that it is no folder; writing that it is not read-only either.
+    if (access == Access::Read) {
+        EntryKind kind = EntryKind::Unknown;
+        const DosError error = store->KindOf(path.components, kind);
+        if (error != kDosOk) return error;
+        if (kind == EntryKind::Folder) return kDosAccessDenied;
+    } else {
+        EntryStatus status;
+        const DosError error = store->Status(path.components, status);
+        if (error != kDosOk) return error;
+        if (status.folder || (status.attributes & kAttrReadOnly)) return kDosAccessDenied;
+    }
     if (!HasFreeHandle()) return kDosTooManyOpenFiles;
     std::unique_ptr<StoreFile> file;
     const DosError opened = store->Open(path.components, access, file);
@@ -71,7 +78,7 @@ DosError CreateFile(const ResolvedPath& path, uint8_t attributes, int& handle) {
     if (store == nullptr) return kDosPathNotFound;
     if (path.components.empty()) return kDosAccessDenied;
     EntryStatus status;
-    if (store->Status(path.components, status) == kDosOk) {
+    if (path.exists && store->Status(path.components, status) == kDosOk) {
         if (status.folder || (status.attributes & kAttrReadOnly)) return kDosAccessDenied;
     }
     if (!HasFreeHandle()) return kDosTooManyOpenFiles;
@@ -79,6 +86,10 @@ DosError CreateFile(const ResolvedPath& path, uint8_t attributes, int& handle) {
     const DosError created = store->Create(path.components, attributes, file);
     if (created != kDosOk) return created;
     return Register(std::move(file), Access::ReadWrite, handle);
+}
+
+void HoldHandleInUse(int handle) {
+    if (OpenFile* open = Find(handle)) open->file->HoldInUse();
 }
 
 DosError ReadHandle(int handle, void* buffer, uint32_t count, uint32_t& done) {

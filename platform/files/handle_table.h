@@ -25,6 +25,10 @@ DosError OpenExistingFile(const ResolvedPath& path, Access access, int& handle);
 // attributes are those of the new file (an existing read-only file is refused).
 DosError CreateFile(const ResolvedPath& path, uint8_t attributes, int& handle);
 
+// The program runs with the file open as part of itself (the archive and its volumes): it stays
+// in use for the rest of the run (pinned_files.h).
+void HoldHandleInUse(int handle);
+
 // Reads up to count bytes; fewer only at the end of the file.
 DosError ReadHandle(int handle, void* buffer, uint32_t count, uint32_t& done);
 // Writes up to count bytes; a full disk gives fewer (possibly 0) without an error, as MS-DOS

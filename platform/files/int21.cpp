@@ -43,10 +43,13 @@ DosError ReadFarPath(uint16_t selector, uint16_t offset, std::string& path) {
     return kDosOk;
 }
 
+// The path is resolved where the program holds it, without a copy.
 DosError ResolveFarPath(uint16_t selector, uint16_t offset, ResolvedPath& resolved) {
-    std::string path;
-    const DosError error = ReadFarPath(selector, offset, path);
-    return error != kDosOk ? error : ResolveDosPath(path, CodePage::Oem850, resolved);
+    const auto* text = static_cast<const char*>(ResolveFarPointer(selector, offset));
+    if (text == nullptr) return kDosInvalidMemoryBlock;
+    const size_t length = strnlen(text, kMaxDosPath + 1);
+    if (length > kMaxDosPath) return kDosPathNotFound;
+    return ResolveDosPath(std::string_view(text, length), CodePage::Oem850, resolved);
 }
 
 DosError ExistingFarPath(uint16_t selector, uint16_t offset, ResolvedPath& resolved) {

@@ -6,6 +6,7 @@
 
 #include "platform/files/attributes.h"
 #include "platform/files/dos_environment.h"
+#include "platform/files/short_names.h"
 
 namespace platform::files {
 namespace {
@@ -203,6 +204,42 @@ std::optional<std::vector<std::string>> MemoryStore::Names(StorePath folder) con
     names.reserve(node->children.size());
     for (const auto& entry : node->children) names.push_back(entry.first);
     return names;
+}
+
+// Numbered afresh at each call: a memory drive's folders are read at no cost.
+Listing MemoryStore::List(StorePath folder) const {
+    std::shared_ptr<Node> node;
+    if (Find(root_, folder, node) != kDosOk || !node->folder) return nullptr;
+    std::vector<NamedEntry> entries;
+    entries.reserve(node->children.size());
+    for (const auto& [name, child] : node->children)
+        entries.push_back({name, child->folder ? EntryKind::Folder : EntryKind::File});
+    return std::make_shared<const FolderListing>(FolderListing::Numbered(std::move(entries)));
+}
+
+DosError MemoryStore::Lookup(StorePath folder, const std::string& name,
+                             std::string& storeName) const {
+    std::shared_ptr<Node> node;
+    const DosError error = Find(root_, folder, node);
+    if (error != kDosOk) return error == kDosFileNotFound ? kDosPathNotFound : error;
+    if (!node->folder) return kDosPathNotFound;
+    if (node->children.contains(name)) {
+        storeName = name;
+        return kDosOk;
+    }
+    const Listing listing = List(folder);
+    const size_t entry = FindDosName(*listing, name);
+    if (entry == FolderListing::kNone) return kDosFileNotFound;
+    storeName = listing->Name(entry);
+    return kDosOk;
+}
+
+DosError MemoryStore::KindOf(StorePath path, EntryKind& kind) const {
+    std::shared_ptr<Node> node;
+    const DosError error = Find(root_, path, node);
+    if (error != kDosOk) return error;
+    kind = node->folder ? EntryKind::Folder : EntryKind::File;
+    return kDosOk;
 }
 
 DosError MemoryStore::Status(StorePath path, EntryStatus& status) const {

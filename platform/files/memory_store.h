@@ -28,6 +28,10 @@ public:
 
     DosError Probe(StorePath path) const override;
     std::optional<std::vector<std::string>> Names(StorePath folder) const override;
+    Listing List(StorePath folder) const override;
+    DosError Lookup(StorePath folder, const std::string& name,
+                    std::string& storeName) const override;
+    DosError KindOf(StorePath path, EntryKind& kind) const override;
     DosError Status(StorePath path, EntryStatus& status) const override;
     DosError SetAttributes(StorePath path, uint8_t attributes) override;
     DosError Open(StorePath path, Access access, std::unique_ptr<StoreFile>& file) override;

@@ -11,12 +11,20 @@
 
 #include "platform/files/dos_environment.h"
 #include "platform/files/dos_path.h"
+#include "platform/files/host_store.h"
 #include "platform/files/layer_reset.h"
+#include "platform/files/pinned_files.h"
 
 namespace platform::files {
 namespace {
 
 std::optional<std::string>& ModulePath() {
+    static std::optional<std::string> path;
+    return path;
+}
+
+// The module path the pins were made for.
+std::optional<std::string>& PinnedPath() {
     static std::optional<std::string> path;
     return path;
 }
@@ -29,12 +37,16 @@ std::string RunningExecutable() {
 
 }  // namespace
 
+// A program started anew holds the file it is started from, whatever stood there before.
 void SetModulePath(std::string hostPath) {
     ModulePath() = std::move(hostPath);
+    PinnedPath().reset();
+    ResetPins();
 }
 
 void ResetModulePath() {
     ModulePath().reset();
+    PinnedPath().reset();
 }
 
 }  // namespace platform::files
@@ -50,10 +62,16 @@ int GetModuleFileName(HINSTANCE, LPSTR buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
     buffer[0] = '\0';
     const std::string host = ModulePath().value_or(RunningExecutable());
+    if (PinnedPath() != host) {
+        PinModule(host);
+        PinnedPath() = host;
+    }
     const auto resolved = ResolveHostPath(host);
     if (!resolved) return 0;
     const auto dosPath = DosFormOf(*resolved, NameForm::Short);
     if (!dosPath) return 0;
+    if (const auto* store = dynamic_cast<const HostStore*>(resolved->Store()))
+        store->PinNamesOnTheWay(resolved->components);
     const size_t length = std::min(dosPath->size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, dosPath->data(), length);
     buffer[length] = '\0';

@@ -10,6 +10,8 @@
 #include "platform/files/dos_path.h"
 #include "platform/files/file_operations.h"
 #include "platform/files/handle_table.h"
+#include "platform/files/pinned_files.h"
+#include "platform/files/short_names.h"
 
 namespace platform::files {
 namespace {
@@ -40,7 +42,13 @@ int _open(const char* path, int flags) {
                                                 : Access::Read;
     int handle = -1;
     error = OpenExistingFile(resolved, access, handle);
-    return error == kDosOk ? handle : Fail(error);
+    if (error != kDosOk) return Fail(error);
+    // The program reads its volumes through _open: one of a volume's name is held as part of
+    // the running archive.
+    if (access == Access::Read && !resolved.components.empty() &&
+        IsVolumeName(ShortNameIn(*resolved.Store(), resolved.Folder(), resolved.components.back())))
+        HoldHandleInUse(handle);
+    return handle;
 }
 
 int32_t _lseek(int handle, int32_t offset, int origin) {

@@ -3,12 +3,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/codepages/code_pages.h"
-#include "platform/files/folder_listings.h"
-#include "platform/files/host_store.h"
 
 namespace platform::files {
 
@@ -46,42 +42,56 @@ char AliasChar(char32_t c) {
     return '_';
 }
 
-struct AliasBasis {
-    std::string stem;       // the whole processed base; cut to fit the ordinal later
-    std::string extension;  // at most 3 characters
-};
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
 
-AliasBasis AliasBasisOf(std::string_view hostName) {
-    std::u32string text;
-    for (size_t position = 0; position < hostName.size();) {
-        text.push_back(NextCodePoint(hostName, position));
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// AliasStemOf for a name of ASCII characters only, which code page 850 holds as they are.
+AliasStem AsciiAliasStemOf(std::string_view name) {
+    const size_t firstNonDot = name.find_first_not_of('.');
+    if (firstNonDot == std::string_view::npos) return AliasStem{"_", ""};
+    name.remove_prefix(firstNonDot);
+    const size_t lastDot = name.rfind('.');
+    const std::string_view base = name.substr(0, lastDot);
+    const std::string_view extension =
+        lastDot == std::string_view::npos ? std::string_view{} : name.substr(lastDot + 1);
+    const auto aliasChar = [](char c) {
+        const char upper = AsciiUpper(c);
+        return IsShortNameByte(static_cast<uint8_t>(upper)) ? upper : '_';
+    };
+    AliasStem stem;
+    for (const char c : base) {
+        if (c != ' ' && c != '.') stem.stem.push_back(aliasChar(c));
     }
-    const size_t firstNonDot = text.find_first_not_of(U'.');
-    if (firstNonDot == std::u32string::npos) return AliasBasis{"_", ""};
-    text.erase(0, firstNonDot);
-    const size_t lastDot = text.rfind(U'.');
-    const std::u32string_view view(text);
-    const std::u32string_view base = view.substr(0, lastDot);
-    const std::u32string_view extension =
-        lastDot == std::u32string::npos ? std::u32string_view{} : view.substr(lastDot + 1);
-    AliasBasis basis;
-    for (const char32_t c : base) {
-        if (c != U' ' && c != U'.') basis.stem.push_back(AliasChar(c));
+    for (const char c : extension) {
+        if (stem.extension.size() == 3) break;
+        if (c != ' ') stem.extension.push_back(aliasChar(c));
     }
-    for (const char32_t c : extension) {
-        if (basis.extension.size() == 3) break;
-        if (c != U' ') basis.extension.push_back(AliasChar(c));
-    }
-    if (basis.stem.empty()) basis.stem.push_back('_');  // a name of spaces and dots only
-    return basis;
+    if (stem.stem.empty()) stem.stem.push_back('_');
+    return stem;
 }
 
 }  // namespace
 
 std::optional<std::string> ValidShortNameOf(std::string_view hostName) {
-    const auto oem = EncodeFromUtf8(hostName, CodePage::Oem850);
-    if (!oem || oem->empty() || *oem == "." || *oem == "..") return std::nullopt;
-    const std::string upper = UpperOemString(*oem);
+    // No name longer than 12 bytes of OEM, and so of UTF-8, is one.
+    if (hostName.size() > 12 && IsAscii(hostName)) return std::nullopt;
+    std::string upper;
+    if (IsAscii(hostName)) {
+        upper.assign(hostName);
+        for (char& c : upper) c = AsciiUpper(c);
+    } else {
+        const auto oem = EncodeFromUtf8(hostName, CodePage::Oem850);
+        if (!oem) return std::nullopt;
+        upper = UpperOemString(*oem);
+    }
+    if (upper.empty() || upper == "." || upper == "..") return std::nullopt;
     const size_t dot = upper.find('.');
     const size_t baseLength = std::min(dot, upper.size());
     if (baseLength == 0 || baseLength > 8) return std::nullopt;
@@ -107,60 +117,81 @@ std::optional<std::string> LongFormOf(std::string_view hostName) {
     return oem;
 }
 
+AliasStem AliasStemOf(std::string_view hostName) {
+    if (IsAscii(hostName)) return AsciiAliasStemOf(hostName);
+    std::u32string text;
+    for (size_t position = 0; position < hostName.size();) {
+        text.push_back(NextCodePoint(hostName, position));
+    }
+    const size_t firstNonDot = text.find_first_not_of(U'.');
+    if (firstNonDot == std::u32string::npos) return AliasStem{"_", ""};
+    text.erase(0, firstNonDot);
+    const size_t lastDot = text.rfind(U'.');
+    const std::u32string_view view(text);
+    const std::u32string_view base = view.substr(0, lastDot);
+    const std::u32string_view extension =
+        lastDot == std::u32string::npos ? std::u32string_view{} : view.substr(lastDot + 1);
+    AliasStem stem;
+    for (const char32_t c : base) {
+        if (c != U' ' && c != U'.') stem.stem.push_back(AliasChar(c));
+    }
+    for (const char32_t c : extension) {
+        if (stem.extension.size() == 3) break;
+        if (c != U' ') stem.extension.push_back(AliasChar(c));
+    }
+    if (stem.stem.empty()) stem.stem.push_back('_');  // a name of spaces and dots only
+    return stem;
+}
+
+std::string AliasOf(const AliasStem& stem, uint32_t ordinal) {
+    // The base holds at most eight characters: at least one of the stem, '~' and the digits.
+    const std::string digits = std::to_string(ordinal);
+    const size_t kept = digits.size() < 7 ? std::min<size_t>(6, 7 - digits.size()) : 1;
+    std::string alias = stem.stem.substr(0, kept);
+    alias += '~';
+    alias += digits;
+    if (!stem.extension.empty()) alias += '.' + stem.extension;
+    return alias;
+}
+
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedNames) {
-    std::vector<std::string> shortNames(sortedNames.size());
-    std::unordered_set<std::string> taken;
-    std::vector<size_t> needAlias;
-    for (size_t i = 0; i < sortedNames.size(); ++i) {
-        auto own = ValidShortNameOf(sortedNames[i]);
-        if (own && taken.insert(*own).second) {
-            shortNames[i] = std::move(*own);
-        } else {
-            needAlias.push_back(i);
-        }
-    }
-    // Next ordinal to try per stem and extension, so a crowd of similar names costs no more
-    // than one pass over it.
-    std::unordered_map<std::string, int> nextOrdinal;
-    for (const size_t i : needAlias) {
-        const AliasBasis basis = AliasBasisOf(sortedNames[i]);
-        const std::string key = basis.stem.substr(0, 6) + '.' + basis.extension;
-        int& ordinal = nextOrdinal.try_emplace(key, 1).first->second;
-        for (;; ++ordinal) {
-            const std::string digits = std::to_string(ordinal);
-            std::string candidate = basis.stem.substr(0, std::min<size_t>(6, 7 - digits.size()));
-            candidate += '~';
-            candidate += digits;
-            if (!basis.extension.empty()) candidate += '.' + basis.extension;
-            if (taken.insert(candidate).second) {
-                shortNames[i] = std::move(candidate);
-                ++ordinal;
-                break;
-            }
-        }
-    }
+    std::vector<NamedEntry> entries;
+    entries.reserve(sortedNames.size());
+    for (const std::string& name : sortedNames) entries.push_back({name, EntryKind::Unknown});
+    const FolderListing listing = FolderListing::Numbered(std::move(entries));
+    std::vector<std::string> shortNames;
+    shortNames.reserve(sortedNames.size());
+    for (const std::string& name : sortedNames)
+        shortNames.push_back(listing.ShortName(listing.Find(name)));
     return shortNames;
 }
 
-Listing ListFolder(const FileStore& store, StorePath folder) {
-    if (const auto* host = dynamic_cast<const HostStore*>(&store))
-        return HostListing(host->PathOf(folder), [&] { return store.Names(folder); });
-    auto names = store.Names(folder);
-    if (!names) return nullptr;
-    return NumberedListing(std::move(*names));
+size_t FindDosName(const FolderListing& listing, std::string_view name) {
+    size_t ignoringCase = FolderListing::kNone;
+    if (const size_t entry = listing.FindExactly(name, ignoringCase); entry != FolderListing::kNone)
+        return entry;
+    // A name longer than a short name can be is none (ASCII: its OEM form is as long).
+    if (!(IsAscii(name) && name.size() > 12)) {
+        if (auto upper = EncodeFromUtf8(name, CodePage::Oem850)) {
+            for (char& c : *upper) c = static_cast<char>(UpperOem(static_cast<uint8_t>(c)));
+            if (const size_t entry = listing.FindShort(*upper); entry != FolderListing::kNone)
+                return entry;
+        }
+    }
+    return ignoringCase;
 }
 
 std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName) {
-    // A name that is already an upper-case 8.3 name comes first in byte order among the names
-    // that upper-case like it, so it keeps its own name without a look at the folder.
-    const auto own = ValidShortNameOf(hostName);
-    if (own && EncodeFromUtf8(hostName, CodePage::Oem850) == own) return *own;
-    if (const auto entries = ListFolder(store, folder)) {
-        for (const FolderEntry& entry : *entries) {
-            if (entry.hostName == hostName) return entry.shortName;
-        }
+    return store.ShortNameOf(folder, hostName);
+}
+
+std::string FileStore::ShortNameOf(StorePath folder, const std::string& name) const {
+    if (const auto listing = List(folder)) {
+        if (const size_t entry = listing->Find(name); entry != FolderListing::kNone)
+            return listing->ShortName(entry);
     }
-    return own.value_or(AssignShortNames({hostName}).front());
+    const auto own = ValidShortNameOf(name);
+    return own ? *own : AliasOf(AliasStemOf(name), 1);
 }
 
 FcbPattern MakeFcbPattern(std::string_view oemPattern) {

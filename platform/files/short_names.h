@@ -12,8 +12,8 @@
 //     ("Read Me Later.txt" -> "README~1.TXT"). Names that share a stem and extension are
 //     numbered in byte order of their host names, and an ordinal that would repeat a short name
 //     already in the folder is passed over. The stem shrinks as the ordinal grows ("READM~10").
-// Aliases depend only on the folder's current entries, so they are the same on every call; a
-// name added later may renumber the aliases behind it in order.
+// That is how a folder read afresh is numbered; a kept listing gives names added later their
+// short names without renumbering the others (folder_listing.h).
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/files/file_store.h"
+#include "platform/files/folder_listing.h"
 
 namespace platform::files {
 
@@ -34,19 +35,23 @@ std::optional<std::string> ValidShortNameOf(std::string_view hostName);
 // take it as a name; otherwise only its short name reaches it.
 std::optional<std::string> LongFormOf(std::string_view hostName);
 
-struct FolderEntry {
-    std::string hostName;   // UTF-8, as the store has it
-    std::string shortName;  // OEM, upper case
+// What the alias of a host name is made of: its processed base (cut to fit the ordinal when
+// the alias is made) and at most three characters of extension, both OEM.
+struct AliasStem {
+    std::string stem;
+    std::string extension;
 };
+AliasStem AliasStemOf(std::string_view hostName);
+// The alias of a stem with an ordinal (1 and up): "README~1.TXT", "READM~10.TXT".
+std::string AliasOf(const AliasStem& stem, uint32_t ordinal);
 
-using Listing = std::shared_ptr<const std::vector<FolderEntry>>;
-
-// The entries of a folder ("." and ".." left out) in byte order of their names, each with its
-// short name; null when the folder cannot be read. Listings of host folders are kept between
-// calls (folder_listings.h).
-Listing ListFolder(const FileStore& store, StorePath folder);
-// Short names for names in byte order (the part of ListFolder that does not read the folder).
+// Short names for names in byte order, as a folder of these names read afresh numbers them.
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& sortedNames);
+// The entry that a DOS name means in a folder: the one of that exact name, else the one of that
+// short name, else one whose name differs only in case (the first in byte order). Short names
+// are unique in a folder, so they settle which of several names that differ only in case is
+// meant ("Readme.Txt" beside readme.txt and README.TXT).
+size_t FindDosName(const FolderListing& listing, std::string_view name);
 // The short name of one entry of a folder.
 std::string ShortNameIn(const FileStore& store, StorePath folder, const std::string& hostName);
 

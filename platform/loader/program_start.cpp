@@ -23,6 +23,10 @@ HINSTANCE ProgramInstance() {
 int RunProgram(ProgramStart start) {
     files::InitializeFromHost();
     files::SetModulePath(start.archive);
+    // The program yields once per member at least: the file services look at others' changes
+    // then, and not at each of its file calls.
+    files::LookForHostChangesAfterYields(true);
+    user::SetYieldHook(&files::ProgramYielded);
 
     if (!start.screen) start.screen = screen::MakeHeadlessScreen(kDefaultWidth, kDefaultHeight);
     windowing::StartWindowing(std::move(start.screen));
@@ -52,6 +56,8 @@ int RunProgram(ProgramStart start) {
 
     if (responder) responder->Finish();
     user::SetIdleHook(nullptr);
+    user::SetYieldHook(nullptr);
+    files::LookForHostChangesAfterYields(false);
     return status;
 }
 

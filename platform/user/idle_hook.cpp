@@ -37,4 +37,18 @@ bool IdleWaitsForInput() {
     return Waiting();
 }
 
+namespace {
+
+void (*yieldHook)() = nullptr;
+
+}  // namespace
+
+void SetYieldHook(void (*hook)()) {
+    yieldHook = hook;
+}
+
+void RunYieldHook() {
+    if (yieldHook != nullptr) yieldHook();
+}
+
 }  // namespace platform::user

@@ -10,6 +10,10 @@ namespace platform::user {
 // starts without one.
 void SetIdleHook(std::function<void()> hook);
 
+// Called at the start of every GetMessage and PeekMessage, where the program yields to what
+// else runs (the file services look at the host's changes then). Null: none.
+void SetYieldHook(void (*hook)());
+
 // Whether the idle call under way comes from a wait for input (GetMessage, a modal loop of the
 // window manager) rather than from a PeekMessage that returns at once: the program, as far as
 // its own work goes, waits for the user.

@@ -187,6 +187,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     MSG scratch{};
     if (!message) message = &scratch;
     bool removing = (remove & PM_REMOVE) != 0;
+    RunYieldHook();
     FreeDeadWindows();
     DrainScreenInput();
     if (Retrieve(message, hwnd, first, last, removing, Caller::Peek)) return TRUE;
@@ -200,6 +201,7 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
 BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
     MSG scratch{};
     if (!message) message = &scratch;
+    RunYieldHook();
     for (;;) {
         FreeDeadWindows();
         DrainScreenInput();

@@ -166,5 +166,6 @@ gfx::Rect ScrollBarRectInWindow(
 screen::Screen* ScreenIfStarted();
 // waiting: the call comes from a wait for input (IdleWaitsForInput).
 void RunIdleHook(bool waiting);
+void RunYieldHook();
 
 }  // namespace platform::user

@@ -17,6 +17,7 @@
 #include "decode/traditional_crypto.h"
 #include "platform/files/dos_environment.h"
 #include "common/globals.h"
+#include "support/full_disk.h"
 #include "support/volume_files.h"
 
 namespace {
@@ -310,26 +311,35 @@ TEST_F(ExtractMemberTest, CancelBeforeTheStart) {
     }
 }
 
-// A write that stores fewer bytes than asked (the disk is full) fails the member.
+// A write that stores fewer bytes than asked (the disk is full) fails the member: one the
+// disk refuses while the member is written, and the last bytes refused only when the file is
+// closed (the file services gather 64 KiB of writes before the disk sees them).
 TEST_F(ExtractMemberTest, ShortWriteFails) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const std::vector<uint8_t> data = NoiseBytes(12000, 12);
+    const std::vector<uint8_t> data = NoiseBytes(200000, 12);
     std::vector<uint8_t> archive = data;
     const std::vector<uint8_t> deflated = Deflate(data);
     archive.insert(archive.end(), deflated.begin(), deflated.end());
     OpenArchive(archive);
-    testsupport::ScratchFolder full(SFX_TEST_TMP, testsupport::CurrentTestName() + "_full");
-    std::filesystem::create_symlink("/dev/full", full / "OUT.BIN");
-    platform::files::MapDrive('F', full.Path().string());
-    for (int16_t method : {0, 8}) {
-        SCOPED_TRACE(method);
-        const uint32_t offset = method ? 12000 : 0;
-        const int32_t size = method ? static_cast<int32_t>(deflated.size()) : 12000;
-        EXPECT_EQ(Extract("F:\\OUT.BIN", offset, method, size), 0);
+    const auto deflatedSize = static_cast<int32_t>(deflated.size());
+    struct Case {
+        const char* name;
+        int16_t method;
+        int32_t size;
+        uint64_t room;            // what the disk takes
+        int32_t archivePosition;  // where the copy stopped; -1: not asked
+    } cases[] = {
+        {"stored, full at 1000 bytes", 0, 200000, 1000, 70000},  // the write past 64 KiB
+        {"stored, full behind the last write", 0, 200000, 199000, 200000},
+        {"deflated, full at 1000 bytes", 8, deflatedSize, 1000, -1},
+        {"deflated, full behind the last write", 8, deflatedSize, 199000, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t offset = c.method ? 200000 : 0;
+        testsupport::FullDisk disk(c.room);
+        EXPECT_EQ(Extract("C:\\OUT.BIN", offset, c.method, c.size), 0);
         EXPECT_EQ(outputFailed, 1);
-        if (method == 0) {
-            EXPECT_EQ(ArchivePosition(), 5000) << "the copy stops at the first short write";
-        }
+        if (c.archivePosition >= 0) EXPECT_EQ(ArchivePosition(), c.archivePosition);
     }
 }
 

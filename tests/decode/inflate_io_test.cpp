@@ -14,6 +14,7 @@
 #include "common/member_fault.h"
 #include "decode/extract_member.h"
 #include "inflate_harness.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -177,14 +178,14 @@ TEST_F(InflateOutputTest, OutputCrcIsZlibs) {
     EXPECT_EQ(run.outputCrc, crc32(0, data.data(), static_cast<uInt>(data.size())));
 }
 
+// The file services gather up to 64 KiB of writes before the disk sees them: a member longer
+// than that meets the full disk while it is inflated.
 TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
-    // A file on a full device: every write stores nothing.
-    std::error_code error;
-    std::filesystem::create_symlink("/dev/full", Host("FULL.BIN"), error);
-    ASSERT_FALSE(error) << error.message();
-    const Bytes stream = Deflate(RandomBytes(50000, 5), 6);
+    const Bytes stream = Deflate(RandomBytes(200000, 5), 6);
     for (bool fast : {false, true}) {
         Put("ARCHIVE.BIN", stream);
+        // A full disk: every write stores nothing.
+        testsupport::FullDisk disk(0);
         archiveHandle = static_cast<int16_t>(_open("C:\\ARCHIVE.BIN", _O_RDONLY | _O_BINARY));
         inputConsumed = 0;
         inputRemaining = static_cast<int32_t>(stream.size());
@@ -199,11 +200,16 @@ TEST_F(InflateOutputTest, ShortWriteFailsTheMember) {
         _close(archiveHandle);
         archiveHandle = -1;
     }
-    // WriteOutput itself: the count the write reports, and the flag.
+    // WriteOutput itself: the count the write reports, and the flag, once the writes gathered
+    // pass 64 KiB (three windows).
+    testsupport::FullDisk disk(0);
     outputHandle = static_cast<int16_t>(_lcreat("C:\\FULL.BIN", 0));
     outputFailed = 0;
-    const uint8_t bytes[100] = {};
-    EXPECT_LT(WriteOutput(bytes, 0, 100), 100);
+    const std::vector<uint8_t> window(32768);
+    EXPECT_EQ(WriteOutput(window.data(), 0, 32768), 32768);
+    EXPECT_EQ(WriteOutput(window.data(), 32768, 32768), 32768);
+    EXPECT_EQ(outputFailed, 0);
+    EXPECT_LT(WriteOutput(window.data(), 65536, 32768), 32768);
     EXPECT_EQ(outputFailed, 1);
     _lclose(outputHandle);
 }

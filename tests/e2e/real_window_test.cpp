@@ -221,7 +221,7 @@ echo "exit $?" >> driver.txt
 )SH";
 
 TEST(RealWindow, ClosedFromOutsideUnderXvfb) {
-    constexpr int kManyMembers = 8000;
+    constexpr int kManyMembers = 30000;
     for (const char* tool : {"xvfb-run", "xdotool"}) {
         if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing (packages xvfb, xauth, xdotool)";
     }
@@ -254,7 +254,7 @@ TEST(RealWindow, ClosedFromOutsideUnderXvfb) {
         EXPECT_EQ(run.driver, "exit 4\n") << run.diagnostics;
         EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.diagnostics;
         if (std::string(when) == "extraction") {
-            EXPECT_FALSE(fs::exists(folder / "laufwerk" / "Ziel" / "f07999.txt"))
+            EXPECT_FALSE(fs::exists(folder / "laufwerk" / "Ziel" / "f29999.txt"))
                 << "stopped before the last member";
         }
     }

@@ -4,6 +4,7 @@
 // Xvfb) finds its window module relative to itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,15 @@ TEST(Installation, IntoAPrefixAndRunFromThere) {
 
     if (!packaging::HaveTool("xvfb-run")) GTEST_SKIP() << "xvfb-run is missing (package xvfb)";
     std::ofstream(work / "ende.txt") << "wait Kalvero Selbstentpackendes Archiv\nkey Escape\n";
-    const packaging::Ran window = Shell(run + "SDL_VIDEODRIVER=x11 xvfb-run -a " +
+    // Under the sanitizers: the desktop's D-Bus library, which SDL starts, keeps a buffer to the
+    // end, not ours to free.
+    std::ofstream(work / "lsan.supp") << "leak:libdbus-1.so\n";
+    const char* given = std::getenv("LSAN_OPTIONS");
+    const std::string lsan = "LSAN_OPTIONS=" +
+                             Quote("suppressions=" + (work / "lsan.supp").string() +
+                                   (given && *given ? std::string(":") + given : "")) +
+                             " ";
+    const packaging::Ran window = Shell(run + lsan + "SDL_VIDEODRIVER=x11 xvfb-run -a " +
                                         Quote(bin / "sfx") + " --script ende.txt SETUP.EXE");
     EXPECT_EQ(window.out.find("cannot load the window module"), std::string::npos) << window.out;
     EXPECT_EQ(window.status, 4) << "the wizard, cancelled in its window: " << window.out;

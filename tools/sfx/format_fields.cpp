@@ -35,7 +35,9 @@ bool Match(std::string_view format, size_t f, std::string_view text, size_t t,
         // Each length the field can have, shortest first.
         size_t shortest = 0, longest = 0;
         if (kind == 's') {
+            // At the format's end the field is the rest of the text; else each length is tried.
             longest = text.size() - t;
+            if (next == format.size()) shortest = longest;
         } else if (kind == 'c') {
             if (t >= text.size()) return false;
             shortest = longest = 1;

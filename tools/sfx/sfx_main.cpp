@@ -69,12 +69,15 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// The screen: headless when asked for, and for an unattended run unless --screen is given;
-// else a window, which needs a display.
+// The screen: headless when asked for; for an unattended run, unless --screen is given, one
+// nobody looks at (the run answers the program's questions by their texts, so no pixels are
+// drawn for it); else a window, which needs a display.
 std::unique_ptr<platform::screen::Screen> MakeScreen(const SfxOptions& options,
                                                      const std::string& archive, int* status) {
-    const bool headless = options.headless || (!options.unattended.empty() && !options.screenGiven);
-    if (headless) return platform::screen::MakeHeadlessScreen(options.width, options.height);
+    if (!options.unattended.empty() && !options.screenGiven && !options.headless)
+        return platform::screen::MakeUnseenScreen(options.width, options.height);
+    if (options.headless)
+        return platform::screen::MakeHeadlessScreen(options.width, options.height);
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "sfx: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "

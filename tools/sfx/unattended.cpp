@@ -1,9 +1,9 @@
 #include "sfx/unattended.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "common/globals.h"
 #include "common/member_fault.h"
@@ -141,11 +141,12 @@ void UnattendedRun::Tally(const std::string& shownPath) {
     std::string oem = shownPath;
     for (char& c : oem) c = static_cast<char>(codepages::AnsiToOemChar(static_cast<uint8_t>(c)));
     const std::string host = platform::files::HostPathOf(oem);
-    std::error_code error;
-    if (!host.empty() && std::filesystem::is_directory(host, error)) return;
+    // One look at the host per member: its kind and its size together.
+    struct stat status {};
+    const bool found = !host.empty() && stat(host.c_str(), &status) == 0;
+    if (found && S_ISDIR(status.st_mode)) return;
     ++filesExtracted_;
-    const uintmax_t size = host.empty() ? 0 : std::filesystem::file_size(host, error);
-    if (!error) bytesExtracted_ += size;
+    if (found && S_ISREG(status.st_mode)) bytesExtracted_ += static_cast<uintmax_t>(status.st_size);
 }
 
 void UnattendedRun::Summarize() {

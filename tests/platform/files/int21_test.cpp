@@ -399,6 +399,7 @@ TEST_F(FilesTest, FileTimesAreLocalDosTimesOnTheHostsModificationTime) {
 TEST_P(Int21Test, ADateSetOnAHandleOutlastsLaterWrites) {
     const HFILE file = _lcreat("D:\\OUT.BIN", 0);
     ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(file, "data", 4), 4u) << "written before the date, as the extraction does";
     const uint16_t date = (44 << 9) | (7 << 5) | 15;
     ASSERT_FALSE(Call(0x5701).Bx(static_cast<uint16_t>(file)).Cx(0).Dx(date).Run().Failed());
     EXPECT_EQ(_lwrite(file, "more", 4), 4u);

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "files_fixture.h"
+#include "platform/files/dos_environment.h"
 #include "platform/files/dos_path.h"
-#include "platform/files/folder_listings.h"
 
 namespace {
 
@@ -42,15 +44,6 @@ std::string ShortForm(const std::string& dosPath) {
         return "(unresolved)";
     return platform::files::DosFormOf(resolved, platform::files::NameForm::Short)
         .value_or("(none)");
-}
-
-// A folder whose last change lies in the past, as the folders are that a program finds; each
-// call gives another time, as the host's clock would.
-void Settle(const fs::path& folder) {
-    static time_t past = 1000000000;
-    ++past;
-    const utimbuf old{past, past};
-    ASSERT_EQ(utime(folder.c_str(), &old), 0) << folder;
 }
 
 // Reads of a read-only file across the pieces read ahead, with seeks of every kind, give the
@@ -112,46 +105,59 @@ TEST_F(FilesTest, WritesAfterSeeksLandInPlace) {
     EXPECT_EQ(Content("OUT.BIN"), "abXYefgh!");
 }
 
-// Files made and removed through the layer renumber the short names of a kept listing as a
-// fresh look at the folder numbers them; a file another process puts into the folder is
-// found, and so is one it takes away.
-TEST_F(FilesTest, KeptListingsFollowEveryChange) {
+// Short names given out stay while the folder is kept: a file made through the layer takes a
+// free alias of its stem and renumbers nobody, a removed file's alias is free again, and a file
+// another process puts into the folder is found by its name and by the alias it is given. A
+// fresh look at the folder numbers its names in byte order.
+TEST_F(FilesTest, KeptShortNamesStayAsGiven) {
     Folder("Briefe");
     Put("Briefe/Brief an Anna.txt");
-    Settle(Host("Briefe"));
     EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Anna.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
-
-    const std::vector<std::string> names = {"Brief an Anton.txt", "Brief an Alle.txt",
-                                            "Brief an Berta.txt"};
-    for (const std::string& name : names) {
+    const std::vector<std::string> made = {"Brief an Anton.txt", "Brief an Alle.txt",
+                                           "Brief an Berta.txt"};
+    for (const std::string& name : made) {
         const HFILE file = _lcreat(("D:\\Briefe\\" + name).c_str(), 0);
         ASSERT_NE(file, HFILE_ERROR) << name;
         _lclose(file);
     }
-    ASSERT_EQ(_unlink("D:\\BRIEFE\\BRIEFA~2.TXT"), 0) << "Brief an Anna.txt, second in byte order";
-    std::vector<std::string> kept;
-    for (const std::string& name : names) kept.push_back(ShortForm("D:\\Briefe\\" + name));
-    platform::files::ForgetListings();
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(kept[i], ShortForm("D:\\Briefe\\" + names[i])) << names[i];
-    EXPECT_FALSE(fs::exists(Host("Briefe/Brief an Anna.txt")));
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Anton.txt"), "D:\\BRIEFE\\BRIEFA~2.TXT");
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~3.TXT")
+        << "first come, though Alle sorts first";
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Berta.txt"), "D:\\BRIEFE\\BRIEFA~4.TXT");
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Anna.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
 
-    Settle(Host("Briefe"));
-    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
-    Put("Briefe/Brief an Adam.txt");  // another process: the folder's time changes
-    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~2.TXT")
-        << "renumbered behind Adam";
-    EXPECT_EQ(ShortForm("D:\\BRIEFE\\BRIEFA~1.TXT"), "D:\\BRIEFE\\BRIEFA~1.TXT")
-        << "Adam is found by his alias";
-    Settle(Host("Briefe"));
+    ASSERT_EQ(_unlink("D:\\BRIEFE\\BRIEFA~1.TXT"), 0);
+    EXPECT_FALSE(fs::exists(Host("Briefe/Brief an Anna.txt")));
+    const HFILE zora = _lcreat("D:\\Briefe\\Brief an Zora.txt", 0);
+    ASSERT_NE(zora, HFILE_ERROR);
+    _lclose(zora);
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Zora.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT")
+        << "the alias Anna left";
+
+    Put("Briefe/Brief an Adam.txt");  // another process
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Adam.txt"), "D:\\BRIEFE\\BRIEFA~5.TXT");
+    EXPECT_EQ(HostPathOf("D:\\BRIEFE\\BRIEFA~5.TXT"), Host("Briefe/Brief an Adam.txt").string());
+    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~3.TXT");
+
+    platform::files::ForgetListings();
+    const char* inByteOrder[] = {"Adam", "Alle", "Anton", "Berta", "Zora"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ShortForm(std::string("D:\\Briefe\\Brief an ") + inByteOrder[i] + ".txt"),
+                  "D:\\BRIEFE\\BRIEFA~" + std::to_string(i + 1) + ".TXT")
+            << inByteOrder[i];
+    }
     fs::remove(Host("Briefe/Brief an Adam.txt"));
-    EXPECT_EQ(ShortForm("D:\\Briefe\\Brief an Alle.txt"), "D:\\BRIEFE\\BRIEFA~1.TXT");
+    EXPECT_EQ(HostPathOf("D:\\Briefe\\Brief an Adam.txt"),
+              Host("Briefe/Brief an Adam.txt").string())
+        << "a missing name keeps the name given";
+    EXPECT_EQ(HostPathOf("D:\\BRIEFE\\BRIEFA~1.TXT"), Host("Briefe/BRIEFA~1.TXT").string())
+        << "Adam's alias names nothing now";
 }
 
-// A listing read while its folder has only just changed is not kept: another change within the
-// same tick of the file system's clock leaves the folder's time as it was (here: put back by
-// hand), and the next look still finds what it brought.
-TEST_F(FilesTest, AFolderThatHasJustChangedIsReadAgain) {
+// The kept folders do not depend on the folders' times: a change another process makes within
+// the tick of the folder's clock that the last change fell in (here: the time put back by hand)
+// is seen at the next call.
+TEST_F(FilesTest, ChangesWithinOneTickOfTheClockAreSeen) {
     Folder("Frisch");
     Put("Frisch/Lange Datei eins.txt");
     struct stat before {};
@@ -160,60 +166,94 @@ TEST_F(FilesTest, AFolderThatHasJustChangedIsReadAgain) {
     Put("Frisch/Lange Datei drei.txt");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, Host("Frisch").c_str(), times, 0), 0);
-    EXPECT_EQ(ShortForm("D:\\Frisch\\Lange Datei eins.txt"), "D:\\FRISCH\\LANGED~2.TXT")
-        << "renumbered behind the file put in meanwhile";
+    EXPECT_EQ(ShortForm("D:\\FRISCH\\LANGED~2.TXT"), "D:\\FRISCH\\LANGED~2.TXT")
+        << "the file put in meanwhile, found by its alias";
+    EXPECT_EQ(HostPathOf("D:\\FRISCH\\LANGED~2.TXT"), Host("Frisch/Lange Datei drei.txt").string());
+    fs::remove(Host("Frisch/Lange Datei eins.txt"));
+    ASSERT_EQ(utimensat(AT_FDCWD, Host("Frisch").c_str(), times, 0), 0);
+    EXPECT_EQ(HostPathOf("D:\\FRISCH\\LANGED~1.TXT"), Host("Frisch/LANGED~1.TXT").string())
+        << "gone: the alias names nothing";
 }
 
-// Every step of files made and removed in a kept folder leaves the short names a fresh look at
-// the folder gives: 8.3 names taken as they are, long names, a name that looks like an alias,
+// Under the window manager the host is looked at after each yield of the program: what others
+// changed is seen at the first call after it; what the layer itself does is seen at once.
+TEST_F(FilesTest, AfterYieldsOthersChangesAreSeenAtTheNextYield) {
+    platform::files::LookForHostChangesAfterYields(true);
+    Folder("Ziel");
+    EXPECT_EQ(HostPathOf("D:\\Ziel\\Neu.txt"), Host("Ziel/Neu.txt").string());
+    const HFILE made = _lcreat("D:\\Ziel\\Lange Datei.txt", 0);
+    ASSERT_NE(made, HFILE_ERROR);
+    _lclose(made);
+    EXPECT_EQ(ShortForm("D:\\Ziel\\Lange Datei.txt"), "D:\\ZIEL\\LANGED~1.TXT")
+        << "the layer's own file, without a yield";
+    Put("Ziel/Lange Datei 2.txt");
+    platform::files::ProgramYielded();
+    EXPECT_EQ(ShortForm("D:\\ZIEL\\LANGED~2.TXT"), "D:\\ZIEL\\LANGED~2.TXT");
+    fs::remove(Host("Ziel/Lange Datei.txt"));
+    platform::files::ProgramYielded();
+    EXPECT_EQ(_lopen("D:\\ZIEL\\LANGED~1.TXT", OF_READ), HFILE_ERROR) << "taken away by the host";
+    platform::files::LookForHostChangesAfterYields(false);
+}
+
+// After every step of files made and removed through the layer and put there by the host, every
+// entry has a short name of its own that reaches it, and the entries that were there before the
+// step keep theirs: 8.3 names taken as they are, long names, a name that looks like an alias,
 // and names that differ only in case (put there by the host: MS-DOS finds such a name as the
 // file that is there).
-TEST_F(FilesTest, KeptShortNamesMatchAFreshLookAfterEveryStep) {
+TEST_F(FilesTest, EveryStepKeepsShortNamesUniqueAndAsGiven) {
     Folder("Mix");
-    Settle(Host("Mix"));
     const struct {
         char what;  // 'm' made through the layer, 'r' removed through it, 'h' put there by the host
         const char* name;
+        const char* shortName;  // the short name it gets, for 'm' and 'h'
     } steps[] = {
-        {'m', "readme.txt"},
-        {'m', "notes.txt"},
-        {'m', "Ein langer Name.txt"},
-        {'m', "x~1.txt"},
-        {'m', "Ein langer Name 2.txt"},
-        {'r', "notes.txt"},
-        {'r', "Ein langer Name.txt"},
-        {'h', "README.TXT"},
-        {'m', "zz.txt"},
-        {'r', "readme.txt"},
-        {'h', "readme.txt"},
-        {'r', "README.TXT"},
-        {'r', "x~1.txt"},
+        {'m', "readme.txt", "README.TXT"},
+        {'m', "notes.txt", "NOTES.TXT"},
+        {'m', "Ein langer Name.txt", "EINLAN~1.TXT"},
+        {'m', "x~1.txt", "X~1.TXT"},
+        {'m', "Ein langer Name 2.txt", "EINLAN~2.TXT"},
+        {'r', "notes.txt", nullptr},
+        {'r', "Ein langer Name.txt", nullptr},
+        {'h', "README.TXT", "README.TXT"},  // readme.txt takes README~1.TXT
+        {'m', "Ein langer Name 3.txt", "EINLAN~1.TXT"},
+        {'m', "zz.txt", "ZZ.TXT"},
+        {'r', "readme.txt", nullptr},
+        {'h', "readme.txt", "README~1.TXT"},
+        {'r', "README.TXT", nullptr},
+        {'r', "x~1.txt", nullptr},
     };
+    std::map<std::string, std::string> before;
     for (const auto& step : steps) {
         const std::string dos = std::string("D:\\Mix\\") + step.name;
         if (step.what == 'm') {
             const HFILE file = _lcreat(dos.c_str(), 0);
             ASSERT_NE(file, HFILE_ERROR) << step.name;
             _lclose(file);
-            ASSERT_TRUE(fs::exists(Host("Mix") / step.name)) << step.name;
         } else if (step.what == 'r') {
             ASSERT_EQ(_unlink(dos.c_str()), 0) << step.name;
-            ASSERT_FALSE(fs::exists(Host("Mix") / step.name)) << step.name;
         } else {
             Put(std::string("Mix/") + step.name);
-            Settle(Host("Mix"));
         }
-        std::vector<std::string> present;
-        for (const auto& entry : fs::directory_iterator(Host("Mix")))
-            present.push_back(entry.path().filename().string());
-        std::vector<std::string> kept;
-        for (const std::string& name : present) kept.push_back(ShortForm("D:\\Mix\\" + name));
-        platform::files::ForgetListings();
-        for (size_t i = 0; i < present.size(); ++i)
-            EXPECT_EQ(kept[i], ShortForm("D:\\Mix\\" + present[i]))
-                << "after " << step.name << ": " << present[i];
-        Settle(Host("Mix"));
-        ShortForm("D:\\Mix\\x");  // the folder's listing kept again for the next step
+        ASSERT_EQ(fs::exists(Host("Mix") / step.name), step.what != 'r') << step.name;
+        if (step.shortName)
+            EXPECT_EQ(ShortForm(dos), std::string("D:\\MIX\\") + step.shortName) << step.name;
+        std::map<std::string, std::string> now;
+        std::set<std::string> shortForms;
+        for (const auto& entry : fs::directory_iterator(Host("Mix"))) {
+            const std::string name = entry.path().filename().string();
+            const std::string shortForm = ShortForm("D:\\Mix\\" + name);
+            EXPECT_TRUE(shortForms.insert(shortForm).second)
+                << "after " << step.name << ": " << shortForm << " twice";
+            EXPECT_EQ(HostPathOf(shortForm), entry.path().string()) << "after " << step.name;
+            // The one entry whose short name a name put there takes gets another.
+            const auto was = before.find(name);
+            const bool displaced = step.shortName && was != before.end() &&
+                                   was->second == std::string("D:\\MIX\\") + step.shortName;
+            if (was != before.end() && !displaced)
+                EXPECT_EQ(shortForm, was->second) << "after " << step.name << ": " << name;
+            now[name] = shortForm;
+        }
+        before = std::move(now);
     }
 }
 

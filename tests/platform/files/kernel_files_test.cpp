@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files_fixture.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -100,19 +101,51 @@ TEST_P(KernelTest, PathsOfTheWindowsCallsAreAnsi) {
     _lclose(viaAnsi);
 }
 
+// Writes are gathered up to 64 KiB before the disk sees them: a full disk shows in the write
+// that hands them over (it stores what fits, and that write and every later one report 0 bytes)
+// or, for what was gathered last, in _lclose.
 TEST_F(FilesTest, LwriteReportsTheBytesActuallyWritten) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
-    const std::filesystem::path folder = root_ / "full";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_symlink("/dev/full", folder / "DISK.FUL");
-    platform::files::MapDrive('F', folder.string());
-    const HFILE file = _lcreat("F:\\DISK.FUL", 0);
+    const std::string piece(5000, 'x');
+    {
+        const HFILE file = _lcreat("D:\\DISK.FUL", 0);
+        ASSERT_NE(file, HFILE_ERROR);
+        testsupport::FullDisk disk(1000);
+        for (int i = 0; i < 13; ++i) EXPECT_EQ(_lwrite(file, piece.data(), 5000), 5000u) << i;
+        EXPECT_EQ(_lwrite(file, piece.data(), 5000), 0u) << "the write past 64 KiB";
+        EXPECT_EQ(_lwrite(file, piece.data(), 5000), 0u)
+            << "a full disk is no error, only fewer bytes";
+        EXPECT_EQ(_lclose(file), HFILE_ERROR);
+    }
+    {
+        const HFILE file = _lcreat("D:\\SMALL.FUL", 0);
+        ASSERT_NE(file, HFILE_ERROR);
+        testsupport::FullDisk disk(1000);
+        EXPECT_EQ(_lwrite(file, piece.data(), 4096), 4096u) << "gathered";
+        EXPECT_EQ(_lclose(file), HFILE_ERROR) << "the close finds the disk full";
+    }
+    EXPECT_EQ(Content("SMALL.FUL"), piece.substr(0, 1000));
+}
+
+// Gathered writes are on the disk before anything else looks at the file: its size, its date,
+// a read through another handle, a seek elsewhere; and the date set through the handle holds.
+TEST_F(FilesTest, GatheredWritesReachTheDiskBeforeTheyAreLookedAt) {
+    const HFILE file = _lcreat("D:\\GATHER.BIN", 0);
     ASSERT_NE(file, HFILE_ERROR);
-    const std::string data(4096, 'x');
-    EXPECT_LT(_lwrite(file, data.data(), 4096), 4096u) << "the disk is full";
-    EXPECT_NE(_lwrite(file, data.data(), 4096), kUintError)
-        << "a full disk is no error, only fewer bytes";
-    _lclose(file);
+    EXPECT_EQ(_lwrite(file, "abcdef", 6), 6u);
+    EXPECT_EQ(Content("GATHER.BIN"), "") << "still gathered";
+    EXPECT_EQ(_llseek(file, 0, 2), 6) << "the size counts the gathered bytes";
+    EXPECT_EQ(Content("GATHER.BIN"), "abcdef");
+    EXPECT_EQ(_lwrite(file, "gh", 2), 2u);
+    const int reader = _open("D:\\GATHER.BIN", _O_RDONLY | _O_BINARY);
+    ASSERT_GE(reader, 0);
+    char buffer[16] = {};
+    EXPECT_EQ(_read(reader, buffer, sizeof buffer), 8) << "another handle reads them";
+    _close(reader);
+    EXPECT_EQ(_lwrite(file, "ij", 2), 2u);
+    EXPECT_EQ(_llseek(file, 1, 0), 1);
+    EXPECT_EQ(_lwrite(file, "B", 1), 1u);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(Content("GATHER.BIN"), "aBcdefghij");
 }
 
 TEST_P(KernelTest, LwriteOfNothingLeavesTheFileAlone) {
