@@ -33,6 +33,8 @@ def include_edges():
                 angled = re.match(r"\s*#\s*include\s+<([^>]+)>", line)
                 if quoted and os.path.exists(os.path.join(ROOT, quoted.group(1))):
                     target = unit(quoted.group(1))
+                elif quoted and os.path.exists(os.path.join(ROOT, "tools", quoted.group(1))):
+                    target = unit("tools/" + quoted.group(1))  # a header by its folder below tools/
                 elif angled and angled.group(1) in PLATFORM_HEADERS and source in PROGRAM:
                     target = "platform/include"
                 else:
