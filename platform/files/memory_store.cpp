@@ -279,6 +279,7 @@ DosError MemoryStore::Create(StorePath path, uint8_t attributes, std::unique_ptr
     if (!node) {
         node = std::make_shared<Node>(false, attributes & kStoredBits, space_);
         parent->modified = node->modified;
+        ++nameChanges_;
     } else if (node->folder) {
         return kDosAccessDenied;
     } else {
@@ -299,6 +300,7 @@ DosError MemoryStore::Delete(StorePath path) {
     if (entry->second->folder) return kDosAccessDenied;
     parent->children.erase(entry);
     parent->modified = Now();
+    ++nameChanges_;
     return kDosOk;
 }
 
@@ -310,6 +312,7 @@ DosError MemoryStore::MakeFolder(StorePath path) {
     if (node) return kDosAccessDenied;
     node = std::make_shared<Node>(true, 0, space_);
     parent->modified = node->modified;
+    ++nameChanges_;
     return kDosOk;
 }
 
@@ -322,6 +325,7 @@ DosError MemoryStore::RemoveFolder(StorePath path) {
     if (!entry->second->folder || !entry->second->children.empty()) return kDosAccessDenied;
     parent->children.erase(entry);
     parent->modified = Now();
+    ++nameChanges_;
     return kDosOk;
 }
 
@@ -339,6 +343,7 @@ std::string MemoryStore::Key(StorePath path) const {
 
 bool MemoryStore::PutFile(StorePath path, std::span<const uint8_t> bytes) {
     if (path.empty()) return false;
+    ++nameChanges_;
     const auto parent = MakeFolders(root_, path.first(path.size() - 1), space_);
     if (!parent) return false;
     auto& node = parent->children[path.back()];
@@ -359,6 +364,7 @@ bool MemoryStore::PutFile(StorePath path, std::span<const uint8_t> bytes) {
 }
 
 bool MemoryStore::PutFolder(StorePath path) {
+    ++nameChanges_;
     return MakeFolders(root_, path, space_) != nullptr;
 }
 
@@ -375,6 +381,7 @@ std::vector<MemoryEntry> MemoryStore::List() const {
 }
 
 void MemoryStore::Clear() {
+    ++nameChanges_;
     root_->children.clear();
     root_->modified = Now();
 }

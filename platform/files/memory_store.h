@@ -43,6 +43,9 @@ public:
     std::optional<std::vector<std::string>> WorkingFolder() const override { return std::nullopt; }
     const std::string* HostRoot() const override { return nullptr; }
     std::string Key(StorePath path) const override;
+    // Every entry added or taken away counts: the short names of a memory folder are numbered
+    // afresh at each look, so any change may move them.
+    uint64_t NameChanges() const override { return nameChanges_; }
 
     // Puts a file with the archive attribute (replacing a file of that name), making the
     // folders on the way; false when a file stands on the way, a folder has the name, or the
@@ -63,6 +66,7 @@ public:
 private:
     std::shared_ptr<Space> space_;
     std::shared_ptr<Node> root_;
+    uint64_t nameChanges_ = 0;
 };
 
 }  // namespace platform::files
