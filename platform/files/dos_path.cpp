@@ -291,9 +291,13 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
         start = end + 1;
     }
     size_t looked = fromCurrentFolder;  // parts before this one come from the current folder
+    // Whether each part of the text is a name of its own: only then is the text before the last
+    // separator the folder of the last part, to be kept by that text.
+    bool plainNames = true;
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::string_view piece = pieces[i];
         const bool last = i + 1 == pieces.size();
+        if (piece == "." || piece == "..") plainNames = false;
         if (piece == ".") continue;
         if (piece == "..") {
             if (parts.empty()) return kDosPathNotFound;
@@ -317,9 +321,9 @@ DosError ResolveDosPath(std::string_view path, CodePage page, ResolvedPath& out,
     // Only the folder of a rooted path is kept, by its text.
     FolderTextBuffer buffer;
     std::string_view key;
-    if (rooted && folderParts > 0) {
-        if (const auto split = SplitRooted(path, table.current))
-            key = FolderText(path, page, *split, buffer);
+    if (rooted && folderParts > 0 && plainNames) {
+        const auto split = SplitRooted(path, table.current);
+        if (split && split->nameStart < path.size()) key = FolderText(path, page, *split, buffer);
     }
     bool lastFound = false;  // the last part was found in its folder
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -287,4 +287,17 @@ TEST_F(FilesTest, KeptFoldersFollowRenamesAndRemovals) {
     EXPECT_EQ(HostPathOf("D:\\ALT\\WEG\\EINS.TXT"), Host("Alt/Weg/eins.txt").string());
 }
 
+// A folder is kept by the text before the last separator only when that text names the last
+// part's folder: a path that ends in a separator, in "." or in "x\.." names a folder whose
+// text must not stand for its parent.
+TEST_F(FilesTest, AFolderNamedWithDotsOrAClosingSeparatorIsKeptByNoOtherText) {
+    Put("A/B/f.txt", "f");
+    for (const char* folder : {"D:\\A\\B\\", "D:\\A\\B\\.", "D:\\A\\B\\X\\.."}) {
+        SCOPED_TRACE(folder);
+        platform::files::ForgetListings();
+        EXPECT_EQ(HostPathOf(folder).rfind(Host("A/B").string(), 0), 0u) << HostPathOf(folder);
+        EXPECT_EQ(HostPathOf("D:\\A\\B\\F.TXT"), Host("A/B/f.txt").string());
+    }
+}
+
 }  // namespace
