@@ -97,6 +97,8 @@ public:
         done = 0;
         WriteGatheredInto(*this);  // another handle may have written what this one reads
         if (readOnly_) return ReadThroughPieces(bytes, count, done);
+        // And this one: the host's position is behind what it gathered.
+        if (const DosError error = WriteGathered(); error != kDosOk) return error;
         position_.reset();
         while (done < count) {
             const ssize_t got = read(fd_->fd, bytes + done, count - done);

@@ -146,6 +146,18 @@ TEST_F(FilesTest, GatheredWritesReachTheDiskBeforeTheyAreLookedAt) {
     EXPECT_EQ(_lwrite(file, "B", 1), 1u);
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(Content("GATHER.BIN"), "aBcdefghij");
+
+    // A read through the handle that wrote them reads on behind them.
+    Put("BOTH.BIN", "0123456789");
+    const HFILE both = _lopen("D:\\BOTH.BIN", OF_READWRITE);
+    ASSERT_NE(both, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(both, "ab", 2), 2u);
+    char got[4] = {};
+    EXPECT_EQ(_lread(both, got, 3), 3u);
+    EXPECT_EQ(std::string(got, 3), "234");
+    EXPECT_EQ(_lwrite(both, "X", 1), 1u);
+    EXPECT_EQ(_lclose(both), 0);
+    EXPECT_EQ(Content("BOTH.BIN"), "ab234X6789");
 }
 
 TEST_P(KernelTest, LwriteOfNothingLeavesTheFileAlone) {
