@@ -74,7 +74,7 @@ Bytes Encode(const EndRecord& record);
 bool DecodeLocalHeader(ByteView bytes, LocalHeader* header, size_t* length);
 
 // A compression method as a refusal names it: "AES encryption (method 99)", "Deflate64 (method
-// 9)", or "method 77" for one without a name in the ZIP specification.
+// 9)", or "method 77" for a number the ZIP format gives no name.
 std::string MethodName(uint16_t method);
 bool DecodeCentralHeader(ByteView bytes, CentralHeader* header, size_t* length);
 bool DecodeEndRecord(ByteView bytes, EndRecord* record, size_t* length);
