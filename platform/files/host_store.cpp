@@ -119,24 +119,18 @@ public:
             const DosError error = WriteGathered();
             if (error != kDosOk || writeFailed_) return error;
         }
-        if (count < kWriteBehind) {
-            if (gathered_.empty()) {
-                if (gathered_.capacity() < kWriteBehind) {
-                    gathered_.swap(SpareBuffer());
-                    gathered_.reserve(kWriteBehind);
-                }
-                Gathering().push_back(this);
+        // A write is at most 65,535 bytes (_lwrite's count), so one always fits the buffer.
+        if (gathered_.empty()) {
+            if (gathered_.capacity() < kWriteBehind) {
+                gathered_.swap(SpareBuffer());
+                gathered_.reserve(kWriteBehind);
             }
-            gathered_.insert(gathered_.end(), bytes, bytes + count);
-            if (position_) *position_ += count;
-            done = count;
-            return kDosOk;
+            Gathering().push_back(this);
         }
-        const std::optional<int64_t> before = position_;
-        position_.reset();
-        const DosError error = WriteOut(bytes, count, done);
-        if (before && done == count) position_ = *before + done;
-        return error;
+        gathered_.insert(gathered_.end(), bytes, bytes + count);
+        if (position_) *position_ += count;
+        done = count;
+        return kDosOk;
     }
 
     // The host file behind the descriptor, looked up once.
@@ -329,8 +323,7 @@ void WriteGatheredInto(HostFile& reader) {
     }
 }
 
-// Every call of the store starts here: what files gathered goes to the host before anything
-// looks at them by name.
+// What files gathered goes to the host before anything looks at them by name.
 void WriteAllGathered() {
     while (!Gathering().empty()) (void)Gathering().back()->WriteGathered();
 }
@@ -400,6 +393,13 @@ int SharedDescriptor::Close() {
     return result;
 }
 
+// Every call of the store starts here: what files gathered goes to the host, and what others
+// changed comes in.
+void HostStore::BeginCall() const {
+    WriteAllGathered();
+    folders_.Look();
+}
+
 HostStore::HostStore(std::string root) : root_(std::move(root)), folders_(root_) {}
 
 std::string HostStore::PathOf(StorePath path) const {
@@ -420,8 +420,7 @@ DosError HostStore::EntryStatusAt(HostFolder& folder, const std::string& name,
 }
 
 DosError HostStore::Locate(StorePath path, Located& at) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     if (path.empty()) return kDosAccessDenied;
     DosError error = kDosOk;
     at.folder = FolderOf(path, error);
@@ -467,8 +466,7 @@ HostStore::Made* HostStore::MadeHere(const HostFolder& folder, const std::string
 }
 
 DosError HostStore::Probe(StorePath path) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     if (path.empty()) return folders_.Folder(path, error) ? kDosOk : error;
     HostFolder* folder = FolderOf(path, error);
@@ -487,8 +485,7 @@ std::optional<std::vector<std::string>> HostStore::Names(StorePath folder) const
 }
 
 Listing HostStore::List(StorePath folder) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
     return kept ? folders_.SharedEntries(*kept) : nullptr;
@@ -496,8 +493,7 @@ Listing HostStore::List(StorePath folder) const {
 
 DosError HostStore::Lookup(StorePath folder, const std::string& name,
                            std::string& storeName) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
     if (kept == nullptr) return error;
@@ -517,8 +513,7 @@ DosError HostStore::Lookup(StorePath folder, const std::string& name,
 
 // A kept subfolder keeps its short name while its parent's listing stays as it was.
 std::string HostStore::ShortNameOf(StorePath folder, const std::string& name) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     HostFolder* parent = folders_.Folder(folder, error);
     const FolderListing* listing = parent ? folders_.Entries(*parent) : nullptr;
@@ -537,8 +532,7 @@ std::string HostStore::ShortNameOf(StorePath folder, const std::string& name) co
 }
 
 DosError HostStore::KindOf(StorePath path, EntryKind& kind) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     if (path.empty()) {
         kind = EntryKind::Folder;
@@ -564,8 +558,7 @@ DosError HostStore::KindOf(StorePath path, EntryKind& kind) const {
 }
 
 DosError HostStore::Status(StorePath path, EntryStatus& out) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     struct stat status {};
     if (path.empty()) {
@@ -606,8 +599,7 @@ DosError HostStore::Status(StorePath path, EntryStatus& out) const {
 }
 
 DosError HostStore::SetAttributes(StorePath path, uint8_t attributes) {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     if (attributes & (kAttrDirectory | kAttrVolume)) return kDosAccessDenied;
     DosError error = kDosOk;
     struct stat status {};
@@ -692,8 +684,7 @@ DosError HostStore::Open(StorePath path, Access access, std::unique_ptr<StoreFil
 }
 
 DosError HostStore::Create(StorePath path, uint8_t attributes, std::unique_ptr<StoreFile>& file) {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     if (path.empty()) return kDosAccessDenied;
     DosError error = kDosOk;
     HostFolder* folder = FolderOf(path, error);
@@ -805,8 +796,7 @@ DosError HostStore::RemoveFolder(StorePath path) {
 }
 
 DosError HostStore::Enter(StorePath folder) {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     HostFolder* kept = folders_.Folder(folder, error);
     if (kept == nullptr) return error;
@@ -814,8 +804,7 @@ DosError HostStore::Enter(StorePath folder) {
 }
 
 void HostStore::PinNamesOnTheWay(StorePath path) const {
-    WriteAllGathered();
-    folders_.Look();
+    BeginCall();
     DosError error = kDosOk;
     for (size_t i = 0; i < path.size(); ++i) {
         HostFolder* folder = folders_.Folder(path.first(i), error);

@@ -66,6 +66,8 @@ public:
     void PinNamesOnTheWay(StorePath path) const;
 
 private:
+    void BeginCall() const;
+
     // The file this store made (or emptied) last, held open while its name stays its own: the
     // program opens it again at once to give it its date, then sets its attributes. What its
     // status is holds until the host is looked at again (a look reads it anew).
