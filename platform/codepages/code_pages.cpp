@@ -319,6 +319,12 @@ char32_t UpperCase(char32_t codePoint) {
     return Upper(codePoint);
 }
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80) return false;
+    return true;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     size_t i = 0;
     size_t j = 0;

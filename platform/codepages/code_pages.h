@@ -51,6 +51,8 @@ std::string PrintableText(std::string_view utf8);
 char32_t UpperCase(char32_t codePoint);
 // Names compared without regard to case (both UTF-8).
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// Whether text is all ASCII: the same bytes in UTF-8 and in both code pages.
+bool IsAscii(std::string_view text);
 // Upper case of an OEM byte (a byte whose upper case the page lacks stays as it is).
 uint8_t UpperOem(uint8_t byte);
 

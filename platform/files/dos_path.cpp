@@ -103,15 +103,9 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
     return false;
 }
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<uint8_t>(c) >= 0x80) return false;
-    return true;
-}
-
 // A name in UTF-8: an ASCII one is its own.
 std::string Utf8Of(std::string_view text, CodePage page) {
-    return IsAscii(text) ? std::string(text) : DecodeToUtf8(text, page);
+    return codepages::IsAscii(text) ? std::string(text) : DecodeToUtf8(text, page);
 }
 
 // The store names that the folder parts of DOS paths resolved to, kept between calls: a

@@ -11,6 +11,7 @@ namespace platform::files {
 using codepages::ByteOf;
 using codepages::CodePage;
 using codepages::EncodeFromUtf8;
+using codepages::IsAscii;
 using codepages::NextCodePoint;
 using codepages::UpperCase;
 using codepages::UpperOem;
@@ -40,12 +41,6 @@ char AliasChar(char32_t c) {
     const auto byte = ByteOf(UpperCase(c), CodePage::Oem850);
     if (byte && IsShortNameByte(*byte)) return static_cast<char>(*byte);
     return '_';
-}
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<uint8_t>(c) >= 0x80) return false;
-    return true;
 }
 
 char AsciiUpper(char c) {
